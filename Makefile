@@ -1,0 +1,78 @@
+# make run   : install what is missing, build, start homeplan on build/demo
+# make test  : install what is missing, build, run every test (ctest)
+# make bench : build and run the benchmarks
+# make fuzz  : build the fuzz targets with clang and run each briefly
+# make format: apply .clang-format
+
+BUILD      ?= build
+ASAN_BUILD ?= build/asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_ARGS ?=
+
+DEB_PACKAGES := cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
+                fonts-ipafont-gothic fonts-ipafont-mincho poppler-utils
+# Files whose presence shows that the packages above are installed.
+DEB_MARKERS  := /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake \
+                /usr/include/gtest/gtest.h /usr/include/benchmark/benchmark.h \
+                /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
+                /usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf /usr/bin/pdftotext
+
+.PHONY: all deps configure build run test test-core-sanitized bench fuzz format clean
+
+all: build
+
+deps:
+	@missing=0; for f in $(DEB_MARKERS); do [ -e "$$f" ] || missing=1; done; \
+	command -v cmake >/dev/null 2>&1 || missing=1; \
+	if [ $$missing -eq 1 ]; then \
+	  echo "Installing Debian packages: $(DEB_PACKAGES)"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; \
+	  elif command -v sudo >/dev/null 2>&1; then SUDO="sudo"; \
+	  else echo "error: packages are missing and neither root nor sudo is available." >&2; \
+	       echo "       install them by hand: apt-get install $(DEB_PACKAGES)" >&2; exit 1; fi; \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $(DEB_PACKAGES) \
+	    || { echo "error: apt-get could not install the packages." >&2; exit 1; }; \
+	fi
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+
+configure: $(BUILD)/CMakeCache.txt
+
+build: deps configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ ! -d $(BUILD)/demo ]; then mkdir -p $(BUILD)/demo && cp demo/* $(BUILD)/demo/; fi
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
+	  echo "error: no display found. homeplan is a desktop program: run 'make run' in a graphical session (or under Xvfb with DISPLAY set)." >&2; exit 1; fi
+	cd $(BUILD)/demo && ../homeplan
+
+$(ASAN_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(ASAN_BUILD) -DHOMEPLAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
+
+# The core's tests once more under AddressSanitizer and UBSan.
+test-core-sanitized: deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target core_tests
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest -L core --output-on-failure -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-core-sanitized
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	cd $(BUILD) && ./bench/run_benchmarks.sh
+
+fuzz: deps
+	cmake -S . -B build/fuzz -DHOMEPLAN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	cd build/fuzz && ../../bench/run_fuzzers.sh $(FUZZ_SECONDS)
+
+format:
+	find app plandata sheets masters reports convert bench tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,34 @@
+#pragma once
+// The one place where code page 932 bytes (what the files and the core hold)
+// meet the Unicode text that the widgets show.
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace homeplan {
+
+// Decodes code page 932 bytes as Windows does (0x5C is the backslash, 0x8160
+// is U+FF5E, the NEC and IBM extension characters decode). A byte sequence
+// that is not a character becomes U+FFFD.
+QString FromSjis(std::string_view bytes);
+
+struct SjisResult {
+    std::string bytes;   // the encoded text; unencodable characters left out
+    QString unencodable; // each character that code page 932 cannot hold, once
+    bool ok() const { return unencodable.isEmpty(); }
+};
+
+// Encodes text to code page 932, also taking the JIS-style code points that
+// input methods produce for the same characters (U+301C, U+2016, U+2212,
+// U+00A2, U+00A3, U+00AC, U+2014, U+00A5).
+SjisResult EncodeSjis(const QString& text);
+
+// Encodes text; throws CoreError naming the characters when some cannot be
+// held by code page 932.
+std::string ToSjis(const QString& text);
+
+// Short form for literal texts of the program.
+inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace homeplan

@@ -1,0 +1,23 @@
+#pragma once
+// Byte-level facts of code page 932 that the core's scanners need.
+#include <cstddef>
+#include <string_view>
+
+namespace homeplan {
+
+// True for the first byte of a double-byte character of code page 932.
+inline bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Length in bytes of the character that starts at text[i] (1 or 2). A lead
+// byte at the very end counts as one byte.
+inline std::size_t CharLength(std::string_view text, std::size_t i) {
+    return (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+}
+
+// The longest prefix of `text` of at most `maxBytes` bytes that does not cut a
+// double-byte character in half.
+std::string_view CutBytes(std::string_view text, std::size_t maxBytes);
+
+} // namespace homeplan

@@ -1,0 +1,72 @@
+#include "app/Start.h"
+
+#include "app/MsgBox.h"
+#include "app/U_Main.h"
+#include "app/Vcl.h"
+#include "plandata/ListCommand.h"
+#include "reports/PdfCommand.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool HasDisplay() {
+#if defined(_WIN32) || defined(__APPLE__)
+    return true;
+#else
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (qpa && *qpa) return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+#endif
+}
+
+void Usage() {
+    std::fputs("使い方: homeplan                      画面を開きます\n"
+               "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
+               "        homeplan --pdf DATAFILE LINE OUT.pdf\n"
+               "                                      LINE 行目の計画を PDF にします\n",
+               stderr);
+}
+
+} // namespace
+
+int HomeplanMain(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
+        if (argc != 3) return Usage(), 2;
+        QCoreApplication app(argc, argv);
+        return RunListCommand(argv[2]);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--pdf") == 0) {
+        if (argc != 5) return Usage(), 2;
+        // Drawing the sheets needs fonts but no screen.
+        if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        homeplan::InstallFontSubstitutions();
+        return RunPdfCommand(argv[2], argv[3], argv[4]);
+    }
+    if (argc >= 2) return Usage(), 2;
+
+    if (!HasDisplay()) {
+        std::fputs("homeplan: 画面（ディスプレイ）が見つかりません。DISPLAY を設定してから起動してください。\n"
+                   "homeplan: no display found; set DISPLAY (or run under Xvfb) and start again.\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8("居宅介護サービス計画書"));
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8("居宅介護サービス計画書"));
+    homeplan::InstallFontSubstitutions();
+    CreateForms();
+    F_Main->show();
+    int rc = app.exec();
+    DestroyForms();
+    return rc;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Text helpers shared by the windows. Every std::string is code page 932
+// bytes exactly as stored in the files.
+#include <string>
+#include <string_view>
+
+namespace homeplan {
+
+// Field n (counted from 1) of a line split at bare commas; no quoting, blanks
+// stay in the field. n <= 0 gives the empty text.
+std::string CsvField(std::string_view line, int n);
+
+// The whole last line of the file whose field n (CsvField) equals key, or the
+// empty text. Throws CoreError when the file cannot be read.
+std::string FindMasterLine(const std::string& fileName, std::string_view key, int n);
+
+// The Japanese-era form of a short date "yyyy/mm/dd" (one-digit month and day
+// accepted, a time after a blank ignored): era name, two-digit era year, 年,
+// month, 月, day, 日. Throws CoreError on a text that is not a date.
+std::string ToEraDate(std::string_view dateText);
+
+// Folds a multi-line text into one line: CR becomes "\", LF is dropped.
+std::string EscapeBreaks(std::string_view text);
+
+// Unfolds a line made by EscapeBreaks: a single-byte "\" becomes CR LF; a
+// double-byte character whose second byte is 0x5C stays as it is.
+std::string UnescapeBreaks(std::string_view text);
+
+// The number after the five-letter prefix of a control name ("Label32" -> 32).
+// Throws CoreError when the rest is not a decimal integer.
+int NameNumber(std::string_view controlName);
+
+// Date parts of a short date text, for callers that need the date itself.
+struct DateParts {
+    int year = 0, month = 0, day = 0;
+};
+// Parses "yyyy/mm/dd" (optionally followed by a blank and a time); throws
+// CoreError on anything else.
+DateParts ParseShortDate(std::string_view dateText);
+// "yyyy/mm/dd" with leading zeros.
+std::string FormatShortDate(const DateParts& d);
+
+} // namespace homeplan

@@ -1,0 +1,56 @@
+#pragma once
+// Program-wide state shared by the windows. Texts are code page 932 bytes.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace homeplan {
+
+constexpr int kCellCount = 168; // 7 days x 24 rows of the weekly grid
+constexpr int kDailyCount = 24; // rows of the daily-activity column
+
+// The copy of the weekly grid from which the weekly sheet is printed.
+// Cell index k: day k / 24 from Monday, row k % 24 + 1 from the top.
+struct WeekSnapshotData {
+    std::array<std::string, kCellCount> CellTexts{};
+    std::array<std::uint8_t, kCellCount> CellFilled{};      // 1: background not white
+    std::array<std::uint8_t, kCellCount> CellTextColored{}; // 1: text colour not 0
+    std::array<std::uint8_t, kCellCount> CellSize{};        // 0 full, 1 upper, 2 lower half
+    std::array<std::string, kDailyCount> DailyTexts{};
+};
+
+// The ten integers kept in "Conf.txt", in the order of its lines.
+struct AppSettingsData {
+    std::int32_t InputFillColor = 0;
+    std::int32_t PrintFillColor = 0;
+    std::int32_t InputTextColor = 0;
+    std::int32_t PrintTextColor = 0;
+    std::int32_t Sheet1Top = 0;
+    std::int32_t Sheet1Left = 0;
+    std::int32_t Sheet2Top = 0;
+    std::int32_t Sheet2Left = 0;
+    std::int32_t WeeklyTop = 0;
+    std::int32_t WeeklyLeft = 0;
+
+    std::int32_t& at(int i) { return (&InputFillColor)[i]; }
+    std::int32_t at(int i) const { return (&InputFillColor)[i]; }
+    bool operator==(const AppSettingsData&) const = default;
+};
+
+extern std::string CurrentClientName;
+extern std::string ChosenPlanDate;
+extern WeekSnapshotData WeekSnapshot;
+extern std::uint8_t HalfCellStep; // 0, 1 or 2
+extern std::int32_t PeriodTarget; // 1..12: Edit1..Edit12 of sheet (2)
+extern AppSettingsData AppSettings;
+
+// Set when the plan in hand changes in any editor; cleared by saving and
+// loading a plan. Read by the exit button's question.
+extern bool PlanModified;
+
+// Colours as the files store them: blue * 65536 + green * 256 + red.
+constexpr std::int32_t kColorWhite = 16777215;
+constexpr std::int32_t kColorYellow = 65535;
+constexpr std::int32_t kColorWindowText = -2147483640; // system window-text colour
+
+} // namespace homeplan

@@ -1,0 +1,50 @@
+# One place for the language standard, warnings and sanitizer switches.
+# Every target links homeplan_common.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+option(HOMEPLAN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(HOMEPLAN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+
+add_library(homeplan_common INTERFACE)
+target_compile_options(homeplan_common INTERFACE
+  -Wall -Wextra -Wno-unused-parameter)
+target_compile_definitions(homeplan_common INTERFACE
+  QT_NO_KEYWORDS)
+if(HOMEPLAN_SANITIZE)
+  target_compile_options(homeplan_common INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(homeplan_common INTERFACE -fsanitize=address,undefined)
+endif()
+
+# A GoogleTest executable registered with ctest.
+#   homeplan_gtest(NAME name SOURCES ... LIBS ... [GUI] [CORE])
+# GUI tests run on Qt's offscreen platform and bring their own main().
+# CORE tests need no Qt; make test also runs them under the sanitizers
+# (target core_tests, ctest label "core").
+include(GoogleTest)
+if(NOT TARGET core_tests)
+  add_custom_target(core_tests)
+endif()
+function(homeplan_gtest)
+  cmake_parse_arguments(T "GUI;CORE" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE homeplan_common ${T_LIBS} GTest::gtest)
+  set(env "HOMEPLAN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  if(T_GUI)
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  else()
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  if(T_CORE)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS core)
+    add_dependencies(core_tests ${T_NAME})
+  endif()
+endfunction()

@@ -1,0 +1,3 @@
+#include "plandata/ListCommand.h"
+
+int RunListCommand(const char*) { return 1; }

@@ -1,0 +1,3 @@
+#pragma once
+// homeplan --list DATAFILE: prints the entries the load dialog would list.
+int RunListCommand(const char* dataFile);

@@ -1,0 +1,3 @@
+#include "plandata/PlanSave.h"
+
+void SavePlan(QWidget*) {}

@@ -1,0 +1,3 @@
+#include "reports/PdfCommand.h"
+
+int RunPdfCommand(const char*, const char*, const char*) { return 1; }
