@@ -48,3 +48,11 @@ function(homeplan_gtest)
     add_dependencies(core_tests ${T_NAME})
   endif()
 endfunction()
+
+# ccache, where installed, shares compiled objects between build folders.
+find_program(HOMEPLAN_CCACHE ccache)
+if(HOMEPLAN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  get_filename_component(_ccache_base "${CMAKE_SOURCE_DIR}/.." ABSOLUTE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${_ccache_base}
+      ${HOMEPLAN_CCACHE})
+endif()
