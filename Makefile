@@ -64,7 +64,7 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	cd $(BUILD) && ./bench/run_benchmarks.sh
+	cd $(BUILD)/bench && ./run_benchmarks.sh
 
 fuzz: deps
 	cmake -S . -B build/fuzz -DHOMEPLAN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
