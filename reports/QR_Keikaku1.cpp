@@ -1,12 +1,169 @@
 #include "reports/QR_Keikaku1.h"
 
 #include "app/Codec.h"
+#include "reports/FillHelpers.h"
+#include "sheets/U_Keikaku1.h"
+
+using namespace homeplan;
+using namespace homeplan::report;
 
 TQR_Keikaku1* QR_Keikaku1 = nullptr;
 
-TQR_Keikaku1::TQR_Keikaku1() {
+namespace {
+
+const ItemFont kGothic9{Face::Gothic, Pt(9)};
+const ItemFont kGothic10{Face::Gothic, Pt(10)};
+const ItemFont kGothic11{Face::Gothic, Pt(11)};
+const ItemFont kMincho11{Face::Mincho, Pt(11)};
+const ItemFont kMincho12{Face::Mincho, Pt(12)};
+
+struct Box {
+    const char* name;
+    double x, y, w, h;
+};
+
+// The header's rich-text boxes and what fills them from the editor.
+struct HeaderText {
+    const char* item;
+    double x, y, w, h;
+    const char* control;
+};
+const HeaderText kHeaderTexts[] = {
+    {"QRRTxt_Name", 96, 72, 137, 17, "ComboBox1"},
+    {"QRRTxt_Umare", 368, 72, 121, 17, "Label15"},
+    {"QRRTxt_Jusyo", 560, 72, 425, 17, "Label12"},
+    {"QRRTxt_Keikakubi", 224, 166, 137, 17, "Label16"},
+    {"QRRTxt_Syokaibi", 608, 166, 145, 17, "Label17"},
+    {"QRRTxt_Ninteibi", 72, 198, 137, 17, "Label18"},
+    {"QRRTxt_Kikan1", 352, 198, 128, 17, "Label19"},
+    {"QRRTxt_Kikan2", 515, 198, 137, 17, "Label21"},
+};
+
+// Sized labels of the header filled from the editor. The office address is
+// drawn before the office name, so a long name covers its start.
+struct HeaderLabel {
+    const char* item;
+    double x, y;
+    ItemFont font;
+    const char* control;
+};
+const HeaderLabel kHeaderLabels[] = {
+    {"QRLbl_Kai", 832, 48, kGothic9, "Label13"},
+    {"QRLbl_Nintei", 936, 48, kGothic9, "Label14"},
+    {"QRLbl_Sakusei", 232, 104, kMincho11, "ComboBox2"},
+    {"QRLbl_Jusyo", 440, 136, kMincho11, "Edit2"},
+    {"QRLbl_Syamei", 312, 136, kMincho11, "Edit1"},
+};
+
+// One section row: title frame and box, content frame and box.
+struct Section {
+    Box titleFrame;
+    Box titleBox;
+    ItemFont titleFont;
+    Box contentFrame;
+    Box contentBox;
+};
+const Section kSections[5] = {
+    {{"QRShape3", 8, 5, 393, 41}, {"QR_RTxt11", 16, 13, 377, 25}, kGothic11,
+     {"QRShape2", 400, 5, 601, 41}, {"QR_RTxt12", 408, 13, 585, 25}},
+    {{"QRShape8", 8, 48, 113, 121}, {"QR_RTxt21", 16, 56, 97, 105}, kGothic11,
+     {"QRShape9", 120, 48, 881, 121}, {"QR_RTxt22", 128, 56, 865, 105}},
+    {{"QRShape4", 8, 171, 113, 81}, {"QR_RTxt31", 16, 179, 97, 65}, kGothic9,
+     {"QRShape5", 120, 171, 881, 81}, {"QR_RTxt32", 128, 179, 865, 65}},
+    {{"QRShape7", 8, 254, 113, 145}, {"QR_RTxt41", 16, 262, 97, 129}, kGothic11,
+     {"QRShape6", 120, 254, 881, 145}, {"QR_RTxt42", 128, 262, 865, 129}},
+    {{"QRShape11", 8, 401, 113, 41}, {"QR_RTxt51", 16, 405, 97, 35}, kGothic9,
+     {"QRShape10", 120, 401, 881, 41}, {"QR_RTxt52", 128, 410, 865, 25}},
+};
+
+} // namespace
+
+TQR_Keikaku1::TQR_Keikaku1() : QuickRep1(U("居宅サービス計画書（１）")) {
     setObjectName(QStringLiteral("QR_Keikaku1"));
-    setWindowTitle(homeplan::U("居宅サービス計画書（１）"));
+    setWindowTitle(U("居宅サービス計画書（１）"));
+    Report& r = QuickRep1;
+    PageHeaderBand1 = r.AddBand(QStringLiteral("PageHeaderBand1"), 219);
+    TitleBand1 = r.AddBand(QStringLiteral("TitleBand1"), 528);
+    const int H = PageHeaderBand1, T = TitleBand1;
+
+    // Header frames and rules.
+    r.AddShape(H, QStringLiteral("QRShape12"), 816, 40, 57, 25);
+    r.AddShape(H, QStringLiteral("QRShape13"), 920, 40, 65, 25);
+    const Box rules[] = {
+        {"QRShape14", 8, 90, 249, 1},  {"QRShape21", 288, 90, 209, 1}, {"QRShape22", 520, 90, 465, 1},
+        {"QRShape16", 8, 122, 353, 1}, {"QRShape15", 8, 153, 977, 1},  {"QRShape17", 8, 186, 353, 1},
+        {"QRShape20", 400, 186, 353, 1}, {"QRShape18", 8, 218, 201, 1}, {"QRShape19", 232, 217, 441, 1},
+    };
+    for (const Box& b : rules) r.AddShape(H, QString::fromLatin1(b.name), b.x, b.y, b.w, b.h);
+
+    // Header captions.
+    struct Caption {
+        const char* name;
+        double x, y;
+        const char* text;
+    };
+    r.AddLabel(H, QStringLiteral("QRLabel2"), 328, 8, U("居宅サービス計画書（１）"), {Face::Gothic, Pt(20)});
+    const Caption captions[] = {
+        {"QRLabel3", 8, 72, "利用者氏名"},
+        {"QRLabel8", 240, 72, "殿"},
+        {"QRLabel9", 288, 72, "生年月日"},
+        {"QRLabel10", 520, 72, "住所"},
+        {"QRLabel4", 8, 104, "居宅サービス計画作成者氏名"},
+        {"QRLabel5", 8, 136, "居宅介護支援事業者・事業署名及び所在地"},
+        {"QRLabel6", 8, 168, "居宅サービス計画作成（変更）日"},
+        {"QRLabel11", 400, 168, "初回居宅サービス計画作成日"},
+        {"QRLabel7", 8, 200, "認定日"},
+        {"QRLabel12", 232, 200, "認定の有効期間"},
+        {"QRLabel13", 488, 200, "～"},
+    };
+    for (const Caption& c : captions) r.AddLabel(H, QString::fromLatin1(c.name), c.x, c.y, U(c.text), kGothic11);
+
+    // Header data.
+    for (const HeaderLabel& l : kHeaderLabels) r.AddLabel(H, QString::fromLatin1(l.item), l.x, l.y, QString(), l.font);
+    for (const HeaderText& t : kHeaderTexts) r.AddRichText(H, QString::fromLatin1(t.item), t.x, t.y, t.w, t.h, kMincho11);
+
+    // The five sections.
+    for (const Section& s : kSections) {
+        r.AddShape(T, QString::fromLatin1(s.titleFrame.name), s.titleFrame.x, s.titleFrame.y, s.titleFrame.w, s.titleFrame.h);
+        r.AddShape(T, QString::fromLatin1(s.contentFrame.name), s.contentFrame.x, s.contentFrame.y, s.contentFrame.w,
+                   s.contentFrame.h);
+        r.AddRichText(T, QString::fromLatin1(s.titleBox.name), s.titleBox.x, s.titleBox.y, s.titleBox.w, s.titleBox.h,
+                      s.titleFont);
+        r.AddRichText(T, QString::fromLatin1(s.contentBox.name), s.contentBox.x, s.contentBox.y, s.contentBox.w,
+                      s.contentBox.h, kMincho12);
+    }
+
+    // The consent row.
+    const Box consent[] = {
+        {"QRShape1", 120, 444, 361, 41}, {"QRShape23", 480, 444, 73, 41}, {"QRShape24", 552, 444, 145, 41},
+        {"QRShape25", 696, 444, 89, 41}, {"QRShape26", 784, 444, 217, 41},
+    };
+    for (const Box& b : consent) r.AddShape(T, QString::fromLatin1(b.name), b.x, b.y, b.w, b.h);
+    r.AddLabel(T, QStringLiteral("QRLabel14"), 124, 460, U("居宅サービス計画書の説明を受け、内容に同意し受領しました。"),
+               kGothic10);
+    r.AddLabel(T, QStringLiteral("QRLabel15"), 484, 460, U("同意年月日"), kGothic10, -1, -1, Qt::AlignHCenter);
+    // A form for a hand-written date.
+    const QString ideo(QChar(0x3000));
+    const QString dateForm = U("平成") + ideo + ideo + QStringLiteral("  ") + U("年") + ideo + ideo + QStringLiteral(" ") +
+                             U("月") + QStringLiteral(" ") + ideo + QStringLiteral("   ") + U("日");
+    r.AddLabel(T, QStringLiteral("QRLabel16"), 554, 460, dateForm, kGothic10, 140, 14, Qt::AlignRight);
+    r.AddLabel(T, QStringLiteral("QRLabel17"), 700, 460, U("利用者確認欄"), kGothic10);
+    r.AddLabel(T, QStringLiteral("QRLabel18"), 968, 456, U("印"), kMincho12);
 }
 
-void FillPlan1Report() {}
+void FillPlan1Items() {
+    Report& r = QR_Keikaku1->QuickRep1;
+    const QWidget* ed = F_Keikaku1;
+    for (const HeaderLabel& l : kHeaderLabels) r.Find(QString::fromLatin1(l.item))->SetText(EditorText(ed, l.control));
+    for (const HeaderText& t : kHeaderTexts) r.Find(QString::fromLatin1(t.item))->SetText(EditorText(ed, t.control));
+    for (int n = 1; n <= 5; ++n) {
+        const Section& s = kSections[n - 1];
+        r.Find(QString::fromLatin1(s.titleBox.name))->SetText(EditorText(ed, QStringLiteral("Label_%1").arg(n)));
+        r.Find(QString::fromLatin1(s.contentBox.name))->SetText(EditorText(ed, QStringLiteral("Memo_%1").arg(n)));
+    }
+}
+
+void FillPlan1Report() {
+    FillPlan1Items();
+    Preview(QR_Keikaku1->QuickRep1);
+}

@@ -1,12 +1,22 @@
 #pragma once
+// The printed plan sheet (1): header, the five sections and the consent row.
+#include "reports/ReportEngine.h"
+
 #include <QWidget>
 
 class TQR_Keikaku1 : public QWidget {
     Q_OBJECT
 public:
     TQR_Keikaku1();
+
+    homeplan::report::Report QuickRep1;
+    int PageHeaderBand1 = 0;
+    int TitleBand1 = 0;
 };
 
 extern TQR_Keikaku1* QR_Keikaku1;
 
+// Copies sheet (1) of the editor into the print form (no preview).
+void FillPlan1Items();
+// Fills the print form and shows it in the preview.
 void FillPlan1Report();
