@@ -114,7 +114,9 @@ PlacedItem LayOutText(const Item& it, QPointF origin) {
         placed.lineX.push_back(x);
         QRectF lr(r.left() + x / kTextScale, r.top() + line.y() / kTextScale,
                   natural / kTextScale, line.height() / kTextScale);
-        placed.lines.push_back({layout->text().mid(line.textStart(), line.textLength()), lr});
+        QString text = layout->text().mid(line.textStart(), line.textLength());
+        if (text.endsWith(QChar::LineSeparator)) text.chop(1);
+        placed.lines.push_back({text, lr});
     }
     placed.layout = std::move(layout);
     return placed;

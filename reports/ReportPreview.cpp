@@ -5,6 +5,7 @@
 #include "reports/ReportEngine.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -83,6 +84,9 @@ void ReportPreview::UpdatePageLabel() {
 void ReportPreview::SavePdf() {
     const QString path = msg::AskSaveFile(this, U("PDFファイル (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty()) return;
+    if (QFileInfo::exists(path) &&
+        !msg::YesNo(this, U("「%1」は既にあります。置き換えますか？").arg(QFileInfo(path).fileName())))
+        return;
     try {
         WritePdf({&report_}, path);
     } catch (const std::exception& e) {

@@ -15,3 +15,6 @@ TEST(SheetDump, Images) {
     q2->QuickRep1.Render(1.0).save("/tmp/fm/s2.png");
     q3->QuickRep1.Render(1.0).save("/tmp/fm/s3.png");
 }
+TEST(SheetDump, Pdf) {
+    homeplan::report::WritePdf({&QR_Keikaku1->QuickRep1, &QR_Keikaku2->QuickRep1, &QR_Keikaku3->QuickRep1}, "/tmp/fm/out.pdf");
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Helpers for the print tests: words of a PDF page with their boxes.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+
+#include <vector>
+
+namespace homeplan::test {
+
+struct PdfWord {
+    QString text;
+    double xMin, yMin, xMax, yMax; // points from the page's top-left corner
+};
+
+// The words of one page (counted from 1) as pdftotext -bbox reports them.
+inline std::vector<PdfWord> PdfWords(const QString& pdf, int page) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> words;
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        auto m = it.next();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                         m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+inline const PdfWord* FindWord(const std::vector<PdfWord>& words, const QString& text) {
+    for (const PdfWord& w : words)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+// Dots of 1/96 inch to PDF points.
+constexpr double DotsToPt(double dots) { return dots * 0.75; }
+// The 10 mm margin in dots.
+constexpr double kMarginDots = 10.0 / (25.4 / 96.0);
+
+} // namespace homeplan::test
+
+#include <QRectF>
+#include <ostream>
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QRectF& r, std::ostream* os) {
+    *os << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
