@@ -99,7 +99,7 @@ PlacedItem LayOutText(const Item& it, QPointF origin) {
 
     const double w = r.width() * kTextScale;
     const double h = r.height() * kTextScale;
-    for (int i = 0; i < layout->lineCount(); ++i) {
+    for (int i = 0; i < (it.text.isEmpty() ? 0 : layout->lineCount()); ++i) {
         QTextLine line = layout->lineAt(i);
         if (it.kind == ItemKind::RichText) {
             if (line.y() + line.height() > h + kFitTolerance * kTextScale) break;

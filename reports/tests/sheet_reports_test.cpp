@@ -1,20 +1,296 @@
+#include "app/Codec.h"
+#include "app/U_Gloval.h"
 #include "app/U_Main.h"
+#include "app/Vcl.h"
 #include "reports/QR_Keikaku1.h"
 #include "reports/QR_Keikaku2.h"
 #include "reports/QR_Keikaku3.h"
+#include "reports/tests/ReportTestUtil.h"
+#include "sheets/U_Keikaku1.h"
+#include "sheets/U_Keikaku2.h"
+#include "sheets/U_Keikaku3.h"
+#include "tests/TestUtil.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
-TEST(SheetDump, Images) {
-    auto* q1 = new TQR_Keikaku1; QR_Keikaku1 = q1;
-    auto* q2 = new TQR_Keikaku2; QR_Keikaku2 = q2;
-    auto* q3 = new TQR_Keikaku3; QR_Keikaku3 = q3;
-    FillPlan1Items(); FillPlan2Items(); FillWeeklyItems();
-    q1->QuickRep1.Render(1.0).save("/tmp/fm/s1.png");
-    q2->QuickRep1.Render(1.0).save("/tmp/fm/s2.png");
-    q3->QuickRep1.Render(1.0).save("/tmp/fm/s3.png");
+using namespace homeplan;
+using namespace homeplan::report;
+using homeplan::test::kMarginDots;
+
+namespace {
+
+// Sets a control of an editor by name. Controls an editor does not have (yet)
+// are added as plain stand-ins so the fills can be driven all the same.
+void Set(QWidget* form, const QString& name, const QString& text) {
+    QWidget* w = FindControl<QWidget>(form, name);
+    if (!w) {
+        if (name.startsWith(QLatin1String("Memo"))) w = new QPlainTextEdit(form);
+        else w = new QLineEdit(form);
+        w->setObjectName(name);
+    }
+    SetControlText(w, text);
 }
-TEST(SheetDump, Pdf) {
-    homeplan::report::WritePdf({&QR_Keikaku1->QuickRep1, &QR_Keikaku2->QuickRep1, &QR_Keikaku3->QuickRep1}, "/tmp/fm/out.pdf");
+
+QString Lines(int n, const char* word) {
+    QStringList l;
+    for (int i = 1; i <= n; ++i) l << QStringLiteral("%1%2").arg(QString::fromUtf8(word)).arg(i);
+    return l.join(QStringLiteral("\r\n"));
+}
+
+QStringList PrintedLines(const LaidOutPage& page, const QString& item) {
+    const PlacedItem* p = page.Find(item);
+    QStringList out;
+    if (p)
+        for (const PlacedLine& l : p->lines) out << l.text;
+    return out;
+}
+
+class SheetReports : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { CreateForms(); }
+    static void TearDownTestSuite() { DestroyForms(); }
+    void SetUp() override {
+        SetPreviewHook([this](const Report& r) { previewed.push_back(&r); });
+    }
+    void TearDown() override { SetPreviewHook({}); }
+    std::vector<const Report*> previewed;
+};
+
+} // namespace
+
+TEST_F(SheetReports, Sheet1HeaderItemsLandWhereDesignedWithTheEditorTexts) {
+    struct Case {
+        const char* control;
+        const char* item;
+        int band; // 0 page header, 1 title band
+        double x, y;
+    };
+    const Case cases[] = {
+        {"Label13", "QRLbl_Kai", 0, 832, 48},         {"Label14", "QRLbl_Nintei", 0, 936, 48},
+        {"ComboBox1", "QRRTxt_Name", 0, 96, 72},      {"ComboBox2", "QRLbl_Sakusei", 0, 232, 104},
+        {"Edit1", "QRLbl_Syamei", 0, 312, 136},       {"Edit2", "QRLbl_Jusyo", 0, 440, 136},
+        {"Label15", "QRRTxt_Umare", 0, 368, 72},      {"Label12", "QRRTxt_Jusyo", 0, 560, 72},
+        {"Label16", "QRRTxt_Keikakubi", 0, 224, 166}, {"Label17", "QRRTxt_Syokaibi", 0, 608, 166},
+        {"Label18", "QRRTxt_Ninteibi", 0, 72, 198},   {"Label19", "QRRTxt_Kikan1", 0, 352, 198},
+        {"Label21", "QRRTxt_Kikan2", 0, 515, 198},    {"Memo_1", "QR_RTxt12", 1, 408, 13},
+        {"Memo_3", "QR_RTxt32", 1, 128, 179},         {"Memo_5", "QR_RTxt52", 1, 128, 410},
+    };
+    int i = 0;
+    for (const Case& c : cases) Set(F_Keikaku1, QString::fromLatin1(c.control), QStringLiteral("V%1").arg(++i));
+    FillPlan1Report();
+    ASSERT_EQ(previewed.size(), 1u);
+    EXPECT_EQ(previewed[0], &QR_Keikaku1->QuickRep1);
+    const Report& r = QR_Keikaku1->QuickRep1;
+    const LaidOutPage page = r.Layout();
+    i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const PlacedItem* p = page.Find(QString::fromLatin1(c.item));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(PrintedLines(page, QString::fromLatin1(c.item)), QStringList{QStringLiteral("V%1").arg(++i)});
+        EXPECT_NEAR(p->rect.left(), kMarginDots + c.x, 1e-6);
+        EXPECT_NEAR(p->rect.top(), r.BandTop(c.band) + c.y, 1e-6);
+    }
+    EXPECT_NEAR(r.BandTop(1), kMarginDots + 219, 1e-6);
+}
+
+TEST_F(SheetReports, Sheet1SectionsKeepWhatFitsAndASecondFillLeavesNothingOfTheFirst) {
+    Set(F_Keikaku1, QStringLiteral("Memo_1"), Lines(2, "要介護"));
+    Set(F_Keikaku1, QStringLiteral("Memo_2"), Lines(5, "意向"));
+    Set(F_Keikaku1, QStringLiteral("Memo_4"), Lines(6, "方針"));
+    FillPlan1Report();
+    LaidOutPage page = QR_Keikaku1->QuickRep1.Layout();
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt12")), QStringList{QString::fromUtf8("要介護1")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")).size(), 5);
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt42")).size(), 6);
+
+    Set(F_Keikaku1, QStringLiteral("Memo_2"), QString::fromUtf8("一行だけ"));
+    FillPlan1Report();
+    page = QR_Keikaku1->QuickRep1.Layout();
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")), QStringList{QString::fromUtf8("一行だけ")});
+}
+
+TEST_F(SheetReports, Sheet1OfficeNameIsDrawnOverTheAddressAndTheFixedCaptionsStay) {
+    FillPlan1Report();
+    const LaidOutPage page = QR_Keikaku1->QuickRep1.Layout();
+    auto index = [&](const char* name) {
+        for (std::size_t i = 0; i < page.items.size(); ++i)
+            if (page.items[i].item->name == QString::fromLatin1(name)) return int(i);
+        return -1;
+    };
+    EXPECT_GT(index("QRLbl_Syamei"), index("QRLbl_Jusyo"));
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel2")), QStringList{QString::fromUtf8("居宅サービス計画書（１）")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel16")),
+              QStringList{QString::fromUtf8("平成　　  年　　 月 　   日")});
+    // The section titles come from the editor's captions, line by line.
+    const QString title = FindControl<QWidget>(F_Keikaku1, QStringLiteral("Label_2"))
+                              ? ControlText(FindControl<QWidget>(F_Keikaku1, QStringLiteral("Label_2")))
+                              : QString();
+    if (!title.isEmpty()) {
+        EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt21")).join(QString()),
+                  QString(title).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
+    }
+}
+
+TEST_F(SheetReports, Sheet2ItemsComeFromTheirControlsAndPrintAsPlainText) {
+    CurrentClientName = ToSjis(QStringLiteral("<b>x</b>"));
+    Set(F_Keikaku1, QStringLiteral("Label16"), QString::fromUtf8("平成19年12月17日"));
+    const double textX[7] = {24, 164, 340, 520, 732, 828, 924};
+    const double textY[4] = {92, 228, 364, 500};
+    for (int n = 1; n <= 28; ++n) Set(F_Keikaku2, QStringLiteral("Memo%1").arg(n), QStringLiteral("M%1").arg(n));
+    for (int n = 1; n <= 12; ++n) Set(F_Keikaku2, QStringLiteral("Edit%1").arg(n), QStringLiteral("E%1").arg(n));
+    for (int n = 19; n <= 22; ++n) Set(F_Keikaku2, QStringLiteral("Label%1").arg(n), n % 2 ? QString::fromUtf8("○") : QString());
+    FillPlan2Report();
+    ASSERT_EQ(previewed.size(), 1u);
+    const Report& r = QR_Keikaku2->QuickRep1;
+    const LaidOutPage page = r.Layout();
+    const double body = r.BandTop(1);
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRRT_Name")), QStringList{QStringLiteral("<b>x</b>")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel20")), QStringList{QString::fromUtf8("平成19年12月17日")});
+    for (int t = 0; t < 7; ++t)
+        for (int row = 0; row < 4; ++row) {
+            const int n = 4 * t + row + 1;
+            const QString item = QStringLiteral("QRRichText%1").arg(n);
+            SCOPED_TRACE(item.toStdString());
+            EXPECT_EQ(PrintedLines(page, item), QStringList{QStringLiteral("M%1").arg(n)});
+            EXPECT_EQ(page.Find(item)->rect.topLeft(), QPointF(kMarginDots + textX[t], body + textY[row]));
+        }
+    // Period columns: labels 1-4, 5-8 and 13-16 take Edit1-4, 5-8 and 9-12.
+    const int editOf[17] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 9, 10, 11, 12};
+    for (int l : {1, 4, 5, 8, 13, 16})
+        EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_%1").arg(l)), QStringList{QStringLiteral("E%1").arg(editOf[l])});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_9")), QStringList{QString::fromUtf8("○")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_10")), QStringList{});
+    EXPECT_EQ(page.Find(QStringLiteral("QRlbl_13"))->rect, QRectF(kMarginDots + 998, body + 152, 30, 17));
+
+    // A second fill leaves nothing of the first.
+    CurrentClientName.clear();
+    for (int n = 1; n <= 28; ++n) Set(F_Keikaku2, QStringLiteral("Memo%1").arg(n), QString());
+    Set(F_Keikaku2, QStringLiteral("Memo13"), Lines(12, "行"));
+    FillPlan2Report();
+    const LaidOutPage again = r.Layout();
+    EXPECT_TRUE(PrintedLines(again, QStringLiteral("QRRT_Name")).isEmpty());
+    EXPECT_TRUE(PrintedLines(again, QStringLiteral("QRRichText1")).isEmpty());
+    // The box holds 9 lines of 9 pt Mincho: all the editor keeps (8), and no more.
+    const QStringList service = PrintedLines(again, QStringLiteral("QRRichText13"));
+    EXPECT_EQ(service.size(), std::min<qsizetype>(9, ControlText(FindControl<QWidget>(F_Keikaku2, QStringLiteral("Memo13")))
+                                                          .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                                          .size()));
+    EXPECT_EQ(service.value(0), QString::fromUtf8("行1"));
+}
+
+TEST_F(SheetReports, Sheet2PdfPutsTheTextWhereTheLayoutSays) {
+    test::ScopedWorkDir dir;
+    CurrentClientName = ToSjis(QString::fromUtf8("<b>山田</b>"));
+    Set(F_Keikaku2, QStringLiteral("Memo6"), QStringLiteral("GOAL"));
+    Set(F_Keikaku2, QStringLiteral("Edit9"), QStringLiteral("P9"));
+    FillPlan2Report();
+    const Report& r = QR_Keikaku2->QuickRep1;
+    const QString pdf = dir.file(QStringLiteral("s2.pdf"));
+    WritePdf({&r}, pdf);
+    const auto words = test::PdfWords(pdf, 1);
+    const LaidOutPage page = r.Layout();
+    struct Case {
+        const char* word;
+        const char* item;
+    };
+    for (const Case& c : {Case{"<b>山田</b>", "QRRT_Name"}, Case{"GOAL", "QRRichText6"}, Case{"P9", "QRlbl_13"},
+                          Case{"居宅サービス計画書（２）", "QRLabel1"}}) {
+        SCOPED_TRACE(c.item);
+        const test::PdfWord* w = test::FindWord(words, QString::fromUtf8(c.word));
+        ASSERT_NE(w, nullptr);
+        const QRectF line = page.Find(QString::fromLatin1(c.item))->lines.at(0).rect;
+        EXPECT_NEAR(w->xMin, test::DotsToPt(line.left()), 0.5);
+        EXPECT_NEAR(w->yMin, test::DotsToPt(line.top()), 2.0);
+        EXPECT_NEAR(w->xMax, test::DotsToPt(line.right()), 1.0);
+    }
+    // The title stands 400 dots from the paper's left edge and 44 from its top.
+    EXPECT_NEAR(test::FindWord(words, QString::fromUtf8("居宅サービス計画書（２）"))->xMin, 300, 0.5);
+}
+
+TEST_F(SheetReports, WeeklyCellsTakeSnapshotColoursAndSizes) {
+    AppSettings.PrintFillColor = 65280; // green
+    AppSettings.PrintTextColor = 255;   // red
+    WeekSnapshotData snap;
+    struct Cell {
+        int k;
+        const char* text;
+        int filled, colored, size;
+    };
+    const Cell cells[] = {
+        {5, "訪問介護", 1, 1, 2}, // Monday row 6, lower half
+        {30, "通所", 1, 0, 1},    // Tuesday row 7, upper half
+        {100, "白", 0, 1, 0},     // Friday row 5, full
+    };
+    for (const Cell& c : cells) {
+        snap.CellTexts[c.k] = ToSjis(QString::fromUtf8(c.text));
+        snap.CellFilled[c.k] = c.filled;
+        snap.CellTextColored[c.k] = c.colored;
+        snap.CellSize[c.k] = c.size;
+    }
+    snap.DailyTexts[0] = ToSjis(QString::fromUtf8("起床"));
+    snap.DailyTexts[23] = ToSjis(QString::fromUtf8("就寝"));
+    WeekSnapshot = snap;
+    CurrentClientName = ToSjis(QString::fromUtf8("山田太郎"));
+    Set(F_Keikaku1, QStringLiteral("Label16"), QString::fromUtf8("平成20年1月5日"));
+    Set(F_Keikaku3, QStringLiteral("Memo1"), QString::fromUtf8("月1回受診\r\n福祉用具貸与"));
+    FillWeeklyReport();
+    ASSERT_EQ(previewed.size(), 1u);
+
+    const Report& r = QR_Keikaku3->QuickRep1;
+    const double body = r.BandTop(1);
+    LaidOutPage page = r.Layout();
+    struct Expect {
+        int k;
+        double top, height, font;
+        QColor background, color;
+    };
+    const Expect expects[] = {
+        {5, 19 * 6 + 26, 8, 7, QColor(0, 255, 0), QColor(255, 0, 0)},
+        {30, 19 * 7 + 18, 8, 7, QColor(0, 255, 0), Qt::black},
+        {100, 19 * 5 + 18, 16, 12, Qt::white, QColor(255, 0, 0)},
+        {0, 19 * 1 + 18, 16, 12, Qt::white, Qt::black},
+    };
+    for (const Expect& e : expects) {
+        const QString name = QStringLiteral("QRLabel%1").arg(40 + e.k);
+        SCOPED_TRACE(name.toStdString());
+        const PlacedItem* p = page.Find(name);
+        EXPECT_EQ(p->rect, QRectF(kMarginDots + 116 + 103 * (e.k / 24), body + e.top, 97, e.height));
+        EXPECT_EQ(p->item->font.dots, e.font);
+        EXPECT_EQ(p->item->background, e.background);
+        EXPECT_EQ(p->item->color, e.color);
+    }
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel45")), QStringList{QString::fromUtf8("訪問介護")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel208")), QStringList{QString::fromUtf8("起床")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel231")), QStringList{QString::fromUtf8("就寝")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel16")),
+              (QStringList{QString::fromUtf8("月1回受診"), QString::fromUtf8("福祉用具貸与")}));
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel3")), QStringList{QString::fromUtf8("山田太郎")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel39")), QStringList{QString::fromUtf8("平成20年1月5日")});
+
+    // On paper: the lower-half cell is white in its upper half and green in
+    // its lower half; its frame is unchanged.
+    const QImage img = r.Render(2.0);
+    auto px = [&](double x, double y) { return img.pixelColor(int((kMarginDots + x) * 2), int((body + y) * 2)); };
+    EXPECT_EQ(px(120, 19 * 6 + 20), QColor(Qt::white));
+    EXPECT_EQ(px(120, 19 * 6 + 30), QColor(0, 255, 0));
+    EXPECT_EQ(px(112.5, 19 * 6 + 25), QColor(Qt::black)); // the day column's left edge
+
+    // A second run with an empty snapshot leaves nothing of the first.
+    WeekSnapshot = WeekSnapshotData{};
+    FillWeeklyReport();
+    page = r.Layout();
+    for (int k : {5, 30, 100}) {
+        const PlacedItem* p = page.Find(QStringLiteral("QRLabel%1").arg(40 + k));
+        EXPECT_TRUE(p->lines.empty() || p->lines[0].text.isEmpty());
+        EXPECT_EQ(p->rect.height(), 16);
+        EXPECT_EQ(p->item->font.dots, 12);
+        EXPECT_EQ(p->item->background, QColor(Qt::white));
+        EXPECT_EQ(p->item->color, QColor(Qt::black));
+    }
+    EXPECT_TRUE(PrintedLines(page, QStringLiteral("QRLabel208")).join(QString()).isEmpty());
+    AppSettings = AppSettingsData{};
 }
