@@ -46,9 +46,10 @@ int HomeplanMain(int argc, char** argv) {
     }
     if (argc >= 2 && std::strcmp(argv[1], "--pdf") == 0) {
         if (argc != 5) return Usage(), 2;
-        // Drawing the sheets needs fonts but no screen.
+        // Drawing the sheets needs fonts but no screen; the editors the plan
+        // is loaded into are widgets.
         if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
+        QApplication app(argc, argv);
         homeplan::InstallFontSubstitutions();
         return RunPdfCommand(argv[2], argv[3], argv[4]);
     }

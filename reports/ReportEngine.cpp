@@ -6,6 +6,7 @@
 #include "app/Vcl.h"
 #include "reports/ReportPreview.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPageLayout>
@@ -337,7 +338,7 @@ void Preview(const Report& report) {
         (void)report.Layout();
         return;
     }
-    ReportPreview window(report);
+    ReportPreview window(report, QApplication::activeWindow());
     window.exec();
 }
 

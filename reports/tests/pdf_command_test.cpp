@@ -1,0 +1,138 @@
+// homeplan --pdf DATAFILE LINE OUT.pdf, run as its own process without a
+// display.
+#include "app/CommaText.h"
+#include "app/Codec.h"
+#include "reports/tests/ReportTestUtil.h"
+#include "tests/TestUtil.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace homeplan;
+
+namespace {
+
+// A plan record of the current layout: 927 fields, untouched weekly cells
+// except the ones given.
+std::string RecordLine(const QString& client, const QString& memo2, const QString& cellText) {
+    std::vector<std::string> f(927);
+    f[0] = ToSjis(client);
+    f[6] = ToSjis(QString::fromUtf8("平成20年4月1日"));
+    f[11] = ToSjis(QString::fromUtf8("要介護２"));
+    f[12] = ToSjis(memo2);
+    f[16] = ToSjis(QString::fromUtf8("継続"));
+    f[17] = ToSjis(QString::fromUtf8("認定済"));
+    f[18] = ToSjis(QString::fromUtf8("歩行が不安定"));
+    for (int n = 19; n <= 22; ++n) f[39 + n] = ToSjis(QString::fromUtf8("○"));
+    for (int k = 0; k < 168; ++k) {
+        const int i = 62 + 5 * k, row = k % 24 + 1;
+        f[i + 1] = "16777215";
+        f[i + 2] = "-2147483640";
+        f[i + 3] = std::to_string(24 * row + 12);
+        f[i + 4] = "17";
+    }
+    f[62 + 5 * 10] = ToSjis(cellText);
+    f[62 + 5 * 10 + 1] = "65535";
+    f[902] = ToSjis(QString::fromUtf8("起床"));
+    f[926] = ToSjis(QString::fromUtf8("月1回受診"));
+    return JoinCommaText(f);
+}
+
+struct Outcome {
+    int exitCode;
+    QString err;
+};
+
+Outcome RunPdf(const QString& dir, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral(HOMEPLAN_EXE), QStringList{QStringLiteral("--pdf")} + args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+class PdfCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteBytes(dir.file(QStringLiteral("plans.csv")),
+                         RecordLine(QString::fromUtf8("山田太郎"), QStringLiteral("one"), QString::fromUtf8("通所")) + "\r\n" +
+                             RecordLine(QStringLiteral("<b>x</b>"), QString::fromUtf8("意向一\r\n意向二"),
+                                        QString::fromUtf8("訪問介護")) +
+                             "\r\n" + "short,line\r\n");
+        test::WriteBytes(dir.file(QStringLiteral("Conf.txt")), "65535\r\n10789024\r\n0\r\n255\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    }
+    test::ScopedWorkDir dir;
+};
+
+} // namespace
+
+TEST_F(PdfCommand, WritesTheThreeSheetsOfTheChosenLine) {
+    const QString out = dir.file(QStringLiteral("out.pdf"));
+    const Outcome run = RunPdf(dir.path(), {QStringLiteral("plans.csv"), QStringLiteral("2"), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_TRUE(QFile::exists(out));
+    struct Page {
+        int page;
+        std::vector<const char*> words;
+    };
+    const Page pages[] = {
+        {1, {"居宅サービス計画書（１）", "<b>x</b>", "意向一", "意向二", "継続", "認定済", "平成20年4月1日"}},
+        {2, {"居宅サービス計画書（２）", "<b>x</b>", "歩行が不安定", "平成20年4月1日"}},
+        {3, {"週間サービス計画表", "<b>x</b>", "訪問介護", "起床", "月1回受診"}},
+    };
+    for (const Page& p : pages) {
+        const auto words = test::PdfWords(out, p.page);
+        for (const char* w : p.words)
+            EXPECT_NE(test::FindWord(words, QString::fromUtf8(w)), nullptr) << "page " << p.page << ": " << w;
+        EXPECT_EQ(test::FindWord(words, QString::fromUtf8("山田太郎")), nullptr);
+    }
+    EXPECT_TRUE(test::PdfWords(out, 4).empty());
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {out});
+    info.waitForFinished();
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+3")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("842 x 595"))) << text.toStdString();
+}
+
+TEST_F(PdfCommand, BadInputGivesAMessageAndLeavesNoPdf) {
+    struct Case {
+        const char* file;
+        const char* line;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"missing.csv", "1", "out.pdf"},  // no such file
+        {"plans.csv", "4", "out.pdf"},    // no such line
+        {"plans.csv", "3", "out.pdf"},    // not a plan record
+        {"plans.csv", "0", "out.pdf"},    // lines count from 1
+        {"plans.csv", "x1", "out.pdf"},
+        {"plans.csv", "1", "no/such/folder/out.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.line + " " + c.out);
+        const Outcome run = RunPdf(dir.path(), {QString::fromLatin1(c.file), QString::fromLatin1(c.line), QString::fromLatin1(c.out)});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_FALSE(run.err.trimmed().isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.file(QString::fromLatin1(c.out))));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // plans.csv and Conf.txt only
+    }
+}
+
+TEST_F(PdfCommand, AFailureKeepsAnEarlierPdfAsItWas) {
+    const QString out = dir.file(QStringLiteral("out.pdf"));
+    test::WriteBytes(out, "earlier");
+    const Outcome run = RunPdf(dir.path(), {QStringLiteral("plans.csv"), QStringLiteral("3"), out});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(test::ReadBytes(out), "earlier");
+}
