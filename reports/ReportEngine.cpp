@@ -253,6 +253,9 @@ void Report::Paint(QPainter& p, const LaidOutPage& page) {
 
 void Report::BeginPage(QPainter& p, const QPaintDevice& device) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    // A preview shows the page scaled down; smoothed one-dot rules stay
+    // visible there instead of dropping out between pixels.
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.scale(device.logicalDpiX() / 96.0, device.logicalDpiY() / 96.0);
 }
 
