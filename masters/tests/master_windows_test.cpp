@@ -23,7 +23,9 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 using namespace homeplan;
 using homeplan::test::ReadBytes;
@@ -336,6 +338,7 @@ TEST_P(MasterWindowTest, AFailedWriteLeavesTheOldFile) {
         const char* what;
         std::function<void()> before, after;
     } cases[] = {
+#ifndef _WIN32
         {"disk full",
          [] {
              std::signal(SIGXFSZ, SIG_IGN);
@@ -346,6 +349,7 @@ TEST_P(MasterWindowTest, AFailedWriteLeavesTheOldFile) {
              rlimit lim{RLIM_INFINITY, RLIM_INFINITY};
              setrlimit(RLIMIT_FSIZE, &lim);
          }},
+#endif
         {"name taken by a folder",
          [&] {
              QFile::remove(Q(c().file));
@@ -526,6 +530,17 @@ TEST_F(MastersTest, ServicePickTakesTheFirstCommaField) {
     w.Button1Click();
     EXPECT_EQ(w.Entries().back(), "");
     EXPECT_EQ(w.ListBox1->count(), 5);
+}
+
+TEST_F(MastersTest, TheFileHoldsShiftJisLinesWithCrLf) {
+    TF_Service w;
+    w.Edit1->setText(Q("ホーム ヘルプ"));
+    w.Button1Click();
+    w.Edit1->setText(Q("表"));
+    w.Button1Click();
+    w.Btn_WriteClick();
+    EXPECT_EQ(ReadBytes(QStringLiteral("Service.txt")),
+              "\x83\x7a\x81\x5b\x83\x80 \x83\x77\x83\x8b\x83\x76\r\n\x95\x5c\r\n");
 }
 
 TEST_F(MastersTest, ServiceOpensModallyAlsoWhileOpenAsAWindow) {
