@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -163,14 +164,53 @@ void BM_Convert(benchmark::State& state) {
 }
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time for the ratio printed at the end.
+// The conversion alone, on lines held in memory: what it costs besides the
+// reading and writing.
+void BM_ConvertInMemory(benchmark::State& state) {
+    const fs::path in = OldFile(kRecords);
+    std::string text(fs::file_size(in), '\0');
+    std::FILE* f = std::fopen(in.c_str(), "rb");
+    const std::size_t got = std::fread(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    text.resize(got);
+    dataconv::FieldList fields;
+    std::string out;
+    for (auto _ : state) {
+        std::size_t start = 0, written = 0;
+        while (start < text.size()) {
+            const std::size_t nl = text.find('\n', start);
+            dataconv::SplitCommaText(std::string_view(text).substr(start, nl - start - 1), fields);
+            out.clear();
+            dataconv::ConvertRecord(fields, out);
+            written += out.size();
+            start = nl + 1;
+        }
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_ConvertInMemory)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's times (real and CPU) for the ratios printed at the
+// end; with repetitions, the medians.
 class Collecting : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> times;
+    std::map<std::string, std::pair<double, double>> times;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const auto& r : runs) {
+            const std::string name = r.benchmark_name();
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Iteration || median)
+                times[median ? name.substr(0, name.size() - 7) : name] = {r.GetAdjustedRealTime(),
+                                                                          r.GetAdjustedCPUTime()};
+        }
         ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* what, const std::string& a, const std::string& b) const {
+        if (!times.count(a) || !times.count(b)) return;
+        std::printf("%-34s = %5.2f real time, %5.2f CPU time\n", what, times.at(a).first / times.at(b).first,
+                    times.at(a).second / times.at(b).second);
     }
 };
 
@@ -196,13 +236,9 @@ int main(int argc, char** argv) {
     Collecting reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const auto& t = reporter.times;
-    if (t.count("BM_Convert") && t.count("BM_Copy") && t.count("BM_CopyFlushEachLine")) {
-        std::printf("\nconversion / copy                 = %.2f (goal: at most 3)\n",
-                    t.at("BM_Convert") / t.at("BM_Copy"));
-        std::printf("conversion / copy flushing lines  = %.2f\n",
-                    t.at("BM_Convert") / t.at("BM_CopyFlushEachLine"));
-    }
+    std::printf("\n");
+    reporter.PrintRatio("conversion / copy (goal: at most 3)", "BM_Convert", "BM_Copy");
+    reporter.PrintRatio("conversion / copy flushing lines", "BM_Convert", "BM_CopyFlushEachLine");
 
     std::printf("\npeak memory of a dataconv run (ru_maxrss):\n");
     long base = -1;
@@ -214,8 +250,13 @@ int main(int argc, char** argv) {
                     records, static_cast<double>(fs::file_size(f)) / 1e6, kb / 1024.0,
                     (kb - base) / 1024.0);
     }
-    std::error_code ec;
-    fs::remove_all(WorkDir(), ec);
+    // DATACONV_BENCH_KEEP=1 keeps the generated files for a profiler.
+    if (const char* keep = std::getenv("DATACONV_BENCH_KEEP"); keep && *keep == '1') {
+        std::printf("files kept in %s\n", WorkDir().c_str());
+    } else {
+        std::error_code ec;
+        fs::remove_all(WorkDir(), ec);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -9,25 +9,31 @@
 
 namespace dataconv {
 
-// The values of one split line. Splitting into the same list again reuses
-// its storage, so a loop over many lines allocates only while lines grow.
+// The values of one split line. Most values are views into the line itself,
+// so the line must outlive the list's use; values whose doubled quotes had to
+// be undone live in the list. Splitting into the same list again reuses its
+// storage, so a loop over many lines allocates only while lines grow.
 class FieldList {
 public:
-    std::size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
-    std::string_view operator[](std::size_t i) const {
-        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(store_.data() + begin, ends_[i] - begin);
-    }
-    void clear() {
-        store_.clear();
-        ends_.clear();
-    }
+    FieldList() = default;
+    FieldList(const FieldList&) = delete; // the views would point into the other list
+    FieldList& operator=(const FieldList&) = delete;
+
+    std::size_t size() const { return fields_.size(); }
+    bool empty() const { return fields_.empty(); }
+    std::string_view operator[](std::size_t i) const { return {fields_[i].data, fields_[i].size}; }
+    // True when the join rule writes value i in double quotes.
+    bool needsQuotes(std::size_t i) const { return fields_[i].quote; }
 
 private:
     friend void SplitCommaText(std::string_view line, FieldList& out);
-    std::string store_;             // the values one after the other
-    std::vector<std::size_t> ends_; // where each value ends in store_
+    struct Field {
+        const char* data;
+        std::size_t size;
+        bool quote;
+    };
+    std::string store_; // values with doubled quotes undone; never reallocated while splitting
+    std::vector<Field> fields_;
 };
 
 // Splits a line into values: blanks (codes 1..32) outside quotes separate,
@@ -44,6 +50,10 @@ bool NeedsQuotes(std::string_view value);
 
 // Appends one value as the join rule writes it.
 void AppendCommaValue(std::string& out, std::string_view value);
+
+// Writes one value as the join rule writes it, given whether it needs quotes,
+// at `w`, which has room for 2 * value.size() + 2 bytes; returns the end.
+char* PutCommaValue(char* w, std::string_view value, bool quote);
 
 // Joins values with commas by the rule above. A list of exactly one empty
 // value gives two double quotes.

@@ -17,18 +17,52 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-// The values a V.0.0 cell becomes besides its text.
-constexpr std::string_view kFilledColour = "65535";   // flag "1"
-constexpr std::string_view kEmptyColour = "16777215"; // white
-constexpr std::string_view kTextColour = "0";         // black
-constexpr std::string_view kFullHeight = "17";
-
-// The top of a full cell in grid row r (1..24): 24 r + 12.
-const std::array<std::string, 24> kRowTops = [] {
-    std::array<std::string, 24> tops;
-    for (int r = 1; r <= 24; ++r) tops[r - 1] = std::to_string(24 * r + 12);
-    return tops;
+// What follows a weekly cell's text: background colour (65535 for flag "1",
+// else white), text colour 0 (black), the top of a full cell in its row r
+// (24 r + 12, from 36 in row 1 to 588 in row 24) and the full height 17;
+// each value followed by a comma. Index: row * 2 + (filled ? 1 : 0).
+const std::array<std::string, 48> kCellTails = [] {
+    std::array<std::string, 48> tails;
+    for (int r = 1; r <= 24; ++r) {
+        const std::string rest = ",0," + std::to_string(24 * r + 12) + ",17,";
+        tails[(r - 1) * 2] = ",16777215" + rest;
+        tails[(r - 1) * 2 + 1] = ",65535" + rest;
+    }
+    return tails;
 }();
+
+// Room enough for the converted line of `f`: every value doubled and quoted,
+// its comma, and the cells' numbers.
+std::size_t RecordBound(const FieldList& f) {
+    std::size_t n = 2 + 24 * kWeekCells;
+    for (std::size_t i = 0; i < kOldFieldCount; ++i) n += 2 * f[i].size() + 3;
+    return n;
+}
+
+char* PutRange(char* w, const FieldList& f, std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i <= last; ++i) {
+        w = PutCommaValue(w, f[i], f.needsQuotes(i));
+        *w++ = ',';
+    }
+    return w;
+}
+
+// Writes the V.0.1 line for `f` at `w` (room: RecordBound); returns the end.
+char* PutRecord(char* w, const FieldList& f) {
+    w = PutRange(w, f, 0, 15); // sheet (1)
+    *w++ = ',';                // the two values sheet (1) gained, empty
+    *w++ = ',';
+    w = PutRange(w, f, 16, 59); // sheet (2)
+    for (int k = 0; k < kWeekCells; ++k) {
+        const std::size_t text = 60 + 2 * k;
+        w = PutCommaValue(w, f[text], f.needsQuotes(text));
+        const std::string& tail = kCellTails[(k % 24) * 2 + (f[text + 1] == "1" ? 1 : 0)];
+        std::memcpy(w, tail.data(), tail.size());
+        w += tail.size();
+    }
+    w = PutRange(w, f, 396, 419);                   // daily activities
+    return PutCommaValue(w, f[420], f.needsQuotes(420)); // other services
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -45,14 +79,6 @@ std::FILE* OpenFile(const fs::path& path, const char* mode) {
 }
 
 std::string SystemText(int err) { return std::strerror(err); }
-
-// Appends values [first, last] of `f`, each followed by a comma.
-void AppendRange(std::string& out, const FieldList& f, std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i <= last; ++i) {
-        AppendCommaValue(out, f[i]);
-        out.push_back(',');
-    }
-}
 
 // Width of a code point in code page 932 bytes.
 int Cp932Width(char32_t cp) {
@@ -72,23 +98,10 @@ bool IsSeparator(char c) {
 } // namespace
 
 void ConvertRecord(const FieldList& f, std::string& out) {
-    AppendRange(out, f, 0, 15); // sheet (1)
-    out.append(",,");           // the two values sheet (1) gained, empty
-    AppendRange(out, f, 16, 59); // sheet (2)
-    for (int k = 0; k < kWeekCells; ++k) {
-        AppendCommaValue(out, f[60 + 2 * k]);
-        out.push_back(',');
-        out.append(f[61 + 2 * k] == "1" ? kFilledColour : kEmptyColour);
-        out.push_back(',');
-        out.append(kTextColour);
-        out.push_back(',');
-        out.append(kRowTops[k % 24]);
-        out.push_back(',');
-        out.append(kFullHeight);
-        out.push_back(',');
-    }
-    AppendRange(out, f, 396, 419); // daily activities
-    AppendCommaValue(out, f[420]);  // other services
+    const std::size_t at = out.size();
+    out.resize(at + RecordBound(f));
+    char* w = PutRecord(out.data() + at, f);
+    out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::string OutputNameFor(const std::string& path) {
@@ -158,7 +171,7 @@ ConvertResult ConvertFile(const fs::path& input, const fs::path& output, bool re
     std::setvbuf(dst.get(), nullptr, _IOFBF, kBufferSize);
 
     FieldList fields;
-    std::string converted;
+    std::vector<char> converted; // grows to the longest line, then stays
     std::string pending; // a line that runs past the end of the buffer
     std::vector<char> buffer(kBufferSize);
 
@@ -172,11 +185,14 @@ ConvertResult ConvertFile(const fs::path& input, const fs::path& output, bool re
             r.fieldCount = fields.size();
             return false;
         }
-        converted.clear();
-        ConvertRecord(fields, converted);
-        converted.append("\r\n");
+        const std::size_t bound = RecordBound(fields) + 2;
+        if (converted.size() < bound) converted.resize(bound);
+        char* w = PutRecord(converted.data(), fields);
+        *w++ = '\r';
+        *w++ = '\n';
+        const std::size_t size = static_cast<std::size_t>(w - converted.data());
         // Every converted line is on disk before the next one is read.
-        if (std::fwrite(converted.data(), 1, converted.size(), dst.get()) != converted.size() ||
+        if (std::fwrite(converted.data(), 1, size, dst.get()) != size ||
             std::fflush(dst.get()) != 0) {
             r.status = Status::WriteError;
             r.systemText = SystemText(errno);

@@ -10,8 +10,9 @@ using Status = ConvertResult::Status;
 namespace {
 
 std::vector<std::string> Convert(const OldRecord& rec) {
+    const std::string line = rec.line(); // the values are views into it
     FieldList fields;
-    SplitCommaText(rec.line(), fields);
+    SplitCommaText(line, fields);
     std::string out;
     ConvertRecord(fields, out);
     return SplitCommaText(out);
@@ -74,6 +75,18 @@ TEST(DataconvRecord, ValuesWithBlanksQuotesAndCommasReadBackWhole) {
     EXPECT_EQ(v[62 + 30], kSo + kHyo);
     EXPECT_EQ(v[902], " ");
     EXPECT_EQ(v[926], "\"");
+}
+
+TEST(DataconvRecord, WritesEachValueAsTheJoinRuleDoes) {
+    // Quotes only where a value needs them, whatever the old line had.
+    std::string old = "\"plain\",a\"b,\"c d\",\"e\"\"f\",\"\",\" g\"";
+    for (std::size_t i = 6; i < kOldFieldCount; ++i) old += ",x";
+    FieldList fields;
+    SplitCommaText(old, fields);
+    std::string out;
+    ConvertRecord(fields, out);
+    const std::string expected = "plain,\"a\"\"b\",\"c d\",\"e\"\"f\",,\" g\",x,";
+    EXPECT_EQ(out.substr(0, expected.size()), expected);
 }
 
 TEST(DataconvRecord, ValuesPastTheLastAreDropped) {
@@ -155,8 +168,9 @@ TEST_F(DataconvFile, LinesLongerThanTheReadBufferAndAcrossItsEdges) {
         rec.values[12] = std::string(static_cast<std::size_t>(i * 97 % 3000), 'x') + " " + kHyo;
         if (i == 60) rec.values[420] = std::string(300000, 'y') + "\"";
         input += rec.line() + "\r\n";
+        const std::string old = rec.line();
         FieldList f;
-        SplitCommaText(rec.line(), f);
+        SplitCommaText(old, f);
         std::string line;
         ConvertRecord(f, line);
         expected.push_back(line);

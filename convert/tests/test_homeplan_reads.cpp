@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <random>
 
 using namespace dataconv::test;
 
@@ -76,6 +77,28 @@ TEST(DataconvHomeplan, BothCopiesOfTheRulesAgree) {
         {}, {""}, {"", ""}, {"p", "q r", "s\"t"}, {"c,d", "\x1f", kSo, kYamada + " " + kTaro}};
     for (const auto& values : lists)
         EXPECT_EQ(dataconv::JoinCommaText(values), homeplan::JoinCommaText(values));
+}
+
+// Random lines of the characters that matter, long enough to cross the
+// 16-byte steps of the scans at every position.
+TEST(DataconvHomeplan, BothCopiesSplitRandomLinesAlike) {
+    const std::vector<std::string> pieces = {"a", "b", " ", ",", "\"", "\"\"", "\t", kWideSpace,
+                                             kHyo, std::string(1, '\0'), "xyzxyzxyz"};
+    std::mt19937 rng(7);
+    dataconv::FieldList list;
+    for (int n = 0; n < 20000; ++n) {
+        std::string line;
+        const int count = static_cast<int>(rng() % 60);
+        for (int i = 0; i < count; ++i) line += pieces[rng() % pieces.size()];
+        const auto expected = homeplan::SplitCommaText(line);
+        dataconv::SplitCommaText(line, list);
+        ASSERT_EQ(list.size(), expected.size()) << line;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            ASSERT_EQ(list[i], expected[i]) << line;
+            ASSERT_EQ(list.needsQuotes(i), dataconv::NeedsQuotes(expected[i])) << line;
+        }
+        ASSERT_EQ(dataconv::JoinCommaText(expected), homeplan::JoinCommaText(expected));
+    }
 }
 
 } // namespace
