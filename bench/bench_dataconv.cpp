@@ -174,15 +174,13 @@ void BM_ConvertInMemory(benchmark::State& state) {
     std::fclose(f);
     text.resize(got);
     dataconv::FieldList fields;
-    std::string out;
+    std::vector<char> room;
     for (auto _ : state) {
         std::size_t start = 0, written = 0;
         while (start < text.size()) {
             const std::size_t nl = text.find('\n', start);
             dataconv::SplitCommaText(std::string_view(text).substr(start, nl - start - 1), fields);
-            out.clear();
-            dataconv::ConvertRecord(fields, out);
-            written += out.size();
+            written += dataconv::ConvertRecord(fields, room).size();
             start = nl + 1;
         }
         benchmark::DoNotOptimize(written);

@@ -97,11 +97,16 @@ bool IsSeparator(char c) {
 
 } // namespace
 
+std::string_view ConvertRecord(const FieldList& f, std::vector<char>& room) {
+    const std::size_t bound = RecordBound(f);
+    if (room.size() < bound) room.resize(bound);
+    const char* end = PutRecord(room.data(), f);
+    return std::string_view(room.data(), static_cast<std::size_t>(end - room.data()));
+}
+
 void ConvertRecord(const FieldList& f, std::string& out) {
-    const std::size_t at = out.size();
-    out.resize(at + RecordBound(f));
-    char* w = PutRecord(out.data() + at, f);
-    out.resize(static_cast<std::size_t>(w - out.data()));
+    std::vector<char> room;
+    out.append(ConvertRecord(f, room));
 }
 
 std::string OutputNameFor(const std::string& path) {
@@ -171,7 +176,7 @@ ConvertResult ConvertFile(const fs::path& input, const fs::path& output, bool re
     std::setvbuf(dst.get(), nullptr, _IOFBF, kBufferSize);
 
     FieldList fields;
-    std::vector<char> converted; // grows to the longest line, then stays
+    std::vector<char> room; // grows to the longest line, then stays
     std::string pending; // a line that runs past the end of the buffer
     std::vector<char> buffer(kBufferSize);
 
@@ -185,14 +190,10 @@ ConvertResult ConvertFile(const fs::path& input, const fs::path& output, bool re
             r.fieldCount = fields.size();
             return false;
         }
-        const std::size_t bound = RecordBound(fields) + 2;
-        if (converted.size() < bound) converted.resize(bound);
-        char* w = PutRecord(converted.data(), fields);
-        *w++ = '\r';
-        *w++ = '\n';
-        const std::size_t size = static_cast<std::size_t>(w - converted.data());
+        const std::string_view converted = ConvertRecord(fields, room);
         // Every converted line is on disk before the next one is read.
-        if (std::fwrite(converted.data(), 1, size, dst.get()) != size ||
+        if (std::fwrite(converted.data(), 1, converted.size(), dst.get()) != converted.size() ||
+            std::fwrite("\r\n", 1, 2, dst.get()) != 2 ||
             std::fflush(dst.get()) != 0) {
             r.status = Status::WriteError;
             r.systemText = SystemText(errno);

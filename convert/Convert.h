@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace dataconv {
 
@@ -22,6 +24,9 @@ constexpr int kWeekCells = 168;
 // V.0.0 line, which must hold at least kOldFieldCount values; values past
 // index 420 are dropped. Every value is written by the join rule, so the
 // line reads back as exactly kNewFieldCount values.
+// The line is built in `room`, which grows to the longest line and is reused;
+// the result views it.
+std::string_view ConvertRecord(const FieldList& oldFields, std::vector<char>& room);
 void ConvertRecord(const FieldList& oldFields, std::string& out);
 
 // The output name for an input path: the path less its last 4 bytes (counted
