@@ -245,3 +245,34 @@ TEST_F(Keikaku1Test, ClosingKeepsEntriesAndThePositionSurvivesARestart) {
     sheet = std::make_unique<TF_Keikaku1>();
     EXPECT_EQ(sheet->pos(), QPoint(123, 77));
 }
+
+TEST_F(Keikaku1Test, SectionsKeepTheirLinesAndFoldedOnesTakeNoHalfWidthYen) {
+    Open();
+    EXPECT_EQ(sheet->focusWidget(), sheet->Memo[1]) << "Memo_2 takes the focus first";
+    QString tenLines;
+    for (int i = 1; i <= 10; ++i) tenLines += QStringLiteral("%1\n").arg(i);
+    QString paragraph;
+    for (int i = 0; i < 12; ++i) paragraph += U8("介護認定審査会の意見を記入する欄です。");
+    struct Case {
+        int memo; // Memo_1 .. Memo_5
+        QString text;
+        int lines;     // displayed lines kept
+        QString yen;   // what "¥\" becomes
+    };
+    const Case cases[] = {
+        {1, tenLines, 10, U8("¥\\")},
+        {2, tenLines, 5, U8("￥￥")},
+        {3, paragraph, 3, U8("￥￥")},
+        {4, tenLines, 6, U8("￥￥")},
+        {5, tenLines, 10, U8("¥\\")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memo);
+        LimitedMemo* m = sheet->Memo[c.memo - 1];
+        EXPECT_EQ(m->objectName(), QStringLiteral("Memo_%1").arg(c.memo));
+        m->setPlainText(c.text);
+        EXPECT_EQ(m->displayedLineCount(), c.lines);
+        m->setPlainText(U8("¥\\"));
+        EXPECT_EQ(m->toPlainText(), c.yen);
+    }
+}
