@@ -2,29 +2,50 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 
+namespace {
+
+// The text starts one pixel from the memo's left and right edges and at its
+// top edge, as the designed memos show it.
+constexpr int kSideMargin = 1;
+
+// The memos are sized for their line limits with the designed fonts. Where a
+// substituted font draws taller lines, the last allowed line would be cut
+// off at the bottom; the memo then takes the largest pixel size at which all
+// its lines show.
+QFont FittingFont(QFont font, int maxLines, int height) {
+    if (maxLines <= 0 || font.pixelSize() <= 0) return font;
+    const int room = height;
+    while (font.pixelSize() > 8 && QFontMetrics(font).lineSpacing() * maxLines > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+} // namespace
+
 LimitedMemo::LimitedMemo(QWidget* parent, const QString& name, int x, int y, int w, int h,
                          const QFont& font, int maxLines, bool foldsBreaks)
     : QPlainTextEdit(parent), maxLines_(maxLines), foldsBreaks_(foldsBreaks) {
     setObjectName(name);
-    setFont(font);
     setGeometry(x, y, w, h);
+    document()->setDocumentMargin(0);
+    setViewportMargins(kSideMargin, 0, kSideMargin, 0);
+    setFont(FittingFont(font, maxLines, h));
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true); // Tab moves on to the next control
-    document()->setDocumentMargin(1);
     connect(this, &QPlainTextEdit::textChanged, this, &LimitedMemo::textChangedHandler);
     if (maxLines_ > 0) {
-        // The memo never holds more than it shows; the fonts may draw a line
-        // a pixel taller than designed, and scrolling would then hide the
-        // first line while the caret is on the last one.
+        // The memo never holds more than it shows: it has nothing to scroll
+        // to, and a scroll would hide the first line.
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
             if (v != 0) verticalScrollBar()->setValue(0);
         });
@@ -37,7 +58,7 @@ void LimitedMemo::ensureLayout() const {
     // Deliver them now (the scroll area places its viewport, the viewport's
     // resize lays the text out) so the lines are the ones the memo will show.
     auto* self = const_cast<LimitedMemo*>(this);
-    if (viewport()->size() != contentsRect().size()) {
+    if (viewport()->size() != contentsRect().marginsRemoved(viewportMargins()).size()) {
         QResizeEvent e(size(), QSize(-1, -1));
         QCoreApplication::sendEvent(self, &e);
     }

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -142,7 +143,7 @@ TF_Keikaku1::TF_Keikaku1() {
     setObjectName(QStringLiteral("F_Keikaku1"));
     setWindowTitle(U("居宅サービス計画書（１）"));
     setFont(GothicFont(12));
-    setSizeGripEnabled(false);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     BuildHeader();
     BuildSections();
 
@@ -206,6 +207,7 @@ void TF_Keikaku1::BuildHeader() {
         p->setObjectName(Name(name));
         p->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         p->setCalendarPopup(true);
+        p->setMinimumDate(QDate(1868, 1, 1)); // the first day an era name exists for
         p->setGeometry(x, 172, 18, 17);
         return p;
     };
@@ -255,6 +257,8 @@ bool TF_Keikaku1::eventFilter(QObject* watched, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         deleting_ = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
                     k->matches(QKeySequence::Cut);
+    } else if (e->type() == QEvent::InputMethod) {
+        deleting_ = false; // a committed text is typing
     }
     return QDialog::eventFilter(watched, e);
 }
@@ -264,8 +268,13 @@ void TF_Keikaku1::BuildSections() {
         const Section& s = kSections[i];
         new VclShape(this, Name(s.titleFrame), s.tx, s.ty, s.tw, s.th);
         new VclShape(this, Name(s.contentFrame), s.cx, s.cy, s.cw, s.ch);
+        // A title of several lines keeps all of them in sight where the font
+        // draws its lines a little taller than designed.
+        const int titleLines = static_cast<int>(U(s.title).count(QLatin1Char('\n'))) + 1;
+        const int titleHeight =
+            std::max(s.lh, QFontMetrics(GothicFont(s.labelPx)).lineSpacing() * titleLines);
         TitleLabel[i] = MakeLabel(this, Name(s.label), s.lx, s.ly, QString(),
-                                  GothicFont(s.labelPx), s.lw, s.lh);
+                                  GothicFont(s.labelPx), s.lw, titleHeight);
         // Rows 2 to 4 are stored with their line breaks folded.
         bool folds = s.maxLines > 0;
         Memo[i] = new LimitedMemo(this, Name(s.memo), s.mx, s.my, s.mw, s.mh, GothicFont(13),

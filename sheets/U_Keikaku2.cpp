@@ -69,6 +69,7 @@ TF_Keikaku2::TF_Keikaku2() {
     setObjectName(QStringLiteral("F_Keikaku2"));
     setWindowTitle(U("居宅サービス計画書（２）"));
     setFont(GothicFont(12));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     BuildTable();
     BuildDataControls();
     Button1 = MakeButton(this, QStringLiteral("Button1"), 768, 552, 73, 25, U("戻る"));
