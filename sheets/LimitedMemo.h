@@ -5,11 +5,11 @@
 
 class LimitedMemo : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     // foldsBreaks: the memo's text is stored with its line breaks folded
     // into "\", so a typed half-width backslash or yen sign must not stay.
-    LimitedMemo(QWidget* parent, const QString& name, int x, int y, int w, int h,
-                const QFont& font, int maxLines, bool foldsBreaks);
+    LimitedMemo(QWidget* parent, const QString& name, int x, int y, int w, int h, const QFont& font,
+                int maxLines, bool foldsBreaks);
 
     int maxLines() const { return maxLines_; }
     bool foldsBreaks() const { return foldsBreaks_; }
@@ -23,11 +23,11 @@ public:
     // whose breaks are folded.
     static constexpr char16_t kFullWidthYen = 0xFFE5;
 
-protected:
+  protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     // Lays the document out at the width the memo shows it with, also while
     // the memo has never been shown.
     void ensureLayout() const;

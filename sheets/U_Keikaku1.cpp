@@ -34,9 +34,9 @@ struct ShapeBox {
 
 // Rules under the header rows and the frame of the sheet number.
 const ShapeBox kHeaderShapes[] = {
-    {"Shape1", 8, 18, 49, 25},   {"Shape12", 8, 96, 193, 1},  {"Shape13", 240, 96, 193, 1},
-    {"Shape14", 440, 96, 353, 1}, {"Shape15", 8, 128, 313, 1}, {"Shape16", 8, 160, 785, 1},
-    {"Shape17", 8, 192, 353, 1},  {"Shape18", 424, 192, 369, 1}, {"Shape19", 8, 224, 209, 1},
+    {"Shape1", 8, 18, 49, 25},     {"Shape12", 8, 96, 193, 1},    {"Shape13", 240, 96, 193, 1},
+    {"Shape14", 440, 96, 353, 1},  {"Shape15", 8, 128, 313, 1},   {"Shape16", 8, 160, 785, 1},
+    {"Shape17", 8, 192, 353, 1},   {"Shape18", 424, 192, 369, 1}, {"Shape19", 8, 224, 209, 1},
     {"Shape20", 248, 224, 393, 1},
 };
 
@@ -62,34 +62,49 @@ const FixedCaption kHeaderCaptions[] = {
     {"Label20", 480, 208, "～", 16},
 };
 
+struct Box {
+    int x, y, w, h;
+};
+
+// The five sections: title label and its frame, memo and its frame.
 struct Section {
     const char* label;
-    int lx, ly, lw, lh, labelPx;
+    Box labelBox;
+    int labelPx;
     const char* title; // lines joined by "\n"
     const char* titleFrame;
-    int tx, ty, tw, th;
+    Box titleBox;
     const char* memo;
-    int mx, my, mw, mh;
+    Box memoBox;
     const char* contentFrame;
-    int cx, cy, cw, ch;
+    Box contentBox;
     bool whiteBackground;
-    int maxLines;
+    int maxLines; // 0: no limit
 };
 
+// clang-format off
 const Section kSections[5] = {
-    {"Label_1", 16, 248, 233, 20, 13, "要介護状態区分", "Shape11", 8, 240, 249, 33, "Memo_1", 264,
-     248, 529, 20, "Shape10", 256, 240, 544, 33, false, 0},
-    {"Label_2", 16, 288, 81, 65, 13, "利用者及び\n家族の生活\nに対する\n意向", "Shape2", 8, 280, 97,
-     81, "Memo_2", 112, 288, 681, 65, "Shape3", 104, 280, 697, 81, true, 5},
-    {"Label_3", 16, 374, 81, 45, 11, "介護認定審査会\nの意見及び\nサービスの\n種類の指定", "Shape5",
-     8, 368, 97, 57, "Memo_3", 112, 376, 681, 41, "Shape4", 104, 368, 697, 57, true, 3},
-    {"Label_4", 16, 440, 81, 81, 13, "総合的な援助\nの方針", "Shape7", 8, 432, 97, 97, "Memo_4",
-     112, 440, 681, 81, "Shape6", 103, 432, 697, 97, true, 6},
-    {"Label_5", 16, 544, 81, 25, 11, "生活援助中心\n型の算定理由", "Shape8", 8, 536, 97, 41,
-     "Memo_5", 112, 544, 681, 25, "Shape9", 104, 536, 697, 41, false, 0},
+    {"Label_1", {16, 248, 233, 20}, 13, "要介護状態区分",
+     "Shape11", {8, 240, 249, 33}, "Memo_1", {264, 248, 529, 20}, "Shape10", {256, 240, 544, 33},
+     false, 0},
+    {"Label_2", {16, 288, 81, 65}, 13, "利用者及び\n家族の生活\nに対する\n意向",
+     "Shape2", {8, 280, 97, 81}, "Memo_2", {112, 288, 681, 65}, "Shape3", {104, 280, 697, 81},
+     true, 5},
+    {"Label_3", {16, 374, 81, 45}, 11, "介護認定審査会\nの意見及び\nサービスの\n種類の指定",
+     "Shape5", {8, 368, 97, 57}, "Memo_3", {112, 376, 681, 41}, "Shape4", {104, 368, 697, 57},
+     true, 3},
+    {"Label_4", {16, 440, 81, 81}, 13, "総合的な援助\nの方針",
+     "Shape7", {8, 432, 97, 97}, "Memo_4", {112, 440, 681, 81}, "Shape6", {103, 432, 697, 97},
+     true, 6},
+    {"Label_5", {16, 544, 81, 25}, 11, "生活援助中心\n型の算定理由",
+     "Shape8", {8, 536, 97, 41}, "Memo_5", {112, 544, 681, 25}, "Shape9", {104, 536, 697, 41},
+     false, 0},
 };
+// clang-format on
 
-QString Name(const char* n) { return QString::fromLatin1(n); }
+QString Name(const char* n) {
+    return QString::fromLatin1(n);
+}
 
 // The master files are read only here; a file that is not there gives no
 // names and no message.
@@ -164,7 +179,8 @@ TF_Keikaku1::TF_Keikaku1() {
     // Every change the user makes marks the plan as changed; the loader
     // clears the mark after it has filled the sheet.
     auto modified = [] { PlanModified = true; };
-    for (LimitedMemo* m : Memo) connect(m, &QPlainTextEdit::textChanged, this, modified);
+    for (LimitedMemo* m : Memo)
+        connect(m, &QPlainTextEdit::textChanged, this, modified);
     connect(ComboBox1, &QComboBox::editTextChanged, this, modified);
     connect(ComboBox2, &QComboBox::editTextChanged, this, modified);
     connect(Edit1, &QLineEdit::textChanged, this, modified);
@@ -172,7 +188,8 @@ TF_Keikaku1::TF_Keikaku1() {
 }
 
 void TF_Keikaku1::BuildHeader() {
-    for (const ShapeBox& s : kHeaderShapes) new VclShape(this, Name(s.name), s.x, s.y, s.w, s.h);
+    for (const ShapeBox& s : kHeaderShapes)
+        new VclShape(this, Name(s.name), s.x, s.y, s.w, s.h);
     new VclShape(this, QStringLiteral("Shape21"), 648, 42, 41, 25, Qt::white);
     new VclShape(this, QStringLiteral("Shape22"), 720, 42, 57, 25, Qt::white);
     for (const FixedCaption& c : kHeaderCaptions)
@@ -192,8 +209,10 @@ void TF_Keikaku1::BuildHeader() {
     Label12 = MakeLabel(this, QStringLiteral("Label12"), 480, 80, QString(), f13);
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 280, 144, 150, 13, GothicFont(12), true);
     Edit2 = MakeEdit(this, QStringLiteral("Edit2"), 440, 144, 353, 13, GothicFont(12), true);
-    Label16 = MakeLabel(this, QStringLiteral("Label16"), 216, 176, QString(), MinchoFont(12), 121, 17);
-    Label17 = MakeLabel(this, QStringLiteral("Label17"), 600, 176, QString(), MinchoFont(12), 120, 17);
+    Label16 =
+        MakeLabel(this, QStringLiteral("Label16"), 216, 176, QString(), MinchoFont(12), 121, 17);
+    Label17 =
+        MakeLabel(this, QStringLiteral("Label17"), 600, 176, QString(), MinchoFont(12), 120, 17);
     Label18 = MakeLabel(this, QStringLiteral("Label18"), 56, 208, QString(), f13);
     Label19 = MakeLabel(this, QStringLiteral("Label19"), 352, 208, QString(), f13, 120, 13);
     Label21 = MakeLabel(this, QStringLiteral("Label21"), 504, 208, QString(), f13, 120, 13);
@@ -266,22 +285,24 @@ bool TF_Keikaku1::eventFilter(QObject* watched, QEvent* e) {
 void TF_Keikaku1::BuildSections() {
     for (int i = 0; i < 5; ++i) {
         const Section& s = kSections[i];
-        new VclShape(this, Name(s.titleFrame), s.tx, s.ty, s.tw, s.th);
-        new VclShape(this, Name(s.contentFrame), s.cx, s.cy, s.cw, s.ch);
+        new VclShape(this, Name(s.titleFrame), s.titleBox.x, s.titleBox.y, s.titleBox.w,
+                     s.titleBox.h);
+        new VclShape(this, Name(s.contentFrame), s.contentBox.x, s.contentBox.y, s.contentBox.w,
+                     s.contentBox.h);
         // A title of several lines keeps all of them in sight where the font
         // draws its lines a little taller than designed.
         const int titleLines = static_cast<int>(U(s.title).count(QLatin1Char('\n'))) + 1;
         const int titleHeight =
-            std::max(s.lh, QFontMetrics(GothicFont(s.labelPx)).lineSpacing() * titleLines);
-        TitleLabel[i] = MakeLabel(this, Name(s.label), s.lx, s.ly, QString(),
-                                  GothicFont(s.labelPx), s.lw, titleHeight);
+            std::max(s.labelBox.h, QFontMetrics(GothicFont(s.labelPx)).lineSpacing() * titleLines);
+        TitleLabel[i] = MakeLabel(this, Name(s.label), s.labelBox.x, s.labelBox.y, QString(),
+                                  GothicFont(s.labelPx), s.labelBox.w, titleHeight);
         // Rows 2 to 4 are stored with their line breaks folded.
         bool folds = s.maxLines > 0;
-        Memo[i] = new LimitedMemo(this, Name(s.memo), s.mx, s.my, s.mw, s.mh, GothicFont(13),
-                                  s.maxLines, folds);
+        Memo[i] = new LimitedMemo(this, Name(s.memo), s.memoBox.x, s.memoBox.y, s.memoBox.w,
+                                  s.memoBox.h, GothicFont(13), s.maxLines, folds);
         QPalette pal = Memo[i]->palette();
-        pal.setColor(QPalette::Base, s.whiteBackground ? QColor(Qt::white)
-                                                       : pal.color(QPalette::Button));
+        pal.setColor(QPalette::Base,
+                     s.whiteBackground ? QColor(Qt::white) : pal.color(QPalette::Button));
         Memo[i]->setPalette(pal);
         RequestHiraganaOnFocus(Memo[i]);
     }
@@ -366,8 +387,12 @@ void SetEraCaption(QWidget* parent, QLabel* label, QDate date) {
 
 } // namespace
 
-void TF_Keikaku1::DateTimePicker1Change() { SetEraCaption(this, Label16, DateTimePicker1->date()); }
-void TF_Keikaku1::DateTimePicker2Change() { SetEraCaption(this, Label17, DateTimePicker2->date()); }
+void TF_Keikaku1::DateTimePicker1Change() {
+    SetEraCaption(this, Label16, DateTimePicker1->date());
+}
+void TF_Keikaku1::DateTimePicker2Change() {
+    SetEraCaption(this, Label17, DateTimePicker2->date());
+}
 
 void TF_Keikaku1::done(int r) {
     AppSettings.Sheet1Top = y();

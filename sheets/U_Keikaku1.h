@@ -16,7 +16,7 @@ class QLineEdit;
 
 class TF_Keikaku1 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TF_Keikaku1();
 
     QComboBox* ComboBox1 = nullptr; // client name
@@ -47,14 +47,14 @@ public:
     void DateTimePicker1Change();
     void DateTimePicker2Change();
 
-public Q_SLOTS:
+  public Q_SLOTS:
     void done(int r) override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void BuildHeader();
     void BuildSections();
     // Splits a master line at every comma; no quoting, blanks stay.

@@ -18,33 +18,32 @@ TF_Keikaku2* F_Keikaku2 = nullptr;
 
 namespace {
 
-struct Column {
-    const char* upper; // caption of the upper header row (nullptr: first column)
-    const char* lower;
-    int cellX, cellW; // the ruled cell
-    int ctrlX, ctrlW; // the controls inside it
-};
-
-const Column kColumns[11] = {
-    {nullptr, nullptr, 8, 122, 12, 115},
-    {"援助目標", "長期目標", 129, 120, 132, 115},
-    {"援助目標", "期間", 248, 41, 252, 34},
-    {"援助目標", "短期目標", 288, 120, 290, 115},
-    {"援助目標", "期間", 407, 41, 410, 34},
-    {"援助内容", "サービス内容", 447, 173, 454, 160},
-    {"援助内容", "*1", 619, 25, 620, 22},
-    {"援助内容", "サービス種別", 643, 94, 648, 84},
-    {"援助内容", "*2", 736, 81, 739, 76},
-    {"援助内容", "頻度", 816, 49, 819, 44},
-    {"援助内容", "期間", 864, 40, 868, 34},
-};
-
-// What each column holds: a text column (memos), a period column (edits) or
-// the marks.
+// What a column holds: memos, period fields or the insurance marks.
 enum class Kind { Text, Period, Mark };
-const Kind kKinds[11] = {Kind::Text, Kind::Text,   Kind::Period, Kind::Text,
-                         Kind::Period, Kind::Text, Kind::Mark,   Kind::Text,
-                         Kind::Text, Kind::Text,   Kind::Period};
+
+struct Column {
+    const char* header; // caption of the lower header row (nullptr: first column)
+    int cellX, cellW;   // the ruled cell
+    int ctrlX, ctrlW;   // the controls inside it
+    Kind kind;
+};
+
+// Columns 2 to 5 sit under "援助目標", columns 6 to 11 under "援助内容".
+// clang-format off
+const Column kColumns[11] = {
+    {nullptr,        8,   122, 12,  115, Kind::Text},   // needs
+    {"長期目標",     129, 120, 132, 115, Kind::Text},
+    {"期間",         248, 41,  252, 34,  Kind::Period},
+    {"短期目標",     288, 120, 290, 115, Kind::Text},
+    {"期間",         407, 41,  410, 34,  Kind::Period},
+    {"サービス内容", 447, 173, 454, 160, Kind::Text},
+    {"*1",           619, 25,  620, 22,  Kind::Mark},
+    {"サービス種別", 643, 94,  648, 84,  Kind::Text},
+    {"*2",           736, 81,  739, 76,  Kind::Text},   // provider office
+    {"頻度",         816, 49,  819, 44,  Kind::Text},
+    {"期間",         864, 40,  868, 34,  Kind::Period},
+};
+// clang-format on
 
 struct Row {
     int cellY, cellH;
@@ -75,9 +74,11 @@ TF_Keikaku2::TF_Keikaku2() {
     Button1 = MakeButton(this, QStringLiteral("Button1"), 768, 552, 73, 25, U("戻る"));
     connect(Button1, &QPushButton::clicked, this, &TF_Keikaku2::Button1Click);
 
-    for (int i = 0; i + 1 < 28; ++i) setTabOrder(Memo[i], Memo[i + 1]);
+    for (int i = 0; i + 1 < 28; ++i)
+        setTabOrder(Memo[i], Memo[i + 1]);
     setTabOrder(Memo[27], Edit[0]);
-    for (int i = 0; i + 1 < 12; ++i) setTabOrder(Edit[i], Edit[i + 1]);
+    for (int i = 0; i + 1 < 12; ++i)
+        setTabOrder(Edit[i], Edit[i + 1]);
     setTabOrder(Edit[11], Button1);
     Memo[0]->setFocus();
 
@@ -86,8 +87,10 @@ TF_Keikaku2::TF_Keikaku2() {
     // Every change the user makes marks the plan as changed; the loader
     // clears the mark after it has filled the sheet.
     auto modified = [] { PlanModified = true; };
-    for (LimitedMemo* m : Memo) connect(m, &QPlainTextEdit::textChanged, this, modified);
-    for (QLineEdit* e : Edit) connect(e, &QLineEdit::textChanged, this, modified);
+    for (LimitedMemo* m : Memo)
+        connect(m, &QPlainTextEdit::textChanged, this, modified);
+    for (QLineEdit* e : Edit)
+        connect(e, &QLineEdit::textChanged, this, modified);
 }
 
 void TF_Keikaku2::BuildTable() {
@@ -98,15 +101,16 @@ void TF_Keikaku2::BuildTable() {
     int label = 1;
     auto nextLabelName = [&] {
         // Label3 and Label19 .. Label22 hold data.
-        while (label == 3 || (label >= 19 && label <= 22)) ++label;
+        while (label == 3 || (label >= 19 && label <= 22))
+            ++label;
         return QStringLiteral("Label%1").arg(label++);
     };
     auto caption = [&](int x, int y, const char* text, int px = 12) {
         return MakeLabel(this, nextLabelName(), x, y, U(text), GothicFont(px));
     };
     auto centred = [&](int cellX, int cellW, int y, const char* text) {
-        QLabel* l = MakeLabel(this, nextLabelName(), cellX + 1, y, U(text), GothicFont(12),
-                              cellW - 2, 13);
+        QLabel* l =
+            MakeLabel(this, nextLabelName(), cellX + 1, y, U(text), GothicFont(12), cellW - 2, 13);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     };
 
@@ -127,13 +131,16 @@ void TF_Keikaku2::BuildTable() {
     centred(447, 457, 120, "援助内容");
     for (int c = 1; c < 11; ++c) {
         rule(kColumns[c].cellX, 136, kColumns[c].cellW, 25);
-        centred(kColumns[c].cellX, kColumns[c].cellW, 144, kColumns[c].lower);
+        centred(kColumns[c].cellX, kColumns[c].cellW, 144, kColumns[c].header);
     }
     // Body: one ruled cell per column and row.
     for (const Row& r : kRows)
-        for (const Column& c : kColumns) rule(c.cellX, r.cellY, c.cellW, r.cellH);
+        for (const Column& c : kColumns)
+            rule(c.cellX, r.cellY, c.cellW, r.cellH);
 
-    caption(8, 552, "＊１　「保険給付対象か否かの区分」について、保険給付対象内サービスについては○印を付す。");
+    caption(
+        8, 552,
+        "＊１　「保険給付対象か否かの区分」について、保険給付対象内サービスについては○印を付す。");
     caption(8, 568, "＊２　「当該サービスを行う事業所」について記入する。");
 }
 
@@ -143,11 +150,12 @@ void TF_Keikaku2::BuildDataControls() {
         const Column& col = kColumns[c];
         for (int r = 0; r < 4; ++r) {
             const Row& row = kRows[r];
-            switch (kKinds[c]) {
+            switch (col.kind) {
             case Kind::Text: {
                 int n = 4 * textColumn + r + 1;
-                auto* m = new LimitedMemo(this, QStringLiteral("Memo%1").arg(n), col.ctrlX, row.memoY,
-                                          col.ctrlW, row.memoH, GothicFont(12), row.maxLines, true);
+                auto* m =
+                    new LimitedMemo(this, QStringLiteral("Memo%1").arg(n), col.ctrlX, row.memoY,
+                                    col.ctrlW, row.memoH, GothicFont(12), row.maxLines, true);
                 RequestHiraganaOnFocus(m);
                 Memo[n - 1] = m;
                 break;
@@ -174,8 +182,8 @@ void TF_Keikaku2::BuildDataControls() {
             }
             }
         }
-        if (kKinds[c] == Kind::Text) ++textColumn;
-        if (kKinds[c] == Kind::Period) ++periodColumn;
+        if (col.kind == Kind::Text) ++textColumn;
+        if (col.kind == Kind::Period) ++periodColumn;
     }
 }
 
@@ -207,7 +215,9 @@ void TF_Keikaku2::OpenPeriodPicker(int number) {
     if (F_Kikan) F_Kikan->exec();
 }
 
-void TF_Keikaku2::FormActivate() { SetCaption(Label3, FromSjis(CurrentClientName)); }
+void TF_Keikaku2::FormActivate() {
+    SetCaption(Label3, FromSjis(CurrentClientName));
+}
 
 void TF_Keikaku2::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);

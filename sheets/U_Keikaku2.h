@@ -12,7 +12,7 @@ class QPushButton;
 
 class TF_Keikaku2 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TF_Keikaku2();
 
     // Memo1 .. Memo28 at index 0 .. 27: text column t, row r is number
@@ -33,15 +33,15 @@ public:
     void OpenPeriodPicker(int number);
     void Button1Click();
 
-public Q_SLOTS:
+  public Q_SLOTS:
     void done(int r) override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void BuildTable();
     void BuildDataControls();
 };

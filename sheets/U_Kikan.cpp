@@ -34,9 +34,12 @@ TF_Kikan::TF_Kikan() {
         const char* name;
         int y;
         const char* caption;
-    } notes[] = {{"Label2", 184, "該当の項目を"}, {"Label3", 200, "ダブルクリック"}, {"Label4", 216, "して下さい。"}};
+    } notes[] = {{"Label2", 184, "該当の項目を"},
+                 {"Label3", 200, "ダブルクリック"},
+                 {"Label4", 216, "して下さい。"}};
     for (const auto& n : notes) {
-        QLabel* l = MakeLabel(this, QString::fromLatin1(n.name), 24, n.y, U(n.caption), GothicFont(12));
+        QLabel* l =
+            MakeLabel(this, QString::fromLatin1(n.name), 24, n.y, U(n.caption), GothicFont(12));
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, Qt::red);
         l->setPalette(pal);

@@ -7,7 +7,7 @@ class QListWidget;
 
 class TF_Kikan : public QDialog {
     Q_OBJECT
-public:
+  public:
     TF_Kikan();
 
     QListWidget* ListBox1 = nullptr;

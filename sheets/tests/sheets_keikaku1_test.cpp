@@ -22,7 +22,9 @@ using homeplan::test::S;
 
 namespace {
 
-QString U8(const char* s) { return QString::fromUtf8(s); }
+QString U8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Client lines: number, name, birth, address, reason, state, certified,
 // valid from, valid to, care level, reason for livelihood support.
@@ -43,7 +45,8 @@ const char* const kYamamoto =
 
 std::string Lines(std::initializer_list<const char*> lines) {
     std::string out;
-    for (const char* l : lines) out += S(l) + "\r\n";
+    for (const char* l : lines)
+        out += S(l) + "\r\n";
     return out;
 }
 
@@ -60,9 +63,10 @@ struct Keikaku1Test : ::testing::Test {
     }
     // The texts that a client lookup writes, in the order it writes them.
     QStringList ClientFields() const {
-        return {sheet->Label12->text(), sheet->Label13->text(), sheet->Label14->text(),
-                sheet->Label15->text(), sheet->Label18->text(), sheet->Label19->text(),
-                sheet->Label21->text(), sheet->Memo[0]->toPlainText(),
+        return {sheet->Label12->text(),        sheet->Label13->text(),
+                sheet->Label14->text(),        sheet->Label15->text(),
+                sheet->Label18->text(),        sheet->Label19->text(),
+                sheet->Label21->text(),        sheet->Memo[0]->toPlainText(),
                 sheet->Memo[4]->toPlainText(), FromSjis(CurrentClientName)};
     }
     void Type(QComboBox* box, const QString& text) {
@@ -90,8 +94,10 @@ TEST_F(Keikaku1Test, ListsFollowTheMasterFilesAtEveryOpeningAndKeepTheTexts) {
     test::WriteBytes("Jisya.txt", Lines({"ケア事業所,東京都,佐藤一郎", "事業所B,大阪府,田中"}));
     sheet->show();
     QStringList clients, authors;
-    for (int i = 0; i < sheet->ComboBox1->count(); ++i) clients << sheet->ComboBox1->itemText(i);
-    for (int i = 0; i < sheet->ComboBox2->count(); ++i) authors << sheet->ComboBox2->itemText(i);
+    for (int i = 0; i < sheet->ComboBox1->count(); ++i)
+        clients << sheet->ComboBox1->itemText(i);
+    for (int i = 0; i < sheet->ComboBox2->count(); ++i)
+        authors << sheet->ComboBox2->itemText(i);
     EXPECT_EQ(clients, QStringList({U8("鈴木花子"), U8("山田 太郎"), U8("鈴木花子")}));
     EXPECT_EQ(authors, QStringList({U8("佐藤一郎"), U8("田中")}));
     EXPECT_EQ(sheet->ComboBox1->currentText(), U8("入力中の名前"));
@@ -103,14 +109,20 @@ TEST_F(Keikaku1Test, ClientLookupFillsTheSheetFromTheLastMatchingLine) {
     Open();
     EXPECT_FALSE(PlanModified) << "opening the sheet changes nothing";
 
-    const QStringList yamada = {U8("東京都千代田区 一番町1-1"), U8("継続"), U8("認定済"),
-                                U8("昭和05年4月1日"), U8("平成19年11月1日"), U8("平成19年12月1日"),
-                                U8("平成20年11月30日"), U8("要介護２"), U8("なし"),
+    const QStringList yamada = {U8("東京都千代田区 一番町1-1"),
+                                U8("継続"),
+                                U8("認定済"),
+                                U8("昭和05年4月1日"),
+                                U8("平成19年11月1日"),
+                                U8("平成19年12月1日"),
+                                U8("平成20年11月30日"),
+                                U8("要介護２"),
+                                U8("なし"),
                                 U8("山田 太郎")};
-    const QStringList suzukiLater = {U8("京都市左京区"), U8("紹介"), U8("認定済"),
-                                     U8("大正15年2月9日"), U8("平成20年1月10日"),
-                                     U8("平成20年2月1日"), U8("平成21年1月31日"), U8("要介護３"),
-                                     U8("家族が病弱"), U8("鈴木花子")};
+    const QStringList suzukiLater = {
+        U8("京都市左京区"),    U8("紹介"),           U8("認定済"),          U8("大正15年2月9日"),
+        U8("平成20年1月10日"), U8("平成20年2月1日"), U8("平成21年1月31日"), U8("要介護３"),
+        U8("家族が病弱"),      U8("鈴木花子")};
     struct Case {
         const char* what;
         const char* name;
@@ -156,8 +168,9 @@ TEST_F(Keikaku1Test, ClientLookupWithoutTheMasterFileKeepsTheSheetSilently) {
 }
 
 TEST_F(Keikaku1Test, AuthorLookupKeepsAnOfficeNameWithAHalfWidthSpace) {
-    test::WriteBytes("Jisya.txt", Lines({"ケア 事業所,東京都 港区,佐藤一郎", "旧事業所,旧住所,佐藤一郎",
-                                          "全角　事業所,札幌市,田中", "短い行だけ"}));
+    test::WriteBytes("Jisya.txt",
+                     Lines({"ケア 事業所,東京都 港区,佐藤一郎", "旧事業所,旧住所,佐藤一郎",
+                            "全角　事業所,札幌市,田中", "短い行だけ"}));
     Open();
     struct Case {
         const char* name;
@@ -250,21 +263,20 @@ TEST_F(Keikaku1Test, SectionsKeepTheirLinesAndFoldedOnesTakeNoHalfWidthYen) {
     Open();
     EXPECT_EQ(sheet->focusWidget(), sheet->Memo[1]) << "Memo_2 takes the focus first";
     QString tenLines;
-    for (int i = 1; i <= 10; ++i) tenLines += QStringLiteral("%1\n").arg(i);
+    for (int i = 1; i <= 10; ++i)
+        tenLines += QStringLiteral("%1\n").arg(i);
     QString paragraph;
-    for (int i = 0; i < 12; ++i) paragraph += U8("介護認定審査会の意見を記入する欄です。");
+    for (int i = 0; i < 12; ++i)
+        paragraph += U8("介護認定審査会の意見を記入する欄です。");
     struct Case {
         int memo; // Memo_1 .. Memo_5
         QString text;
-        int lines;     // displayed lines kept
-        QString yen;   // what "¥\" becomes
+        int lines;   // displayed lines kept
+        QString yen; // what "¥\" becomes
     };
     const Case cases[] = {
-        {1, tenLines, 10, U8("¥\\")},
-        {2, tenLines, 5, U8("￥￥")},
-        {3, paragraph, 3, U8("￥￥")},
-        {4, tenLines, 6, U8("￥￥")},
-        {5, tenLines, 10, U8("¥\\")},
+        {1, tenLines, 10, U8("¥\\")}, {2, tenLines, 5, U8("￥￥")}, {3, paragraph, 3, U8("￥￥")},
+        {4, tenLines, 6, U8("￥￥")}, {5, tenLines, 10, U8("¥\\")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.memo);

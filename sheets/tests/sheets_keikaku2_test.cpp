@@ -22,11 +22,14 @@ using namespace homeplan;
 
 namespace {
 
-QString U8(const char* s) { return QString::fromUtf8(s); }
+QString U8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 QString NumberedLines(int n) {
     QStringList l;
-    for (int i = 1; i <= n; ++i) l << QStringLiteral("line %1").arg(i);
+    for (int i = 1; i <= n; ++i)
+        l << QStringLiteral("line %1").arg(i);
     return l.join(QLatin1Char('\n'));
 }
 
@@ -45,7 +48,9 @@ struct Keikaku2Test : ::testing::Test {
         F_Kikan = nullptr;
         F_Keikaku2 = nullptr;
     }
-    LimitedMemo* Memo(int n) { return sheet->findChild<LimitedMemo*>(QStringLiteral("Memo%1").arg(n)); }
+    LimitedMemo* Memo(int n) {
+        return sheet->findChild<LimitedMemo*>(QStringLiteral("Memo%1").arg(n));
+    }
     QLineEdit* Edit(int n) { return sheet->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(n)); }
     QLabel* Mark(int n) { return sheet->findChild<QLabel*>(QStringLiteral("Label%1").arg(n)); }
     void DoubleClickItem(const QString& text) {
@@ -95,7 +100,8 @@ TEST_F(Keikaku2Test, ControlsSitInTheirColumnsAndRows) {
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->geometry(), c.box);
     }
-    for (int n = 19; n <= 22; ++n) EXPECT_EQ(Mark(n)->text(), U8("○")) << n;
+    for (int n = 19; n <= 22; ++n)
+        EXPECT_EQ(Mark(n)->text(), U8("○")) << n;
     EXPECT_EQ(Mark(20)->geometry(), QRect(620, 304, 22, 25));
     EXPECT_FALSE(PlanModified) << "building the sheet is no change of the plan";
 }
@@ -103,7 +109,8 @@ TEST_F(Keikaku2Test, ControlsSitInTheirColumnsAndRows) {
 TEST_F(Keikaku2Test, EveryMemoKeepsTheLinesOfItsRow) {
     sheet->show();
     QString paragraph;
-    for (int i = 0; i < 20; ++i) paragraph += U8("訪問介護で入浴を介助する。");
+    for (int i = 0; i < 20; ++i)
+        paragraph += U8("訪問介護で入浴を介助する。");
     struct Case {
         const char* what;
         int memo;
@@ -117,7 +124,8 @@ TEST_F(Keikaku2Test, EveryMemoKeepsTheLinesOfItsRow) {
         {"twelve pasted lines in Memo4 (row 4)", 4, true, NumberedLines(12),
          NumberedLines(5) + "\n", 5},
         {"a long paragraph in Memo13", 13, false, paragraph, QString(), 8},
-        {"a loaded text in Memo28 (row 4)", 28, false, NumberedLines(9), NumberedLines(5) + "\n", 5},
+        {"a loaded text in Memo28 (row 4)", 28, false, NumberedLines(9), NumberedLines(5) + "\n",
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +172,8 @@ TEST_F(Keikaku2Test, DoubleClickTogglesTheMark) {
 }
 
 TEST_F(Keikaku2Test, PickerWritesOnlyTheTargetField) {
-    for (int n = 1; n <= 12; ++n) Edit(n)->setText(QStringLiteral("typed %1").arg(n));
+    for (int n = 1; n <= 12; ++n)
+        Edit(n)->setText(QStringLiteral("typed %1").arg(n));
     PeriodTarget = 7;
     picker->show();
     DoubleClickItem(U8("6ヶ月"));
@@ -185,10 +194,12 @@ TEST_F(Keikaku2Test, PickerWritesOnlyTheTargetField) {
     picker->show();
     DoubleClickItem(U8("1年"));
     EXPECT_FALSE(picker->isVisible());
-    for (int n = 1; n <= 12; ++n) EXPECT_NE(Edit(n)->text(), U8("1年")) << n;
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_NE(Edit(n)->text(), U8("1年")) << n;
 
     QStringList items;
-    for (int i = 0; i < picker->ListBox1->count(); ++i) items << picker->ListBox1->item(i)->text();
+    for (int i = 0; i < picker->ListBox1->count(); ++i)
+        items << picker->ListBox1->item(i)->text();
     EXPECT_EQ(items, QStringList({U8("1週間"), U8("2週間"), U8("1ヶ月"), U8("3ヶ月"), U8("6ヶ月"),
                                   U8("1年")}));
 }
@@ -208,7 +219,8 @@ TEST_F(Keikaku2Test, RightClickOnAPeriodFieldOpensThePicker) {
     QTest::mouseClick(Edit(10), Qt::RightButton);
     EXPECT_TRUE(pickerWasOpen);
     EXPECT_EQ(PeriodTarget, 10);
-    for (int n = 1; n <= 12; ++n) EXPECT_EQ(Edit(n)->text(), n == 10 ? U8("3ヶ月") : QString()) << n;
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(Edit(n)->text(), n == 10 ? U8("3ヶ月") : QString()) << n;
 }
 
 TEST_F(Keikaku2Test, ShowsTheClientAndStoresItsPositionOnClose) {

@@ -14,11 +14,14 @@
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 QString Lines(int from, int to, bool trailingBreak) {
     QStringList l;
-    for (int i = from; i <= to; ++i) l << QString::number(i);
+    for (int i = from; i <= to; ++i)
+        l << QString::number(i);
     return l.join(QLatin1Char('\n')) + (trailingBreak ? QStringLiteral("\n") : QString());
 }
 
@@ -89,16 +92,16 @@ TEST(LimitedMemo, KeepsAtMostItsLinesWhateverPutTheTextIn) {
          Lines(1, 12, false), Lines(1, 8, true)},
         {"twelve pasted lines, five allowed (last row)", 115, 68, 12, 5, Source::Paste,
          Lines(1, 12, false), Lines(1, 5, true)},
-        {"the empty last line does not count", 115, 100, 12, 2, Source::Program,
-         U("a\nb\n"), U("a\nb\n")},
+        {"the empty last line does not count", 115, 100, 12, 2, Source::Program, U("a\nb\n"),
+         U("a\nb\n")},
         {"empty lines inside the text count", 681, 41, 13, 3, Source::Program, U("a\n\n\nb"),
          U("a\n\n\n")},
         {"Enter at the end of the 8th line, then a letter", 115, 100, 12, 8, Source::Typing,
          Lines(1, 8, false) + U("\nx"), Lines(1, 8, true)},
         {"a fresh line typed after the limit vanishes letter by letter", 681, 41, 13, 3,
          Source::Typing, U("a\nb\nc\nde"), U("a\nb\nc\n")},
-        {"text within the limit stays as it is", 115, 100, 12, 8, Source::Typing,
-         U("あいう\nえお"), U("あいう\nえお")},
+        {"text within the limit stays as it is", 115, 100, 12, 8, Source::Typing, U("あいう\nえお"),
+         U("あいう\nえお")},
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,7 +115,8 @@ TEST(LimitedMemo, KeepsAtMostItsLinesWhateverPutTheTextIn) {
 TEST(LimitedMemo, CountsWrappedLinesAndCutsALongParagraphAfterTheLastAllowedOne) {
     // One paragraph of Japanese text that wraps over many displayed lines.
     QString paragraph;
-    for (int i = 0; i < 12; ++i) paragraph += U("利用者の生活の意向を記入します。");
+    for (int i = 0; i < 12; ++i)
+        paragraph += U("利用者の生活の意向を記入します。");
 
     struct Case {
         const char* what;
@@ -145,7 +149,8 @@ TEST(LimitedMemo, CountsWrappedLinesAndCutsALongParagraphAfterTheLastAllowedOne)
 TEST(LimitedMemo, CountsLinesOfAMemoThatWasNeverShownAsItWillShowThem) {
     // Loading fills the editors while they are hidden.
     QString paragraph;
-    for (int i = 0; i < 6; ++i) paragraph += U("短期目標を記入する。");
+    for (int i = 0; i < 6; ++i)
+        paragraph += U("短期目標を記入する。");
     MemoHost hidden(115, 100, 12, 0, false, false);
     hidden.memo->setPlainText(paragraph);
     const int hiddenCount = hidden.memo->displayedLineCount();
