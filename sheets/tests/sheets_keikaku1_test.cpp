@@ -288,3 +288,16 @@ TEST_F(Keikaku1Test, SectionsKeepTheirLinesAndFoldedOnesTakeNoHalfWidthYen) {
         EXPECT_EQ(m->toPlainText(), c.yen);
     }
 }
+
+TEST_F(Keikaku1Test, TabGoesThroughTheSectionsFirstThenTheHeader) {
+    Open();
+    const QStringList expected = {"Memo_2", "Memo_3",          "Memo_4",         "Memo_5",
+                                  "Memo_1", "ComboBox1",       "ComboBox2",      "Edit1",
+                                  "Edit2",  "DateTimePicker1", "DateTimePicker2"};
+    QStringList order;
+    QWidget* w = sheet->Memo[1];
+    for (int i = 0; i < 200 && order.size() < expected.size(); ++i, w = w->nextInFocusChain())
+        if (expected.contains(w->objectName()) && !order.contains(w->objectName()))
+            order << w->objectName();
+    EXPECT_EQ(order, expected);
+}

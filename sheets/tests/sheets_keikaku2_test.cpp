@@ -249,3 +249,18 @@ TEST_F(Keikaku2Test, ShowsTheClientAndStoresItsPositionOnClose) {
     EXPECT_EQ(AppSettings.Sheet2Left, 300);
     EXPECT_EQ(AppSettings.Sheet2Top, 150);
 }
+
+TEST_F(Keikaku2Test, TabGoesDownEachColumnThenThroughThePeriodsToTheButton) {
+    QStringList expected;
+    for (int n = 1; n <= 28; ++n)
+        expected << QStringLiteral("Memo%1").arg(n);
+    for (int n = 1; n <= 12; ++n)
+        expected << QStringLiteral("Edit%1").arg(n);
+    expected << QStringLiteral("Button1");
+    QStringList order;
+    QWidget* w = Memo(1);
+    for (int i = 0; i < 400 && order.size() < expected.size(); ++i, w = w->nextInFocusChain())
+        if (expected.contains(w->objectName()) && !order.contains(w->objectName()))
+            order << w->objectName();
+    EXPECT_EQ(order, expected);
+}
