@@ -21,8 +21,7 @@ constexpr int kSideMargin = 1;
 // its lines show.
 QFont FittingFont(QFont font, int maxLines, int height) {
     if (maxLines <= 0 || font.pixelSize() <= 0) return font;
-    const int room = height;
-    while (font.pixelSize() > 8 && QFontMetrics(font).lineSpacing() * maxLines > room)
+    while (font.pixelSize() > 8 && QFontMetrics(font).lineSpacing() * maxLines > height)
         font.setPixelSize(font.pixelSize() - 1);
     return font;
 }
