@@ -102,6 +102,7 @@ PlacedItem LayOutText(const Item& it, QPointF origin) {
     const double h = r.height() * kTextScale;
     for (int i = 0; i < (it.text.isEmpty() ? 0 : layout->lineCount()); ++i) {
         QTextLine line = layout->lineAt(i);
+        if (i > 0 && i == layout->lineCount() - 1 && line.textLength() == 0) break; // after a final break
         if (it.kind == ItemKind::RichText) {
             if (line.y() + line.height() > h + kFitTolerance * kTextScale) break;
         } else if (line.y() >= h) {

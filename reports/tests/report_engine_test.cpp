@@ -127,6 +127,8 @@ TEST(ReportLayout, TextBoxWrapsAtItsWidthAndTakesEveryKindOfLineBreak) {
     for (const QString& sep : {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n")}) {
         box.SetText(Lines(3, sep));
         EXPECT_EQ(t.r.Layout().Find(QStringLiteral("R"))->lines.size(), 3u);
+        box.SetText(Lines(3, sep) + sep); // a final break adds no line
+        EXPECT_EQ(t.r.Layout().Find(QStringLiteral("R"))->lines.size(), 3u);
     }
 }
 

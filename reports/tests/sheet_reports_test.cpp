@@ -61,6 +61,37 @@ protected:
 
 } // namespace
 
+// Printing straight after start-up prints what untouched editors hold.
+TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
+    CreateForms();
+    WeekSnapshot = WeekSnapshotData{};
+    FillPlan1Items();
+    FillPlan2Items();
+    FillWeeklyItems();
+    const LaidOutPage one = QR_Keikaku1->QuickRep1.Layout();
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Kai")), QStringList{QString::fromUtf8("継続")});
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Nintei")), QStringList{QString::fromUtf8("認定済")});
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QR_RTxt21")),
+              (QStringList{QString::fromUtf8("利用者及び"), QString::fromUtf8("家族の生活"), QString::fromUtf8("に対する"),
+                           QString::fromUtf8("意向")}));
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QR_RTxt11")), QStringList{QString::fromUtf8("要介護状態区分")});
+    EXPECT_TRUE(PrintedLines(one, QStringLiteral("QRRTxt_Name")).isEmpty());
+    EXPECT_TRUE(PrintedLines(one, QStringLiteral("QR_RTxt22")).isEmpty());
+    const LaidOutPage two = QR_Keikaku2->QuickRep1.Layout();
+    for (int n = 9; n <= 12; ++n)
+        EXPECT_EQ(PrintedLines(two, QStringLiteral("QRlbl_%1").arg(n)), QStringList{QString::fromUtf8("○")});
+    EXPECT_TRUE(PrintedLines(two, QStringLiteral("QRRichText1")).isEmpty());
+    EXPECT_TRUE(PrintedLines(two, QStringLiteral("QRLabel20")).isEmpty());
+    EXPECT_EQ(PrintedLines(two, QStringLiteral("QRLabel17")), QStringList{QString::fromUtf8("作成年月日")});
+    const LaidOutPage week = QR_Keikaku3->QuickRep1.Layout();
+    for (int k = 0; k < kCellCount; ++k) {
+        const PlacedItem* p = week.Find(QStringLiteral("QRLabel%1").arg(40 + k));
+        ASSERT_TRUE(p->lines.empty());
+        ASSERT_EQ(p->item->background, QColor(Qt::white));
+    }
+    DestroyForms();
+}
+
 TEST_F(SheetReports, Sheet1HeaderItemsLandWhereDesignedWithTheEditorTexts) {
     struct Case {
         const char* control;
