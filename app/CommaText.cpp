@@ -1,5 +1,6 @@
 #include "app/CommaText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace homeplan {
@@ -7,6 +8,16 @@ namespace homeplan {
 namespace {
 
 inline bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
+
+// Bytes that end an unquoted value: blanks and the comma.
+struct DelimiterTable {
+    bool ends[256] = {};
+    constexpr DelimiterTable() {
+        for (int c = 1; c <= 32; ++c) ends[c] = true;
+        ends[static_cast<unsigned char>(',')] = true;
+    }
+};
+constexpr DelimiterTable kDelimiters;
 
 bool NeedsQuotes(const std::string& v) {
     // Blanks, quotes and commas never occur as the second byte of a
@@ -47,11 +58,7 @@ void Split(std::string_view line, std::size_t limit, std::vector<std::string>& o
             out.push_back(std::move(field));
         } else {
             const char* q = p;
-            while (q < end) {
-                unsigned char c = static_cast<unsigned char>(*q);
-                if (c == ',' || IsBlank(c)) break;
-                ++q;
-            }
+            while (q < end && !kDelimiters.ends[static_cast<unsigned char>(*q)]) ++q;
             out.emplace_back(p, q);
             p = q;
         }
@@ -92,6 +99,9 @@ std::string JoinCommaText(const std::vector<std::string>& fields) {
 
 std::vector<std::string> SplitCommaText(std::string_view line) {
     std::vector<std::string> out;
+    // A plan record averages about ten bytes a value; reserving for that
+    // saves the vector's regrowth on long lines.
+    out.reserve(std::min<std::size_t>(line.size() / 8 + 1, 4096));
     Split(line, static_cast<std::size_t>(-1), out);
     return out;
 }

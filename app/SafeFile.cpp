@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -45,10 +44,16 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CoreError("ファイル「" + path + "」を開けません。");
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw CoreError("ファイル「" + path + "」を読めません。");
+    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (!f) throw CoreError("ファイル「" + path + "」を開けません。");
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
+        data.append(buf, n);
+        if (n < sizeof buf) break;
+    }
+    if (std::ferror(f.get())) throw CoreError("ファイル「" + path + "」を読めません。");
     return data;
 }
 

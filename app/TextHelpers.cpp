@@ -27,7 +27,11 @@ std::string CsvField(std::string_view line, int n) {
     for (int count = n; count > 0; --count) {
         std::size_t p = rest.find(',');
         if (p == std::string_view::npos) {
-            if (count == 1) result.assign(rest);
+            // A line with fewer fields than asked for gives the empty text.
+            if (count == 1)
+                result.assign(rest);
+            else
+                result.clear();
             break;
         }
         result.assign(rest.substr(0, p));

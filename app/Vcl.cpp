@@ -15,11 +15,11 @@ const QString kGothic = QString::fromUtf8("ＭＳ Ｐゴシック");
 const QString kMincho = QString::fromUtf8("ＭＳ Ｐ明朝");
 
 void InstallFontSubstitutions() {
-    const QStringList families = QFontDatabase::families();
-    if (!families.contains(kGothic))
-        QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-    if (!families.contains(kMincho))
-        QFont::insertSubstitutions(kMincho, {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")});
+    // Qt takes a substitute only when the requested family is missing, so
+    // the originals win where they are installed; asking the font database
+    // here would cost a scan of every font at start-up.
+    QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(kMincho, {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")});
 }
 
 QFont GothicFont(int pixelHeight, bool bold) {

@@ -1,1 +1,89 @@
+#include "app/CommaText.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+
+using homeplan::JoinCommaText;
+using homeplan::SplitCommaText;
+using homeplan::SplitCommaTextPrefix;
+using V = std::vector<std::string>;
+
+namespace {
+// code page 932 bytes of a few characters used below
+const std::string kSo = "\x83\x5C";          // ソ (second byte is a backslash)
+const std::string kHyo = "\x95\x5C";         // 表
+const std::string kYamada = "\x8E\x52\x93\x63"; // 山田
+const std::string kTaro = "\x91\xBE\x98\x59";   // 太郎
+const std::string kZenkakuSpace = "\x81\x40";   // full-width space
+} // namespace
+
+struct SplitCase {
+    const char* label;
+    std::string line;
+    V fields;
+};
+
+class SplitTable : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTable, GivesTheFields) {
+    EXPECT_EQ(SplitCommaText(GetParam().line), GetParam().fields) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommaText, SplitTable,
+    ::testing::Values(
+        SplitCase{"empty field between commas", "a,,b", {"a", "", "b"}},
+        SplitCase{"trailing comma gives an empty last field", "a,b,", {"a", "b", ""}},
+        SplitCase{"empty line", "", {}},
+        SplitCase{"blanks only", " \t  ", {}},
+        SplitCase{"half-width space separates", kYamada + " " + kTaro + ",x", {kYamada, kTaro, "x"}},
+        SplitCase{"full-width space does not", kYamada + kZenkakuSpace + kTaro + ",x",
+                  {kYamada + kZenkakuSpace + kTaro, "x"}},
+        SplitCase{"list entry of the load dialog", "name / 2007 / lv", {"name", "/", "2007", "/", "lv"}},
+        SplitCase{"quoted field with doubled quote", "\"s\"\"t\",u", {"s\"t", "u"}},
+        SplitCase{"quoted field keeps blanks and commas", "\"q r, s\",t", {"q r, s", "t"}},
+        SplitCase{"missing closing quote runs to the end", "\"abc,def", {"abc,def"}},
+        SplitCase{"text after a closing quote is a field of its own", "\"a\"b,c", {"a", "b", "c"}},
+        SplitCase{"leading blanks dropped", "   x,  y", {"x", "y"}},
+        SplitCase{"double-byte 0x5C second byte", kSo + "," + kHyo, {kSo, kHyo}},
+        SplitCase{"lone comma", ",", {"", ""}},
+        SplitCase{"empty quoted field", "\"\",a", {"", "a"}}));
+
+TEST(CommaText, JoinQuotesOnlyWhatNeedsIt) {
+    EXPECT_EQ(JoinCommaText({"p", "q r", "s\"t"}), "p,\"q r\",\"s\"\"t\"");
+    EXPECT_EQ(JoinCommaText({"x", "", "y"}), "x,,y");
+    EXPECT_EQ(JoinCommaText({}), "");
+    EXPECT_EQ(JoinCommaText({""}), "\"\"");
+    EXPECT_EQ(JoinCommaText({kSo, kHyo}), kSo + "," + kHyo); // no quotes for 0x5C trail bytes
+    EXPECT_EQ(JoinCommaText({"a\tb"}), "\"a\tb\"");          // a control character is a blank
+    EXPECT_EQ(JoinCommaText({"a,b"}), "\"a,b\"");
+}
+
+TEST(CommaText, SingleEmptyValueReadsBackAsOneEmptyField) {
+    EXPECT_EQ(SplitCommaText(JoinCommaText({""})), V{""});
+}
+
+TEST(CommaText, PrefixStopsEarly) {
+    EXPECT_EQ(SplitCommaTextPrefix("a,\"b c\",d,e", 2), (V{"a", "b c"}));
+    EXPECT_EQ(SplitCommaTextPrefix("a,b", 5), (V{"a", "b"}));
+    EXPECT_EQ(SplitCommaTextPrefix("a,", 2), (V{"a", ""}));
+    EXPECT_EQ(SplitCommaTextPrefix("a,", 1), (V{"a"}));
+}
+
+// Any list of values (except the single empty value) survives join + split.
+TEST(CommaText, RoundTripOfRandomFieldLists) {
+    const std::vector<std::string> pieces = {
+        "a", "Z", "0", " ", "  ", ",", "\"", "\"\"", "\t", "\x01", kSo, kHyo, kYamada, kTaro,
+        kZenkakuSpace, "\\", "/", "-", "\x81\x9B" /* ○ */, "\xB1" /* half-width katakana */};
+    std::mt19937 rng(20261215);
+    for (int round = 0; round < 3000; ++round) {
+        V fields(1 + rng() % 12);
+        for (auto& f : fields) {
+            int n = static_cast<int>(rng() % 6);
+            for (int i = 0; i < n; ++i) f += pieces[rng() % pieces.size()];
+        }
+        if (fields.size() == 1 && fields[0].empty()) continue;
+        ASSERT_EQ(SplitCommaText(JoinCommaText(fields)), fields) << JoinCommaText(fields);
+    }
+}

@@ -1,1 +1,101 @@
+#include "app/ConfFile.h"
+#include "app/CoreError.h"
+#include "app/SafeFile.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace homeplan;
+namespace fs = std::filesystem;
+
+namespace {
+AppSettingsData Values(std::initializer_list<int> v) {
+    AppSettingsData s;
+    int i = 0;
+    for (int x : v) s.at(i++) = x;
+    return s;
+}
+} // namespace
+
+TEST(ConfFile, ParseTable) {
+    struct Case {
+        const char* label;
+        std::string text;
+        AppSettingsData want;
+    } cases[] = {
+        {"ten values", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n",
+         Values({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
+        {"trailing empty line is ignored", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n\r\n",
+         Values({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
+        {"second group overwrites the first",
+         "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16\r\n17\r\n18\r\n19\r\n20\r\n",
+         Values({11, 12, 13, 14, 15, 16, 17, 18, 19, 20})},
+        {"short file reads the rest as 0", "65535\r\n10789024\r\n", Values({65535, 10789024})},
+        {"negative and blanks before", "  -5\r\n\r\n7 rest of line\r\n", Values({-5, 7})},
+        {"no final line break", "1\r\n2", Values({1, 2})},
+        {"empty file", "", Values({})},
+    };
+    for (const auto& c : cases) {
+        AppSettingsData s;
+        ParseConf(c.text, s);
+        EXPECT_EQ(s, c.want) << c.label;
+    }
+}
+
+TEST(ConfFile, BadValueStopsReadingAndKeepsWhatWasRead) {
+    AppSettingsData s = Values({9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+    try {
+        ParseConf("1\r\n2\r\nabc\r\n4\r\n", s);
+        FAIL() << "no error";
+    } catch (const CoreError& e) {
+        EXPECT_EQ(e.value, "abc");
+    }
+    EXPECT_EQ(s, Values({1, 2, 9, 9, 9, 9, 9, 9, 9, 9}));
+}
+
+TEST(ConfFile, FormatWritesDefaultColoursForZero) {
+    EXPECT_EQ(FormatConf(Values({})), "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(FormatConf(Values({255, 1, 2, 3, -4, 5, 6, 7, 8, 9})),
+              "255\r\n1\r\n2\r\n3\r\n-4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n");
+}
+
+class ConfDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("hp_conf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+TEST_F(ConfDir, MissingFileIsTheFirstRun) {
+    AppSettingsData s = Values({1});
+    EXPECT_FALSE(ReadConfFile((dir / "Conf.txt").string(), s));
+    EXPECT_EQ(s, Values({1}));
+}
+
+TEST_F(ConfDir, WriteThenReadGivesTheSameSettings) {
+    const std::string path = (dir / "Conf.txt").string();
+    AppSettingsData s = Values({255, 10789024, 16711680, 0, 10, 20, 30, 40, -50, 60});
+    WriteConfFile(path, s);
+    AppSettingsData back;
+    EXPECT_TRUE(ReadConfFile(path, back));
+    EXPECT_EQ(back, s);
+    // nothing but the file itself is left in the folder
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(ConfDir, UnreadableFileIsReported) {
+    // a folder in place of the file exists but cannot be read as a file
+    fs::create_directories(dir / "Conf.txt");
+    AppSettingsData s;
+    EXPECT_THROW(ReadConfFile((dir / "Conf.txt").string(), s), CoreError);
+}

@@ -1,1 +1,188 @@
+#include "app/ConfFile.h"
+#include "app/MsgBox.h"
+#include "app/U_Conf.h"
+#include "app/U_Gloval.h"
+#include "app/U_Main.h"
+#include "app/U_Version.h"
+#include "app/Vcl.h"
+#include "masters/U_Jisya.h"
+#include "plandata/U_ReadDT.h"
+#include "reports/QR_Keikaku3.h"
+#include "sheets/U_Keikaku1.h"
+#include "tests/TestUtil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
+
+using namespace homeplan;
+using homeplan::test::ReadBytes;
+using homeplan::test::ScopedWorkDir;
+using homeplan::test::WriteBytes;
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppSettings = {};
+        PlanModified = false;
+        msg::History().clear();
+    }
+    void TearDown() override { DestroyForms(); }
+    ScopedWorkDir work;
+};
+
+TEST_F(MainWindow, CreatesEveryWindowOnceWithItsCaption) {
+    CreateForms();
+    struct W {
+        QWidget* w;
+        const char* name;
+        const char* caption;
+    } windows[] = {
+        {F_Main, "F_Main", "居宅介護サービス計画書メイン"},
+        {F_Keikaku1, "F_Keikaku1", "居宅サービス計画書（１）"},
+        {FrmJisya, "FrmJisya", "作成者マスター"},
+        {F_ReadDT, "F_ReadDT", "読込データー指定"},
+        {F_Version, "F_Version", "version 情報"},
+        {F_Conf, "F_Conf", "環境設定"},
+    };
+    for (const auto& w : windows) {
+        ASSERT_NE(w.w, nullptr) << w.name;
+        EXPECT_EQ(w.w->objectName(), QString::fromLatin1(w.name));
+        EXPECT_EQ(w.w->windowTitle(), U(w.caption)) << w.name;
+        EXPECT_FALSE(w.w->isVisible()) << w.name;
+    }
+    EXPECT_NE(QR_Keikaku3, nullptr);
+}
+
+TEST_F(MainWindow, ButtonsAndMenuAsDesigned) {
+    CreateForms();
+    struct B {
+        const char* name;
+        const char* caption;
+        QRect geometry;
+    } buttons[] = {
+        {"BtnKeikaku1", "居宅サービス計画書（１）", {56, 64, 241, 25}},
+        {"BtnKeikaku2", "居宅サービス計画書（２）", {56, 104, 241, 25}},
+        {"BtnKeikaku3", "週間サービス計画書", {56, 144, 241, 25}},
+        {"BtnOwari", "処理終了", {56, 184, 241, 25}},
+    };
+    for (const auto& b : buttons) {
+        auto* btn = FindControl<QPushButton>(F_Main, QString::fromLatin1(b.name));
+        ASSERT_NE(btn, nullptr) << b.name;
+        EXPECT_EQ(btn->text(), U(b.caption));
+        EXPECT_EQ(btn->geometry(), b.geometry);
+    }
+    struct M {
+        const char* name;
+        const char* caption;
+    } items[] = {{"N1", "ﾃﾞｰﾀ保存"},    {"N2", "ﾃﾞｰﾀ読込"},   {"N4", "計画書（１）"},
+                 {"N5", "計画書（２）"}, {"N6", "計画書（３）"}, {"N7", "自社情報"},
+                 {"N8", "利用者情報"},   {"N9", "サービス内容"}, {"N11", "環境設定"},
+                 {"N10", "ｳﾞｧｰｼﾞｮﾝ"}};
+    for (const auto& m : items) {
+        auto* a = F_Main->findChild<QAction*>(QString::fromLatin1(m.name));
+        ASSERT_NE(a, nullptr) << m.name;
+        EXPECT_EQ(a->text(), U(m.caption));
+    }
+    QStringList tops;
+    for (QAction* a : F_Main->menuBar()->actions()) tops << a->text();
+    EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("ヘルプ")}));
+}
+
+TEST_F(MainWindow, CloseBoxDoesNothing) {
+    CreateForms();
+    F_Main->show();
+    EXPECT_FALSE(F_Main->close());
+    EXPECT_TRUE(F_Main->isVisible());
+    EXPECT_FALSE(F_Main->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(MainWindow, ReadsConfAtStartAndWritesItAtExit) {
+    WriteBytes(QStringLiteral("Conf.txt"), "255\r\n0\r\n0\r\n0\r\n10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n");
+    CreateForms();
+    EXPECT_EQ(AppSettings.InputFillColor, 255);
+    EXPECT_EQ(AppSettings.WeeklyLeft, 60);
+    EXPECT_TRUE(msg::History().isEmpty());
+    AppSettings.Sheet1Top = 99;
+    EXPECT_TRUE(F_Main->BtnOwariClick());
+    EXPECT_EQ(ReadBytes(QStringLiteral("Conf.txt")),
+              "255\r\n10789024\r\n0\r\n0\r\n99\r\n20\r\n30\r\n40\r\n50\r\n60\r\n");
+}
+
+TEST_F(MainWindow, FirstRunWithoutConfShowsNoErrorAndWritesDefaults) {
+    CreateForms();
+    EXPECT_TRUE(msg::History().isEmpty());
+    EXPECT_EQ(AppSettings, AppSettingsData{});
+    EXPECT_TRUE(F_Main->BtnOwariClick());
+    EXPECT_EQ(ReadBytes(QStringLiteral("Conf.txt")),
+              "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+}
+
+TEST_F(MainWindow, BadConfIsReportedAndStartUpGoesOn) {
+    WriteBytes(QStringLiteral("Conf.txt"), "1\r\nxyz\r\n");
+    CreateForms();
+    ASSERT_EQ(msg::History().size(), 1);
+    EXPECT_EQ(msg::History()[0].kind, msg::Kind::Error);
+    EXPECT_TRUE(msg::History()[0].text.contains(QStringLiteral("xyz")));
+    EXPECT_EQ(AppSettings.InputFillColor, 1);
+    EXPECT_NE(F_Keikaku1, nullptr);
+}
+
+TEST_F(MainWindow, ExitThatCannotWriteStaysOpenAndKeepsTheOldFile) {
+    WriteBytes(QStringLiteral("Conf.txt"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+    CreateForms();
+    // Replace the file by a folder: the rename over it fails.
+    QFile::remove(QStringLiteral("Conf.txt"));
+    QDir().mkpath(QStringLiteral("Conf.txt/x"));
+    EXPECT_FALSE(F_Main->BtnOwariClick());
+    ASSERT_FALSE(msg::History().isEmpty());
+    EXPECT_EQ(msg::History().back().kind, msg::Kind::Error);
+    EXPECT_TRUE(QFileInfo(QStringLiteral("Conf.txt/x")).isDir());
+}
+
+TEST_F(MainWindow, ExitAsksWhenThePlanChangedAndNoKeepsRunning) {
+    CreateForms();
+    PlanModified = true;
+    msg::QueueAnswer(false);
+    EXPECT_FALSE(F_Main->BtnOwariClick());
+    EXPECT_EQ(msg::LastText(), U("保存していない変更があります。終了しますか？"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Conf.txt")));
+    msg::QueueAnswer(true);
+    EXPECT_TRUE(F_Main->BtnOwariClick());
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Conf.txt")));
+}
+
+TEST_F(MainWindow, ColourDialogKeepsTheLastConfirmedColour) {
+    CreateForms();
+    EXPECT_EQ(F_Conf->PageControl1->currentIndex(), 2);
+    AppSettings.InputFillColor = 65535;
+    F_Conf->FormActivate();
+    EXPECT_EQ(F_Conf->Shapes[0]->fill(), QColor(255, 255, 0));
+    EXPECT_EQ(F_Conf->Shapes[3]->fill(), QColor(0, 0, 0)); // 0 shows black
+
+    msg::QueueColor(QColor(255, 0, 0));
+    F_Conf->ShapeMouseDown(0, Qt::LeftButton);
+    EXPECT_EQ(AppSettings.InputFillColor, 255);
+    // a cancel after a confirmation changes nothing
+    msg::QueueColor(std::nullopt);
+    F_Conf->ShapeMouseDown(1, Qt::LeftButton);
+    EXPECT_EQ(AppSettings.PrintFillColor, 0);
+    // the right button does nothing (and takes no queued answer)
+    msg::QueueColor(QColor(0, 0, 255));
+    F_Conf->ShapeMouseDown(2, Qt::RightButton);
+    EXPECT_EQ(AppSettings.InputTextColor, 0);
+    F_Conf->ShapeMouseDown(2, Qt::LeftButton);
+    EXPECT_EQ(AppSettings.InputTextColor, 16711680);
+    EXPECT_EQ(F_Conf->Shapes[2]->fill(), QColor(0, 0, 255));
+}
+
+TEST_F(MainWindow, VersionBoxTexts) {
+    CreateForms();
+    EXPECT_EQ(F_Version->Label1->text(), U("居宅介護サービス計画「ぽるた」"));
+    EXPECT_EQ(F_Version->Label3->text(), U("version 0.1.0"));
+    EXPECT_EQ(F_Version->Label1->textFormat(), Qt::PlainText);
+}
