@@ -94,7 +94,9 @@ bool LineReader::Next(std::string_view& line) {
         }
         if (eof_) {
             if (begin_ == end_) return false;
-            line = std::string_view(base + begin_, end_ - begin_); // last line, no line break
+            std::size_t len = end_ - begin_; // the last line, without a line break
+            if (base[end_ - 1] == '\r') --len;
+            line = std::string_view(base + begin_, len);
             ++lineNumber_;
             lineOffset_ = bufOffset_ + begin_;
             begin_ = scanned_ = end_;

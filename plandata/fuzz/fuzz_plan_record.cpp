@@ -14,17 +14,20 @@ using namespace homeplan;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    static const PlanRecord blank = PlanRecord::Blank();
+    // The line of an untouched plan and where each of its fields starts
+    // (none of its values is quoted, so every comma separates).
+    static const std::string blank = BuildRecordLine(PlanRecord::Blank());
+    static const std::vector<std::size_t> starts = [] {
+        std::vector<std::size_t> s{0};
+        for (std::size_t i = 0; i < blank.size(); ++i)
+            if (blank[i] == ',') s.push_back(i + 1);
+        s.push_back(blank.size() + 1);
+        return s;
+    }();
     const int index = (data[0] | (data[1] << 8)) % kPlanFieldCount;
-    const std::string piece(reinterpret_cast<const char*>(data) + 2, size - 2);
-
-    // Raw text of the line before the field, the fuzz bytes, the rest.
-    std::vector<std::string> before(blank.f.begin(), blank.f.begin() + index);
-    std::vector<std::string> after(blank.f.begin() + index + 1, blank.f.end());
-    std::string line = JoinCommaText(before);
-    if (index > 0) line += ',';
-    line += piece;
-    if (!after.empty()) line += "," + JoinCommaText(after);
+    std::string line = blank.substr(0, starts[index]);
+    line.append(reinterpret_cast<const char*>(data) + 2, size - 2);
+    if (index + 1 < kPlanFieldCount) line.append(blank, starts[index + 1] - 1, std::string::npos);
 
     PlanRecord r;
     try {

@@ -80,6 +80,7 @@ TEST_F(PlanFileTest, LineReaderAgreesWithWholeFileSplitAtAnyChunkSize) {
         "\r\n\r\n\n",
         "one\ntwo\r\n\r\nthree\r\n" + longLine + "\r\n" + longLine,
         "cr only\rinside\r\n",
+        "last line ends in cr\r",
         longLine + "\n",
     };
     for (const std::string& text : texts) {
