@@ -8,7 +8,7 @@ mkdir -p crashes
 status=0
 found=0
 for f in ./fuzz_*; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   found=1
   name="$(basename "$f")"
   mkdir -p "corpus/$name"
