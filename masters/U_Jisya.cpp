@@ -1,10 +1,50 @@
 #include "masters/U_Jisya.h"
 
 #include "app/Codec.h"
+#include "app/InputMode.h"
+#include "app/Vcl.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace homeplan;
 
 TFrmJisya* FrmJisya = nullptr;
 
-TFrmJisya::TFrmJisya() {
+TFrmJisya::TFrmJisya() : MasterForm("Jisya.txt") {
     setObjectName(QStringLiteral("FrmJisya"));
-    setWindowTitle(homeplan::U("作成者マスター"));
+    setWindowTitle(U("作成者マスター"));
+    setFont(GothicFont(12));
+    SetOuterGeometry(this, 226, 107, 448, 430);
+
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), 120, 16, U("作　成　者　情　報"),
+                       GothicFont(21, true));
+    Label1->setStyleSheet(QStringLiteral("color: blue;"));
+    Label2 = MakeLabel(this, QStringLiteral("Label2"), 48, 80, U("事業所名"), GothicFont(16));
+    Label3 = MakeLabel(this, QStringLiteral("Label3"), 48, 112, U("事業所住所"), GothicFont(16));
+    Label4 = MakeLabel(this, QStringLiteral("Label4"), 48, 176, U("作成者名"), GothicFont(16));
+
+    Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 160, 78, 209, 20, font());
+    Edit2 = MakeEdit(this, QStringLiteral("Edit2"), 48, 136, 321, 20, font());
+    Edit3 = MakeEdit(this, QStringLiteral("Edit3"), 136, 176, 145, 20, font());
+    for (QLineEdit* e : {Edit1, Edit2, Edit3})
+        RequestHiraganaOnFocus(e);
+    AddField(Edit1, Label2->text());
+    AddField(Edit2, Label3->text());
+    AddField(Edit3, Label4->text());
+
+    Button1 = MakeButton(this, QStringLiteral("Button1"), 16, 240, 73, 25, U("追加"));
+    BtnMody = MakeButton(this, QStringLiteral("BtnMody"), 88, 240, 73, 25, U("編集"));
+    BtnDelete = MakeButton(this, QStringLiteral("BtnDelete"), 160, 240, 73, 25, U("削除"));
+    Btn_Write = MakeButton(this, QStringLiteral("Btn_Write"), 280, 240, 73, 25, U("書込"));
+    Bnt_Cansel = MakeButton(this, QStringLiteral("Bnt_Cansel"), 352, 240, 73, 25, U("戻る"));
+    ConnectButtons(Button1, BtnMody, BtnDelete, Btn_Write, Bnt_Cansel);
+    MakeList(8, 280, 417, 109);
+
+    const QList<QWidget*> order{Edit1,    Edit2,   Edit3,     Btn_Write, Bnt_Cansel,
+                                ListBox1, Button1, BtnDelete, BtnMody};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }

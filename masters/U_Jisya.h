@@ -1,10 +1,26 @@
 #pragma once
-#include <QDialog>
+// The author master: care-support offices and plan authors, "Jisya.txt".
+#include "masters/MasterForm.h"
 
-class TFrmJisya : public QDialog {
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TFrmJisya : public homeplan::MasterForm {
     Q_OBJECT
-public:
+  public:
     TFrmJisya();
+
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr;
+    QPushButton *Button1 = nullptr, *BtnMody = nullptr, *BtnDelete = nullptr, *Btn_Write = nullptr,
+                *Bnt_Cansel = nullptr;
+
+    void Button1Click() { AddClick(); }
+    void BtnModyClick() { ModifyClick(); }
+    void BtnDeleteClick() { DeleteClick(); }
+    void Btn_WriteClick() { WriteClick(); }
+    void Bnt_CanselClick() { ReturnClick(); }
 };
 
 extern TFrmJisya* FrmJisya;

@@ -1,10 +1,92 @@
 #include "masters/U_RyoM.h"
 
 #include "app/Codec.h"
+#include "app/InputMode.h"
+#include "app/Vcl.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace homeplan;
 
 TF_RiyoM* F_RiyoM = nullptr;
 
-TF_RiyoM::TF_RiyoM() {
+namespace {
+struct RowLabel {
+    const char* name;
+    const char* caption;
+};
+constexpr RowLabel kRowLabels[10] = {{"L_RiyoNO", "被保険者番号"}, {"L_Simei", "被保険者名"},
+                                     {"Label2", "生年月日"},       {"Label3", "住所"},
+                                     {"Label4", "利用理由"},       {"Label5", "認定状況"},
+                                     {"Label1", "認定日"},         {"Label6", "認定の有効期間"},
+                                     {"L_Kubun", "介護区分"},      {"L_Riyu", "算定理由"}};
+} // namespace
+
+TF_RiyoM::TF_RiyoM() : MasterForm("Riyou.txt") {
     setObjectName(QStringLiteral("F_RiyoM"));
-    setWindowTitle(homeplan::U("利用者マスター"));
+    setWindowTitle(U("利用者マスター"));
+    setFont(GothicFont(13));
+    SetOuterGeometry(this, 192, 114, 662, 566);
+
+    for (int i = 0; i < 10; ++i)
+        RowLabels[i] = MakeLabel(this, QString::fromLatin1(kRowLabels[i].name), 8, 16 + 25 * i,
+                                 U(kRowLabels[i].caption), font());
+    Label7 = MakeLabel(this, QStringLiteral("Label7"), 224, 191, U("～"), GothicFont(16));
+
+    Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 112, 12, 113, 19, font(), true);
+    Edit1->setAttribute(Qt::WA_InputMethodEnabled, false); // numbers only, no conversion
+    Edit2 = MakeEdit(this, QStringLiteral("Edit2"), 112, 36, 113, 19, font(), true);
+    DateTimePicker4 = MakeDatePicker(this, QStringLiteral("DateTimePicker4"), 112, 61, 105, 21,
+                                     QDate(1899, 12, 30));
+    Edit4 = MakeEdit(this, QStringLiteral("Edit4"), 112, 86, 305, 19, font(), true);
+    RequestHiraganaOnFocus(Edit2);
+    RequestHiraganaOnFocus(Edit4);
+    ComboBox1 = MakeOfferCombo(this, QStringLiteral("ComboBox1"), 112, 111, 57, 21,
+                               {U("初回"), U("紹介"), U("継続")});
+    ComboBox2 = MakeOfferCombo(this, QStringLiteral("ComboBox2"), 112, 136, 73, 21,
+                               {U("認定済"), U("申請中")});
+    const QDate designed(2007, 12, 17);
+    DateTimePicker1 =
+        MakeDatePicker(this, QStringLiteral("DateTimePicker1"), 112, 161, 105, 21, designed);
+    DateTimePicker2 =
+        MakeDatePicker(this, QStringLiteral("DateTimePicker2"), 112, 186, 105, 21, designed);
+    DateTimePicker3 =
+        MakeDatePicker(this, QStringLiteral("DateTimePicker3"), 248, 186, 97, 21, designed);
+    ComboBox3 =
+        MakeOfferCombo(this, QStringLiteral("ComboBox3"), 112, 211, 81, 21,
+                       {U("要介護１"), U("要介護２"), U("要介護３"), U("要介護４"), U("要介護５")});
+    ComboBox4 = MakeOfferCombo(this, QStringLiteral("ComboBox4"), 112, 236, 153, 21,
+                               {U("一人暮らし"), U("家族が障害、疾病"), U("その他")});
+
+    // Fields in line order, each named by its row caption in messages.
+    const QList<QWidget*> fields{Edit1,           Edit2,     DateTimePicker4, Edit4,
+                                 ComboBox1,       ComboBox2, DateTimePicker1, DateTimePicker2,
+                                 DateTimePicker3, ComboBox3, ComboBox4};
+    const int captionRow[11] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 8, 9};
+    for (int i = 0; i < 11; ++i) {
+        QString caption = RowLabels[captionRow[i]]->text();
+        if (i == 7) caption += U("（開始）");
+        if (i == 8) caption += U("（終了）");
+        AddField(fields[i], caption);
+    }
+
+    Btn_ADD = MakeButton(this, QStringLiteral("Btn_ADD"), 8, 272, 81, 25, U("追加"));
+    Btn_MOD = MakeButton(this, QStringLiteral("Btn_MOD"), 96, 272, 81, 25, U("編集"));
+    Btn_DEL = MakeButton(this, QStringLiteral("Btn_DEL"), 184, 272, 81, 25, U("削除"));
+    Btn_Write = MakeButton(this, QStringLiteral("Btn_Write"), 480, 272, 73, 25, U("書込"));
+    Btn_RTN = MakeButton(this, QStringLiteral("Btn_RTN"), 560, 272, 73, 25, U("戻る"));
+    ConnectButtons(Btn_ADD, Btn_MOD, Btn_DEL, Btn_Write, Btn_RTN);
+    MakeList(8, 304, 625, 193);
+
+    const QList<QWidget*> order{
+        Edit1,     Edit2,           Edit4,           ComboBox1,       ComboBox2,      ComboBox3,
+        ComboBox4, ListBox1,        Btn_ADD,         Btn_MOD,         Btn_DEL,        Btn_Write,
+        Btn_RTN,   DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }

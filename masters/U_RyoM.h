@@ -1,10 +1,37 @@
 #pragma once
-#include <QDialog>
+// The client master: clients with their certification data, "Riyou.txt".
+#include "masters/MasterForm.h"
 
-class TF_RiyoM : public QDialog {
+#include <array>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TF_RiyoM : public homeplan::MasterForm {
     Q_OBJECT
-public:
+  public:
     TF_RiyoM();
+
+    // L_RiyoNO, L_Simei, Label2, Label3, Label4, Label5, Label1, Label6,
+    // L_Kubun, L_Riyu: the captions of the field rows, top to bottom.
+    std::array<QLabel*, 10> RowLabels{};
+    QLabel* Label7 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit4 = nullptr;
+    QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr, *ComboBox3 = nullptr,
+              *ComboBox4 = nullptr;
+    QDateEdit *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr, *DateTimePicker3 = nullptr,
+              *DateTimePicker4 = nullptr;
+    QPushButton *Btn_ADD = nullptr, *Btn_MOD = nullptr, *Btn_DEL = nullptr, *Btn_Write = nullptr,
+                *Btn_RTN = nullptr;
+
+    void Btn_ADDClick() { AddClick(); }
+    void Btn_MODClick() { ModifyClick(); }
+    void Btn_DELClick() { DeleteClick(); }
+    void Btn_WriteClick() { WriteClick(); }
+    void Btn_RTNClick() { ReturnClick(); }
 };
 
 extern TF_RiyoM* F_RiyoM;

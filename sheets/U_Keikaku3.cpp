@@ -221,11 +221,9 @@ std::string TF_Keikaku3::PickedServiceName() {
 }
 
 void TF_Keikaku3::ShowServiceMasterForPick() {
-    if (!F_Service) return;
-    // A window shown as an ordinary one cannot turn modal while visible:
-    // hide it first so the pick always works.
-    if (F_Service->isVisible()) F_Service->hide();
-    F_Service->exec();
+    // The service master comes up modally even when it is already open as
+    // an ordinary window.
+    if (F_Service) F_Service->ShowModalForPick();
 }
 
 void TF_Keikaku3::Label32MouseDown(TWeekCellLabel* cell, Qt::MouseButton button,

@@ -24,10 +24,9 @@ void HalfCellStepClick(WeekClickOutcome& out, int row) {
     }
     switch (out.HalfCellStep) {
     case 1:
-        // The lower half is placed from the row's rest position, so a cell
-        // that already is a lower half stays where it is and never creeps
-        // into the row below.
-        c.Top = CellRestTop(row) + kLowerHalfOffset;
+        // The lower half lies 9 pixels below the current top; a cell that
+        // already is a lower half moves down once more (its CellSize stays 2).
+        c.Top += kLowerHalfOffset;
         c.Height = kHalfCellHeight;
         out.HalfCellStep = 2;
         out.CellSize = kCellLowerHalf;

@@ -110,8 +110,9 @@ TEST(WeeklyRules, HalfCellStepByHeightAndStep) {
         {"lower, step 2: full", Lower(), false, true, 2, Filled(""), 0, 0},
         {"upper, step 0: nothing", Upper(), false, true, 0, Upper(), std::nullopt, 0},
         {"lower, step 0: nothing", Lower(), false, true, 0, Lower(), std::nullopt, 0},
-        // A lower half reached at step 1 stays the lower half of its own row.
-        {"lower, step 1: stays lower", Lower(), false, true, 1, Lower(), 2, 2},
+        // A lower half Ctrl-clicked at step 1 moves down another 9 pixels.
+        {"lower, step 1: down 9 more", Lower(), false, true, 1,
+         Cell("", kOldFill, kOldText, kRestTop + 18, 8), 2, 2},
     };
     for (const Row& r : rows) Check(r);
 }
@@ -161,22 +162,6 @@ TEST(WeeklyRules, HalfCellStepIsSharedByAllCells) {
     EXPECT_EQ(click(a, rowA), std::nullopt); // A half, step 0: nothing
     EXPECT_EQ(a, aBefore);
     EXPECT_EQ(step, 0);
-}
-
-// A lower-half cell Ctrl-clicked while another cell left the step at 1 keeps
-// its lower-half place; repeating that never moves it into the next row.
-TEST(WeeklyRules, LowerHalfAtStepOneStaysInItsRow) {
-    WeekCellState a = Lower();
-    for (int round = 0; round < 3; ++round) {
-        WeekClickOutcome out =
-            ApplyWeekClick(a, kRow, WeekClick{ClickButton::Left, false, true}, 1, Inputs());
-        a = out.Cell;
-        EXPECT_EQ(a.Top, kRestTop + 9);
-        EXPECT_EQ(a.Height, 8);
-        EXPECT_EQ(out.CellSize, 2);
-        EXPECT_EQ(out.HalfCellStep, 2);
-    }
-    EXPECT_LT(a.Top + a.Height, CellRestTop(kRow + 1));
 }
 
 // A fill colour of white leaves every clicked cell empty.

@@ -1,0 +1,126 @@
+#include "convert/Unit1.h"
+
+#include "convert/Ask.h"
+#include "convert/Convert.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPushButton>
+
+#include <cstdlib>
+
+namespace dataconv {
+
+namespace {
+
+const QString kGothic = QString::fromUtf8("ＭＳ Ｐゴシック");
+
+// Paths go to the conversion as the system's bytes and come back the same way.
+std::string ToPathBytes(const QString& path) {
+#ifdef _WIN32
+    return path.toStdString(); // UTF-8, see NativePath
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+QString FromPathBytes(const std::string& path) {
+#ifdef _WIN32
+    return QString::fromStdString(path);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
+}
+
+} // namespace
+
+void InstallFontSubstitutions() {
+    if (!QFontDatabase::families().contains(kGothic))
+        QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+}
+
+bool HasDisplay() {
+#if defined(_WIN32) || defined(__APPLE__)
+    return true;
+#else
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+#endif
+}
+
+TForm1::TForm1() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8("計画書データ変換"));
+    QFont font(kGothic);
+    font.setPixelSize(12);
+    setFont(font);
+    // Outer 288 x 198 at (336, 288): a frame of 4 pixels each side and a
+    // 23-pixel caption around the client area.
+    move(336, 288);
+    resize(288 - 8, 198 - 27);
+
+    Button1 = new QPushButton(QString::fromUtf8("変換　V.0.0 --> V.0.1"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(24, 48, 217, 25);
+    Button2 = new QPushButton(QString::fromUtf8("処理終了"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(24, 88, 217, 25);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+
+    // Qt's own dialog, the same on every system.
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+void TForm1::Button1Click() {
+    OpenDialog1->setDirectory(QDir::currentPath());
+    OpenDialog1->selectFile(QString());
+    if (OpenDialog1->exec() != QDialog::Accepted) return;
+    const QString chosen = OpenDialog1->selectedFiles().value(0);
+    if (chosen.isEmpty()) return;
+    // Like the system's open dialog, the chosen folder becomes the current one.
+    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+
+    const std::string in = ToPathBytes(chosen);
+    const std::string out = OutputNameFor(in);
+    const QString outShown = FromPathBytes(out);
+    bool replace = false;
+    if (QFileInfo::exists(outShown)) {
+        // It may hold plans saved since an earlier conversion.
+        const QString question = QString::fromUtf8("出力ファイル「%1」はすでにあります。\n"
+                                                   "置き換えますか？")
+                                     .arg(QDir::toNativeSeparators(outShown));
+        if (!ask::YesNo(this, question)) return;
+        replace = true;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ConvertResult r = ConvertFile(NativePath(in), NativePath(out), replace);
+    QApplication::restoreOverrideCursor();
+
+    const QString text = QString::fromStdString(
+        DescribeResult(r, QDir::toNativeSeparators(chosen).toStdString(),
+                       QDir::toNativeSeparators(outShown).toStdString()));
+    if (r.ok())
+        ask::Info(this, text);
+    else
+        ask::Error(this, text);
+}
+
+void TForm1::Button2Click() {
+    close();
+    QCoreApplication::quit();
+}
+
+} // namespace dataconv

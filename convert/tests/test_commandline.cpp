@@ -1,0 +1,85 @@
+// dataconv FILE...: batches without a window.
+#include "convert/CommandLine.h"
+#include "convert/tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+using namespace dataconv;
+using namespace dataconv::test;
+
+namespace {
+
+class DataconvCommandLine : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::ostringstream out, err;
+
+    std::string PathOf(const std::string& name) { return dir.file(name).string(); }
+    std::string MakeInput(const std::string& name, int records) {
+        std::string text;
+        for (int i = 0; i < records; ++i) text += OldRecord().line() + "\r\n";
+        WriteBytes(dir.file(name), text);
+        return PathOf(name);
+    }
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        return RunCommandLine(args, out, err);
+    }
+};
+
+TEST_F(DataconvCommandLine, ConvertsEachFileAndPrintsNameAndCount) {
+    const std::string a = MakeInput("a.csv", 3);
+    const std::string b = MakeInput("b.txt", 0);
+    EXPECT_EQ(Run({a, b}), 0) << err.str();
+    EXPECT_EQ(out.str(), PathOf("aNEW.csv") + ": 3 件\n" + PathOf("bNEW.csv") + ": 0 件\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(CrLfLines(ReadBytes(dir.file("aNEW.csv"))).size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("bNEW.csv")));
+}
+
+TEST_F(DataconvCommandLine, ExistingOutputNeedsForce) {
+    const std::string a = MakeInput("a.csv", 2);
+    WriteBytes(dir.file("aNEW.csv"), "saved since\r\n");
+
+    EXPECT_NE(Run({a}), 0);
+    EXPECT_EQ(ReadBytes(dir.file("aNEW.csv")), "saved since\r\n");
+    EXPECT_NE(err.str().find("--force"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+
+    EXPECT_EQ(Run({"--force", a}), 0) << err.str();
+    EXPECT_EQ(CrLfLines(ReadBytes(dir.file("aNEW.csv"))).size(), 2u);
+}
+
+TEST_F(DataconvCommandLine, OneFailureFailsTheRunButTheOthersAreConverted) {
+    const std::string good = MakeInput("good.csv", 1);
+    WriteBytes(dir.file("short.csv"), OldRecord().line() + "\r\nx,y\r\n");
+    EXPECT_EQ(Run({PathOf("missing.csv"), PathOf("short.csv"), good}), 1);
+    EXPECT_EQ(out.str(), PathOf("goodNEW.csv") + ": 1 件\n");
+    // One line per failed file, naming it.
+    const std::string e = err.str();
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 2) << e;
+    EXPECT_NE(e.find("missing.csv"), std::string::npos) << e;
+    EXPECT_NE(e.find("short.csv: 2 行目"), std::string::npos) << e;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missingNEW.csv")));
+    EXPECT_EQ(CrLfLines(ReadBytes(dir.file("shortNEW.csv"))).size(), 1u);
+}
+
+TEST_F(DataconvCommandLine, BadUsage) {
+    EXPECT_EQ(Run({"--force"}), 2);
+    EXPECT_NE(err.str().find("使い方"), std::string::npos);
+    EXPECT_EQ(Run({"--frce", MakeInput("a.csv", 1)}), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("aNEW.csv")));
+    // After "--" a name that starts with a dash is a file.
+    MakeInput("-a.csv", 1);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(Run({"--", "-a.csv"}), 0) << err.str();
+    std::filesystem::current_path(old);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("-aNEW.csv")));
+}
+
+} // namespace

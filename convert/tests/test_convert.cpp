@@ -1,0 +1,251 @@
+// Converting V.0.0 records and files into V.0.1.
+#include "convert/tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace dataconv;
+using namespace dataconv::test;
+using Status = ConvertResult::Status;
+
+namespace {
+
+std::vector<std::string> Convert(const OldRecord& rec) {
+    const std::string line = rec.line(); // the values are views into it
+    FieldList fields;
+    SplitCommaText(line, fields);
+    std::string out;
+    ConvertRecord(fields, out);
+    return SplitCommaText(out);
+}
+
+TEST(DataconvRecord, EveryOldValueLandsInItsNewPlace) {
+    const auto v = Convert(OldRecord());
+    ASSERT_EQ(v.size(), kNewFieldCount);
+    for (int i = 0; i <= 15; ++i) EXPECT_EQ(v[i], "v" + std::to_string(i)) << i;
+    EXPECT_EQ(v[16], "");
+    EXPECT_EQ(v[17], "");
+    for (int i = 16; i <= 59; ++i) EXPECT_EQ(v[i + 2], "v" + std::to_string(i)) << i;
+    for (int k = 0; k < kWeekCells; ++k) {
+        EXPECT_EQ(v[62 + 5 * k], "v" + std::to_string(60 + 2 * k)) << "cell " << k;
+        EXPECT_EQ(v[64 + 5 * k], "0") << "cell " << k;
+        EXPECT_EQ(v[65 + 5 * k], std::to_string(24 * (k % 24 + 1) + 12)) << "cell " << k;
+        EXPECT_EQ(v[66 + 5 * k], "17") << "cell " << k;
+    }
+    for (int i = 396; i <= 419; ++i) EXPECT_EQ(v[i + 506], "v" + std::to_string(i)) << i;
+    EXPECT_EQ(v[926], "v420");
+}
+
+TEST(DataconvRecord, FillFlagGivesBackgroundColour) {
+    const std::vector<std::pair<std::string, std::string>> flags = {
+        {"1", "65535"},    {"0", "16777215"},  {"", "16777215"},
+        {"2", "16777215"}, {" 1", "16777215"}, {"1 ", "16777215"},
+        {"01", "16777215"}, {"\x82\x50", "16777215"}, // full-width "１"
+    };
+    OldRecord rec;
+    for (std::size_t i = 0; i < flags.size(); ++i) rec.cellFlag(static_cast<int>(i) * 20) = flags[i].first;
+    const auto v = Convert(rec);
+    ASSERT_EQ(v.size(), kNewFieldCount);
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        EXPECT_EQ(v[63 + 5 * 20 * i], flags[i].second) << "flag [" << flags[i].first << "]";
+}
+
+TEST(DataconvRecord, TopsStartAgainEachDay) {
+    const auto v = Convert(OldRecord());
+    ASSERT_EQ(v.size(), kNewFieldCount);
+    const std::vector<std::pair<int, std::string>> tops = {
+        {0, "36"}, {1, "60"}, {23, "588"}, {24, "36"}, {47, "588"}, {144, "36"}, {167, "588"}};
+    for (const auto& [k, top] : tops) EXPECT_EQ(v[65 + 5 * k], top) << "cell " << k;
+}
+
+TEST(DataconvRecord, ValuesWithBlanksQuotesAndCommasReadBackWhole) {
+    OldRecord rec;
+    rec.values[0] = kYamada + " " + kTaro;
+    rec.values[12] = "he said \"yes\"";
+    rec.values[30] = "a,b";
+    rec.cellText(5) = kHoumon + "\t(2)";
+    rec.cellText(6) = kSo + kHyo;
+    rec.values[396] = " ";
+    rec.values[420] = "\"";
+    const auto v = Convert(rec);
+    ASSERT_EQ(v.size(), kNewFieldCount);
+    EXPECT_EQ(v[0], kYamada + " " + kTaro);
+    EXPECT_EQ(v[12], "he said \"yes\"");
+    EXPECT_EQ(v[32], "a,b");
+    EXPECT_EQ(v[62 + 25], kHoumon + "\t(2)");
+    EXPECT_EQ(v[62 + 30], kSo + kHyo);
+    EXPECT_EQ(v[902], " ");
+    EXPECT_EQ(v[926], "\"");
+}
+
+TEST(DataconvRecord, WritesEachValueAsTheJoinRuleDoes) {
+    // Quotes only where a value needs them, whatever the old line had.
+    std::string old = "\"plain\",a\"b,\"c d\",\"e\"\"f\",\"\",\" g\"";
+    for (std::size_t i = 6; i < kOldFieldCount; ++i) old += ",x";
+    FieldList fields;
+    SplitCommaText(old, fields);
+    std::string out;
+    ConvertRecord(fields, out);
+    const std::string expected = "plain,\"a\"\"b\",\"c d\",\"e\"\"f\",,\" g\",x,";
+    EXPECT_EQ(out.substr(0, expected.size()), expected);
+}
+
+TEST(DataconvRecord, ValuesPastTheLastAreDropped) {
+    OldRecord rec;
+    rec.values.push_back("extra1");
+    rec.values.push_back("extra2");
+    const auto v = Convert(rec);
+    ASSERT_EQ(v.size(), kNewFieldCount);
+    EXPECT_EQ(v[926], "v420");
+}
+
+TEST(DataconvOutputName, DropsFourBytesOfTheName) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"/d/plan.csv", "/d/planNEW.csv"},
+        {"/d/plan.txt", "/d/planNEW.csv"},
+        {"plan.csv", "planNEW.csv"},
+        {"/d/plans", "/d/pNEW.csv"},      // no extension: still four bytes
+        {"/d/plan", "/d/NEW.csv"},
+        {"/d/ab", "/d/NEW.csv"},          // never reaches into the folder
+        {"x.c", "NEW.csv"},
+        {"/d.x/", "/d.x/NEW.csv"},
+        // Japanese names count as code page 932 bytes: two a character.
+        {"/d/計画.csv", "/d/計画NEW.csv"},
+        {"/d/計画書", "/d/計NEW.csv"},
+        {"/d/計画書データ", "/d/計画書デNEW.csv"},
+        {"/d/ケア計ｱ", "/d/ケNEW.csv"},     // 3 bytes, then a whole character
+        {"/d/ｱｲｳｴｵ", "/d/ｱNEW.csv"},        // half-width katakana: one byte each
+        {"/d/\xff\xfe\xfd\xfcZ", "/d/\xffNEW.csv"}, // bytes that are not UTF-8
+    };
+    for (const auto& [in, out] : names) EXPECT_EQ(OutputNameFor(in), out) << in;
+}
+
+class DataconvFile : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path in = dir.file("plan.csv");
+    std::filesystem::path out = dir.file("planNEW.csv");
+
+    ConvertResult Run(const std::string& input, bool replace = false) {
+        WriteBytes(in, input);
+        return ConvertFile(in, out, replace);
+    }
+};
+
+TEST_F(DataconvFile, EmptyInputGivesEmptyOutput) {
+    const auto r = Run("");
+    EXPECT_EQ(r.status, Status::Done);
+    EXPECT_EQ(r.records, 0u);
+    ASSERT_TRUE(std::filesystem::exists(out));
+    EXPECT_EQ(ReadBytes(out), "");
+}
+
+TEST_F(DataconvFile, ConvertsEveryLineWithCrLf) {
+    OldRecord a, b, c;
+    a.values[0] = "A";
+    b.values[0] = "B";
+    c.values[0] = "C";
+    // CR LF, a bare LF, and a last line without a line break.
+    const auto r = Run(a.line() + "\r\n" + b.line() + "\n" + c.line());
+    EXPECT_EQ(r.status, Status::Done);
+    EXPECT_EQ(r.records, 3u);
+    const auto lines = CrLfLines(ReadBytes(out));
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto v = SplitCommaText(lines[i]);
+        ASSERT_EQ(v.size(), kNewFieldCount) << i;
+        EXPECT_EQ(v[0], std::string(1, static_cast<char>('A' + i)));
+    }
+    EXPECT_EQ(ReadBytes(in), a.line() + "\r\n" + b.line() + "\n" + c.line()) << "input untouched";
+}
+
+TEST_F(DataconvFile, LinesLongerThanTheReadBufferAndAcrossItsEdges) {
+    // Records of varied length so that many straddle the 64 KiB reads, and
+    // one far longer than a read.
+    std::string input;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 120; ++i) {
+        OldRecord rec;
+        rec.values[12] = std::string(static_cast<std::size_t>(i * 97 % 3000), 'x') + " " + kHyo;
+        if (i == 60) rec.values[420] = std::string(300000, 'y') + "\"";
+        input += rec.line() + "\r\n";
+        const std::string old = rec.line();
+        FieldList f;
+        SplitCommaText(old, f);
+        std::string line;
+        ConvertRecord(f, line);
+        expected.push_back(line);
+    }
+    const auto r = Run(input);
+    EXPECT_EQ(r.status, Status::Done);
+    EXPECT_EQ(r.records, 120u);
+    EXPECT_EQ(CrLfLines(ReadBytes(out)), expected);
+}
+
+TEST_F(DataconvFile, ShortLineStopsAndKeepsTheLinesBefore) {
+    OldRecord good;
+    OldRecord shorter;
+    shorter.values.pop_back(); // 420 values
+    struct Case {
+        std::string third;
+        std::size_t fields;
+    };
+    for (const Case& c : {Case{shorter.line(), 420}, Case{"", 0}, Case{"a,b", 2}}) {
+        const auto r = Run(good.line() + "\r\n" + good.line() + "\r\n" + c.third + "\r\n" + good.line() + "\r\n",
+                           /*replace=*/true);
+        EXPECT_EQ(r.status, Status::ShortLine);
+        EXPECT_EQ(r.records, 2u);
+        EXPECT_EQ(r.line, 3u);
+        EXPECT_EQ(r.fieldCount, c.fields);
+        EXPECT_EQ(CrLfLines(ReadBytes(out)).size(), 2u);
+        const std::string msg = DescribeResult(r, "plan.csv", "planNEW.csv");
+        EXPECT_NE(msg.find("3 行目"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(std::to_string(c.fields) + " 個"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("2 件"), std::string::npos) << msg;
+    }
+}
+
+TEST_F(DataconvFile, ExistingOutputIsReplacedOnlyWhenAllowed) {
+    WriteBytes(out, "plans saved since\r\n");
+    auto r = Run(OldRecord().line() + "\r\n");
+    EXPECT_EQ(r.status, Status::OutputExists);
+    EXPECT_EQ(ReadBytes(out), "plans saved since\r\n");
+
+    r = ConvertFile(in, out, /*replace=*/true);
+    EXPECT_EQ(r.status, Status::Done);
+    EXPECT_EQ(r.records, 1u);
+    EXPECT_EQ(CrLfLines(ReadBytes(out)).size(), 1u);
+}
+
+TEST_F(DataconvFile, UnopenableInputWritesNothing) {
+    auto r = ConvertFile(dir.file("missing.csv"), out, false);
+    EXPECT_EQ(r.status, Status::CannotOpenInput);
+    EXPECT_FALSE(r.systemText.empty());
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_NE(DescribeResult(r, "missing.csv", "x").find("missing.csv"), std::string::npos);
+
+    std::filesystem::create_directory(dir.file("folder.csv"));
+    r = ConvertFile(dir.file("folder.csv"), out, false);
+    EXPECT_EQ(r.status, Status::CannotOpenInput);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(DataconvFile, UncreatableOutputConvertsNothing) {
+    WriteBytes(in, OldRecord().line() + "\r\n");
+    const auto r = ConvertFile(in, dir.file("no such folder") / "planNEW.csv", false);
+    EXPECT_EQ(r.status, Status::CannotCreateOutput);
+    EXPECT_EQ(r.records, 0u);
+    EXPECT_NE(DescribeResult(r, "plan.csv", "no such folder/planNEW.csv").find("何も変換していません"),
+              std::string::npos);
+}
+
+#ifdef __linux__
+TEST_F(DataconvFile, FullDiskStopsWithWriteError) {
+    WriteBytes(in, OldRecord().line() + "\r\n" + OldRecord().line() + "\r\n");
+    const auto r = ConvertFile(in, "/dev/full", /*replace=*/true);
+    EXPECT_EQ(r.status, Status::WriteError);
+    EXPECT_EQ(r.records, 0u);
+    EXPECT_EQ(r.line, 1u);
+}
+#endif
+
+} // namespace

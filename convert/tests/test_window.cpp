@@ -1,0 +1,118 @@
+// The converter's window on the offscreen platform; message boxes are
+// answered by the tests, the open dialog is filled in as a user would.
+#include "convert/Ask.h"
+#include "convert/Unit1.h"
+#include "convert/tests/TestFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace dataconv;
+using namespace dataconv::test;
+
+namespace {
+
+class DataconvWindow : public ::testing::Test {
+protected:
+    TempDir dir;
+    TForm1 form;
+    QString oldCwd = QDir::currentPath();
+
+    void SetUp() override {
+        ask::History().clear();
+        QDir::setCurrent(QString::fromStdString(dir.path().string()));
+    }
+    void TearDown() override { QDir::setCurrent(oldCwd); }
+
+    // Clicks Button1 and picks `name` in the open dialog (empty: cancel).
+    void ConvertByClick(const QString& name) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            seen = form.OpenDialog1->isVisible();
+            if (name.isEmpty()) {
+                form.OpenDialog1->reject();
+                return;
+            }
+            form.OpenDialog1->selectFile(name);
+            static_cast<QDialog*>(form.OpenDialog1)->accept(); // as the Open button does
+        });
+        form.Button1->click();
+        EXPECT_TRUE(seen) << "the open dialog was shown";
+    }
+};
+
+TEST_F(DataconvWindow, LooksAsDesigned) {
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("計画書データ変換"));
+    EXPECT_EQ(form.pos(), QPoint(336, 288));
+    EXPECT_EQ(form.size(), QSize(280, 171));
+    EXPECT_EQ(form.font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(form.font().pixelSize(), 12);
+    EXPECT_EQ(form.Button1->objectName(), "Button1");
+    EXPECT_EQ(form.Button1->text(), QString::fromUtf8("変換　V.0.0 --> V.0.1"));
+    EXPECT_EQ(form.Button1->geometry(), QRect(24, 48, 217, 25));
+    EXPECT_EQ(form.Button2->text(), QString::fromUtf8("処理終了"));
+    EXPECT_EQ(form.Button2->geometry(), QRect(24, 88, 217, 25));
+    EXPECT_TRUE(form.OpenDialog1->testOption(QFileDialog::DontUseNativeDialog));
+}
+
+TEST_F(DataconvWindow, ConvertsTheChosenFileAndSaysHowMany) {
+    WriteBytes(dir.file("plan.csv"), OldRecord().line() + "\r\n" + OldRecord().line() + "\r\n");
+    ConvertByClick(QString::fromStdString(dir.file("plan.csv").string()));
+    ASSERT_EQ(ask::History().size(), 1);
+    EXPECT_EQ(ask::History()[0].kind, ask::Kind::Info);
+    EXPECT_TRUE(ask::History()[0].text.contains(QString::fromUtf8("2 件"))) << ask::History()[0].text.toStdString();
+    EXPECT_EQ(CrLfLines(ReadBytes(dir.file("planNEW.csv"))).size(), 2u);
+}
+
+TEST_F(DataconvWindow, CancelDoesNothing) {
+    WriteBytes(dir.file("plan.csv"), OldRecord().line() + "\r\n");
+    ConvertByClick(QString());
+    EXPECT_TRUE(ask::History().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("planNEW.csv")));
+}
+
+TEST_F(DataconvWindow, AsksBeforeReplacingAnOutput) {
+    WriteBytes(dir.file("plan.csv"), OldRecord().line() + "\r\n");
+    WriteBytes(dir.file("planNEW.csv"), "saved since\r\n");
+    const QString path = QString::fromStdString(dir.file("plan.csv").string());
+
+    ask::QueueAnswer(false);
+    ConvertByClick(path);
+    ASSERT_EQ(ask::History().size(), 1);
+    EXPECT_EQ(ask::History()[0].kind, ask::Kind::Question);
+    EXPECT_TRUE(ask::History()[0].text.contains("planNEW.csv"));
+    EXPECT_EQ(ReadBytes(dir.file("planNEW.csv")), "saved since\r\n");
+
+    ask::History().clear();
+    ask::QueueAnswer(true);
+    ConvertByClick(path);
+    ASSERT_EQ(ask::History().size(), 2);
+    EXPECT_EQ(ask::History()[1].kind, ask::Kind::Info);
+    EXPECT_EQ(CrLfLines(ReadBytes(dir.file("planNEW.csv"))).size(), 1u);
+}
+
+TEST_F(DataconvWindow, ShortLineIsReportedAsAnError) {
+    WriteBytes(dir.file("plan.csv"), OldRecord().line() + "\r\nx,y\r\n");
+    ConvertByClick(QString::fromStdString(dir.file("plan.csv").string()));
+    ASSERT_EQ(ask::History().size(), 1);
+    EXPECT_EQ(ask::History()[0].kind, ask::Kind::Error);
+    const QString text = ask::History()[0].text;
+    EXPECT_TRUE(text.contains(QString::fromUtf8("2 行目")) && text.contains(QString::fromUtf8("1 件")))
+        << text.toStdString();
+    EXPECT_EQ(CrLfLines(ReadBytes(dir.file("planNEW.csv"))).size(), 1u);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    ask::SetTestMode(true);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,267 @@
+#include "masters/MasterForm.h"
+
+#include "app/Codec.h"
+#include "app/CoreError.h"
+#include "app/MsgBox.h"
+#include "app/SafeFile.h"
+#include "app/TextHelpers.h"
+#include "app/Unsaved.h"
+#include "masters/MasterLine.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace homeplan {
+
+MasterForm::MasterForm(const char* fileName) : fileName_(fileName) {
+    // The exit button asks while a list holds changes not yet written.
+    QPointer<MasterForm> self(this);
+    RegisterUnsavedCheck([self] { return self && self->modified_; });
+}
+
+void MasterForm::AddField(QWidget* input, const QString& caption) {
+    fields_.push_back({input, caption});
+}
+
+QListWidget* MasterForm::MakeList(int x, int y, int w, int h) {
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(x, y, w, h);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true);
+    // Mouse or keyboard: a new selection fills the inputs; a click on the
+    // entry already selected fills them again (the user may have typed).
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) ListBox1Click();
+    });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] {
+        if (pressOnSelected_) ListBox1Click();
+        pressOnSelected_ = false;
+    });
+    ListBox1->viewport()->installEventFilter(this);
+
+    ClearTextInputs();
+    try {
+        for (std::string& line : ReadMasterFile(fileName_))
+            AppendItem(line);
+    } catch (const std::exception& e) {
+        // An unreadable file: the message, and the list starts empty.
+        entries_.clear();
+        ListBox1->clear();
+        msg::ReportError(this, e);
+    }
+    return ListBox1;
+}
+
+bool MasterForm::eventFilter(QObject* watched, QEvent* event) {
+    if (ListBox1 && watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const int row = ListBox1->indexAt(me->position().toPoint()).row();
+        pressOnSelected_ = row >= 0 && row == SelectedRow();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MasterForm::ConnectButtons(QPushButton* add, QPushButton* modify, QPushButton* remove,
+                                QPushButton* write, QPushButton* back) {
+    connect(add, &QPushButton::clicked, this, &MasterForm::AddClick);
+    connect(modify, &QPushButton::clicked, this, &MasterForm::ModifyClick);
+    connect(remove, &QPushButton::clicked, this, &MasterForm::DeleteClick);
+    connect(write, &QPushButton::clicked, this, &MasterForm::WriteClick);
+    connect(back, &QPushButton::clicked, this, &MasterForm::ReturnClick);
+}
+
+int MasterForm::SelectedRow() const {
+    const int row = ListBox1->currentRow();
+    if (row < 0 || !ListBox1->item(row)->isSelected()) return -1;
+    return row;
+}
+
+void MasterForm::AppendItem(const std::string& line) {
+    entries_.push_back(line);
+    ListBox1->addItem(FromSjis(line));
+}
+
+void MasterForm::ListBox1Click() {
+    const int row = SelectedRow();
+    if (row < 0) return;
+    const std::vector<std::string> values =
+        SplitMasterLine(entries_[static_cast<std::size_t>(row)]);
+    QString unreadable;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        // A line not written here may be short: the missing fields are empty.
+        const std::string value = i < values.size() ? values[i] : std::string();
+        QWidget* input = fields_[i].input;
+        if (auto* date = qobject_cast<QDateEdit*>(input)) {
+            // A date that cannot be read leaves the picker as it is.
+            if (value.empty()) continue;
+            try {
+                const DateParts d = ParseShortDate(value);
+                const QDate q(d.year, d.month, d.day);
+                if (!q.isValid()) throw CoreError("date");
+                date->setDate(q);
+            } catch (const CoreError&) {
+                unreadable += U("\n") + fields_[i].caption + U("：「") + FromSjis(value) + U("」");
+            }
+        } else if (auto* edit = qobject_cast<QLineEdit*>(input)) {
+            edit->setText(FromSjis(value));
+        } else if (auto* combo = qobject_cast<QComboBox*>(input)) {
+            combo->setEditText(FromSjis(value));
+        }
+    }
+    if (!unreadable.isEmpty())
+        msg::Error(this,
+                   U("日付として読めない値があります。この日付は変更していません。") + unreadable);
+}
+
+bool MasterForm::BuildLine(std::string& line) {
+    std::vector<std::string> values;
+    for (const Field& f : fields_) {
+        QString text;
+        if (auto* date = qobject_cast<QDateEdit*>(f.input))
+            text = date->date().toString(QStringLiteral("yyyy/MM/dd"));
+        else if (auto* edit = qobject_cast<QLineEdit*>(f.input))
+            text = edit->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(f.input))
+            text = combo->currentText();
+        // The file keeps one record per line and splits it at commas, so
+        // neither a comma nor a line break can be stored in a field.
+        if (text.contains(QLatin1Char(','))) {
+            msg::Info(this, U("「") + f.caption +
+                                U("」に半角のカンマ「,」があります。カンマはファイルに保存できない"
+                                  "ため、取り除いてください。"));
+            return false;
+        }
+        if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+            msg::Info(this, U("「") + f.caption +
+                                U("」に改行があります。改行はファイルに保存できないため、取り除いて"
+                                  "ください。"));
+            return false;
+        }
+        SjisResult sjis = EncodeSjis(text);
+        if (!sjis.ok()) {
+            msg::Info(this, U("「") + f.caption + U("」の文字「") + sjis.unencodable +
+                                U("」はファイルに保存できません（Shift-JISにない文字です）。"
+                                  "別の文字に替えてください。"));
+            return false;
+        }
+        values.push_back(std::move(sjis.bytes));
+    }
+    line = JoinMasterLine(values);
+    return true;
+}
+
+void MasterForm::ClearTextInputs() {
+    // The date pickers keep their dates.
+    for (const Field& f : fields_) {
+        if (auto* edit = qobject_cast<QLineEdit*>(f.input))
+            edit->clear();
+        else if (auto* combo = qobject_cast<QComboBox*>(f.input))
+            combo->setEditText(QString());
+    }
+}
+
+void MasterForm::AddClick() {
+    std::string line;
+    if (!BuildLine(line)) return;
+    AppendItem(line);
+    modified_ = true;
+}
+
+void MasterForm::ModifyClick() {
+    const int row = SelectedRow();
+    if (row < 0) {
+        msg::Info(this, U("編集リストを選択してください"));
+        return;
+    }
+    std::string line;
+    if (!BuildLine(line)) return;
+    entries_[static_cast<std::size_t>(row)] = line;
+    ListBox1->item(row)->setText(FromSjis(line));
+    modified_ = true;
+    msg::Info(this, U("更新しました"));
+}
+
+void MasterForm::DeleteClick() {
+    const int row = SelectedRow();
+    if (row < 0) {
+        msg::Info(this, U("削除リストを選択してください"));
+    } else if (msg::YesNo(this, U("削除してもいいですか？"))) {
+        {
+            // Nothing is selected afterwards, and removing fills no inputs.
+            const QSignalBlocker block(ListBox1);
+            entries_.erase(entries_.begin() + row);
+            delete ListBox1->takeItem(row);
+            ListBox1->setCurrentRow(-1);
+            ListBox1->clearSelection();
+        }
+        modified_ = true;
+    }
+    ClearTextInputs();
+}
+
+void MasterForm::WriteClick() {
+    try {
+        WriteFileAtomically(fileName_, MasterFileText(entries_));
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e); // the old file stays as it was
+        return;
+    }
+    modified_ = false;
+    msg::Info(this, U("保存しました"));
+}
+
+void MasterForm::ReturnClick() {
+    hide();
+}
+
+QComboBox* MakeOfferCombo(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                          const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->addItems(items);
+    c->setInsertPolicy(QComboBox::NoInsert); // typed text is stored, not offered
+    c->setGeometry(x, y, w, h);
+    auto* completer = new QCompleter(c->model(), c);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    completer->setModelSorting(QCompleter::UnsortedModel); // the first offered value wins
+    c->setCompleter(completer);
+    c->setEditText(QString());
+    return c;
+}
+
+namespace {
+// Tab leaves the picker for the next control instead of stepping through
+// the year, month and day (the arrow keys do that).
+class DatePicker : public QDateEdit {
+  public:
+    using QDateEdit::QDateEdit;
+
+  protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+} // namespace
+
+QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                          QDate start) {
+    auto* d = new DatePicker(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(QDate(1752, 9, 14));
+    d->setMaximumDate(QDate(9999, 12, 31));
+    d->setDate(start);
+    d->setGeometry(x, y, w, h);
+    return d;
+}
+
+} // namespace homeplan
