@@ -8,12 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace homeplan::test {
 
 class WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Answers a failed test left queued must not reach the next one.
+        for (int i = 0; i < 16; ++i) msg::AskOpenFile(nullptr, QString());
         work_ = std::make_unique<ScopedWorkDir>();
         WriteBytes(QStringLiteral("Conf.txt"), "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
         CreateForms();
