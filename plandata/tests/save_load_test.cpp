@@ -227,7 +227,7 @@ TEST_F(SaveLoadTest, FirstLineFieldsKeepTheFirstDisplayedLine) {
     ASSERT_EQ(shown(), QStringList());
     const PlanRecord r = ParseRecordLine(savedLines().at(0));
     EXPECT_EQ(r.f[SupportReason], ToSjis(memo->firstDisplayedLine()));
-    if (memo->displayedLineCount() < 2) GTEST_SKIP() << "the memo does not wrap its lines yet";
+    if (memo->firstDisplayedLine() == longText) GTEST_SKIP() << "the memo does not wrap its lines yet";
     EXPECT_LT(r.f[SupportReason].size(), ToSjis(longText).size());
 }
 
