@@ -4,6 +4,7 @@
 #include "app/CoreError.h"
 #include "app/Platform.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace homeplan {
@@ -43,15 +44,17 @@ std::string LineMessage(long line, const std::string& what) {
 
 // ---- LineReader -------------------------------------------------------
 
-LineReader::LineReader(const std::string& path, std::size_t chunk)
-    : path_(path), f_(std::fopen(path.c_str(), "rb")), owned_(true), buf_(chunk ? chunk : 1) {
+LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t maxLine)
+    : path_(path), f_(std::fopen(path.c_str(), "rb")), owned_(true),
+      maxLine_(std::max<std::size_t>(maxLine, 1)), buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {
     if (!f_) throw CoreError("ファイル「" + path + "」を開けません。");
     // The reader's buffer is the only one: chunks go straight into it.
     std::setvbuf(f_, nullptr, _IONBF, 0);
 }
 
-LineReader::LineReader(std::FILE* stream, std::size_t chunk)
-    : f_(stream), owned_(false), buf_(chunk ? chunk : 1) {}
+LineReader::LineReader(std::FILE* stream, std::size_t chunk, std::size_t maxLine)
+    : f_(stream), owned_(false), maxLine_(std::max<std::size_t>(maxLine, 1)),
+      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {}
 
 LineReader::~LineReader() {
     if (owned_ && f_) std::fclose(f_);
@@ -65,7 +68,8 @@ bool LineReader::Fill() {
         scanned_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2); // a line longer than the buffer
+    if (end_ == buf_.size()) // a line longer than the buffer
+        buf_.resize(std::min(buf_.size() * 2, maxLine_));
     std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
     if (got == 0) {
         if (std::ferror(f_)) throw CoreError(CannotRead(path_));
@@ -76,8 +80,16 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string_view& line) {
+    overlong_ = false;
     for (;;) {
         char* base = buf_.data();
+        if (skipping_) { // the rest of an overlong line, up to its LF
+            auto* nl = static_cast<char*>(std::memchr(base + begin_, '\n', end_ - begin_));
+            begin_ = scanned_ = nl ? static_cast<std::size_t>(nl - base) + 1 : end_;
+            if (nl || eof_) skipping_ = false;
+            if (skipping_) Fill();
+            continue;
+        }
         if (scanned_ < end_) {
             auto* nl = static_cast<char*>(std::memchr(base + scanned_, '\n', end_ - scanned_));
             if (nl) {
@@ -91,6 +103,15 @@ bool LineReader::Next(std::string_view& line) {
                 return true;
             }
             scanned_ = end_;
+        }
+        if (end_ - begin_ >= maxLine_) { // no line break in maxLine bytes
+            line = std::string_view(base + begin_, maxLine_);
+            overlong_ = true;
+            ++lineNumber_;
+            lineOffset_ = bufOffset_ + begin_;
+            begin_ = scanned_ = end_;
+            skipping_ = true;
+            return true;
         }
         if (eof_) {
             if (begin_ == end_) return false;
@@ -109,7 +130,7 @@ bool LineReader::Next(std::string_view& line) {
 bool LineReader::SeekTo(std::uint64_t offset, long lineNumber) {
     if (!SeekStream(f_, offset)) return false;
     std::clearerr(f_);
-    eof_ = false;
+    eof_ = overlong_ = skipping_ = false;
     begin_ = end_ = scanned_ = 0;
     bufOffset_ = offset;
     lineNumber_ = lineNumber - 1;
@@ -151,8 +172,8 @@ void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntr
     std::string_view line;
     while (reader.Next(line)) {
         std::vector<std::string> f = SplitCommaTextPrefix(line, kNeeded);
-        if (f.empty()) continue; // an empty line (or blanks only)
-        if (f.size() < kNeeded) {
+        if (f.empty() && !reader.overlong()) continue; // an empty line (or blanks only)
+        if (f.size() < kNeeded || reader.overlong()) {
             onBadLine(reader.lineNumber());
             continue;
         }
@@ -184,14 +205,14 @@ std::optional<FoundRecord> LocatePlanRecord(const std::string& path, const PlanL
         else if (atLineStart)
             reader.SeekTo(0, entry.line);
         if (atLineStart && reader.Next(line) && reader.lineOffset() == entry.offset &&
-            SameNameAndDate(line, entry))
+            !reader.overlong() && SameNameAndDate(line, entry))
             return FoundRecord{ParseAtLine(line, entry.line), entry.line};
     }
     // Otherwise the first record with that name and date.
     LineReader reader(path);
     std::string_view line;
     while (reader.Next(line)) {
-        if (SameNameAndDate(line, entry))
+        if (!reader.overlong() && SameNameAndDate(line, entry))
             return FoundRecord{ParseAtLine(line, reader.lineNumber()), reader.lineNumber()};
     }
     return std::nullopt;
@@ -202,7 +223,10 @@ PlanRecord ReadRecordAtLine(const std::string& path, long lineNumber) {
     if (lineNumber < 1) throw CoreError("行番号は 1 以上で指定してください。");
     std::string_view line;
     while (reader.Next(line)) {
-        if (reader.lineNumber() == lineNumber) return ParseAtLine(line, lineNumber);
+        if (reader.lineNumber() != lineNumber) continue;
+        if (reader.overlong())
+            throw CoreError(LineMessage(lineNumber, "行が長すぎるため、計画データとして読めません。"));
+        return ParseAtLine(line, lineNumber);
     }
     throw CoreError("ファイル「" + path + "」に " + std::to_string(lineNumber) +
                     " 行目がありません（" + std::to_string(reader.lineNumber()) + " 行です）。");

@@ -14,17 +14,23 @@
 
 namespace homeplan {
 
-// Reads a file line by line through a fixed buffer. A line ends at LF; a CR
-// before it is dropped; the last line needs no line break. A line longer
-// than the buffer grows the buffer to hold it.
+// Reads a file line by line through a buffer of one chunk. A line ends at
+// LF; a CR before it is dropped; the last line needs no line break. A line
+// longer than the chunk grows the buffer up to maxLine bytes; a line of
+// maxLine bytes or more comes back cut to its first maxLine bytes with
+// overlong() set, and the rest of it is skipped, so memory stays bounded
+// whatever the file holds.
 class LineReader {
 public:
     static constexpr std::size_t kDefaultChunk = 1 << 20;
+    static constexpr std::size_t kDefaultMaxLine = 8 << 20; // a plan record is a few KB
 
     // Throws CoreError naming the file when it cannot be opened.
-    explicit LineReader(const std::string& path, std::size_t chunk = kDefaultChunk);
+    explicit LineReader(const std::string& path, std::size_t chunk = kDefaultChunk,
+                        std::size_t maxLine = kDefaultMaxLine);
     // Reads from an open stream (not closed by the reader).
-    explicit LineReader(std::FILE* stream, std::size_t chunk = kDefaultChunk);
+    explicit LineReader(std::FILE* stream, std::size_t chunk = kDefaultChunk,
+                        std::size_t maxLine = kDefaultMaxLine);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -32,6 +38,7 @@ public:
     // The next line, valid until the next call; false at the end. Throws
     // CoreError when the file cannot be read.
     bool Next(std::string_view& line);
+    bool overlong() const { return overlong_; }            // the last line was cut
     long lineNumber() const { return lineNumber_; }        // of the last line, from 1
     std::uint64_t lineOffset() const { return lineOffset_; } // its first byte in the file
     // Continues reading at a byte offset, counting lines from `lineNumber`
@@ -45,6 +52,9 @@ private:
     std::FILE* f_ = nullptr;
     bool owned_ = false;
     bool eof_ = false;
+    bool overlong_ = false;
+    bool skipping_ = false; // discarding the rest of an overlong line
+    std::size_t maxLine_;
     std::vector<char> buf_;
     std::size_t begin_ = 0, end_ = 0, scanned_ = 0;
     std::uint64_t bufOffset_ = 0; // file offset of buf_[0]

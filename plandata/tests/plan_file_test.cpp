@@ -105,6 +105,29 @@ TEST_F(PlanFileTest, LineReaderAgreesWithWholeFileSplitAtAnyChunkSize) {
     }
 }
 
+TEST_F(PlanFileTest, OverlongLinesAreCutAndSkipped) {
+    write("short\nthis line is too long\r\nok\n12345678\n123456\r\n0123456789");
+    struct Expect {
+        std::string text;
+        bool overlong;
+    };
+    const std::vector<Expect> expected = {{"short", false}, {"this lin", true}, {"ok", false},
+                                          {"12345678", true}, {"123456", false}, {"01234567", true}};
+    for (std::size_t chunk : {1u, 3u, 8u, 64u}) {
+        LineReader reader(path(), chunk, 8);
+        std::string_view line;
+        std::size_t i = 0;
+        while (reader.Next(line)) {
+            ASSERT_LT(i, expected.size());
+            EXPECT_EQ(line, expected[i].text) << chunk;
+            EXPECT_EQ(reader.overlong(), expected[i].overlong) << chunk << " " << i;
+            EXPECT_EQ(reader.lineNumber(), static_cast<long>(i + 1));
+            ++i;
+        }
+        EXPECT_EQ(i, expected.size());
+    }
+}
+
 TEST_F(PlanFileTest, ListingTakesEveryReadableRecordAndNamesTheOthers) {
     const std::string odd = test::kYamada + " " + test::kSo + ",\"x\""; // blank, comma, quote
     const std::string content = Line("A", "d1") + "\r\n" +   // 1
@@ -114,11 +137,14 @@ TEST_F(PlanFileTest, ListingTakesEveryReadableRecordAndNamesTheOthers) {
                                 "   \r\n" +                  // 5 blanks only: skipped
                                 "1,2,3,4,5,6,7,8,9,10,11\r\n" + // 6: 11 fields
                                 "1,2,3,4,5,6,7,8,9,10,11,12\r\n" + // 7: listed, loads fail later
-                                Line("C", "d3");             // 8, no final line break
+                                Line("C", "d3") + "\r\n" +   // 8
+                                Line("Big", "d4") + std::string(LineReader::kDefaultMaxLine, 'x') +
+                                "\r\n" +                      // 9: too long for a record
+                                Line("D", "d5");             // 10, no final line break
     write(content);
     PlanListing l = ListPlanFile(path());
-    ASSERT_EQ(l.entries.size(), 4u);
-    EXPECT_EQ(l.badLines, (std::vector<long>{3, 6}));
+    ASSERT_EQ(l.entries.size(), 5u);
+    EXPECT_EQ(l.badLines, (std::vector<long>{3, 6, 9}));
     EXPECT_EQ(l.entries[0].text(), "A / d1 / level");
     EXPECT_EQ(l.entries[1].name, odd);
     EXPECT_EQ(l.entries[1].text(), odd + " / d2 / level");
@@ -129,7 +155,8 @@ TEST_F(PlanFileTest, ListingTakesEveryReadableRecordAndNamesTheOthers) {
         EXPECT_TRUE(e.offset == 0 || content[e.offset - 1] == '\n');
         EXPECT_EQ(std::count(content.begin(), content.begin() + e.offset, '\n') + 1, e.line);
     }
-    EXPECT_EQ(lines, (std::vector<long>{1, 4, 7, 8}));
+    EXPECT_EQ(lines, (std::vector<long>{1, 4, 7, 8, 10}));
+    EXPECT_EQ(l.entries[4].text(), "D / d5 / level");
 
     EXPECT_NE(MessageOf([&] { ListPlanFile(path("missing.csv")); }).find("missing.csv"),
               std::string::npos);
