@@ -1,5 +1,6 @@
 #include "sheets/U_Keikaku1.h"
 
+#include "masters/MasterLine.h"
 #include "app/Codec.h"
 #include "app/CoreError.h"
 #include "app/InputMode.h"
@@ -142,17 +143,6 @@ QPalette ButtonFaceBase(QWidget* w) {
 }
 
 } // namespace
-
-std::vector<std::string> TF_Keikaku1::SplitMasterLine(std::string_view line) {
-    std::vector<std::string> fields;
-    for (;;) {
-        std::size_t p = line.find(',');
-        fields.emplace_back(line.substr(0, p));
-        if (p == std::string_view::npos) break;
-        line.remove_prefix(p + 1);
-    }
-    return fields;
-}
 
 TF_Keikaku1::TF_Keikaku1() {
     setObjectName(QStringLiteral("F_Keikaku1"));
@@ -338,7 +328,7 @@ void TF_Keikaku1::FormActivate() {
 void TF_Keikaku1::ComboBox1Change() {
     const std::string line = MasterLineOf(kClientFile, ComboBox1->currentText(), 2);
     if (line.empty()) return;
-    const std::vector<std::string> f = SplitMasterLine(line);
+    const std::vector<std::string> f = homeplan::SplitMasterLine(line);
     if (f.size() < 11) return;
     // Every value is worked out first: a line that does not hold what a
     // client line holds changes nothing on the sheet.
@@ -367,7 +357,7 @@ void TF_Keikaku1::ComboBox1Change() {
 void TF_Keikaku1::ComboBox2Change() {
     const std::string line = MasterLineOf(kAuthorFile, ComboBox2->currentText(), 3);
     if (line.empty()) return;
-    const std::vector<std::string> f = SplitMasterLine(line);
+    const std::vector<std::string> f = homeplan::SplitMasterLine(line);
     if (f.size() < 2) return;
     Edit1->setText(FromSjis(f[0]));
     Edit2->setText(FromSjis(f[1]));

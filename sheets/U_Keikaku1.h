@@ -57,8 +57,6 @@ class TF_Keikaku1 : public QDialog {
   private:
     void BuildHeader();
     void BuildSections();
-    // Splits a master line at every comma; no quoting, blanks stay.
-    static std::vector<std::string> SplitMasterLine(std::string_view line);
     void SetUpNameBox(QComboBox* box, void (TF_Keikaku1::*lookup)());
     void FormCreate();
     bool deleting_ = false; // the edit in progress removes text: no completion
