@@ -5,20 +5,41 @@
 
 class LimitedMemo : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     // foldsBreaks: the memo's text is stored with its line breaks folded
     // into "\", so a typed half-width backslash or yen sign must not stay.
-    LimitedMemo(QWidget* parent, const QString& name, int x, int y, int w, int h,
-                const QFont& font, int maxLines, bool foldsBreaks);
+    LimitedMemo(QWidget* parent, const QString& name, int x, int y, int w, int h, const QFont& font,
+                int maxLines, bool foldsBreaks);
 
     int maxLines() const { return maxLines_; }
+    bool foldsBreaks() const { return foldsBreaks_; }
     // Lines as displayed: a wrapped paragraph counts once per displayed
     // line; an empty last line does not count.
     int displayedLineCount() const;
     // The text of the first displayed line.
     QString firstDisplayedLine() const;
 
-private:
+    // The full-width yen sign that takes the place of "\" and "¥" in a memo
+    // whose breaks are folded.
+    static constexpr char16_t kFullWidthYen = 0xFFE5;
+
+  protected:
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    // Lays the document out at the width the memo shows it with, also while
+    // the memo has never been shown.
+    void ensureLayout() const;
+    // True while the input method is composing text that is not committed.
+    bool composing() const;
+    void textChangedHandler();
+    void replaceFoldedCharacters();
+    void cutToLimit();
+
     int maxLines_;
     bool foldsBreaks_;
+    bool adjusting_ = false; // our own edits must not re-enter
+    bool pending_ = false;   // a change arrived while composing
+    int layoutWidth_ = -1;   // the viewport width the document was laid out for
 };
