@@ -15,7 +15,6 @@
 #include "sheets/U_Keikaku2.h"
 #include "sheets/U_Keikaku3.h"
 
-#include <QComboBox>
 #include <QListWidget>
 
 using namespace homeplan;
@@ -37,37 +36,6 @@ QList<QPair<QWidget*, QString>> PlanControls() {
 }
 
 QWidget* Control(QWidget* window, const QString& name) { return FindControl<QWidget>(window, name); }
-
-// Until the sheet (1) and (2) editors hold their controls, stand-ins of the
-// same kinds and names let the save and load paths run.
-void AddMissingSheetControls() {
-    auto memo = [](QWidget* w, const QString& name, int lines) {
-        if (!Control(w, name)) new LimitedMemo(w, name, 0, 0, 400, 100, GothicFont(12), lines, true);
-    };
-    auto edit = [](QWidget* w, const QString& name) {
-        if (!Control(w, name)) MakeEdit(w, name, 0, 0, 100, 18, GothicFont(12));
-    };
-    auto label = [](QWidget* w, const QString& name, const QString& caption = QString()) {
-        if (!Control(w, name)) MakeLabel(w, name, 0, 0, caption, GothicFont(12));
-    };
-    for (const Sheet1Field& f : kSheet1Fields) {
-        const QString name = QString::fromLatin1(f.control);
-        if (name.startsWith(QLatin1String("ComboBox")) && !Control(F_Keikaku1, name)) {
-            auto* c = new QComboBox(F_Keikaku1);
-            c->setObjectName(name);
-            c->setEditable(true);
-        } else if (name.startsWith(QLatin1String("Memo"))) {
-            memo(F_Keikaku1, name, 0);
-        } else if (name.startsWith(QLatin1String("Edit"))) {
-            edit(F_Keikaku1, name);
-        } else {
-            label(F_Keikaku1, name);
-        }
-    }
-    for (int n = 1; n <= 28; ++n) memo(F_Keikaku2, QStringLiteral("Memo%1").arg(n), n % 4 ? 8 : 5);
-    for (int n = 1; n <= 12; ++n) edit(F_Keikaku2, QStringLiteral("Edit%1").arg(n));
-    for (int n = 19; n <= 22; ++n) label(F_Keikaku2, QStringLiteral("Label%1").arg(n), U("○"));
-}
 
 bool EditorsBuilt() {
     for (const auto& [window, name] : PlanControls())
@@ -92,8 +60,7 @@ class SaveLoadTest : public WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
-        AddMissingSheetControls();
-        if (!EditorsBuilt()) GTEST_SKIP() << "the sheet editors are not built yet";
+        ASSERT_TRUE(EditorsBuilt()) << "a control that a plan record holds is missing";
     }
     void set(QWidget* window, const char* name, const char* utf8) {
         QWidget* w = Control(window, QString::fromLatin1(name));
@@ -227,7 +194,6 @@ TEST_F(SaveLoadTest, FirstLineFieldsKeepTheFirstDisplayedLine) {
     ASSERT_EQ(shown(), QStringList());
     const PlanRecord r = ParseRecordLine(savedLines().at(0));
     EXPECT_EQ(r.f[SupportReason], ToSjis(memo->firstDisplayedLine()));
-    if (memo->firstDisplayedLine() == longText) GTEST_SKIP() << "the memo does not wrap its lines yet";
     EXPECT_LT(r.f[SupportReason].size(), ToSjis(longText).size());
 }
 
