@@ -76,10 +76,17 @@ PlanRecord RealisticRecord(int i) {
     return r;
 }
 
+// HOMEPLAN_BENCH_FILE names the file to write and keep; otherwise a
+// temporary file is used and removed.
+bool g_keep = false;
+
 void MakeFile() {
-    g_path = (std::filesystem::temp_directory_path() /
-              ("homeplan_bench_" + std::to_string(getpid()) + ".csv"))
-                 .string();
+    const char* keep = std::getenv("HOMEPLAN_BENCH_FILE");
+    g_keep = keep && *keep;
+    g_path = g_keep ? std::string(keep)
+                    : (std::filesystem::temp_directory_path() /
+                       ("homeplan_bench_" + std::to_string(getpid()) + ".csv"))
+                          .string();
     std::ofstream out(g_path, std::ios::binary);
     for (int i = 0; i < kRecords; ++i) out << BuildRecordLine(RealisticRecord(i)) << "\r\n";
 }
@@ -191,6 +198,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::remove(g_path.c_str());
+    if (!g_keep) std::remove(g_path.c_str());
     return 0;
 }
