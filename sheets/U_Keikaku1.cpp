@@ -224,7 +224,14 @@ void TF_Keikaku1::BuildHeader() {
     DateTimePicker2 = makePicker("DateTimePicker2", 728);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TF_Keikaku1::DateTimePicker1Change);
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TF_Keikaku1::DateTimePicker2Change);
-    // Picking the date the picker already shows still sets the label.
+}
+
+void TF_Keikaku1::HookCalendars() {
+    // Picking the date the picker already shows still sets the label. The
+    // calendars are built on the first opening, not while the hidden window
+    // is created.
+    if (calendarsHooked_) return;
+    calendarsHooked_ = true;
     connect(DateTimePicker1->calendarWidget(), &QCalendarWidget::clicked, this,
             &TF_Keikaku1::DateTimePicker1Change);
     connect(DateTimePicker2->calendarWidget(), &QCalendarWidget::clicked, this,
@@ -280,10 +287,10 @@ void TF_Keikaku1::BuildSections() {
         new VclShape(this, Name(s.contentFrame), s.contentBox.x, s.contentBox.y, s.contentBox.w,
                      s.contentBox.h);
         // A title of several lines keeps all of them in sight where the font
-        // draws its lines a little taller than designed.
-        const int titleLines = static_cast<int>(U(s.title).count(QLatin1Char('\n'))) + 1;
+        // draws its lines a little taller than designed: the label reaches
+        // down to the inside of its frame.
         const int titleHeight =
-            std::max(s.labelBox.h, QFontMetrics(GothicFont(s.labelPx)).lineSpacing() * titleLines);
+            std::max(s.labelBox.h, s.titleBox.y + s.titleBox.h - 1 - s.labelBox.y);
         TitleLabel[i] = MakeLabel(this, Name(s.label), s.labelBox.x, s.labelBox.y, QString(),
                                   GothicFont(s.labelPx), s.labelBox.w, titleHeight);
         // Rows 2 to 4 are stored with their line breaks folded.
@@ -307,6 +314,7 @@ void TF_Keikaku1::FormCreate() {
 }
 
 void TF_Keikaku1::showEvent(QShowEvent* e) {
+    HookCalendars();
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormActivate();
 }

@@ -55,10 +55,12 @@ class TF_Keikaku1 : public QDialog {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    bool calendarsHooked_ = false;
     void BuildHeader();
     void BuildSections();
     void SetUpNameBox(QComboBox* box, void (TF_Keikaku1::*lookup)());
     void FormCreate();
+    void HookCalendars();
     bool deleting_ = false; // the edit in progress removes text: no completion
 };
 
