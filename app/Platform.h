@@ -1,5 +1,6 @@
 #pragma once
 // The few operating-system calls of the core, one place for each platform.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -10,5 +11,27 @@ bool SyncFile(std::FILE* f);
 
 // Process id, for unique temporary names.
 long ProcessId();
+
+// ---- appending to a shared file -----------------------------------------
+// A file opened for appending: every write goes to its end. -1 on failure
+// (LastErrorText tells why). The file is created when it does not exist.
+int OpenForAppend(const std::string& path);
+// Waits for, then holds, an exclusive lock of the whole file (flock /
+// LockFileEx); other programs that lock the same file wait meanwhile.
+bool LockExclusive(int fd);
+void Unlock(int fd);
+// Current length of the file, -1 on failure.
+std::int64_t FileLength(int fd);
+// Reads n bytes at an offset; false when they cannot all be read.
+bool ReadAt(int fd, std::int64_t offset, char* buf, std::size_t n);
+// Writes all n bytes at the end of the file, in one call where the system
+// allows; false on failure (full disk, file size limit, ...).
+bool WriteAll(int fd, const char* data, std::size_t n);
+// Cuts the file back to `length` bytes.
+bool TruncateTo(int fd, std::int64_t length);
+bool SyncFd(int fd);
+void CloseFd(int fd);
+// The system's text for the last failure of one of the calls above.
+std::string LastErrorText();
 
 } // namespace homeplan::platform

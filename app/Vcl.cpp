@@ -1,6 +1,7 @@
 #include "app/Vcl.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -73,16 +74,56 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, int x, int y, const QStr
     return l;
 }
 
+namespace {
+
+// Fits an auto-sized label to its caption, from its left edge.
+void FitLabel(QLabel* label) {
+    label->setProperty("fitPending", false);
+    const QString caption = label->text();
+    QFontMetrics fm(label->font());
+    int lines = static_cast<int>(caption.count(QLatin1Char('\n')) + 1);
+    int width = 0;
+    for (const QString& line : caption.split(QLatin1Char('\n')))
+        width = std::max(width, fm.horizontalAdvance(line));
+    label->resize(std::max(width, 1), fm.height() * lines);
+}
+
+// Hidden windows are many and cheap: an auto-sized label that is not on the
+// screen is fitted when it is first shown, not when its caption is set, so
+// creating the windows measures no text.
+class PendingFit : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Polish) {
+            auto* label = static_cast<QLabel*>(o);
+            if (label->property("fitPending").toBool()) FitLabel(label);
+        }
+        return false;
+    }
+};
+
+PendingFit* Fitter() {
+    static PendingFit* fitter = new PendingFit;
+    return fitter;
+}
+
+} // namespace
+
 void SetCaption(QLabel* label, const QString& caption) {
     label->setText(caption);
-    if (label->property("autoSize").toBool()) {
-        QFontMetrics fm(label->font());
-        int lines = static_cast<int>(caption.count(QLatin1Char('\n')) + 1);
-        int width = 0;
-        for (const QString& line : caption.split(QLatin1Char('\n')))
-            width = std::max(width, fm.horizontalAdvance(line));
-        label->resize(std::max(width, 1), fm.height() * lines);
+    if (!label->property("autoSize").toBool()) return;
+    if (label->isVisible()) {
+        FitLabel(label);
+        return;
     }
+    if (!label->property("fitPending").toBool()) {
+        label->setProperty("fitPending", true);
+        label->installEventFilter(Fitter());
+    }
+}
+
+void EnsureLabelFitted(QLabel* label) {
+    if (label->property("fitPending").toBool()) FitLabel(label);
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, int x, int y, int w, int h,

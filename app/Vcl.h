@@ -34,8 +34,11 @@ void SetOuterGeometry(QWidget* w, int left, int top, int outerWidth, int outerHe
 // caption from its left edge (SetCaption); otherwise it keeps w x h.
 QLabel* MakeLabel(QWidget* parent, const QString& name, int x, int y, const QString& caption,
                   const QFont& font, int w = -1, int h = -1);
-// Sets a label's caption, keeping an auto-sized label fitted to its text.
+// Sets a label's caption, keeping an auto-sized label fitted to its text
+// (a label not on the screen is fitted when it is first shown).
 void SetCaption(QLabel* label, const QString& caption);
+// Fits an auto-sized label now, for code that needs its size while hidden.
+void EnsureLabelFitted(QLabel* label);
 
 // A one-line edit; `flat` draws it without a border on the button-face colour.
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, int x, int y, int w, int h,

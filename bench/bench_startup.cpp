@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -31,13 +32,15 @@ public:
     }
 };
 
-int RunChild(bool full) {
+enum class Child { Bare, BareWithText, Full };
+
+int RunChild(Child kind) {
     int argc = 1;
     char arg0[] = "bench_startup";
     char* argv[] = {arg0, nullptr};
     QApplication app(argc, argv);
     ExitOnFirstPaint watcher;
-    if (full) {
+    if (kind == Child::Full) {
         homeplan::InstallFontSubstitutions();
         CreateForms();
         F_Main->installEventFilter(&watcher);
@@ -45,6 +48,12 @@ int RunChild(bool full) {
     } else {
         auto* w = new QWidget;
         w->resize(368, 251);
+        if (kind == Child::BareWithText) {
+            // The same window with one line of Japanese text: the cost of
+            // loading the fonts that any window with text pays.
+            auto* l = new QLabel(QString::fromUtf8("居宅介護サービス計画書"), w);
+            l->move(40, 16);
+        }
         w->installEventFilter(&watcher);
         w->show();
     }
@@ -64,6 +73,10 @@ void BM_StartupBareQt(benchmark::State& state) {
     for (auto _ : state) RunOnce("--child-bare");
 }
 
+void BM_StartupBareQtWithText(benchmark::State& state) {
+    for (auto _ : state) RunOnce("--child-text");
+}
+
 void BM_StartupHomeplan(benchmark::State& state) {
     for (auto _ : state) RunOnce("--child-full");
 }
@@ -71,12 +84,14 @@ void BM_StartupHomeplan(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_StartupBareQt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_StartupBareQtWithText)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_StartupHomeplan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (argc == 2 && std::strcmp(argv[1], "--child-bare") == 0) return RunChild(false);
-    if (argc == 2 && std::strcmp(argv[1], "--child-full") == 0) return RunChild(true);
+    if (argc == 2 && std::strcmp(argv[1], "--child-bare") == 0) return RunChild(Child::Bare);
+    if (argc == 2 && std::strcmp(argv[1], "--child-text") == 0) return RunChild(Child::BareWithText);
+    if (argc == 2 && std::strcmp(argv[1], "--child-full") == 0) return RunChild(Child::Full);
     // The children start in a fresh folder each run: no Conf.txt, no masters.
     char tmpl[] = "/tmp/hp_startup_XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return 1;

@@ -1,3 +1,51 @@
 #include "plandata/ListCommand.h"
 
-int RunListCommand(const char*) { return 1; }
+#include "app/Codec.h"
+#include "plandata/PlanFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <vector>
+
+using namespace homeplan;
+
+namespace {
+void PrintError(const QString& text) {
+    QByteArray out = (QStringLiteral("homeplan: ") + text).toLocal8Bit();
+    out += '\n';
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stderr);
+}
+} // namespace
+
+int RunListCommand(const char* dataFile) {
+    std::vector<long> bad;
+    try {
+        ScanPlanFile(
+            dataFile,
+            [](PlanListEntry&& e) {
+                QByteArray out = FromSjis(e.text()).toLocal8Bit();
+                out += '\n';
+                std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+            },
+            [&](long line) { bad.push_back(line); });
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        PrintError(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
+        return 1;
+    }
+    if (!bad.empty()) {
+        QStringList lines;
+        for (long l : bad) lines << QString::number(l);
+        PrintError(QString::fromLocal8Bit(dataFile) +
+                   QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
+                   lines.join(QStringLiteral(", ")));
+    }
+    return 0;
+}

@@ -1,4 +1,15 @@
 #pragma once
+#include "plandata/PlanRecord.h"
+
+#include <QString>
+
 class QWidget;
+
 // "ﾃﾞｰﾀ保存": appends the plan in hand to a data file the user picks.
 void SavePlan(QWidget* parent);
+
+// Reads the three editors into a record. Texts that code page 932 cannot
+// hold are listed in `problems`, one line per sheet naming the characters;
+// the record is only usable when `problems` stays empty. Throws CoreError
+// when a control is missing.
+homeplan::PlanRecord GatherPlanRecord(QString& problems);

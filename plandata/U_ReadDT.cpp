@@ -1,10 +1,135 @@
 #include "plandata/U_ReadDT.h"
 
 #include "app/Codec.h"
+#include "app/MsgBox.h"
+#include "app/U_Gloval.h"
+#include "app/Vcl.h"
+#include "plandata/PlanFile.h"
+#include "plandata/PlanLoad.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+using namespace homeplan;
 
 TF_ReadDT* F_ReadDT = nullptr;
 
+namespace {
+
+// List rows 12 pixels high, as the list was designed.
+class FixedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(12);
+        return s;
+    }
+};
+
+// "3, 7, 12 行目" with at most 20 numbers.
+QString LineList(const std::vector<long>& lines) {
+    QStringList parts;
+    const std::size_t shown = std::min<std::size_t>(lines.size(), 20);
+    for (std::size_t i = 0; i < shown; ++i) parts << QString::number(lines[i]);
+    QString text = parts.join(QStringLiteral(", ")) + U(" 行目");
+    if (lines.size() > shown) text += U("（ほか %1 行）").arg(lines.size() - shown);
+    return text;
+}
+
+QByteArray Bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string StdBytes(const QVariant& v) {
+    QByteArray b = v.toByteArray();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+} // namespace
+
 TF_ReadDT::TF_ReadDT() {
     setObjectName(QStringLiteral("F_ReadDT"));
-    setWindowTitle(homeplan::U("読込データー指定"));
+    setWindowTitle(U("読込データー指定"));
+    setFont(GothicFont(12));
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(32, 48, 385, 329);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
+
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), 32, 384, U("ダブルクリックで指定してください"),
+                       GothicFont(15), 204, 15);
+    QPalette pal = Label1->palette();
+    pal.setColor(QPalette::WindowText, Qt::red);
+    Label1->setPalette(pal);
+    Label1->hide();
+
+    Button1 = MakeButton(this, QStringLiteral("Button1"), 320, 408, 75, 25, U("ファイル選択"));
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    SetOuterGeometry(this, 275, 116, 461, 480);
+}
+
+void TF_ReadDT::Button1Click() {
+    const QString path =
+        msg::AskOpenFile(this, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"));
+    if (path.isEmpty()) return; // the list stays as it was
+    ChosenDataFile = path;
+    ListFile(path);
+}
+
+void TF_ReadDT::ListFile(const QString& path) {
+    ListBox1->clear();
+    PlanListing listing;
+    try {
+        listing = ListPlanFile(QFile::encodeName(path).toStdString());
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+        return;
+    }
+    ListBox1->setUpdatesEnabled(false);
+    for (const PlanListEntry& e : listing.entries) {
+        auto* item = new QListWidgetItem(FromSjis(e.text()));
+        item->setData(kLineRole, QVariant::fromValue<qlonglong>(e.line));
+        item->setData(kOffsetRole, QVariant::fromValue<qulonglong>(e.offset));
+        item->setData(kNameRole, Bytes(e.name));
+        item->setData(kDateRole, Bytes(e.date));
+        ListBox1->addItem(item);
+    }
+    ListBox1->setUpdatesEnabled(true);
+    Label1->show();
+    if (!listing.badLines.empty())
+        msg::Error(this, U("次の行は計画データとして読めないため、一覧に入れていません：\n") +
+                             LineList(listing.badLines));
+}
+
+void TF_ReadDT::ListBox1DblClick() {
+    QListWidgetItem* item = ListBox1->currentItem();
+    if (!item || !item->isSelected()) return;
+    PlanListEntry entry;
+    entry.name = StdBytes(item->data(kNameRole));
+    entry.date = StdBytes(item->data(kDateRole));
+    entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
+    entry.offset = item->data(kOffsetRole).toULongLong();
+    try {
+        std::optional<FoundRecord> found =
+            LocatePlanRecord(QFile::encodeName(ChosenDataFile).toStdString(), entry);
+        if (!found) {
+            msg::Info(this, U("「%1」の作成日「%2」の計画データがファイルにありません。")
+                                .arg(FromSjis(entry.name), FromSjis(entry.date)));
+            accept();
+            return;
+        }
+        LoadRecordIntoEditors(found->record);
+        accept();
+    } catch (const std::exception& e) {
+        // Nothing was loaded; the dialog stays open.
+        msg::ReportError(this, e);
+    }
 }

@@ -35,7 +35,7 @@ LimitedMemo::LimitedMemo(QWidget* parent, const QString& name, int x, int y, int
     setGeometry(x, y, w, h);
     document()->setDocumentMargin(0);
     setViewportMargins(kSideMargin, 0, kSideMargin, 0);
-    setFont(FittingFont(font, maxLines, h));
+    setFont(font);
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -51,7 +51,21 @@ LimitedMemo::LimitedMemo(QWidget* parent, const QString& name, int x, int y, int
     }
 }
 
+void LimitedMemo::fitFont() const {
+    if (fontFitted_) return;
+    auto* self = const_cast<LimitedMemo*>(this);
+    self->fontFitted_ = true;
+    const QFont fitted = FittingFont(font(), maxLines_, height());
+    if (fitted != font()) self->setFont(fitted);
+}
+
+void LimitedMemo::showEvent(QShowEvent* e) {
+    fitFont();
+    QPlainTextEdit::showEvent(e);
+}
+
 void LimitedMemo::ensureLayout() const {
+    fitFont();
     // A hidden widget receives its resize events only when it is first
     // shown; until then the document would be laid out without wrapping.
     // Deliver them now (the scroll area places its viewport, the viewport's

@@ -26,11 +26,16 @@ class LimitedMemo : public QPlainTextEdit {
   protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
   private:
     // Lays the document out at the width the memo shows it with, also while
     // the memo has never been shown.
     void ensureLayout() const;
+    // Takes the largest font size at which all allowed lines show; done once,
+    // when the memo is first shown or measured, so creating hidden windows
+    // measures no text.
+    void fitFont() const;
     // True while the input method is composing text that is not committed.
     bool composing() const;
     void textChangedHandler();
@@ -42,4 +47,5 @@ class LimitedMemo : public QPlainTextEdit {
     bool adjusting_ = false; // our own edits must not re-enter
     bool pending_ = false;   // a change arrived while composing
     int layoutWidth_ = -1;   // the viewport width the document was laid out for
+    bool fontFitted_ = false;
 };

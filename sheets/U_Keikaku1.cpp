@@ -1,5 +1,6 @@
 #include "sheets/U_Keikaku1.h"
 
+#include "masters/MasterLine.h"
 #include "app/Codec.h"
 #include "app/CoreError.h"
 #include "app/InputMode.h"
@@ -143,17 +144,6 @@ QPalette ButtonFaceBase(QWidget* w) {
 
 } // namespace
 
-std::vector<std::string> TF_Keikaku1::SplitMasterLine(std::string_view line) {
-    std::vector<std::string> fields;
-    for (;;) {
-        std::size_t p = line.find(',');
-        fields.emplace_back(line.substr(0, p));
-        if (p == std::string_view::npos) break;
-        line.remove_prefix(p + 1);
-    }
-    return fields;
-}
-
 TF_Keikaku1::TF_Keikaku1() {
     setObjectName(QStringLiteral("F_Keikaku1"));
     setWindowTitle(U("居宅サービス計画書（１）"));
@@ -234,7 +224,14 @@ void TF_Keikaku1::BuildHeader() {
     DateTimePicker2 = makePicker("DateTimePicker2", 728);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TF_Keikaku1::DateTimePicker1Change);
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TF_Keikaku1::DateTimePicker2Change);
-    // Picking the date the picker already shows still sets the label.
+}
+
+void TF_Keikaku1::HookCalendars() {
+    // Picking the date the picker already shows still sets the label. The
+    // calendars are built on the first opening, not while the hidden window
+    // is created.
+    if (calendarsHooked_) return;
+    calendarsHooked_ = true;
     connect(DateTimePicker1->calendarWidget(), &QCalendarWidget::clicked, this,
             &TF_Keikaku1::DateTimePicker1Change);
     connect(DateTimePicker2->calendarWidget(), &QCalendarWidget::clicked, this,
@@ -290,10 +287,10 @@ void TF_Keikaku1::BuildSections() {
         new VclShape(this, Name(s.contentFrame), s.contentBox.x, s.contentBox.y, s.contentBox.w,
                      s.contentBox.h);
         // A title of several lines keeps all of them in sight where the font
-        // draws its lines a little taller than designed.
-        const int titleLines = static_cast<int>(U(s.title).count(QLatin1Char('\n'))) + 1;
+        // draws its lines a little taller than designed: the label reaches
+        // down to the inside of its frame.
         const int titleHeight =
-            std::max(s.labelBox.h, QFontMetrics(GothicFont(s.labelPx)).lineSpacing() * titleLines);
+            std::max(s.labelBox.h, s.titleBox.y + s.titleBox.h - 1 - s.labelBox.y);
         TitleLabel[i] = MakeLabel(this, Name(s.label), s.labelBox.x, s.labelBox.y, QString(),
                                   GothicFont(s.labelPx), s.labelBox.w, titleHeight);
         // Rows 2 to 4 are stored with their line breaks folded.
@@ -317,6 +314,7 @@ void TF_Keikaku1::FormCreate() {
 }
 
 void TF_Keikaku1::showEvent(QShowEvent* e) {
+    HookCalendars();
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormActivate();
 }
@@ -338,7 +336,7 @@ void TF_Keikaku1::FormActivate() {
 void TF_Keikaku1::ComboBox1Change() {
     const std::string line = MasterLineOf(kClientFile, ComboBox1->currentText(), 2);
     if (line.empty()) return;
-    const std::vector<std::string> f = SplitMasterLine(line);
+    const std::vector<std::string> f = homeplan::SplitMasterLine(line);
     if (f.size() < 11) return;
     // Every value is worked out first: a line that does not hold what a
     // client line holds changes nothing on the sheet.
@@ -367,7 +365,7 @@ void TF_Keikaku1::ComboBox1Change() {
 void TF_Keikaku1::ComboBox2Change() {
     const std::string line = MasterLineOf(kAuthorFile, ComboBox2->currentText(), 3);
     if (line.empty()) return;
-    const std::vector<std::string> f = SplitMasterLine(line);
+    const std::vector<std::string> f = homeplan::SplitMasterLine(line);
     if (f.size() < 2) return;
     Edit1->setText(FromSjis(f[0]));
     Edit2->setText(FromSjis(f[1]));

@@ -55,12 +55,12 @@ class TF_Keikaku1 : public QDialog {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    bool calendarsHooked_ = false;
     void BuildHeader();
     void BuildSections();
-    // Splits a master line at every comma; no quoting, blanks stay.
-    static std::vector<std::string> SplitMasterLine(std::string_view line);
     void SetUpNameBox(QComboBox* box, void (TF_Keikaku1::*lookup)());
     void FormCreate();
+    void HookCalendars();
     bool deleting_ = false; // the edit in progress removes text: no completion
 };
 

@@ -1,0 +1,203 @@
+// Listing and loading a large plan file, measured against the plain line
+// count of the same file (chunks and memchr) in the same run.
+//
+//   x_linecount      wall time of the operation / wall time of the line count
+//   x_linecount_cpu  the same in CPU time of the process
+//   peak_MB          growth of the peak resident memory (VmHWM) during one run
+#include "app/CommaText.h"
+#include "plandata/PlanFile.h"
+#include "plandata/PlanRecord.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace homeplan;
+using namespace homeplan::PlanField;
+
+namespace {
+
+constexpr int kRecords = 20000;
+std::string g_path;
+
+// Japanese text in code page 932: a run of common kanji and kana, with the
+// 0x5C second bytes of 表 and ソ among them.
+std::string Jp(int bytes, int seed) {
+    static const char* const kPieces[] = {"\x95\x5C", "\x83\x5C", "\x89\xEE", "\x8C\xEC",
+                                          "\x82\xA0", "\x82\xA2", "\x8E\x52", "\x93\x63",
+                                          "\x81\x40", "\x90\x5C"};
+    std::string s;
+    for (int i = 0; static_cast<int>(s.size()) < bytes; ++i) s += kPieces[(i * 7 + seed) % 10];
+    return s;
+}
+
+PlanRecord RealisticRecord(int i) {
+    PlanRecord r = PlanRecord::Blank();
+    r.f[ClientName] = Jp(8, i % 500) + " " + std::to_string(i % 500); // 40 plans a client
+    r.f[BirthDate] = "\x8F\xBA\x98\x61" "10\x94\x4E" "1\x8C\x8E" "2\x93\xFA";
+    r.f[Address] = Jp(40, i);
+    r.f[AuthorName] = Jp(8, 3);
+    r.f[OfficeName] = Jp(20, 4);
+    r.f[OfficeAddress] = Jp(40, 5);
+    r.f[PlanDate] = "R" + std::to_string(i / 365 + 1) + "/" + std::to_string(i % 365 + 1);
+    for (int f : {FirstPlanDate, CertDate, CertFrom, CertUntil}) r.f[f] = r.f[PlanDate];
+    r.f[CareLevel] = "\x97\x76\x89\xEE\x8C\xEC\x82\x52";
+    r.f[Intentions] = Jp(60, i) + "\\" + Jp(30, i + 1);
+    r.f[BoardOpinion] = Jp(40, i + 2);
+    r.f[AssistPolicy] = Jp(50, i + 3) + "\\\"" + Jp(20, i) + "\", " + Jp(10, i);
+    r.f[SupportReason] = Jp(30, i);
+    r.f[UseReason] = "\x8C\x70\x91\xB1";
+    r.f[CertState] = "\x94\x46\x92\xE8\x8D\xCF";
+    for (int n = 1; n <= 28; ++n) r.f[Sheet2Memo(n)] = Jp(12, i + n) + "\\" + Jp(6, n);
+    for (int n = 1; n <= 12; ++n) r.f[Sheet2Edit(n)] = std::to_string(n % 6 + 1) + "\x83\x96\x8C\x8E";
+    for (int k = 0; k < 168; ++k) {
+        if ((k + i) % 3 == 0) continue; // two cells of three coloured
+        WeekCellState s;
+        s.Text = Jp(8, k);
+        s.Color = 65535;
+        s.FontColor = 0;
+        s.Top = CellRestTop(k % 24 + 1) + (k % 7 == 0 ? 9 : 0);
+        s.Height = k % 7 == 0 || k % 11 == 0 ? 8 : 17;
+        r.setCell(k, s);
+    }
+    for (int n = 1; n <= 24; ++n) r.f[Daily(n)] = Jp(10, n);
+    r.f[OtherServices] = Jp(40, i) + "\\" + Jp(20, i);
+    return r;
+}
+
+// HOMEPLAN_BENCH_FILE names the file to write and keep; otherwise a
+// temporary file is used and removed.
+bool g_keep = false;
+
+void MakeFile() {
+    const char* keep = std::getenv("HOMEPLAN_BENCH_FILE");
+    g_keep = keep && *keep;
+    g_path = g_keep ? std::string(keep)
+                    : (std::filesystem::temp_directory_path() /
+                       ("homeplan_bench_" + std::to_string(getpid()) + ".csv"))
+                          .string();
+    std::ofstream out(g_path, std::ios::binary);
+    for (int i = 0; i < kRecords; ++i) out << BuildRecordLine(RealisticRecord(i)) << "\r\n";
+}
+
+long ReadKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, key) == 0) return std::atol(line.c_str() + n);
+    return -1;
+}
+
+struct Sample {
+    double wall = 0; // seconds
+    double cpu = 0;  // seconds of this process
+    double peakMb = 0;
+};
+
+double CpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Runs f once: its wall and CPU time and its peak memory growth in MB.
+Sample Measure(const std::function<void()>& f) {
+    { std::ofstream("/proc/self/clear_refs") << "5"; } // VmHWM := VmRSS
+    const long rssBefore = ReadKb("VmRSS:");
+    const double c0 = CpuNow();
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    auto t1 = std::chrono::steady_clock::now();
+    const double c1 = CpuNow();
+    const long hwm = ReadKb("VmHWM:");
+    return {std::chrono::duration<double>(t1 - t0).count(), c1 - c0, (hwm - rssBefore) / 1024.0};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Each iteration runs the line count and then the operation, so that both
+// meet the same load of the machine; the ratios are their medians.
+void Run(benchmark::State& state, const std::function<void()>& f) {
+    std::vector<double> wallRatio, cpuRatio;
+    double peak = 0;
+    for (auto _ : state) {
+        const Sample base = Measure([] { benchmark::DoNotOptimize(CountLines(g_path)); });
+        const Sample s = Measure(f);
+        state.SetIterationTime(s.wall);
+        wallRatio.push_back(s.wall / base.wall);
+        cpuRatio.push_back(s.cpu / std::max(base.cpu, 1e-9));
+        peak = std::max(peak, s.peakMb);
+    }
+    state.counters["x_linecount"] = Median(wallRatio);
+    state.counters["x_linecount_cpu"] = Median(cpuRatio);
+    state.counters["peak_MB"] = peak;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(g_path)) / 1e6;
+}
+
+void BM_CountLines(benchmark::State& state) {
+    Run(state, [] { benchmark::DoNotOptimize(CountLines(g_path)); });
+}
+
+void BM_ListPlanFile(benchmark::State& state) {
+    Run(state, [] {
+        PlanListing l = ListPlanFile(g_path);
+        if (l.entries.size() != kRecords) std::abort();
+    });
+}
+
+void BM_ReadLastRecordByLine(benchmark::State& state) {
+    Run(state, [] { benchmark::DoNotOptimize(ReadRecordAtLine(g_path, kRecords)); });
+}
+
+void BM_LoadLastListedRecord(benchmark::State& state) {
+    PlanListing l = ListPlanFile(g_path);
+    const PlanListEntry last = l.entries.back();
+    l = {};
+    Run(state, [&] {
+        if (!LocatePlanRecord(g_path, last)) std::abort();
+    });
+}
+
+void BM_LoadLastRecordBySearch(benchmark::State& state) {
+    // A listed offset that no longer fits: the whole file is searched.
+    PlanListing l = ListPlanFile(g_path);
+    PlanListEntry last = l.entries.back();
+    last.offset += 1;
+    l = {};
+    Run(state, [&] {
+        if (!LocatePlanRecord(g_path, last)) std::abort();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    MakeFile();
+    CountLines(g_path); // the file into the page cache
+    for (auto [name, fn] : {std::pair{"CountLines", &BM_CountLines},
+                            std::pair{"ListPlanFile", &BM_ListPlanFile},
+                            std::pair{"ReadLastRecordByLine", &BM_ReadLastRecordByLine},
+                            std::pair{"LoadLastListedRecord", &BM_LoadLastListedRecord},
+                            std::pair{"LoadLastRecordBySearch", &BM_LoadLastRecordBySearch}})
+        benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!g_keep) std::remove(g_path.c_str());
+    return 0;
+}

@@ -1,0 +1,275 @@
+#include "plandata/PlanFile.h"
+
+#include "app/CommaText.h"
+#include "app/CoreError.h"
+#include "app/Platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace homeplan {
+
+namespace {
+
+std::string CannotRead(const std::string& path) { return "ファイル「" + path + "」を読めません。"; }
+
+bool SeekStream(std::FILE* f, std::uint64_t offset) {
+#ifdef _WIN32
+    return _fseeki64(f, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+    return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+// Fields 0 and 6 of a line are the listed name and date.
+bool SameNameAndDate(std::string_view line, const PlanListEntry& entry) {
+    std::vector<std::string> f = SplitCommaTextPrefix(line, PlanField::PlanDate + 1);
+    return f.size() > static_cast<std::size_t>(PlanField::PlanDate) &&
+           f[PlanField::ClientName] == entry.name && f[PlanField::PlanDate] == entry.date;
+}
+
+PlanRecord ParseAtLine(std::string_view line, long lineNumber) {
+    try {
+        return ParseRecordLine(line);
+    } catch (const CoreError& e) {
+        throw CoreError(LineMessage(lineNumber, e.what()), e.value);
+    }
+}
+
+} // namespace
+
+std::string LineMessage(long line, const std::string& what) {
+    return std::to_string(line) + " 行目: " + what;
+}
+
+// ---- LineReader -------------------------------------------------------
+
+LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t maxLine)
+    : path_(path), f_(std::fopen(path.c_str(), "rb")), owned_(true),
+      maxLine_(std::max<std::size_t>(maxLine, 1)), buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {
+    if (!f_) throw CoreError("ファイル「" + path + "」を開けません。");
+    // The reader's buffer is the only one: chunks go straight into it.
+    std::setvbuf(f_, nullptr, _IONBF, 0);
+}
+
+LineReader::LineReader(std::FILE* stream, std::size_t chunk, std::size_t maxLine)
+    : f_(stream), owned_(false), maxLine_(std::max<std::size_t>(maxLine, 1)),
+      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {}
+
+LineReader::~LineReader() {
+    if (owned_ && f_) std::fclose(f_);
+}
+
+bool LineReader::Fill() {
+    if (begin_ > 0) { // keep the unfinished line, at the front
+        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        bufOffset_ += begin_;
+        end_ -= begin_;
+        scanned_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buf_.size()) // a line longer than the buffer
+        buf_.resize(std::min(buf_.size() * 2, maxLine_));
+    std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
+    if (got == 0) {
+        if (std::ferror(f_)) throw CoreError(CannotRead(path_));
+        eof_ = true;
+    }
+    end_ += got;
+    return got > 0;
+}
+
+bool LineReader::Next(std::string_view& line) {
+    overlong_ = false;
+    for (;;) {
+        char* base = buf_.data();
+        if (skipping_) { // the rest of an overlong line, up to its LF
+            auto* nl = static_cast<char*>(std::memchr(base + begin_, '\n', end_ - begin_));
+            begin_ = scanned_ = nl ? static_cast<std::size_t>(nl - base) + 1 : end_;
+            if (nl || eof_) skipping_ = false;
+            if (skipping_) Fill();
+            continue;
+        }
+        if (scanned_ < end_) {
+            auto* nl = static_cast<char*>(std::memchr(base + scanned_, '\n', end_ - scanned_));
+            if (nl) {
+                std::size_t stop = static_cast<std::size_t>(nl - base);
+                std::size_t len = stop - begin_;
+                if (len > 0 && base[stop - 1] == '\r') --len;
+                line = std::string_view(base + begin_, len);
+                ++lineNumber_;
+                lineOffset_ = bufOffset_ + begin_;
+                begin_ = scanned_ = stop + 1;
+                return true;
+            }
+            scanned_ = end_;
+        }
+        if (end_ - begin_ >= maxLine_) { // no line break in maxLine bytes
+            line = std::string_view(base + begin_, maxLine_);
+            overlong_ = true;
+            ++lineNumber_;
+            lineOffset_ = bufOffset_ + begin_;
+            begin_ = scanned_ = end_;
+            skipping_ = true;
+            return true;
+        }
+        if (eof_) {
+            if (begin_ == end_) return false;
+            std::size_t len = end_ - begin_; // the last line, without a line break
+            if (base[end_ - 1] == '\r') --len;
+            line = std::string_view(base + begin_, len);
+            ++lineNumber_;
+            lineOffset_ = bufOffset_ + begin_;
+            begin_ = scanned_ = end_;
+            return true;
+        }
+        Fill();
+    }
+}
+
+bool LineReader::SeekTo(std::uint64_t offset, long lineNumber) {
+    if (!SeekStream(f_, offset)) return false;
+    std::clearerr(f_);
+    eof_ = overlong_ = skipping_ = false;
+    begin_ = end_ = scanned_ = 0;
+    bufOffset_ = offset;
+    lineNumber_ = lineNumber - 1;
+    return true;
+}
+
+std::uint64_t CountLines(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw CoreError("ファイル「" + path + "」を開けません。");
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    std::vector<char> buf(LineReader::kDefaultChunk);
+    std::uint64_t lines = 0;
+    char last = '\n';
+    for (;;) {
+        std::size_t got = std::fread(buf.data(), 1, buf.size(), f);
+        if (got == 0) break;
+        const char* p = buf.data();
+        const char* end = p + got;
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr) {
+            ++lines;
+            ++p;
+        }
+        last = buf[got - 1];
+    }
+    bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) throw CoreError(CannotRead(path));
+    return lines + (last != '\n' ? 1 : 0);
+}
+
+// ---- listing ------------------------------------------------------------
+
+std::string PlanListEntry::text() const { return name + " / " + date + " / " + level; }
+
+void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntry&&)>& onEntry,
+                  const std::function<void(long)>& onBadLine) {
+    constexpr std::size_t kNeeded = PlanField::CareLevel + 1;
+    LineReader reader(path);
+    std::string_view line;
+    while (reader.Next(line)) {
+        std::vector<std::string> f = SplitCommaTextPrefix(line, kNeeded);
+        if (f.empty() && !reader.overlong()) continue; // an empty line (or blanks only)
+        if (f.size() < kNeeded || reader.overlong()) {
+            onBadLine(reader.lineNumber());
+            continue;
+        }
+        onEntry(PlanListEntry{std::move(f[PlanField::ClientName]), std::move(f[PlanField::PlanDate]),
+                              std::move(f[PlanField::CareLevel]), reader.lineNumber(),
+                              reader.lineOffset()});
+    }
+}
+
+PlanListing ListPlanFile(const std::string& path) {
+    PlanListing out;
+    ScanPlanFile(
+        path, [&](PlanListEntry&& e) { out.entries.push_back(std::move(e)); },
+        [&](long line) { out.badLines.push_back(line); });
+    return out;
+}
+
+// ---- loading ------------------------------------------------------------
+
+std::optional<FoundRecord> LocatePlanRecord(const std::string& path, const PlanListEntry& entry) {
+    {
+        // The listed line, if it still starts where it did and still holds
+        // the listed name and date.
+        LineReader reader(path, 64 * 1024);
+        std::string_view line;
+        bool atLineStart = entry.offset == 0;
+        if (!atLineStart && reader.SeekTo(entry.offset - 1, entry.line - 1))
+            atLineStart = reader.Next(line) && line.empty(); // the byte before is the LF
+        else if (atLineStart)
+            reader.SeekTo(0, entry.line);
+        if (atLineStart && reader.Next(line) && reader.lineOffset() == entry.offset &&
+            !reader.overlong() && SameNameAndDate(line, entry))
+            return FoundRecord{ParseAtLine(line, entry.line), entry.line};
+    }
+    // Otherwise the first record with that name and date.
+    LineReader reader(path);
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (!reader.overlong() && SameNameAndDate(line, entry))
+            return FoundRecord{ParseAtLine(line, reader.lineNumber()), reader.lineNumber()};
+    }
+    return std::nullopt;
+}
+
+PlanRecord ReadRecordAtLine(const std::string& path, long lineNumber) {
+    LineReader reader(path);
+    if (lineNumber < 1) throw CoreError("行番号は 1 以上で指定してください。");
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (reader.lineNumber() != lineNumber) continue;
+        if (reader.overlong())
+            throw CoreError(LineMessage(lineNumber, "行が長すぎるため、計画データとして読めません。"));
+        return ParseAtLine(line, lineNumber);
+    }
+    throw CoreError("ファイル「" + path + "」に " + std::to_string(lineNumber) +
+                    " 行目がありません（" + std::to_string(reader.lineNumber()) + " 行です）。");
+}
+
+// ---- saving -------------------------------------------------------------
+
+void AppendRecordLine(const std::string& path, std::string_view line) {
+    namespace os = platform;
+    const std::string what = "ファイル「" + path + "」に保存できません";
+    int fd = os::OpenForAppend(path);
+    if (fd < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
+    struct Closer {
+        int fd;
+        ~Closer() { os::CloseFd(fd); } // closing also releases the lock
+    } closer{fd};
+    if (!os::LockExclusive(fd)) throw CoreError(what + "（" + os::LastErrorText() + "）。");
+    const std::int64_t oldLength = os::FileLength(fd);
+    if (oldLength < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
+
+    std::string bytes;
+    bytes.reserve(line.size() + 4);
+    if (oldLength > 0) { // the record starts a line of its own
+        char last = '\n';
+        if (!os::ReadAt(fd, oldLength - 1, &last, 1))
+            throw CoreError(what + "（" + os::LastErrorText() + "）。");
+        if (last != '\n') bytes += "\r\n";
+    }
+    bytes.append(line);
+    bytes += "\r\n";
+
+    if (os::WriteAll(fd, bytes.data(), bytes.size()) && os::SyncFd(fd)) {
+        os::Unlock(fd);
+        return;
+    }
+    const std::string why = os::LastErrorText();
+    // No part of the record may stay behind.
+    bool restored = os::TruncateTo(fd, oldLength);
+    if (restored) os::SyncFd(fd);
+    os::Unlock(fd);
+    throw CoreError(what + "（" + why + "）。" +
+                    (restored ? "ファイルは保存前のままです。"
+                              : "ファイルを保存前の長さに戻せませんでした。"));
+}
+
+} // namespace homeplan

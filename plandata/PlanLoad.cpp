@@ -1,0 +1,83 @@
+#include "plandata/PlanLoad.h"
+
+#include "app/Codec.h"
+#include "app/TextHelpers.h"
+#include "app/U_Gloval.h"
+#include "app/Vcl.h"
+#include "plandata/EditorControls.h"
+#include "sheets/U_Keikaku1.h"
+#include "sheets/U_Keikaku2.h"
+#include "sheets/U_Keikaku3.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <optional>
+#include <vector>
+
+using namespace homeplan;
+using namespace homeplan::PlanField;
+
+namespace {
+
+struct Assignment {
+    QWidget* control;
+    QString text;
+};
+
+void Assign(const Assignment& a) {
+    // The client and author boxes take the stored text as it is: their
+    // master lookups must not run and overwrite what the record holds.
+    if (auto* combo = qobject_cast<QComboBox*>(a.control)) {
+        QSignalBlocker blockCombo(combo);
+        std::optional<QSignalBlocker> blockEdit;
+        if (combo->lineEdit()) blockEdit.emplace(combo->lineEdit());
+        SetControlText(combo, a.text);
+        return;
+    }
+    SetControlText(a.control, a.text);
+}
+
+} // namespace
+
+void LoadRecordIntoEditors(const PlanRecord& r) {
+    // Everything that can fail happens before the first assignment.
+    CheckPlanRecord(r);
+    if (!F_Keikaku3) throw CoreError(std::string(kSheet3Title) + " の画面がありません。");
+
+    std::vector<Assignment> plan;
+    plan.reserve(18 + 44 + 25);
+    for (const Sheet1Field& sf : kSheet1Fields) {
+        QWidget* w = RequireControl(F_Keikaku1, kSheet1Title, QString::fromLatin1(sf.control));
+        const std::string& v = r.f[sf.index];
+        plan.push_back({w, FromSjis(sf.encoding == FieldEncoding::Escaped ? UnescapeBreaks(v) : v)});
+    }
+    for (int n = 1; n <= 28; ++n)
+        plan.push_back({RequireControl(F_Keikaku2, kSheet2Title, Numbered("Memo", n)),
+                        FromSjis(UnescapeBreaks(r.f[Sheet2Memo(n)]))});
+    for (int n = 1; n <= 12; ++n)
+        plan.push_back({RequireControl(F_Keikaku2, kSheet2Title, Numbered("Edit", n)),
+                        FromSjis(r.f[Sheet2Edit(n)])});
+    for (int n = 19; n <= 22; ++n)
+        plan.push_back({RequireControl(F_Keikaku2, kSheet2Title, Numbered("Label", n)),
+                        FromSjis(r.f[Sheet2Mark(n)])});
+    std::vector<Assignment> weekly;
+    for (int n = 1; n <= 24; ++n)
+        weekly.push_back({RequireControl(F_Keikaku3, kSheet3Title, Numbered("Edit", n)),
+                          FromSjis(r.f[Daily(n)])});
+    weekly.push_back({RequireControl(F_Keikaku3, kSheet3Title, QStringLiteral("Memo1")),
+                      FromSjis(UnescapeBreaks(r.f[OtherServices]))});
+
+    for (const Assignment& a : plan) Assign(a);
+    for (int k = 0; k < kCellCount; ++k) {
+        WeekCellState s = r.cell(k);
+        F_Keikaku3->SetCellState(k, s);
+        WeekSnapshot.CellSize[k] = CellSizeOf(s.Top, s.Height);
+    }
+    for (const Assignment& a : weekly) Assign(a);
+
+    CurrentClientName = r.f[ClientName];
+    ChosenPlanDate = r.f[PlanDate];
+    PlanModified = false;
+}

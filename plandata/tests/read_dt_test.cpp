@@ -1,0 +1,123 @@
+// The load dialog: listing a file, and what a double-click does.
+#include "plandata/U_ReadDT.h"
+
+#include "app/Codec.h"
+#include "app/Vcl.h"
+#include "app/CommaText.h"
+#include "plandata/PlanFile.h"
+#include "plandata/tests/GuiFixture.h"
+#include "plandata/tests/RecordSamples.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace homeplan;
+using namespace homeplan::test;
+
+namespace {
+
+class ReadDTTest : public WindowsTest {
+protected:
+    QStringList entries() const {
+        QStringList out;
+        for (int i = 0; i < F_ReadDT->ListBox1->count(); ++i) out << F_ReadDT->ListBox1->item(i)->text();
+        return out;
+    }
+    void list(const QString& path) {
+        msg::QueueFileName(path);
+        F_ReadDT->Button1Click();
+    }
+    void doubleClick(int row) {
+        F_ReadDT->ListBox1->setCurrentRow(row);
+        F_ReadDT->ListBox1DblClick();
+    }
+};
+
+std::string Line(const std::string& name, const std::string& date, int seed = 0) {
+    return BuildRecordLine(SampleRecord(name, date, "L", seed));
+}
+
+} // namespace
+
+TEST_F(ReadDTTest, DialogAsDesigned) {
+    TF_ReadDT* d = F_ReadDT;
+    EXPECT_EQ(d->windowTitle(), U("読込データー指定"));
+    EXPECT_EQ(FindControl<QListWidget>(d, QStringLiteral("ListBox1"))->geometry(), QRect(32, 48, 385, 329));
+    EXPECT_EQ(d->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+    QLabel* hint = FindControl<QLabel>(d, QStringLiteral("Label1"));
+    EXPECT_EQ(hint->text(), U("ダブルクリックで指定してください"));
+    EXPECT_EQ(hint->textFormat(), Qt::PlainText);
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(hint->isHidden());
+    QPushButton* button = FindControl<QPushButton>(d, QStringLiteral("Button1"));
+    EXPECT_EQ(button->text(), U("ファイル選択"));
+    EXPECT_EQ(button->geometry(), QRect(320, 408, 75, 25));
+}
+
+TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
+    const std::string markup = "<b>" + kYamada + "</b> a,\"b\"";
+    WriteBytes(QStringLiteral("plan.csv"), Line(markup, "R1") + "\r\n\r\ngarbage\r\n" +
+                                               Line("B", kSo) + "\r\n1,2\r\n");
+    list(file(QStringLiteral("plan.csv")));
+    EXPECT_EQ(entries(), QStringList({U("<b>山田</b> a,\"b\" / R1 / L"), U("B / ソ / L")}));
+    EXPECT_FALSE(F_ReadDT->Label1->isHidden());
+    EXPECT_EQ(F_ReadDT->ChosenDataFile, file(QStringLiteral("plan.csv")));
+    QListWidgetItem* second = F_ReadDT->ListBox1->item(1);
+    EXPECT_EQ(second->data(TF_ReadDT::kLineRole).toLongLong(), 4);
+    EXPECT_EQ(second->data(TF_ReadDT::kDateRole).toByteArray(), QByteArray(kSo.c_str()));
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("3, 5 行目"))) << boxes[0].toStdString();
+
+    // Cancelling the next file dialog keeps list, hint and file.
+    msg::QueueFileName(QString());
+    F_ReadDT->Button1Click();
+    EXPECT_EQ(entries().size(), 2);
+    EXPECT_EQ(F_ReadDT->ChosenDataFile, file(QStringLiteral("plan.csv")));
+
+    // A file that cannot be read: the list is emptied and the error shown.
+    list(file(QStringLiteral("missing.csv")));
+    EXPECT_TRUE(entries().isEmpty());
+    ASSERT_EQ(shown().size(), 1);
+}
+
+TEST_F(ReadDTTest, DoubleClickWithoutSelectionDoesNothing) {
+    WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n");
+    list(file(QStringLiteral("plan.csv")));
+    F_ReadDT->ListBox1->clearSelection();
+    F_ReadDT->ListBox1->setCurrentItem(nullptr);
+    F_ReadDT->ListBox1DblClick();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(CurrentClientName, "");
+}
+
+TEST_F(ReadDTTest, RecordGoneSinceListingIsReportedAndChangesNothing) {
+    WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n" + Line("B", "e") + "\r\n");
+    list(file(QStringLiteral("plan.csv")));
+    WriteBytes(QStringLiteral("plan.csv"), Line("B", "e") + "\r\n");
+    CurrentClientName = "before";
+    PlanModified = true;
+    doubleClick(0);
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("「A」"))) << boxes[0].toStdString();
+    EXPECT_EQ(CurrentClientName, "before");
+    EXPECT_TRUE(PlanModified);
+}
+
+TEST_F(ReadDTTest, BadRecordIsReportedWithLineAndField) {
+    PlanRecord bad = SampleRecord("A", "d");
+    bad.f[PlanField::Cell(3, PlanField::CellColor)] = "red";
+    std::vector<std::string> f(bad.f.begin(), bad.f.end());
+    WriteBytes(QStringLiteral("plan.csv"), Line("X", "y") + "\r\n" + JoinCommaText(f) + "\r\n");
+    list(file(QStringLiteral("plan.csv")));
+    shown();
+    CurrentClientName = "before";
+    doubleClick(1);
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("2 行目"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(U("Label35 の背景色"))) << boxes[0].toStdString();
+    EXPECT_EQ(CurrentClientName, "before");
+}
