@@ -10,11 +10,8 @@
 #include "reports/QR_Keikaku3.h"
 #include "sheets/U_Keikaku3.h"
 
-#if __has_include("plandata/PlanLoad.h")
 #include "plandata/PlanLoad.h"
 #include "plandata/PlanRecord.h"
-#define HOMEPLAN_HAVE_PLAN_LOAD 1
-#endif
 
 #include <QString>
 
@@ -41,7 +38,6 @@ bool ParseLineNumber(const char* text, long& out) {
     return out >= 1;
 }
 
-#ifdef HOMEPLAN_HAVE_PLAN_LOAD
 QString Describe(const std::exception& e) {
     QString text = QString::fromUtf8(e.what());
     if (auto* ce = dynamic_cast<const CoreError*>(&e); ce && !ce->value.empty())
@@ -59,7 +55,6 @@ struct Forms {
     Forms() { CreateForms(); }
     ~Forms() { DestroyForms(); }
 };
-#endif
 
 } // namespace
 
@@ -69,12 +64,6 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf) {
         Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromLocal8Bit(line));
         return 2;
     }
-#ifndef HOMEPLAN_HAVE_PLAN_LOAD
-    (void)dataFile;
-    (void)outPdf;
-    Fail(U("この版では --pdf は使えません（計画の読込が組み込まれていません）。"));
-    return 1;
-#else
     // No window may show itself: messages are recorded and passed on here.
     msg::SetTestMode(true);
     try {
@@ -95,5 +84,4 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf) {
         return 1;
     }
     return 0;
-#endif
 }

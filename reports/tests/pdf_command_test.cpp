@@ -6,6 +6,7 @@
 #include "tests/TestUtil.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ protected:
     void SetUp() override {
         test::WriteBytes(dir.file(QStringLiteral("plans.csv")),
                          RecordLine(QString::fromUtf8("山田太郎"), QStringLiteral("one"), QString::fromUtf8("通所")) + "\r\n" +
-                             RecordLine(QStringLiteral("<b>x</b>"), QString::fromUtf8("意向一\r\n意向二"),
+                             RecordLine(QStringLiteral("<b>x</b>"), QString::fromUtf8("意向一\\意向二") /* stored with its break escaped */,
                                         QString::fromUtf8("訪問介護")) +
                              "\r\n" + "short,line\r\n");
         test::WriteBytes(dir.file(QStringLiteral("Conf.txt")), "65535\r\n10789024\r\n0\r\n255\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
@@ -97,6 +98,24 @@ TEST_F(PdfCommand, WritesTheThreeSheetsOfTheChosenLine) {
         EXPECT_EQ(test::FindWord(words, QString::fromUtf8("山田太郎")), nullptr);
     }
     EXPECT_TRUE(test::PdfWords(out, 4).empty());
+
+    // The filled cell (Monday row 11) prints in the fill colour of Conf.txt
+    // (10789024: red 160, green 160, blue 164); its neighbour stays white.
+    QProcess ppm;
+    ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"),
+                                           QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"),
+                                           QStringLiteral("-png"), QStringLiteral("-singlefile"), out,
+                                           dir.file(QStringLiteral("week"))});
+    ppm.waitForFinished(60000);
+    const QImage week(dir.file(QStringLiteral("week.png")));
+    ASSERT_FALSE(week.isNull());
+    const double bodyTop = test::kMarginDots + 99;
+    auto px = [&](double x, double y) { return week.pixelColor(int(test::kMarginDots + x), int(bodyTop + y)); };
+    const QColor fill = px(119, 19 * 11 + 30);
+    EXPECT_NEAR(fill.red(), 160, 3);
+    EXPECT_NEAR(fill.green(), 160, 3);
+    EXPECT_NEAR(fill.blue(), 164, 3);
+    EXPECT_EQ(px(119, 19 * 12 + 30), QColor(Qt::white));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {out});
     info.waitForFinished();
