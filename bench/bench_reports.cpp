@@ -84,6 +84,16 @@ void BM_FillAndWritePdf(benchmark::State& state) {
 }
 BENCHMARK(BM_FillAndWritePdf)->Unit(benchmark::kMillisecond);
 
+// The fills alone: reading the editors and the snapshot into the items.
+void BM_FillOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        FillPlan1Items();
+        FillPlan2Items();
+        FillWeeklyItems();
+    }
+}
+BENCHMARK(BM_FillOnly)->Unit(benchmark::kMillisecond);
+
 // Laying a sheet out and rendering it at 100 % on a 96-dpi screen.
 void BM_LayoutAndFirstRender(benchmark::State& state) {
     const Report* r = Sheet(int(state.range(0)));
