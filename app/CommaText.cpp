@@ -1,6 +1,9 @@
 #include "app/CommaText.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace homeplan {
@@ -18,6 +21,27 @@ struct DelimiterTable {
     }
 };
 constexpr DelimiterTable kDelimiters;
+
+// The first byte in [p, end) that ends an unquoted value, or end. Sixteen
+// bytes at a time where the processor has SSE2.
+inline const char* FindDelimiter(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi8(32);
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i atMost32 = _mm_cmpeq_epi8(_mm_min_epu8(v, limit), v);
+        const __m128i isZero = _mm_cmpeq_epi8(v, zero); // 0 is not a blank
+        const __m128i hits =
+            _mm_or_si128(_mm_andnot_si128(isZero, atMost32), _mm_cmpeq_epi8(v, comma));
+        if (int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && !kDelimiters.ends[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
 
 bool NeedsQuotes(const std::string& v) {
     // Blanks, quotes and commas never occur as the second byte of a
@@ -38,27 +62,47 @@ void Split(std::string_view line, std::size_t limit, std::vector<std::string>& o
     while (p < end && out.size() < limit) {
         if (*p == '"') {
             ++p;
-            std::string field;
-            for (;;) {
-                const char* q = static_cast<const char*>(std::memchr(p, '"', end - p));
-                if (!q) { // no closing quote: the value runs to the end
-                    field.append(p, end);
-                    p = end;
+            // Find the closing quote first (a doubled quote stands for one),
+            // then copy the value once at its final size.
+            const char* close = end;
+            std::size_t length = 0;
+            bool doubled = false;
+            for (const char* q = p;;) {
+                const char* r = static_cast<const char*>(std::memchr(q, '"', end - q));
+                if (!r) { // no closing quote: the value runs to the end
+                    length += end - q;
                     break;
                 }
-                field.append(p, q);
-                if (q + 1 < end && q[1] == '"') {
-                    field.push_back('"');
-                    p = q + 2;
+                length += r - q;
+                if (r + 1 < end && r[1] == '"') {
+                    ++length;
+                    doubled = true;
+                    q = r + 2;
                 } else {
-                    p = q + 1;
+                    close = r;
                     break;
                 }
             }
-            out.push_back(std::move(field));
+            if (!doubled) {
+                out.emplace_back(p, close);
+            } else {
+                std::string field(length, '\0');
+                char* d = field.data();
+                for (const char* q = p; q < close;) {
+                    const char* r = static_cast<const char*>(std::memchr(q, '"', close - q));
+                    if (!r) {
+                        std::memcpy(d, q, close - q);
+                        break;
+                    }
+                    std::memcpy(d, q, r - q + 1); // keeps one quote of the pair
+                    d += r - q + 1;
+                    q = r + 2;
+                }
+                out.push_back(std::move(field));
+            }
+            p = close < end ? close + 1 : end;
         } else {
-            const char* q = p;
-            while (q < end && !kDelimiters.ends[static_cast<unsigned char>(*q)]) ++q;
+            const char* q = FindDelimiter(p, end);
             out.emplace_back(p, q);
             p = q;
         }

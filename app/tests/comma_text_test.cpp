@@ -87,3 +87,24 @@ TEST(CommaText, RoundTripOfRandomFieldLists) {
         ASSERT_EQ(SplitCommaText(JoinCommaText(fields)), fields) << JoinCommaText(fields);
     }
 }
+
+// Long unquoted values end exactly at the first blank or comma, wherever it
+// falls in the value (the scan takes several bytes at a time); a NUL byte is
+// not a blank.
+TEST(CommaText, LongValuesEndAtTheirFirstDelimiter) {
+    for (int len = 0; len < 48; ++len) {
+        for (char delim : {',', ' ', '\t', '\x1F'}) {
+            std::string value(static_cast<std::size_t>(len), 'x');
+            for (int i = 0; i < len; i += 7) value[static_cast<std::size_t>(i)] = '\0';
+            const std::string line = value + delim + "tail";
+            const V fields = SplitCommaText(line);
+            ASSERT_EQ(fields.size(), len == 0 && delim != ',' ? 1u : 2u) << len << int(delim);
+            if (len == 0 && delim != ',') {
+                EXPECT_EQ(fields[0], "tail"); // leading blanks are skipped
+            } else {
+                EXPECT_EQ(fields[0], value) << len << int(delim);
+                EXPECT_EQ(fields[1], "tail");
+            }
+        }
+    }
+}
