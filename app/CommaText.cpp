@@ -51,68 +51,93 @@ bool NeedsQuotes(const std::string& v) {
     return false;
 }
 
-// Splits values from `line` until `limit` values were taken.
-void Split(std::string_view line, std::size_t limit, std::vector<std::string>& out) {
+// One value of a line as found by the scan: where it lies and, for a quoted
+// value, its length once its doubled quotes are undone. Made into a string
+// only when a caller keeps it.
+struct FieldRef {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    std::size_t length = 0;
+    bool doubled = false; // holds doubled quotes to undo
+
+    std::string value() const {
+        if (!doubled) return std::string(begin, end);
+        std::string field(length, '\0');
+        char* d = field.data();
+        for (const char* q = begin; q < end;) {
+            const char* r = static_cast<const char*>(std::memchr(q, '"', end - q));
+            if (!r) {
+                std::memcpy(d, q, end - q);
+                break;
+            }
+            std::memcpy(d, q, r - q + 1); // keeps one quote of the pair
+            d += r - q + 1;
+            q = r + 2;
+        }
+        return field;
+    }
+};
+
+// Scans values from `line` until `limit` values were found, handing each to
+// take(index, FieldRef); returns how many were found.
+template <class Take> std::size_t Split(std::string_view line, std::size_t limit, Take&& take) {
     const char* p = line.data();
     const char* const end = p + line.size();
+    std::size_t count = 0;
     auto skipBlanks = [&] {
         while (p < end && IsBlank(static_cast<unsigned char>(*p))) ++p;
     };
     skipBlanks();
-    while (p < end && out.size() < limit) {
+    while (p < end && count < limit) {
+        FieldRef f;
         if (*p == '"') {
             ++p;
-            // Find the closing quote first (a doubled quote stands for one),
-            // then copy the value once at its final size.
+            // Find the closing quote (a doubled quote stands for one).
             const char* close = end;
-            std::size_t length = 0;
-            bool doubled = false;
             for (const char* q = p;;) {
                 const char* r = static_cast<const char*>(std::memchr(q, '"', end - q));
                 if (!r) { // no closing quote: the value runs to the end
-                    length += end - q;
+                    f.length += end - q;
                     break;
                 }
-                length += r - q;
+                f.length += r - q;
                 if (r + 1 < end && r[1] == '"') {
-                    ++length;
-                    doubled = true;
+                    ++f.length;
+                    f.doubled = true;
                     q = r + 2;
                 } else {
                     close = r;
                     break;
                 }
             }
-            if (!doubled) {
-                out.emplace_back(p, close);
-            } else {
-                std::string field(length, '\0');
-                char* d = field.data();
-                for (const char* q = p; q < close;) {
-                    const char* r = static_cast<const char*>(std::memchr(q, '"', close - q));
-                    if (!r) {
-                        std::memcpy(d, q, close - q);
-                        break;
-                    }
-                    std::memcpy(d, q, r - q + 1); // keeps one quote of the pair
-                    d += r - q + 1;
-                    q = r + 2;
-                }
-                out.push_back(std::move(field));
-            }
+            f.begin = p;
+            f.end = close;
             p = close < end ? close + 1 : end;
         } else {
             const char* q = FindDelimiter(p, end);
-            out.emplace_back(p, q);
+            f.begin = p;
+            f.end = q;
+            f.length = static_cast<std::size_t>(q - p);
             p = q;
         }
+        take(count++, f);
         skipBlanks();
         if (p < end && *p == ',') {
-            if (p + 1 == end && out.size() < limit) out.emplace_back();
+            if (p + 1 == end && count < limit) take(count++, FieldRef{});
             ++p;
             skipBlanks();
         }
     }
+    return count;
+}
+
+void SplitInto(std::string_view line, std::size_t limit, std::vector<std::string>& out) {
+    Split(line, limit, [&](std::size_t, const FieldRef& f) {
+        if (f.doubled)
+            out.push_back(f.value());
+        else
+            out.emplace_back(f.begin, f.end);
+    });
 }
 
 } // namespace
@@ -146,15 +171,23 @@ std::vector<std::string> SplitCommaText(std::string_view line) {
     // A plan record averages about ten bytes a value; reserving for that
     // saves the vector's regrowth on long lines.
     out.reserve(std::min<std::size_t>(line.size() / 8 + 1, 4096));
-    Split(line, static_cast<std::size_t>(-1), out);
+    SplitInto(line, static_cast<std::size_t>(-1), out);
     return out;
 }
 
 std::vector<std::string> SplitCommaTextPrefix(std::string_view line, std::size_t count) {
     std::vector<std::string> out;
     out.reserve(count);
-    Split(line, count, out);
+    SplitInto(line, count, out);
     return out;
+}
+
+std::size_t SplitCommaTextSelected(std::string_view line, std::size_t count, std::uint64_t keep,
+                                   std::vector<std::string>& out) {
+    out.resize(count);
+    return Split(line, count, [&](std::size_t i, const FieldRef& f) {
+        if (i < 64 && (keep >> i) & 1U) out[i] = f.value();
+    });
 }
 
 } // namespace homeplan

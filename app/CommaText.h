@@ -1,5 +1,6 @@
 #pragma once
 // The quoted comma-separated dialect of plan records and master lines.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,5 +18,12 @@ std::vector<std::string> SplitCommaText(std::string_view line);
 // Splits only the first `count` values of `line` by the same rule, stopping
 // as soon as they are found; fewer come back when the line holds fewer.
 std::vector<std::string> SplitCommaTextPrefix(std::string_view line, std::size_t count);
+
+// Scans the first `count` values (count <= 64) by the same rule but makes
+// only those whose bit is set in `keep` (bit i: value i) into strings, at
+// out[i]; `out` is resized to `count` and the other places are left as they
+// were. Returns how many values the line holds, at most `count`.
+std::size_t SplitCommaTextSelected(std::string_view line, std::size_t count, std::uint64_t keep,
+                                   std::vector<std::string>& out);
 
 } // namespace homeplan

@@ -168,12 +168,18 @@ std::string PlanListEntry::text() const { return name + " / " + date + " / " + l
 void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntry&&)>& onEntry,
                   const std::function<void(long)>& onBadLine) {
     constexpr std::size_t kNeeded = PlanField::CareLevel + 1;
+    // Only the name, the date and the level are made into strings; the
+    // other values up to the level are stepped over.
+    constexpr std::uint64_t kKeep = (std::uint64_t{1} << PlanField::ClientName) |
+                                    (std::uint64_t{1} << PlanField::PlanDate) |
+                                    (std::uint64_t{1} << PlanField::CareLevel);
     LineReader reader(path);
     std::string_view line;
+    std::vector<std::string> f;
     while (reader.Next(line)) {
-        std::vector<std::string> f = SplitCommaTextPrefix(line, kNeeded);
-        if (f.empty() && !reader.overlong()) continue; // an empty line (or blanks only)
-        if (f.size() < kNeeded || reader.overlong()) {
+        const std::size_t found = SplitCommaTextSelected(line, kNeeded, kKeep, f);
+        if (found == 0 && !reader.overlong()) continue; // an empty line (or blanks only)
+        if (found < kNeeded || reader.overlong()) {
             onBadLine(reader.lineNumber());
             continue;
         }

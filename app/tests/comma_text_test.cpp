@@ -108,3 +108,27 @@ TEST(CommaText, LongValuesEndAtTheirFirstDelimiter) {
         }
     }
 }
+
+// Picking some values gives exactly what the full split gives for them.
+TEST(CommaText, SelectedValuesMatchTheFullSplit) {
+    const std::vector<std::string> lines = {
+        "a,\"b c\",\"d\"\"e\",f,,g", "x", "", "  ", "\"unclosed, value", "p,q,", "\"\"\"\",\"a\"b,c",
+        kYamada + " " + kTaro + "," + kSo + "," + kHyo};
+    for (const std::string& line : lines) {
+        const V all = SplitCommaText(line);
+        for (std::uint64_t keep : {std::uint64_t{0}, std::uint64_t{0b1}, std::uint64_t{0b100101},
+                                   ~std::uint64_t{0}}) {
+            V picked{"old"};
+            const std::size_t found = homeplan::SplitCommaTextSelected(line, 6, keep, picked);
+            ASSERT_EQ(picked.size(), 6u);
+            EXPECT_EQ(found, std::min<std::size_t>(all.size(), 6)) << line;
+            for (std::size_t i = 0; i < found; ++i) {
+                if ((keep >> i) & 1U) {
+                    EXPECT_EQ(picked[i], all[i]) << line << " #" << i;
+                } else if (i > 0) {
+                    EXPECT_EQ(picked[i], "") << line << " #" << i; // left as it was
+                }
+            }
+        }
+    }
+}
