@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 status=0
 for b in ./bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   case "$b" in *.sh) continue ;; esac
   echo "== $b"
   "$b" --benchmark_counters_tabular=true || status=1
