@@ -15,18 +15,20 @@ const std::string& Line() {
     return line;
 }
 
+std::size_t MemchrScan(const std::string& line) {
+    std::size_t commas = 0;
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while ((p = static_cast<const char*>(std::memchr(p, ',', end - p)))) {
+        ++commas;
+        ++p;
+    }
+    return commas;
+}
+
 void BM_MemchrCommas(benchmark::State& state) {
     const std::string& line = Line();
-    for (auto _ : state) {
-        std::size_t commas = 0;
-        const char* p = line.data();
-        const char* end = p + line.size();
-        while ((p = static_cast<const char*>(std::memchr(p, ',', end - p)))) {
-            ++commas;
-            ++p;
-        }
-        benchmark::DoNotOptimize(commas);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(MemchrScan(line));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
 }
 
@@ -48,17 +50,6 @@ void BM_JoinCommaText(benchmark::State& state) {
         benchmark::DoNotOptimize(line.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
-}
-
-std::size_t MemchrScan(const std::string& line) {
-    std::size_t commas = 0;
-    const char* p = line.data();
-    const char* end = p + line.size();
-    while ((p = static_cast<const char*>(std::memchr(p, ',', end - p)))) {
-        ++commas;
-        ++p;
-    }
-    return commas;
 }
 
 // Both in every iteration, so that a change in the machine's speed during
