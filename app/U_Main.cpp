@@ -141,9 +141,20 @@ void TF_Main::BtnKeikaku2Click() { F_Keikaku2->exec(); }
 void TF_Main::BtnKeikaku3Click() { F_Keikaku3->exec(); }
 void TF_Main::N1Click() { SavePlan(this); }
 void TF_Main::N2Click() { F_ReadDT->exec(); }
-void TF_Main::N4Click() { FillPlan1Report(); }
-void TF_Main::N5Click() { FillPlan2Report(); }
-void TF_Main::N6Click() { FillWeeklyReport(); }
+void TF_Main::PrintPlanInHand(int sheet) {
+    try {
+        const std::optional<PlanRecord> plan = GatherPlanInHand(this, U("印刷"));
+        if (!plan) return;
+        if (sheet == 1) PrintPlan1(*plan);
+        else if (sheet == 2) PrintPlan2(*plan);
+        else PrintWeekly(*plan);
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+    }
+}
+void TF_Main::N4Click() { PrintPlanInHand(1); }
+void TF_Main::N5Click() { PrintPlanInHand(2); }
+void TF_Main::N6Click() { PrintPlanInHand(3); }
 void TF_Main::N7Click() { ShowModeless(FrmJisya); }
 void TF_Main::N8Click() { ShowModeless(F_RiyoM); }
 void TF_Main::N9Click() { ShowModeless(F_Service); }

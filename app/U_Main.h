@@ -43,6 +43,8 @@ protected:
 
 private:
     void FormCreate();
+    // Gathers the plan in hand from the editors and previews one sheet of it.
+    void PrintPlanInHand(int sheet);
     bool ending_ = false;
 };
 

@@ -11,15 +11,13 @@
 #include "reports/QR_Keikaku2.h"
 #include "reports/QR_Keikaku3.h"
 #include "reports/ReportPreview.h"
-#include "sheets/U_Keikaku1.h"
-#include "sheets/U_Keikaku2.h"
-#include "sheets/U_Keikaku3.h"
+#include "app/TextHelpers.h"
+#include "plandata/PlanRecord.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QFileInfo>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,42 +27,44 @@ using namespace homeplan::report;
 
 namespace {
 
-void Set(QWidget* form, const QString& name, const QString& text) {
-    QWidget* w = FindControl<QWidget>(form, name);
-    if (!w) {
-        w = name.startsWith(QLatin1String("Memo")) ? static_cast<QWidget*>(new QPlainTextEdit(form))
-                                                   : static_cast<QWidget*>(new QLineEdit(form));
-        w->setObjectName(name);
-    }
-    SetControlText(w, text);
-}
-
-QString Para(int lines, const char* word) {
+std::string Para(int lines, const char* word) {
     QStringList l;
     for (int i = 0; i < lines; ++i) l << QString::fromUtf8(word).repeated(3) + QString::number(i + 1);
-    return l.join(QStringLiteral("\r\n"));
+    return ToSjis(l.join(QStringLiteral("\r\n")));
 }
 
 // Every field of the three sheets holds text, every weekly cell a service.
-void FillPlan() {
-    for (const char* n : {"ComboBox1", "ComboBox2", "Edit1", "Edit2", "Label12", "Label13", "Label14", "Label15",
-                          "Label16", "Label17", "Label18", "Label19", "Label21"})
-        Set(F_Keikaku1, QString::fromLatin1(n), QString::fromUtf8("東京都千代田区千代田一丁目"));
-    const int limits[5] = {1, 5, 3, 6, 1};
-    for (int n = 1; n <= 5; ++n)
-        Set(F_Keikaku1, QStringLiteral("Memo_%1").arg(n), Para(limits[n - 1], "日常生活の自立を支援する"));
-    for (int n = 1; n <= 28; ++n) Set(F_Keikaku2, QStringLiteral("Memo%1").arg(n), Para(n % 4 ? 8 : 5, "入浴介助"));
-    for (int n = 1; n <= 12; ++n) Set(F_Keikaku2, QStringLiteral("Edit%1").arg(n), QString::fromUtf8("6ヶ月"));
-    Set(F_Keikaku3, QStringLiteral("Memo1"), Para(2, "福祉用具貸与"));
-    CurrentClientName = ToSjis(QString::fromUtf8("山田太郎"));
-    AppSettings.PrintFillColor = 10789024;
+PlanRecord FullPlan() {
+    using namespace PlanField;
+    PlanRecord p = PlanRecord::Blank();
+    for (int i = ClientName; i <= CertState; ++i) p.f[i] = ToSjis(QString::fromUtf8("東京都千代田区千代田一丁目"));
+    p.f[CareLevel] = Para(1, "日常生活の自立を支援する");
+    p.f[Intentions] = EscapeBreaks(Para(5, "日常生活の自立を支援する"));
+    p.f[BoardOpinion] = EscapeBreaks(Para(3, "日常生活の自立を支援する"));
+    p.f[AssistPolicy] = EscapeBreaks(Para(6, "日常生活の自立を支援する"));
+    p.f[SupportReason] = Para(1, "日常生活の自立を支援する");
+    for (int n = 1; n <= 28; ++n) p.f[Sheet2Memo(n)] = EscapeBreaks(Para(n % 4 ? 8 : 5, "入浴介助"));
+    for (int n = 1; n <= 12; ++n) p.f[Sheet2Edit(n)] = ToSjis(QString::fromUtf8("6ヶ月"));
+    p.f[OtherServices] = EscapeBreaks(Para(2, "福祉用具貸与"));
     for (int k = 0; k < kCellCount; ++k) {
-        WeekSnapshot.CellTexts[k] = ToSjis(QString::fromUtf8("訪問介護身体"));
-        WeekSnapshot.CellFilled[k] = 1;
-        WeekSnapshot.CellTextColored[k] = k % 2;
-        WeekSnapshot.CellSize[k] = k % 3;
+        WeekCellState c = p.cell(k);
+        c.Text = ToSjis(QString::fromUtf8("訪問介護身体"));
+        c.Color = 65535;
+        c.FontColor = k % 2 ? kColorWindowText : 0;
+        if (k % 3) c.Height = 8;
+        if (k % 3 == 2) c.Top += 9;
+        p.setCell(k, c);
     }
-    for (int i = 0; i < kDailyCount; ++i) WeekSnapshot.DailyTexts[i] = ToSjis(QString::fromUtf8("起床・洗面・朝食"));
+    for (int i = 1; i <= kDailyCount; ++i) p.f[Daily(i)] = ToSjis(QString::fromUtf8("起床・洗面・朝食"));
+    return p;
+}
+
+void FillAll(const PlanRecord& p) {
+    AppSettingsData colours;
+    colours.PrintFillColor = 10789024;
+    FillPlan1Items(*QR_Keikaku1, p);
+    FillPlan2Items(*QR_Keikaku2, p);
+    FillWeeklyItems(*QR_Keikaku3, p, colours);
 }
 
 const Report* Sheet(int i) {
@@ -74,23 +74,19 @@ const Report* Sheet(int i) {
 void BM_FillAndWritePdf(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plan.pdf"));
+    const PlanRecord plan = FullPlan();
     for (auto _ : state) {
-        FillPlan1Items();
-        FillPlan2Items();
-        FillWeeklyItems();
+        FillAll(plan);
         WritePdf({Sheet(0), Sheet(1), Sheet(2)}, path);
     }
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 BENCHMARK(BM_FillAndWritePdf)->Unit(benchmark::kMillisecond);
 
-// The fills alone: reading the editors and the snapshot into the items.
+// The fills alone: a plan record into the items.
 void BM_FillOnly(benchmark::State& state) {
-    for (auto _ : state) {
-        FillPlan1Items();
-        FillPlan2Items();
-        FillWeeklyItems();
-    }
+    const PlanRecord plan = FullPlan();
+    for (auto _ : state) FillAll(plan);
 }
 BENCHMARK(BM_FillOnly)->Unit(benchmark::kMillisecond);
 
@@ -127,10 +123,7 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     QDir::setCurrent(work.path());
     CreateForms();
-    FillPlan();
-    FillPlan1Items();
-    FillPlan2Items();
-    FillWeeklyItems();
+    FillAll(FullPlan());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

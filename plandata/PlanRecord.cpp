@@ -2,6 +2,7 @@
 
 #include "app/CommaText.h"
 #include "app/CoreError.h"
+#include "app/TextHelpers.h"
 
 #include <charconv>
 #include <vector>
@@ -75,6 +76,11 @@ std::uint8_t CellSizeOf(int top, int height) {
     if (height == 17) return 0;
     long long rest = static_cast<long long>(top) - 12;
     return rest % 24 == 0 ? 1 : 2;
+}
+
+std::string PlanRecord::text(int index) const {
+    const std::string& v = f[static_cast<std::size_t>(index)];
+    return IsFoldedField(index) ? UnescapeBreaks(v) : v;
 }
 
 std::string DescribePlanField(int index) {

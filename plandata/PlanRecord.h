@@ -75,6 +75,10 @@ struct PlanRecord {
     // rest with the window-text colour, the four marks of sheet (2) set.
     static PlanRecord Blank();
 
+    // The text of field `index` as the sheets show it: line breaks that the
+    // record folds are unfolded again.
+    std::string text(int index) const;
+
     WeekCellState cell(int k) const; // needs integer cell fields (CheckPlanRecord)
     void setCell(int k, const WeekCellState& s);
     bool operator==(const PlanRecord&) const = default;
@@ -84,6 +88,14 @@ struct PlanRecord {
 constexpr bool IsIntegerField(int index) {
     return index >= PlanField::CellFirst && index < PlanField::DailyFirst &&
            (index - PlanField::CellFirst) % 5 != PlanField::CellText;
+}
+
+// True for the free-text fields whose line breaks the record folds (the
+// memos of sheet (1) rows 2 to 4, the 28 memos of sheet (2), the weekly memo).
+constexpr bool IsFoldedField(int index) {
+    using namespace PlanField;
+    return (index >= Intentions && index <= AssistPolicy) ||
+           (index >= Sheet2MemoFirst && index < Sheet2EditFirst) || index == OtherServices;
 }
 
 // Describes a field for messages, e.g. "項目 63（週間計画 Label32 の背景色）".

@@ -84,6 +84,17 @@ PlanRecord GatherPlanRecord(QString& problems) {
     return r;
 }
 
+std::optional<PlanRecord> GatherPlanInHand(QWidget* parent, const QString& verb) {
+    QString problems;
+    PlanRecord record = GatherPlanRecord(problems);
+    if (!problems.isEmpty()) {
+        msg::Error(parent, U("Shift-JIS で保存できない文字があるため、") + verb + U("しませんでした。\n") + problems +
+                               U("\nこれらの文字を書き換えてから") + verb + U("してください。"));
+        return std::nullopt;
+    }
+    return record;
+}
+
 void SavePlan(QWidget* parent) {
     try {
         QWidget* name = F_Keikaku1 ? FindControl<QWidget>(F_Keikaku1, QStringLiteral("ComboBox1")) : nullptr;
@@ -92,14 +103,9 @@ void SavePlan(QWidget* parent) {
             msg::Info(parent, U("利用者名又は作成日が入力されてません！"));
             return;
         }
-        QString problems;
-        PlanRecord record = GatherPlanRecord(problems);
-        if (!problems.isEmpty()) {
-            msg::Error(parent, U("Shift-JIS で保存できない文字があるため、保存しませんでした。\n") +
-                                   problems + U("\nこれらの文字を書き換えてから保存してください。"));
-            return;
-        }
-        const std::string line = BuildRecordLine(record);
+        const std::optional<PlanRecord> record = GatherPlanInHand(parent, U("保存"));
+        if (!record) return;
+        const std::string line = BuildRecordLine(*record);
         const QString path = msg::AskSaveFile(
             parent, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"), QStringLiteral("csv"));
         if (path.isEmpty()) return;

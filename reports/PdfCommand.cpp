@@ -3,15 +3,12 @@
 #include "app/Codec.h"
 #include "app/CoreError.h"
 #include "app/MsgBox.h"
+#include "app/ConfFile.h"
 #include "app/U_Gloval.h"
-#include "app/U_Main.h"
+#include "plandata/PlanRecord.h"
 #include "reports/QR_Keikaku1.h"
 #include "reports/QR_Keikaku2.h"
 #include "reports/QR_Keikaku3.h"
-#include "sheets/U_Keikaku3.h"
-
-#include "plandata/PlanLoad.h"
-#include "plandata/PlanRecord.h"
 
 #include <QString>
 
@@ -51,10 +48,17 @@ void PassOnMessages() {
     msg::History().clear();
 }
 
-struct Forms {
-    Forms() { CreateForms(); }
-    ~Forms() { DestroyForms(); }
-};
+// The print colours of "Conf.txt" in the current folder. A settings file
+// that cannot be read is noted and the first-run colours are used.
+AppSettingsData PrintSettings() {
+    AppSettingsData s;
+    try {
+        ReadConfFile(kConfFileName, s);
+    } catch (const std::exception& e) {
+        Fail(U("注意: ") + Describe(e));
+    }
+    return s;
+}
 
 } // namespace
 
@@ -67,16 +71,17 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf) {
     // No window may show itself: messages are recorded and passed on here.
     msg::SetTestMode(true);
     try {
-        Forms forms; // reads "Conf.txt" of the current folder
-        PassOnMessages();
+        // The plan goes straight from the file to the three print forms: no
+        // editor window is created.
+        const AppSettingsData settings = PrintSettings();
         const PlanRecord record = ReadRecordAtLine(dataFile, lineNumber);
-        LoadRecordIntoEditors(record);
-        F_Keikaku3->FillSnapshot();
-        FillPlan1Items();
-        FillPlan2Items();
-        FillWeeklyItems();
-        report::WritePdf({&QR_Keikaku1->QuickRep1, &QR_Keikaku2->QuickRep1, &QR_Keikaku3->QuickRep1},
-                         QString::fromLocal8Bit(outPdf));
+        TQR_Keikaku1 sheet1;
+        TQR_Keikaku2 sheet2;
+        TQR_Keikaku3 weekly;
+        FillPlan1Items(sheet1, record);
+        FillPlan2Items(sheet2, record);
+        FillWeeklyItems(weekly, record, settings);
+        report::WritePdf({&sheet1.QuickRep1, &sheet2.QuickRep1, &weekly.QuickRep1}, QString::fromLocal8Bit(outPdf));
         PassOnMessages();
     } catch (const std::exception& e) {
         PassOnMessages();

@@ -1,8 +1,7 @@
 #include "reports/QR_Keikaku1.h"
 
 #include "app/Codec.h"
-#include "reports/FillHelpers.h"
-#include "sheets/U_Keikaku1.h"
+#include "plandata/PlanRecord.h"
 
 using namespace homeplan;
 using namespace homeplan::report;
@@ -22,58 +21,62 @@ struct Box {
     double x, y, w, h;
 };
 
-// The header's rich-text boxes and what fills them from the editor.
+// The header's rich-text boxes and the plan fields that fill them.
 struct HeaderText {
     const char* item;
     double x, y, w, h;
-    const char* control;
+    int field;
 };
 const HeaderText kHeaderTexts[] = {
-    {"QRRTxt_Name", 96, 72, 137, 17, "ComboBox1"},
-    {"QRRTxt_Umare", 368, 72, 121, 17, "Label15"},
-    {"QRRTxt_Jusyo", 560, 72, 425, 17, "Label12"},
-    {"QRRTxt_Keikakubi", 224, 166, 137, 17, "Label16"},
-    {"QRRTxt_Syokaibi", 608, 166, 145, 17, "Label17"},
-    {"QRRTxt_Ninteibi", 72, 198, 137, 17, "Label18"},
-    {"QRRTxt_Kikan1", 352, 198, 128, 17, "Label19"},
-    {"QRRTxt_Kikan2", 515, 198, 137, 17, "Label21"},
+    {"QRRTxt_Name", 96, 72, 137, 17, PlanField::ClientName},
+    {"QRRTxt_Umare", 368, 72, 121, 17, PlanField::BirthDate},
+    {"QRRTxt_Jusyo", 560, 72, 425, 17, PlanField::Address},
+    {"QRRTxt_Keikakubi", 224, 166, 137, 17, PlanField::PlanDate},
+    {"QRRTxt_Syokaibi", 608, 166, 145, 17, PlanField::FirstPlanDate},
+    {"QRRTxt_Ninteibi", 72, 198, 137, 17, PlanField::CertDate},
+    {"QRRTxt_Kikan1", 352, 198, 128, 17, PlanField::CertFrom},
+    {"QRRTxt_Kikan2", 515, 198, 137, 17, PlanField::CertUntil},
 };
 
-// Sized labels of the header filled from the editor. The office address is
+// Sized labels of the header and their plan fields. The office address is
 // drawn before the office name, so a long name covers its start.
 struct HeaderLabel {
     const char* item;
     double x, y;
     ItemFont font;
-    const char* control;
+    int field;
 };
 const HeaderLabel kHeaderLabels[] = {
-    {"QRLbl_Kai", 832, 48, kGothic9, "Label13"},
-    {"QRLbl_Nintei", 936, 48, kGothic9, "Label14"},
-    {"QRLbl_Sakusei", 232, 104, kMincho11, "ComboBox2"},
-    {"QRLbl_Jusyo", 440, 136, kMincho11, "Edit2"},
-    {"QRLbl_Syamei", 312, 136, kMincho11, "Edit1"},
+    {"QRLbl_Kai", 832, 48, kGothic9, PlanField::UseReason},
+    {"QRLbl_Nintei", 936, 48, kGothic9, PlanField::CertState},
+    {"QRLbl_Sakusei", 232, 104, kMincho11, PlanField::AuthorName},
+    {"QRLbl_Jusyo", 440, 136, kMincho11, PlanField::OfficeAddress},
+    {"QRLbl_Syamei", 312, 136, kMincho11, PlanField::OfficeName},
 };
 
-// One section row: title frame and box, content frame and box.
+// One section row: title frame and box with its title, content frame and
+// box with the plan field that fills it.
 struct Section {
     Box titleFrame;
     Box titleBox;
     ItemFont titleFont;
+    const char* title;
     Box contentFrame;
     Box contentBox;
+    int field;
 };
 const Section kSections[5] = {
-    {{"QRShape3", 8, 5, 393, 41}, {"QR_RTxt11", 16, 13, 377, 25}, kGothic11,
-     {"QRShape2", 400, 5, 601, 41}, {"QR_RTxt12", 408, 13, 585, 25}},
-    {{"QRShape8", 8, 48, 113, 121}, {"QR_RTxt21", 16, 56, 97, 105}, kGothic11,
-     {"QRShape9", 120, 48, 881, 121}, {"QR_RTxt22", 128, 56, 865, 105}},
+    {{"QRShape3", 8, 5, 393, 41}, {"QR_RTxt11", 16, 13, 377, 25}, kGothic11, "要介護状態区分",
+     {"QRShape2", 400, 5, 601, 41}, {"QR_RTxt12", 408, 13, 585, 25}, PlanField::CareLevel},
+    {{"QRShape8", 8, 48, 113, 121}, {"QR_RTxt21", 16, 56, 97, 105}, kGothic11, "利用者及び\n家族の生活\nに対する\n意向",
+     {"QRShape9", 120, 48, 881, 121}, {"QR_RTxt22", 128, 56, 865, 105}, PlanField::Intentions},
     {{"QRShape4", 8, 171, 113, 81}, {"QR_RTxt31", 16, 179, 97, 65}, kGothic9,
-     {"QRShape5", 120, 171, 881, 81}, {"QR_RTxt32", 128, 179, 865, 65}},
-    {{"QRShape7", 8, 254, 113, 145}, {"QR_RTxt41", 16, 262, 97, 129}, kGothic11,
-     {"QRShape6", 120, 254, 881, 145}, {"QR_RTxt42", 128, 262, 865, 129}},
-    {{"QRShape11", 8, 401, 113, 41}, {"QR_RTxt51", 16, 405, 97, 35}, kGothic9,
-     {"QRShape10", 120, 401, 881, 41}, {"QR_RTxt52", 128, 410, 865, 25}},
+     "介護認定審査会\nの意見及び\nサービスの\n種類の指定",
+     {"QRShape5", 120, 171, 881, 81}, {"QR_RTxt32", 128, 179, 865, 65}, PlanField::BoardOpinion},
+    {{"QRShape7", 8, 254, 113, 145}, {"QR_RTxt41", 16, 262, 97, 129}, kGothic11, "総合的な援助\nの方針",
+     {"QRShape6", 120, 254, 881, 145}, {"QR_RTxt42", 128, 262, 865, 129}, PlanField::AssistPolicy},
+    {{"QRShape11", 8, 401, 113, 41}, {"QR_RTxt51", 16, 405, 97, 35}, kGothic9, "生活援助中心\n型の算定理由",
+     {"QRShape10", 120, 401, 881, 41}, {"QR_RTxt52", 128, 410, 865, 25}, PlanField::SupportReason},
 };
 
 } // namespace
@@ -128,7 +131,8 @@ TQR_Keikaku1::TQR_Keikaku1() : QuickRep1(U("居宅サービス計画書（１）
         r.AddShape(T, QString::fromLatin1(s.contentFrame.name), s.contentFrame.x, s.contentFrame.y, s.contentFrame.w,
                    s.contentFrame.h);
         r.AddRichText(T, QString::fromLatin1(s.titleBox.name), s.titleBox.x, s.titleBox.y, s.titleBox.w, s.titleBox.h,
-                      s.titleFont);
+                      s.titleFont)
+            .SetText(U(s.title));
         r.AddRichText(T, QString::fromLatin1(s.contentBox.name), s.contentBox.x, s.contentBox.y, s.contentBox.w,
                       s.contentBox.h, kMincho12);
     }
@@ -151,19 +155,15 @@ TQR_Keikaku1::TQR_Keikaku1() : QuickRep1(U("居宅サービス計画書（１）
     r.AddLabel(T, QStringLiteral("QRLabel18"), 968, 456, U("印"), kMincho12);
 }
 
-void FillPlan1Items() {
-    Report& r = QR_Keikaku1->QuickRep1;
-    const QWidget* ed = F_Keikaku1;
-    for (const HeaderLabel& l : kHeaderLabels) r.Find(QString::fromLatin1(l.item))->SetText(EditorText(ed, l.control));
-    for (const HeaderText& t : kHeaderTexts) r.Find(QString::fromLatin1(t.item))->SetText(EditorText(ed, t.control));
-    for (int n = 1; n <= 5; ++n) {
-        const Section& s = kSections[n - 1];
-        r.Find(QString::fromLatin1(s.titleBox.name))->SetText(EditorText(ed, QStringLiteral("Label_%1").arg(n)));
-        r.Find(QString::fromLatin1(s.contentBox.name))->SetText(EditorText(ed, QStringLiteral("Memo_%1").arg(n)));
-    }
+void FillPlan1Items(TQR_Keikaku1& form, const PlanRecord& plan) {
+    Report& r = form.QuickRep1;
+    for (const HeaderLabel& l : kHeaderLabels) r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(plan.text(l.field)));
+    for (const HeaderText& t : kHeaderTexts) r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(plan.text(t.field)));
+    for (const Section& s : kSections)
+        r.Find(QString::fromLatin1(s.contentBox.name))->SetText(FromSjis(plan.text(s.field)));
 }
 
-void FillPlan1Report() {
-    FillPlan1Items();
+void PrintPlan1(const PlanRecord& plan) {
+    FillPlan1Items(*QR_Keikaku1, plan);
     Preview(QR_Keikaku1->QuickRep1);
 }

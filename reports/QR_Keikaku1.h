@@ -16,7 +16,11 @@ public:
 
 extern TQR_Keikaku1* QR_Keikaku1;
 
-// Copies sheet (1) of the editor into the print form (no preview).
-void FillPlan1Items();
-// Fills the print form and shows it in the preview.
-void FillPlan1Report();
+namespace homeplan {
+struct PlanRecord;
+}
+
+// Copies sheet (1) of a plan into the print form (no preview).
+void FillPlan1Items(TQR_Keikaku1& form, const homeplan::PlanRecord& plan);
+// Fills the program's print form and shows it in the preview.
+void PrintPlan1(const homeplan::PlanRecord& plan);

@@ -2,9 +2,7 @@
 
 #include "app/Codec.h"
 #include "app/U_Gloval.h"
-#include "reports/FillHelpers.h"
-#include "sheets/U_Keikaku1.h"
-#include "sheets/U_Keikaku2.h"
+#include "plandata/PlanRecord.h"
 
 using namespace homeplan;
 using namespace homeplan::report;
@@ -112,19 +110,19 @@ TQR_Keikaku2::TQR_Keikaku2() : QuickRep1(U("居宅サービス計画書（２）
         r.AddLabel(T, Name("QRlbl_", 9 + row), 708, kLabelY[row], QString(), kGothic11, 16, 17);
 }
 
-void FillPlan2Items() {
-    Report& r = QR_Keikaku2->QuickRep1;
-    const QWidget* ed = F_Keikaku2;
-    r.Find(QStringLiteral("QRRT_Name"))->SetText(FromSjis(CurrentClientName));
-    r.Find(QStringLiteral("QRLabel20"))->SetText(EditorText(F_Keikaku1, "Label16"));
-    for (int n = 1; n <= 28; ++n) r.Find(Name("QRRichText", n))->SetText(EditorText(ed, Name("Memo", n)));
+void FillPlan2Items(TQR_Keikaku2& form, const PlanRecord& plan) {
+    using namespace PlanField;
+    Report& r = form.QuickRep1;
+    r.Find(QStringLiteral("QRRT_Name"))->SetText(FromSjis(plan.text(ClientName)));
+    r.Find(QStringLiteral("QRLabel20"))->SetText(FromSjis(plan.text(PlanDate)));
+    for (int n = 1; n <= 28; ++n) r.Find(Name("QRRichText", n))->SetText(FromSjis(plan.text(Sheet2Memo(n))));
     for (const PeriodColumn& p : kPeriods)
         for (int row = 0; row < 4; ++row)
-            r.Find(Name("QRlbl_", p.firstLabel + row))->SetText(EditorText(ed, Name("Edit", p.firstEdit + row)));
-    for (int row = 0; row < 4; ++row) r.Find(Name("QRlbl_", 9 + row))->SetText(EditorText(ed, Name("Label", 19 + row)));
+            r.Find(Name("QRlbl_", p.firstLabel + row))->SetText(FromSjis(plan.text(Sheet2Edit(p.firstEdit + row))));
+    for (int row = 0; row < 4; ++row) r.Find(Name("QRlbl_", 9 + row))->SetText(FromSjis(plan.text(Sheet2Mark(19 + row))));
 }
 
-void FillPlan2Report() {
-    FillPlan2Items();
+void PrintPlan2(const PlanRecord& plan) {
+    FillPlan2Items(*QR_Keikaku2, plan);
     Preview(QR_Keikaku2->QuickRep1);
 }

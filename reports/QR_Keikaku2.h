@@ -16,8 +16,12 @@ public:
 
 extern TQR_Keikaku2* QR_Keikaku2;
 
-// Copies sheet (2) of the editor, the client name and the plan date into the
+namespace homeplan {
+struct PlanRecord;
+}
+
+// Copies sheet (2) of a plan with the plan's client name and date into the
 // print form (no preview).
-void FillPlan2Items();
-// Fills the print form and shows it in the preview.
-void FillPlan2Report();
+void FillPlan2Items(TQR_Keikaku2& form, const homeplan::PlanRecord& plan);
+// Fills the program's print form and shows it in the preview.
+void PrintPlan2(const homeplan::PlanRecord& plan);

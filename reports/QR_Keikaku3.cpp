@@ -3,9 +3,7 @@
 #include "app/Codec.h"
 #include "app/U_Gloval.h"
 #include "app/Vcl.h"
-#include "reports/FillHelpers.h"
-#include "sheets/U_Keikaku1.h"
-#include "sheets/U_Keikaku3.h"
+#include "plandata/PlanRecord.h"
 
 using namespace homeplan;
 using namespace homeplan::report;
@@ -113,30 +111,30 @@ TQR_Keikaku3::TQR_Keikaku3() : QuickRep1(U("週間サービス計画表")) {
     memo.wordWrap = true;
 }
 
-void FillWeeklyItems() {
-    Report& r = QR_Keikaku3->QuickRep1;
-    const WeekSnapshotData& snap = WeekSnapshot;
-    r.Find(QStringLiteral("QRLabel3"))->SetText(FromSjis(CurrentClientName));
-    r.Find(QStringLiteral("QRLabel39"))->SetText(EditorText(F_Keikaku1, "Label16"));
-    const QColor fill = FromVclColor(AppSettings.PrintFillColor);
-    const QColor ink = FromVclColor(AppSettings.PrintTextColor);
+void FillWeeklyItems(TQR_Keikaku3& form, const PlanRecord& plan, const AppSettingsData& colours) {
+    using namespace PlanField;
+    Report& r = form.QuickRep1;
+    r.Find(QStringLiteral("QRLabel3"))->SetText(FromSjis(plan.text(ClientName)));
+    r.Find(QStringLiteral("QRLabel39"))->SetText(FromSjis(plan.text(PlanDate)));
+    const QColor fill = FromVclColor(colours.PrintFillColor);
+    const QColor ink = FromVclColor(colours.PrintTextColor);
     for (int k = 0; k < kCellCount; ++k) {
+        const WeekCellState c = plan.cell(k);
         Item* cell = r.Find(Name("QRLabel", kFirstCellLabel + k));
-        cell->SetText(FromSjis(snap.CellTexts[k]));
-        cell->background = snap.CellFilled[k] == 1 ? fill : QColor(Qt::white);
-        cell->color = snap.CellTextColored[k] == 1 ? ink : QColor(Qt::black);
-        const int size = snap.CellSize[k] <= 2 ? snap.CellSize[k] : 0;
-        const CellGeometry& g = kCellGeometry[size];
+        cell->SetText(FromSjis(c.Text));
+        cell->background = c.Color != kColorWhite ? fill : QColor(Qt::white);
+        cell->color = c.FontColor != 0 ? ink : QColor(Qt::black);
+        const CellGeometry& g = kCellGeometry[CellSizeOf(c.Top, c.Height)];
         cell->SetTop(19 * cell->tag + g.topOffset);
         cell->SetHeight(g.height);
         cell->SetFontDots(g.fontDots);
     }
     for (int i = 1; i <= kDailyCount; ++i)
-        r.Find(Name("QRLabel", kFirstDailyLabel - 1 + i))->SetText(FromSjis(snap.DailyTexts[i - 1]));
-    r.Find(QStringLiteral("QRLabel16"))->SetText(EditorText(F_Keikaku3, "Memo1"));
+        r.Find(Name("QRLabel", kFirstDailyLabel - 1 + i))->SetText(FromSjis(plan.text(Daily(i))));
+    r.Find(QStringLiteral("QRLabel16"))->SetText(FromSjis(plan.text(OtherServices)));
 }
 
-void FillWeeklyReport() {
-    FillWeeklyItems();
+void PrintWeekly(const PlanRecord& plan) {
+    FillWeeklyItems(*QR_Keikaku3, plan, AppSettings);
     Preview(QR_Keikaku3->QuickRep1);
 }

@@ -17,8 +17,14 @@ public:
 
 extern TQR_Keikaku3* QR_Keikaku3;
 
-// Copies the weekly snapshot, the print colours, the header and the memo
-// into the print form (no preview).
-void FillWeeklyItems();
-// Fills the print form and shows it in the preview.
-void FillWeeklyReport();
+namespace homeplan {
+struct PlanRecord;
+struct AppSettingsData;
+}
+
+// Copies the weekly schedule of a plan with its client name and date, in the
+// given print colours, into the print form (no preview).
+void FillWeeklyItems(TQR_Keikaku3& form, const homeplan::PlanRecord& plan, const homeplan::AppSettingsData& colours);
+// Fills the program's print form with the settings' print colours and shows
+// it in the preview.
+void PrintWeekly(const homeplan::PlanRecord& plan);

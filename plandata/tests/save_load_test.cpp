@@ -10,11 +10,13 @@
 #include "plandata/U_ReadDT.h"
 #include "plandata/tests/GuiFixture.h"
 #include "plandata/tests/RecordSamples.h"
+#include "reports/ReportEngine.h"
 #include "sheets/LimitedMemo.h"
 #include "sheets/U_Keikaku1.h"
 #include "sheets/U_Keikaku2.h"
 #include "sheets/U_Keikaku3.h"
 
+#include <QAction>
 #include <QListWidget>
 
 using namespace homeplan;
@@ -249,4 +251,115 @@ TEST_F(SaveLoadTest, BadRecordLeavesTheEditorsAsTheyWere) {
     EXPECT_TRUE(boxes[0].contains(U("1 行目"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(U("Label132 の上端"))) << boxes[0].toStdString();
     EXPECT_EQ(Snapshot(), before);
+}
+
+namespace {
+
+// Everything a printed sheet shows: each item's printed lines with their
+// places, and its colours.
+QStringList Printed(const report::Report& r) {
+    QStringList out;
+    const report::LaidOutPage page = r.Layout();
+    for (const report::PlacedItem& p : page.items) {
+        QString s = p.item->name + QStringLiteral(" %1,%2 %3x%4 bg=%5 ink=%6:")
+                                       .arg(p.rect.x())
+                                       .arg(p.rect.y())
+                                       .arg(p.rect.width())
+                                       .arg(p.rect.height())
+                                       .arg(p.item->background.name(), p.item->color.name());
+        for (const report::PlacedLine& l : p.lines) s += QLatin1Char('|') + l.text;
+        out << s;
+    }
+    return out;
+}
+
+// The main window's menu item `name`, as the user chooses it.
+void Choose(const char* name) {
+    QAction* a = F_Main->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+}
+
+// The three sheets as the print items "計画書（１）" to "計画書（３）" preview them.
+std::vector<QStringList> PrintAll() {
+    std::vector<const report::Report*> previewed;
+    report::SetPreviewHook([&](const report::Report& r) { previewed.push_back(&r); });
+    Choose("N4");
+    Choose("N5");
+    Choose("N6");
+    report::SetPreviewHook({});
+    std::vector<QStringList> out;
+    for (const report::Report* r : previewed) out.push_back(Printed(*r));
+    return out;
+}
+
+} // namespace
+
+TEST_F(SaveLoadTest, WhatPrintsFromTheEditorsPrintsAgainAfterSaveAndLoad) {
+    fillEverything();
+    const std::vector<QStringList> before = PrintAll();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_NE(before[0], before[1]);
+    EXPECT_TRUE(before[0].join(QString()).contains(U("山田 太郎")));
+    EXPECT_TRUE(before[1].join(QString()).contains(U("課題 28")));
+    EXPECT_TRUE(before[2].join(QString()).contains(U("訪問介護")));
+
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    Choose("N1");
+    ASSERT_EQ(shown(), QStringList());
+    ASSERT_EQ(savedLines().size(), 1u);
+    LoadRecordIntoEditors(PlanRecord::Blank());
+    CurrentClientName.clear();
+    ASSERT_NE(PrintAll(), before);
+
+    loadThroughDialog(0);
+    ASSERT_EQ(shown(), QStringList());
+    const std::vector<QStringList> after = PrintAll();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t sheet = 0; sheet < after.size(); ++sheet) {
+        ASSERT_EQ(after[sheet].size(), before[sheet].size());
+        for (qsizetype i = 0; i < after[sheet].size(); ++i)
+            EXPECT_EQ(after[sheet][i], before[sheet][i]) << "sheet " << sheet + 1;
+    }
+}
+
+// The weekly sheet prints the plan in hand: a plan loaded after the weekly
+// editor was last closed prints whole, not mixed with the one before.
+TEST_F(SaveLoadTest, WeeklySheetAfterALoadPrintsThePlanLoaded) {
+    fillEverything();
+    F_Keikaku3->show();
+    F_Keikaku3->done(0); // closed by the user: the old snapshot is taken
+    set(F_Keikaku1, "ComboBox1", "別の人");
+    set(F_Keikaku1, "Label16", "令和06年1月1日");
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    Choose("N1");
+    ASSERT_EQ(shown(), QStringList());
+
+    PlanRecord other = PlanRecord::Blank();
+    other.f[ClientName] = ToSjis(U("鈴木"));
+    other.f[PlanDate] = ToSjis(U("令和07年2月2日"));
+    WeekCellState c = other.cell(7);
+    c.Text = ToSjis(U("通所介護"));
+    c.Color = 65535;
+    other.setCell(7, c);
+    other.f[Daily(3)] = ToSjis(U("昼食"));
+    WriteBytes(QStringLiteral("plan.csv"), ReadBytes(QStringLiteral("plan.csv")) + BuildRecordLine(other) + "\r\n");
+    loadThroughDialog(1);
+    ASSERT_EQ(shown(), QStringList());
+
+    report::Report* weekly = nullptr;
+    report::SetPreviewHook([&](const report::Report& r) { weekly = const_cast<report::Report*>(&r); });
+    Choose("N6");
+    report::SetPreviewHook({});
+    ASSERT_NE(weekly, nullptr);
+    const report::LaidOutPage page = weekly->Layout();
+    for (int k = 0; k < kCellCount; ++k) {
+        const report::PlacedItem* p = page.Find(QStringLiteral("QRLabel%1").arg(40 + k));
+        const QString text = p->lines.empty() ? QString() : p->lines[0].text;
+        EXPECT_EQ(text, k == 7 ? U("通所介護") : QString()) << k;
+        EXPECT_EQ(p->item->background, k == 7 ? QColor(0xa0, 0xa0, 0xa4) : QColor(Qt::white)) << k;
+    }
+    EXPECT_EQ(page.Find(QStringLiteral("QRLabel210"))->lines.at(0).text, U("昼食"));
+    EXPECT_TRUE(page.Find(QStringLiteral("QRLabel208"))->lines.empty());
+    EXPECT_EQ(page.Find(QStringLiteral("QRLabel3"))->lines.at(0).text, U("鈴木"));
 }

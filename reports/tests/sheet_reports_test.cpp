@@ -1,19 +1,19 @@
 #include "app/Codec.h"
+#include "app/TextHelpers.h"
 #include "app/U_Gloval.h"
 #include "app/U_Main.h"
 #include "app/Vcl.h"
 #include "reports/QR_Keikaku1.h"
 #include "reports/QR_Keikaku2.h"
 #include "reports/QR_Keikaku3.h"
+#include "plandata/PlanRecord.h"
 #include "reports/tests/ReportTestUtil.h"
 #include "sheets/U_Keikaku1.h"
-#include "sheets/U_Keikaku2.h"
-#include "sheets/U_Keikaku3.h"
 #include "tests/TestUtil.h"
 
+#include <QAction>
 #include <QImage>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace homeplan;
@@ -22,17 +22,9 @@ using homeplan::test::kMarginDots;
 
 namespace {
 
-// Sets a control of an editor by name. Controls an editor does not have (yet)
-// are added as plain stand-ins so the fills can be driven all the same.
-void Set(QWidget* form, const QString& name, const QString& text) {
-    QWidget* w = FindControl<QWidget>(form, name);
-    if (!w) {
-        if (name.startsWith(QLatin1String("Memo"))) w = new QPlainTextEdit(form);
-        else w = new QLineEdit(form);
-        w->setObjectName(name);
-    }
-    SetControlText(w, text);
-}
+// Code page 932 bytes of a text.
+std::string B(const QString& s) { return ToSjis(s); }
+std::string B(const char* utf8) { return ToSjis(QString::fromUtf8(utf8)); }
 
 QString Lines(int n, const char* word) {
     QStringList l;
@@ -54,20 +46,34 @@ protected:
     static void TearDownTestSuite() { DestroyForms(); }
     void SetUp() override {
         SetPreviewHook([this](const Report& r) { previewed.push_back(&r); });
+        plan = PlanRecord::Blank();
     }
     void TearDown() override { SetPreviewHook({}); }
     std::vector<const Report*> previewed;
+    PlanRecord plan;
 };
+
+// The main window's menu item `name`, as the user chooses it.
+void Choose(const char* name) {
+    QAction* a = F_Main->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+}
 
 } // namespace
 
-// Printing straight after start-up prints what untouched editors hold.
+// Printing straight after start-up prints what untouched editors hold, each
+// print item its own sheet.
 TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
     CreateForms();
-    WeekSnapshot = WeekSnapshotData{};
-    FillPlan1Items();
-    FillPlan2Items();
-    FillWeeklyItems();
+    std::vector<const Report*> previewed;
+    SetPreviewHook([&](const Report& r) { previewed.push_back(&r); });
+    Choose("N4");
+    Choose("N5");
+    Choose("N6");
+    SetPreviewHook({});
+    ASSERT_EQ(previewed, (std::vector<const Report*>{&QR_Keikaku1->QuickRep1, &QR_Keikaku2->QuickRep1,
+                                                     &QR_Keikaku3->QuickRep1}));
     const LaidOutPage one = QR_Keikaku1->QuickRep1.Layout();
     EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Kai")), QStringList{QString::fromUtf8("継続")});
     EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Nintei")), QStringList{QString::fromUtf8("認定済")});
@@ -92,26 +98,28 @@ TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
     DestroyForms();
 }
 
-TEST_F(SheetReports, Sheet1HeaderItemsLandWhereDesignedWithTheEditorTexts) {
+TEST_F(SheetReports, Sheet1HeaderItemsLandWhereDesignedWithThePlanTexts) {
+    using namespace PlanField;
     struct Case {
-        const char* control;
+        int field;
         const char* item;
         int band; // 0 page header, 1 title band
         double x, y;
     };
     const Case cases[] = {
-        {"Label13", "QRLbl_Kai", 0, 832, 48},         {"Label14", "QRLbl_Nintei", 0, 936, 48},
-        {"ComboBox1", "QRRTxt_Name", 0, 96, 72},      {"ComboBox2", "QRLbl_Sakusei", 0, 232, 104},
-        {"Edit1", "QRLbl_Syamei", 0, 312, 136},       {"Edit2", "QRLbl_Jusyo", 0, 440, 136},
-        {"Label15", "QRRTxt_Umare", 0, 368, 72},      {"Label12", "QRRTxt_Jusyo", 0, 560, 72},
-        {"Label16", "QRRTxt_Keikakubi", 0, 224, 166}, {"Label17", "QRRTxt_Syokaibi", 0, 608, 166},
-        {"Label18", "QRRTxt_Ninteibi", 0, 72, 198},   {"Label19", "QRRTxt_Kikan1", 0, 352, 198},
-        {"Label21", "QRRTxt_Kikan2", 0, 515, 198},    {"Memo_1", "QR_RTxt12", 1, 408, 13},
-        {"Memo_3", "QR_RTxt32", 1, 128, 179},         {"Memo_5", "QR_RTxt52", 1, 128, 410},
+        {UseReason, "QRLbl_Kai", 0, 832, 48},          {CertState, "QRLbl_Nintei", 0, 936, 48},
+        {ClientName, "QRRTxt_Name", 0, 96, 72},        {AuthorName, "QRLbl_Sakusei", 0, 232, 104},
+        {OfficeName, "QRLbl_Syamei", 0, 312, 136},     {OfficeAddress, "QRLbl_Jusyo", 0, 440, 136},
+        {BirthDate, "QRRTxt_Umare", 0, 368, 72},       {Address, "QRRTxt_Jusyo", 0, 560, 72},
+        {PlanDate, "QRRTxt_Keikakubi", 0, 224, 166},   {FirstPlanDate, "QRRTxt_Syokaibi", 0, 608, 166},
+        {CertDate, "QRRTxt_Ninteibi", 0, 72, 198},     {CertFrom, "QRRTxt_Kikan1", 0, 352, 198},
+        {CertUntil, "QRRTxt_Kikan2", 0, 515, 198},     {CareLevel, "QR_RTxt12", 1, 408, 13},
+        {BoardOpinion, "QR_RTxt32", 1, 128, 179},      {SupportReason, "QR_RTxt52", 1, 128, 410},
+        {Intentions, "QR_RTxt22", 1, 128, 56},         {AssistPolicy, "QR_RTxt42", 1, 128, 262},
     };
     int i = 0;
-    for (const Case& c : cases) Set(F_Keikaku1, QString::fromLatin1(c.control), QStringLiteral("V%1").arg(++i));
-    FillPlan1Report();
+    for (const Case& c : cases) plan.f[c.field] = B(QStringLiteral("V%1").arg(++i));
+    PrintPlan1(plan);
     ASSERT_EQ(previewed.size(), 1u);
     EXPECT_EQ(previewed[0], &QR_Keikaku1->QuickRep1);
     const Report& r = QR_Keikaku1->QuickRep1;
@@ -129,23 +137,24 @@ TEST_F(SheetReports, Sheet1HeaderItemsLandWhereDesignedWithTheEditorTexts) {
 }
 
 TEST_F(SheetReports, Sheet1SectionsKeepWhatFitsAndASecondFillLeavesNothingOfTheFirst) {
-    Set(F_Keikaku1, QStringLiteral("Memo_1"), Lines(2, "要介護"));
-    Set(F_Keikaku1, QStringLiteral("Memo_2"), Lines(5, "意向"));
-    Set(F_Keikaku1, QStringLiteral("Memo_4"), Lines(6, "方針"));
-    FillPlan1Report();
+    using namespace PlanField;
+    plan.f[CareLevel] = B(Lines(2, "要介護"));
+    plan.f[Intentions] = EscapeBreaks(B(Lines(5, "意向")));
+    plan.f[AssistPolicy] = EscapeBreaks(B(Lines(6, "方針")));
+    PrintPlan1(plan);
     LaidOutPage page = QR_Keikaku1->QuickRep1.Layout();
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt12")), QStringList{QString::fromUtf8("要介護1")});
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")).size(), 5);
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt42")).size(), 6);
 
-    Set(F_Keikaku1, QStringLiteral("Memo_2"), QString::fromUtf8("一行だけ"));
-    FillPlan1Report();
+    plan.f[Intentions] = B("一行だけ");
+    PrintPlan1(plan);
     page = QR_Keikaku1->QuickRep1.Layout();
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")), QStringList{QString::fromUtf8("一行だけ")});
 }
 
 TEST_F(SheetReports, Sheet1OfficeNameIsDrawnOverTheAddressAndTheFixedCaptionsStay) {
-    FillPlan1Report();
+    PrintPlan1(plan);
     const LaidOutPage page = QR_Keikaku1->QuickRep1.Layout();
     auto index = [&](const char* name) {
         for (std::size_t i = 0; i < page.items.size(); ++i)
@@ -156,25 +165,23 @@ TEST_F(SheetReports, Sheet1OfficeNameIsDrawnOverTheAddressAndTheFixedCaptionsSta
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel2")), QStringList{QString::fromUtf8("居宅サービス計画書（１）")});
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel16")),
               QStringList{QString::fromUtf8("平成　　  年　　 月 　   日")});
-    // The section titles come from the editor's captions, line by line.
-    const QString title = FindControl<QWidget>(F_Keikaku1, QStringLiteral("Label_2"))
-                              ? ControlText(FindControl<QWidget>(F_Keikaku1, QStringLiteral("Label_2")))
-                              : QString();
-    if (!title.isEmpty()) {
-        EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt21")).join(QString()),
-                  QString(title).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
-    }
+    // The section titles print line by line as the editor shows them.
+    const QLabel* title = FindControl<QLabel>(F_Keikaku1, QStringLiteral("Label_2"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt21")).join(QString()),
+              title->text().remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
 }
 
-TEST_F(SheetReports, Sheet2ItemsComeFromTheirControlsAndPrintAsPlainText) {
-    CurrentClientName = ToSjis(QStringLiteral("<b>x</b>"));
-    Set(F_Keikaku1, QStringLiteral("Label16"), QString::fromUtf8("平成19年12月17日"));
+TEST_F(SheetReports, Sheet2ItemsComeFromTheirFieldsAndPrintAsPlainText) {
+    using namespace PlanField;
+    plan.f[PlanDate] = B("平成19年12月17日");
     const double textX[7] = {24, 164, 340, 520, 732, 828, 924};
     const double textY[4] = {92, 228, 364, 500};
-    for (int n = 1; n <= 28; ++n) Set(F_Keikaku2, QStringLiteral("Memo%1").arg(n), QStringLiteral("M%1").arg(n));
-    for (int n = 1; n <= 12; ++n) Set(F_Keikaku2, QStringLiteral("Edit%1").arg(n), QStringLiteral("E%1").arg(n));
-    for (int n = 19; n <= 22; ++n) Set(F_Keikaku2, QStringLiteral("Label%1").arg(n), n % 2 ? QString::fromUtf8("○") : QString());
-    FillPlan2Report();
+    for (int n = 1; n <= 28; ++n) plan.f[Sheet2Memo(n)] = B(QStringLiteral("M%1").arg(n));
+    for (int n = 1; n <= 12; ++n) plan.f[Sheet2Edit(n)] = B(QStringLiteral("E%1").arg(n));
+    for (int n = 19; n <= 22; ++n) plan.f[Sheet2Mark(n)] = n % 2 ? B("○") : std::string();
+    plan.f[PlanField::ClientName] = B("<b>x</b>");
+    PrintPlan2(plan);
     ASSERT_EQ(previewed.size(), 1u);
     const Report& r = QR_Keikaku2->QuickRep1;
     const LaidOutPage page = r.Layout();
@@ -198,27 +205,24 @@ TEST_F(SheetReports, Sheet2ItemsComeFromTheirControlsAndPrintAsPlainText) {
     EXPECT_EQ(page.Find(QStringLiteral("QRlbl_13"))->rect, QRectF(kMarginDots + 998, body + 152, 30, 17));
 
     // A second fill leaves nothing of the first.
-    CurrentClientName.clear();
-    for (int n = 1; n <= 28; ++n) Set(F_Keikaku2, QStringLiteral("Memo%1").arg(n), QString());
-    Set(F_Keikaku2, QStringLiteral("Memo13"), Lines(12, "行"));
-    FillPlan2Report();
+    PlanRecord second = PlanRecord::Blank();
+    second.f[Sheet2Memo(13)] = EscapeBreaks(B(Lines(12, "行")));
+    PrintPlan2(second);
     const LaidOutPage again = r.Layout();
     EXPECT_TRUE(PrintedLines(again, QStringLiteral("QRRT_Name")).isEmpty());
     EXPECT_TRUE(PrintedLines(again, QStringLiteral("QRRichText1")).isEmpty());
-    // The box holds 9 lines of 9 pt Mincho: all the editor keeps (8), and no more.
+    // The box holds 9 lines of 9 pt Mincho and drops the rest.
     const QStringList service = PrintedLines(again, QStringLiteral("QRRichText13"));
-    EXPECT_EQ(service.size(), std::min<qsizetype>(9, ControlText(FindControl<QWidget>(F_Keikaku2, QStringLiteral("Memo13")))
-                                                          .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
-                                                          .size()));
+    EXPECT_EQ(service.size(), 9);
     EXPECT_EQ(service.value(0), QString::fromUtf8("行1"));
 }
 
 TEST_F(SheetReports, Sheet2PdfPutsTheTextWhereTheLayoutSays) {
     test::ScopedWorkDir dir;
-    CurrentClientName = ToSjis(QString::fromUtf8("<b>山田</b>"));
-    Set(F_Keikaku2, QStringLiteral("Memo6"), QStringLiteral("GOAL"));
-    Set(F_Keikaku2, QStringLiteral("Edit9"), QStringLiteral("P9"));
-    FillPlan2Report();
+    plan.f[PlanField::Sheet2Memo(6)] = "GOAL";
+    plan.f[PlanField::Sheet2Edit(9)] = "P9";
+    plan.f[PlanField::ClientName] = B("<b>山田</b>");
+    PrintPlan2(plan);
     const Report& r = QR_Keikaku2->QuickRep1;
     const QString pdf = dir.file(QStringLiteral("s2.pdf"));
     WritePdf({&r}, pdf);
@@ -242,34 +246,37 @@ TEST_F(SheetReports, Sheet2PdfPutsTheTextWhereTheLayoutSays) {
     EXPECT_NEAR(test::FindWord(words, QString::fromUtf8("居宅サービス計画書（２）"))->xMin, 300, 0.5);
 }
 
-TEST_F(SheetReports, WeeklyCellsTakeSnapshotColoursAndSizes) {
-    AppSettings.PrintFillColor = 65280; // green
-    AppSettings.PrintTextColor = 255;   // red
-    WeekSnapshotData snap;
+TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
+    using namespace PlanField;
+    AppSettingsData colours;
+    colours.PrintFillColor = 65280; // green
+    colours.PrintTextColor = 255;   // red
     struct Cell {
         int k;
         const char* text;
-        int filled, colored, size;
+        std::int32_t color, fontColor;
+        int size; // 0 full, 1 upper half, 2 lower half
     };
     const Cell cells[] = {
-        {5, "訪問介護", 1, 1, 2}, // Monday row 6, lower half
-        {30, "通所", 1, 0, 1},    // Tuesday row 7, upper half
-        {100, "白", 0, 1, 0},     // Friday row 5, full
+        {5, "訪問介護", 65535, kColorWindowText, 2}, // Monday row 6, lower half
+        {30, "通所", 12345678, 0, 1},                // Tuesday row 7, upper half
+        {100, "白", kColorWhite, 255, 0},            // Friday row 5, full
     };
     for (const Cell& c : cells) {
-        snap.CellTexts[c.k] = ToSjis(QString::fromUtf8(c.text));
-        snap.CellFilled[c.k] = c.filled;
-        snap.CellTextColored[c.k] = c.colored;
-        snap.CellSize[c.k] = c.size;
+        WeekCellState s = plan.cell(c.k);
+        s.Text = B(c.text);
+        s.Color = c.color;
+        s.FontColor = c.fontColor;
+        if (c.size) s.Height = 8;
+        if (c.size == 2) s.Top += 9;
+        plan.setCell(c.k, s);
     }
-    snap.DailyTexts[0] = ToSjis(QString::fromUtf8("起床"));
-    snap.DailyTexts[23] = ToSjis(QString::fromUtf8("就寝"));
-    WeekSnapshot = snap;
-    CurrentClientName = ToSjis(QString::fromUtf8("山田太郎"));
-    Set(F_Keikaku1, QStringLiteral("Label16"), QString::fromUtf8("平成20年1月5日"));
-    Set(F_Keikaku3, QStringLiteral("Memo1"), QString::fromUtf8("月1回受診\r\n福祉用具貸与"));
-    FillWeeklyReport();
-    ASSERT_EQ(previewed.size(), 1u);
+    plan.f[Daily(1)] = B("起床");
+    plan.f[Daily(24)] = B("就寝");
+    plan.f[PlanDate] = B("平成20年1月5日");
+    plan.f[OtherServices] = EscapeBreaks(B("月1回受診\r\n福祉用具貸与"));
+    plan.f[ClientName] = B("山田太郎");
+    FillWeeklyItems(*QR_Keikaku3, plan, colours);
 
     const Report& r = QR_Keikaku3->QuickRep1;
     const double body = r.BandTop(1);
@@ -283,7 +290,7 @@ TEST_F(SheetReports, WeeklyCellsTakeSnapshotColoursAndSizes) {
         {5, 19 * 6 + 26, 8, 7, QColor(0, 255, 0), QColor(255, 0, 0)},
         {30, 19 * 7 + 18, 8, 7, QColor(0, 255, 0), Qt::black},
         {100, 19 * 5 + 18, 16, 12, Qt::white, QColor(255, 0, 0)},
-        {0, 19 * 1 + 18, 16, 12, Qt::white, Qt::black},
+        {0, 19 * 1 + 18, 16, 12, Qt::white, QColor(255, 0, 0)}, // untouched: window-text colour
     };
     for (const Expect& e : expects) {
         const QString name = QStringLiteral("QRLabel%1").arg(40 + e.k);
@@ -310,9 +317,8 @@ TEST_F(SheetReports, WeeklyCellsTakeSnapshotColoursAndSizes) {
     EXPECT_EQ(px(120, 19 * 6 + 30), QColor(0, 255, 0));
     EXPECT_EQ(px(112.5, 19 * 6 + 25), QColor(Qt::black)); // the day column's left edge
 
-    // A second run with an empty snapshot leaves nothing of the first.
-    WeekSnapshot = WeekSnapshotData{};
-    FillWeeklyReport();
+    // A second run with an empty plan leaves nothing of the first.
+    FillWeeklyItems(*QR_Keikaku3, PlanRecord::Blank(), colours);
     page = r.Layout();
     for (int k : {5, 30, 100}) {
         const PlacedItem* p = page.Find(QStringLiteral("QRLabel%1").arg(40 + k));
@@ -320,8 +326,7 @@ TEST_F(SheetReports, WeeklyCellsTakeSnapshotColoursAndSizes) {
         EXPECT_EQ(p->rect.height(), 16);
         EXPECT_EQ(p->item->font.dots, 12);
         EXPECT_EQ(p->item->background, QColor(Qt::white));
-        EXPECT_EQ(p->item->color, QColor(Qt::black));
+        EXPECT_EQ(p->item->color, QColor(255, 0, 0));
     }
     EXPECT_TRUE(PrintedLines(page, QStringLiteral("QRLabel208")).join(QString()).isEmpty());
-    AppSettings = AppSettingsData{};
 }
