@@ -2,6 +2,7 @@
 // The printed plan sheet (1): header, the five sections and the consent row.
 #include "reports/ReportEngine.h"
 
+#include <QDate>
 #include <QWidget>
 
 class TQR_Keikaku1 : public QWidget {
@@ -20,3 +21,7 @@ extern TQR_Keikaku1* QR_Keikaku1;
 void FillPlan1Items();
 // Fills the print form and shows it in the preview.
 void FillPlan1Report();
+
+// The consent row's form for a hand-written date: the era of the given date
+// (blank for an invalid one), then room for the year, month and day.
+QString ConsentDateForm(const QDate& printDate);
