@@ -6,6 +6,8 @@
 #include "reports/FillHelpers.h"
 #include "sheets/U_Keikaku1.h"
 
+#include <QFontMetricsF>
+
 using namespace homeplan;
 using namespace homeplan::report;
 
@@ -80,14 +82,18 @@ const Section kSections[5] = {
 
 // The office line runs from the name's left edge to the right edge of the
 // header frames. A name wider than the gap before the address's own place
-// pushes the address along; when the two do not fit, both step down in size.
+// pushes the address along; when the two do not fit, both step down in size,
+// keeping their baseline on the row's rule.
 constexpr double kOfficeNameX = 312;
 constexpr double kOfficeAddressX = 440;
 constexpr double kOfficeLineEnd = 985;
+constexpr double kOfficeTop = 136;
 constexpr double kOfficeLargestPt = 11;
 constexpr double kOfficeSmallestPt = 7;
 constexpr double kOfficeStepPt = 0.5;
 constexpr double kFitSlack = 0.01; // dots, for rounding
+
+double Ascent(const ItemFont& font) { return QFontMetricsF(MakeFont(font)).ascent() / kTextScale; }
 
 // The longest beginning of text that fits in width dots.
 QString CutToWidth(const QString& text, const ItemFont& font, double width) {
@@ -110,6 +116,9 @@ void LayOutOfficeLine(Report& r) {
         if (!fits && pt - kOfficeStepPt >= kOfficeSmallestPt) continue;
         name.font = address.font = font;
         address.rect.moveLeft(addressX);
+        const double top = kOfficeTop + Ascent(ItemFont{Face::Mincho, Pt(kOfficeLargestPt)}) - Ascent(font);
+        name.SetTop(top);
+        address.SetTop(top);
         if (!fits) {
             // The smallest size still does not fit: the address is cut at the
             // frame, and a name that alone overruns it is cut there too.

@@ -285,6 +285,8 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
             EXPECT_NEAR(a->xMin, test::DotsToPt(kMarginDots + 440), 0.5);
             fullHeight = n->yMax - n->yMin;
         }
+        EXPECT_NEAR(a->yMax, n->yMax, 0.01);
+        EXPECT_NEAR(n->yMax, test::DotsToPt(kMarginDots + 136 + 11 * 96.0 / 72), 1.5) << "on the row's rule";
         if (c.smaller) {
             EXPECT_LT(n->yMax - n->yMin, fullHeight - 0.3);
             EXPECT_NEAR(n->yMax - n->yMin, a->yMax - a->yMin, 0.01) << "both the same size";
