@@ -256,8 +256,8 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
         SCOPED_TRACE(c.nameLength);
         const QString name = nameChars.left(c.nameLength);
         ASSERT_EQ(name.size(), c.nameLength);
-        Set(F_Keikaku1, QStringLiteral("Edit1"), name);
-        Set(F_Keikaku1, QStringLiteral("Edit2"), address);
+        F_Keikaku1->Edit1->setText(name);
+        F_Keikaku1->Edit2->setText(address);
         FillPlan1Report();
         const QString pdf = dir.file(QStringLiteral("office.pdf"));
         WritePdf({&r}, pdf);
@@ -296,15 +296,15 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
         }
     }
     // A short name again prints exactly as at first.
-    Set(F_Keikaku1, QStringLiteral("Edit1"), nameChars.left(8));
+    F_Keikaku1->Edit1->setText(nameChars.left(8));
     FillPlan1Items();
     const LaidOutPage page = r.Layout();
     EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->rect.left(), kMarginDots + 440);
     EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->item->font, (ItemFont{Face::Mincho, Pt(11)}));
     EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Syamei"))->item->font, (ItemFont{Face::Mincho, Pt(11)}));
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLbl_Jusyo")), QStringList{address});
-    Set(F_Keikaku1, QStringLiteral("Edit1"), QString());
-    Set(F_Keikaku1, QStringLiteral("Edit2"), QString());
+    F_Keikaku1->Edit1->setText(QString());
+    F_Keikaku1->Edit2->setText(QString());
 }
 
 // A wrapped label prints the lines that fit whole and nothing of the next.
