@@ -111,26 +111,42 @@ std::string FormatShortDate(const DateParts& d) {
     return buf;
 }
 
-std::string ToEraDate(std::string_view dateText) {
-    DateParts d = ParseShortDate(dateText);
+namespace {
+
+// The era a date falls in, or nullptr before the first one.
+const Era* EraOf(const DateParts& d) {
     for (const Era& e : kEras) {
         bool onOrAfter = d.year != e.year ? d.year > e.year
                          : d.month != e.month ? d.month > e.month
                                               : d.day >= e.day;
-        if (!onOrAfter) continue;
-        int eraYear = d.year - e.year + 1;
-        char num[32];
-        std::snprintf(num, sizeof num, "%02d", eraYear % 100);
-        std::string out = e.name;
-        out += num;
-        out += "\x94\x4E"; // 年
-        out += std::to_string(d.month);
-        out += "\x8C\x8E"; // 月
-        out += std::to_string(d.day);
-        out += "\x93\xFA"; // 日
-        return out;
+        if (onOrAfter) return &e;
     }
-    throw CoreError("元号で表せない日付です: ", std::string(dateText));
+    return nullptr;
+}
+
+} // namespace
+
+std::string EraName(const DateParts& d) {
+    const Era* e = EraOf(d);
+    if (!e) throw CoreError("元号で表せない日付です: ", FormatShortDate(d));
+    return e->name;
+}
+
+std::string ToEraDate(std::string_view dateText) {
+    DateParts d = ParseShortDate(dateText);
+    const Era* e = EraOf(d);
+    if (!e) throw CoreError("元号で表せない日付です: ", std::string(dateText));
+    int eraYear = d.year - e->year + 1;
+    char num[32];
+    std::snprintf(num, sizeof num, "%02d", eraYear % 100);
+    std::string out = e->name;
+    out += num;
+    out += "\x94\x4E"; // 年
+    out += std::to_string(d.month);
+    out += "\x8C\x8E"; // 月
+    out += std::to_string(d.day);
+    out += "\x93\xFA"; // 日
+    return out;
 }
 
 std::string EscapeBreaks(std::string_view text) {

@@ -40,4 +40,8 @@ DateParts ParseShortDate(std::string_view dateText);
 // "yyyy/mm/dd" with leading zeros.
 std::string FormatShortDate(const DateParts& d);
 
+// The name of the era a date falls in (code page 932), from the same era
+// table as ToEraDate. Throws CoreError for a date before the first era.
+std::string EraName(const DateParts& d);
+
 } // namespace homeplan

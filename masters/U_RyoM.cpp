@@ -61,7 +61,7 @@ TF_RiyoM::TF_RiyoM() : MasterForm("Riyou.txt") {
         MakeOfferCombo(this, QStringLiteral("ComboBox3"), 112, 211, 81, 21,
                        {U("要介護１"), U("要介護２"), U("要介護３"), U("要介護４"), U("要介護５")});
     ComboBox4 = MakeOfferCombo(this, QStringLiteral("ComboBox4"), 112, 236, 153, 21,
-                               {U("一人暮らし"), U("家族が障害、疾病"), U("その他")});
+                               {U("一人暮らし"), U("家族等が障害、疾病等"), U("その他")});
 
     // Fields in line order, each named by its row caption in messages.
     const QList<QWidget*> fields{Edit1,           Edit2,     DateTimePicker4, Edit4,

@@ -1,7 +1,11 @@
 #include "reports/QR_Keikaku1.h"
 
 #include "app/Codec.h"
+#include "app/CoreError.h"
+#include "app/TextHelpers.h"
 #include "plandata/PlanRecord.h"
+
+#include <QFontMetricsF>
 
 using namespace homeplan;
 using namespace homeplan::report;
@@ -38,8 +42,8 @@ const HeaderText kHeaderTexts[] = {
     {"QRRTxt_Kikan2", 515, 198, 137, 17, PlanField::CertUntil},
 };
 
-// Sized labels of the header and their plan fields. The office address is
-// drawn before the office name, so a long name covers its start.
+// Sized labels of the header and their plan fields. The office name and
+// address share one line; LayOutOfficeLine moves the address and sizes both.
 struct HeaderLabel {
     const char* item;
     double x, y;
@@ -68,7 +72,7 @@ struct Section {
 const Section kSections[5] = {
     {{"QRShape3", 8, 5, 393, 41}, {"QR_RTxt11", 16, 13, 377, 25}, kGothic11, "要介護状態区分",
      {"QRShape2", 400, 5, 601, 41}, {"QR_RTxt12", 408, 13, 585, 25}, PlanField::CareLevel},
-    {{"QRShape8", 8, 48, 113, 121}, {"QR_RTxt21", 16, 56, 97, 105}, kGothic11, "利用者及び\n家族の生活\nに対する\n意向",
+    {{"QRShape8", 8, 48, 113, 121}, {"QR_RTxt21", 16, 56, 97, 105}, kGothic11, "利用者及び\n家族の生活に\n対する意向を\n踏まえた課題\n分析の結果",
      {"QRShape9", 120, 48, 881, 121}, {"QR_RTxt22", 128, 56, 865, 105}, PlanField::Intentions},
     {{"QRShape4", 8, 171, 113, 81}, {"QR_RTxt31", 16, 179, 97, 65}, kGothic9,
      "介護認定審査会\nの意見及び\nサービスの\n種類の指定",
@@ -79,7 +83,70 @@ const Section kSections[5] = {
      {"QRShape10", 120, 401, 881, 41}, {"QR_RTxt52", 128, 410, 865, 25}, PlanField::SupportReason},
 };
 
+// The office line runs from the name's left edge to the right edge of the
+// header frames. A name wider than the gap before the address's own place
+// pushes the address along; when the two do not fit, both step down in size,
+// keeping their baseline on the row's rule.
+constexpr double kOfficeNameX = 312;
+constexpr double kOfficeAddressX = 440;
+constexpr double kOfficeLineEnd = 985;
+constexpr double kOfficeTop = 136;
+constexpr double kOfficeLargestPt = 11;
+constexpr double kOfficeSmallestPt = 7;
+constexpr double kOfficeStepPt = 0.5;
+constexpr double kFitSlack = 0.01; // dots, for rounding
+
+double Ascent(const ItemFont& font) { return QFontMetricsF(MakeFont(font)).ascent() / kTextScale; }
+
+// The longest beginning of text that fits in width dots.
+QString CutToWidth(const QString& text, const ItemFont& font, double width) {
+    QString out = text;
+    while (!out.isEmpty() && TextWidth(out, font) > width + kFitSlack) out.chop(out.back().isLowSurrogate() ? 2 : 1);
+    return out;
+}
+
+void LayOutOfficeLine(Report& r) {
+    Item& name = *r.Find(QStringLiteral("QRLbl_Syamei"));
+    Item& address = *r.Find(QStringLiteral("QRLbl_Jusyo"));
+    const QString blank(QChar(0x3000));
+    for (double pt = kOfficeLargestPt;; pt -= kOfficeStepPt) {
+        const ItemFont font{Face::Mincho, Pt(pt)};
+        const double nameWidth = TextWidth(name.text, font);
+        const double addressX = nameWidth > kOfficeAddressX - kOfficeNameX
+                                    ? kOfficeNameX + nameWidth + TextWidth(blank, font)
+                                    : kOfficeAddressX;
+        const bool fits = addressX + TextWidth(address.text, font) <= kOfficeLineEnd + kFitSlack;
+        if (!fits && pt - kOfficeStepPt >= kOfficeSmallestPt) continue;
+        name.font = address.font = font;
+        address.rect.moveLeft(addressX);
+        const double top = kOfficeTop + Ascent(ItemFont{Face::Mincho, Pt(kOfficeLargestPt)}) - Ascent(font);
+        name.SetTop(top);
+        address.SetTop(top);
+        if (!fits) {
+            // The smallest size still does not fit: the address is cut at the
+            // frame, and a name that alone overruns it is cut there too.
+            name.text = CutToWidth(name.text, font, kOfficeLineEnd - kOfficeNameX);
+            address.text = CutToWidth(address.text, font, std::max(0.0, kOfficeLineEnd - addressX));
+        }
+        return;
+    }
+}
+
 } // namespace
+
+QString ConsentDateForm(const QDate& printDate) {
+    QString era = U("　　");
+    if (printDate.isValid()) {
+        try {
+            era = FromSjis(EraName({printDate.year(), printDate.month(), printDate.day()}));
+        } catch (const CoreError&) {
+            // A date before the first era keeps a blank for the era as well.
+        }
+    }
+    const QString ideo(QChar(0x3000));
+    return era + ideo + ideo + QStringLiteral("  ") + U("年") + ideo + ideo + QStringLiteral(" ") + U("月") +
+           QStringLiteral(" ") + ideo + QStringLiteral("   ") + U("日");
+}
 
 TQR_Keikaku1::TQR_Keikaku1() : QuickRep1(U("居宅サービス計画書（１）")) {
     setObjectName(QStringLiteral("QR_Keikaku1"));
@@ -112,7 +179,7 @@ TQR_Keikaku1::TQR_Keikaku1() : QuickRep1(U("居宅サービス計画書（１）
         {"QRLabel9", 288, 72, "生年月日"},
         {"QRLabel10", 520, 72, "住所"},
         {"QRLabel4", 8, 104, "居宅サービス計画作成者氏名"},
-        {"QRLabel5", 8, 136, "居宅介護支援事業者・事業署名及び所在地"},
+        {"QRLabel5", 8, 136, "居宅介護支援事業者・事業所名及び所在地"},
         {"QRLabel6", 8, 168, "居宅サービス計画作成（変更）日"},
         {"QRLabel11", 400, 168, "初回居宅サービス計画作成日"},
         {"QRLabel7", 8, 200, "認定日"},
@@ -146,11 +213,8 @@ TQR_Keikaku1::TQR_Keikaku1() : QuickRep1(U("居宅サービス計画書（１）
     r.AddLabel(T, QStringLiteral("QRLabel14"), 124, 460, U("居宅サービス計画書の説明を受け、内容に同意し受領しました。"),
                kGothic10);
     r.AddLabel(T, QStringLiteral("QRLabel15"), 484, 460, U("同意年月日"), kGothic10, -1, -1, Qt::AlignHCenter);
-    // A form for a hand-written date.
-    const QString ideo(QChar(0x3000));
-    const QString dateForm = U("平成") + ideo + ideo + QStringLiteral("  ") + U("年") + ideo + ideo + QStringLiteral(" ") +
-                             U("月") + QStringLiteral(" ") + ideo + QStringLiteral("   ") + U("日");
-    r.AddLabel(T, QStringLiteral("QRLabel16"), 554, 460, dateForm, kGothic10, 140, 14, Qt::AlignRight);
+    // A form for a hand-written date; the era is set at each fill.
+    r.AddLabel(T, QStringLiteral("QRLabel16"), 554, 460, ConsentDateForm(QDate()), kGothic10, 140, 14, Qt::AlignRight);
     r.AddLabel(T, QStringLiteral("QRLabel17"), 700, 460, U("利用者確認欄"), kGothic10);
     r.AddLabel(T, QStringLiteral("QRLabel18"), 968, 456, U("印"), kMincho12);
 }
@@ -159,6 +223,8 @@ void FillPlan1Items(TQR_Keikaku1& form, const PlanRecord& plan) {
     Report& r = form.QuickRep1;
     for (const HeaderLabel& l : kHeaderLabels) r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(plan.text(l.field)));
     for (const HeaderText& t : kHeaderTexts) r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(plan.text(t.field)));
+    LayOutOfficeLine(r);
+    r.Find(QStringLiteral("QRLabel16"))->SetText(ConsentDateForm(PrintDate()));
     for (const Section& s : kSections)
         r.Find(QString::fromLatin1(s.contentBox.name))->SetText(FromSjis(plan.text(s.field)));
 }

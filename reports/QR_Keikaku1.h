@@ -2,6 +2,7 @@
 // The printed plan sheet (1): header, the five sections and the consent row.
 #include "reports/ReportEngine.h"
 
+#include <QDate>
 #include <QWidget>
 
 class TQR_Keikaku1 : public QWidget {
@@ -24,3 +25,7 @@ struct PlanRecord;
 void FillPlan1Items(TQR_Keikaku1& form, const homeplan::PlanRecord& plan);
 // Fills the program's print form and shows it in the preview.
 void PrintPlan1(const homeplan::PlanRecord& plan);
+
+// The consent row's form for a hand-written date: the era of the given date
+// (blank for an invalid one), then room for the year, month and day.
+QString ConsentDateForm(const QDate& printDate);

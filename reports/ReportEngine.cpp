@@ -103,11 +103,11 @@ PlacedItem LayOutText(const Item& it, QPointF origin) {
     for (int i = 0; i < (it.text.isEmpty() ? 0 : layout->lineCount()); ++i) {
         QTextLine line = layout->lineAt(i);
         if (i > 0 && i == layout->lineCount() - 1 && line.textLength() == 0) break; // after a final break
-        if (it.kind == ItemKind::RichText) {
-            if (line.y() + line.height() > h + kFitTolerance * kTextScale) break;
-        } else if (line.y() >= h) {
-            break;
-        }
+        // A line that does not fit whole is left out, so no sliver of it
+        // shows under the line above. A label's first line is the exception:
+        // it is drawn, cut at the box, even where the box is lower than it.
+        const bool fits = line.y() + line.height() <= h + kFitTolerance * kTextScale;
+        if (!fits && (it.kind == ItemKind::RichText || i > 0 || h <= 0)) break;
         const double natural = line.naturalTextWidth();
         double x = 0;
         if (it.alignment & Qt::AlignRight) x = w - natural;
@@ -166,6 +166,27 @@ QFont MakeFont(const ItemFont& f) {
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;
+}
+
+double TextWidth(const QString& text, const ItemFont& font) {
+    Item probe;
+    probe.autoSize = true;
+    probe.font = font;
+    probe.text = text;
+    return LayOutText(probe, QPointF()).rect.width();
+}
+
+namespace {
+DateSource& PrintDateSource() {
+    static DateSource source;
+    return source;
+}
+} // namespace
+
+void SetPrintDateSource(DateSource source) { PrintDateSource() = std::move(source); }
+
+QDate PrintDate() {
+    return PrintDateSource() ? PrintDateSource()() : QDate::currentDate();
 }
 
 const PlacedItem* LaidOutPage::Find(const QString& name) const {

@@ -5,6 +5,7 @@
 // serves the preview, the printer and PDF, so every output puts the same
 // items in the same places.
 #include <QColor>
+#include <QDate>
 #include <QFont>
 #include <QRectF>
 #include <QString>
@@ -156,6 +157,15 @@ QFont MakeFont(const ItemFont& f);
 // Text is laid out at this many units per dot so that every point size used
 // maps to a whole pixel size (1/4 pt).
 constexpr double kTextScale = 3.0;
+
+// The width in dots of one line of text as a sized label prints it.
+double TextWidth(const QString& text, const ItemFont& font);
+
+// The date of printing: today by the system clock unless a source is set
+// (tests fix the date with it). An empty source restores the system clock.
+using DateSource = std::function<QDate()>;
+void SetPrintDateSource(DateSource source);
+QDate PrintDate();
 
 // The paper of a page setup, without margins (items place themselves).
 QPageLayout PaperLayout(const PageSetup& s);

@@ -101,6 +101,20 @@ TEST(ToEraDate, RejectsWhatIsNotADate) {
     }
 }
 
+TEST(EraName, FollowsTheTableAcrossEachBoundary) {
+    struct Case {
+        DateParts date;
+        std::string want;
+    } cases[] = {
+        {{2019, 4, 30}, kHeisei}, {{2019, 5, 1}, kReiwa},   {{2026, 12, 16}, kReiwa},
+        {{1989, 1, 7}, kShowa},   {{1989, 1, 8}, kHeisei},  {{1926, 12, 24}, kTaisho},
+        {{1926, 12, 25}, kShowa}, {{1912, 7, 29}, kMeiji},  {{1912, 7, 30}, kTaisho},
+        {{1868, 1, 1}, kMeiji},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EraName(c.date), c.want) << FormatShortDate(c.date);
+    EXPECT_THROW(EraName({1867, 12, 31}), CoreError);
+}
+
 TEST(EscapeBreaks, FoldsAndUnfolds) {
     EXPECT_EQ(EscapeBreaks("ab\r\ncd"), "ab\\cd");
     EXPECT_EQ(EscapeBreaks("ab\ncd"), "abcd");

@@ -463,7 +463,7 @@ TEST_F(MastersTest, ClientCombosCompleteATypedBeginning) {
         {w.ComboBox2, "申", "申請中"},
         {w.ComboBox3, "要介護", "要介護１"},
         {w.ComboBox3, "要介護4", "要介護4"},
-        {w.ComboBox4, "家", "家族が障害、疾病"},
+        {w.ComboBox4, "家", "家族等が障害、疾病等"},
         {w.ComboBox4, "自立", "自立"},
     };
     for (const Case& k : cases) {
@@ -507,6 +507,29 @@ TEST_F(MastersTest, ClientLinesNotWrittenHereAreReadAsFarAsTheyGo) {
     ASSERT_EQ(msg::History().size(), 1);
     EXPECT_TRUE(msg::LastText().contains(Q("1999/13/40")));
     EXPECT_TRUE(msg::LastText().contains(Q("昨日")));
+}
+
+TEST_F(MastersTest, ReasonOffersTheCodeTableWordsAndKeepsAStoredOldOne) {
+    const char* old = "1,山田,1930/04/01,住所,継続,認定済,2007/12/17,2008/01/01,2008/12/31,要介護３,"
+                      "家族が障害、疾病";
+    WriteBytes(QStringLiteral("Riyou.txt"), S(old) + "\r\n");
+    TF_RiyoM w;
+    QStringList offered;
+    for (int i = 0; i < w.ComboBox4->count(); ++i) offered << w.ComboBox4->itemText(i);
+    EXPECT_EQ(offered, QStringList({Q("一人暮らし"), Q("家族等が障害、疾病等"), Q("その他")}));
+
+    // The old wording loads as it is and is written back as it is.
+    w.ListBox1->setCurrentRow(0);
+    EXPECT_EQ(w.ComboBox4->currentText(), Q("家族が障害、疾病"));
+    w.Btn_MOD->click();
+    w.Btn_Write->click();
+    EXPECT_EQ(ReadBytes(QStringLiteral("Riyou.txt")), S(old) + "\r\n");
+
+    // Picking the offered value stores the new wording.
+    w.ComboBox4->setCurrentIndex(1);
+    w.Btn_MOD->click();
+    ASSERT_EQ(w.Entries().size(), 1u);
+    EXPECT_EQ(w.Entries()[0].substr(w.Entries()[0].rfind(',') + 1), S("家族等が障害、疾病等"));
 }
 
 TEST_F(MastersTest, ServicePickTakesTheFirstCommaField) {

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace homeplan;
@@ -78,8 +79,9 @@ TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
     EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Kai")), QStringList{QString::fromUtf8("継続")});
     EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Nintei")), QStringList{QString::fromUtf8("認定済")});
     EXPECT_EQ(PrintedLines(one, QStringLiteral("QR_RTxt21")),
-              (QStringList{QString::fromUtf8("利用者及び"), QString::fromUtf8("家族の生活"), QString::fromUtf8("に対する"),
-                           QString::fromUtf8("意向")}));
+              (QStringList{QString::fromUtf8("利用者及び"), QString::fromUtf8("家族の生活に"),
+                           QString::fromUtf8("対する意向を"), QString::fromUtf8("踏まえた課題"),
+                           QString::fromUtf8("分析の結果")}));
     EXPECT_EQ(PrintedLines(one, QStringLiteral("QR_RTxt11")), QStringList{QString::fromUtf8("要介護状態区分")});
     EXPECT_TRUE(PrintedLines(one, QStringLiteral("QRRTxt_Name")).isEmpty());
     EXPECT_TRUE(PrintedLines(one, QStringLiteral("QR_RTxt22")).isEmpty());
@@ -153,23 +155,195 @@ TEST_F(SheetReports, Sheet1SectionsKeepWhatFitsAndASecondFillLeavesNothingOfTheF
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")), QStringList{QString::fromUtf8("一行だけ")});
 }
 
-TEST_F(SheetReports, Sheet1OfficeNameIsDrawnOverTheAddressAndTheFixedCaptionsStay) {
-    PrintPlan1(plan);
-    const LaidOutPage page = QR_Keikaku1->QuickRep1.Layout();
-    auto index = [&](const char* name) {
-        for (std::size_t i = 0; i < page.items.size(); ++i)
-            if (page.items[i].item->name == QString::fromLatin1(name)) return int(i);
-        return -1;
-    };
-    EXPECT_GT(index("QRLbl_Syamei"), index("QRLbl_Jusyo"));
+TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
+    test::ScopedWorkDir dir;
+    Choose("N4");
+    const Report& r = QR_Keikaku1->QuickRep1;
+    const LaidOutPage page = r.Layout();
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel2")), QStringList{QString::fromUtf8("居宅サービス計画書（１）")});
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel16")),
-              QStringList{QString::fromUtf8("平成　　  年　　 月 　   日")});
-    // The section titles print line by line as the editor shows them.
-    const QLabel* title = FindControl<QLabel>(F_Keikaku1, QStringLiteral("Label_2"));
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt21")).join(QString()),
-              title->text().remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
+    const QString pdf = dir.file(QStringLiteral("s1.pdf"));
+    WritePdf({&r}, pdf);
+    const auto words = test::PdfWords(pdf, 1);
+
+    // The office caption, in the editor and on paper.
+    const QString office = QString::fromUtf8("居宅介護支援事業者・事業所名及び所在地");
+    auto* caption = FindControl<QLabel>(F_Keikaku1, QStringLiteral("Label4"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), office);
+    EXPECT_LE(caption->geometry().right(), FindControl<QWidget>(F_Keikaku1, QStringLiteral("Edit1"))->x());
+    const test::PdfWord* printed = test::FindWord(words, office);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_LT(printed->xMax, test::DotsToPt(kMarginDots + 312)) << "ends before the office name";
+
+    // Row 2's title: every character inside the title's frame, in the editor
+    // and on paper.
+    const QString title = QString::fromUtf8("利用者及び家族の生活に対する意向を踏まえた課題分析の結果");
+    auto* label = FindControl<QLabel>(F_Keikaku1, QStringLiteral("Label_2"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().remove(QLatin1Char('\n')), title);
+    const QFontMetricsF fm(label->font());
+    const QStringList editorLines = label->text().split(QLatin1Char('\n'));
+    for (const QString& line : editorLines) EXPECT_LE(fm.horizontalAdvance(line), label->width()) << line.toStdString();
+    EXPECT_LE(editorLines.size() * fm.lineSpacing(), label->height());
+    const QRect frame = FindControl<QWidget>(F_Keikaku1, QStringLiteral("Shape2"))->geometry();
+    EXPECT_TRUE(frame.contains(label->geometry()));
+    EXPECT_EQ(label->font().pixelSize(), FindControl<QLabel>(F_Keikaku1, QStringLiteral("Label_4"))->font().pixelSize())
+        << "the size of the other titles";
+
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt21")).join(QString()), title);
+    const QRectF box = page.Find(QStringLiteral("QRShape8"))->rect;
+    QString onPaper;
+    for (const test::PdfWord& w : words) {
+        const QPointF mid((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2);
+        if (!QRectF(test::DotsToPt(box.left()), test::DotsToPt(box.top()), test::DotsToPt(box.width()),
+                    test::DotsToPt(box.height()))
+                 .contains(mid))
+            continue;
+        onPaper += w.text;
+        EXPECT_LE(w.xMax, test::DotsToPt(box.right())) << w.text.toStdString();
+        EXPECT_LE(w.yMax, test::DotsToPt(box.bottom())) << w.text.toStdString();
+    }
+    EXPECT_EQ(onPaper, title);
+}
+
+TEST_F(SheetReports, Sheet1ConsentDateTakesTheEraOfThePrintingDay) {
+    test::ScopedWorkDir dir;
+    const Report& r = QR_Keikaku1->QuickRep1;
+    struct Case {
+        QDate today;
+        const char* era;
+    } cases[] = {{QDate(2019, 4, 30), "平成"}, {QDate(2019, 5, 1), "令和"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.era);
+        SetPrintDateSource([&] { return c.today; });
+        Choose("N4");
+        SetPrintDateSource({});
+        const QString era = QString::fromUtf8(c.era);
+        const LaidOutPage page = r.Layout();
+        EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel16")),
+                  QStringList{era + QString::fromUtf8("　　  年　　 月 　   日")});
+        const QString pdf = dir.file(QStringLiteral("consent.pdf"));
+        WritePdf({&r}, pdf);
+        const auto words = test::PdfWords(pdf, 1);
+        // The era starts the date's box: the blanks for the year follow it.
+        const QRectF cell = page.Find(QStringLiteral("QRShape24"))->rect;
+        const test::PdfWord* w = nullptr;
+        for (const test::PdfWord& x : words)
+            if (x.text.startsWith(era)) w = &x;
+        ASSERT_NE(w, nullptr);
+        EXPECT_GT(w->xMin, test::DotsToPt(cell.left()));
+        EXPECT_LT(w->xMin, test::DotsToPt(cell.left()) + 12);
+        EXPECT_GT(w->yMin, test::DotsToPt(cell.top()));
+        EXPECT_LT(w->yMax, test::DotsToPt(cell.bottom()));
+        for (const char* other : {"平成", "令和"})
+            if (QString::fromUtf8(other) != era)
+                for (const test::PdfWord& x : words) EXPECT_FALSE(x.text.contains(QString::fromUtf8(other)));
+    }
+}
+
+// The office name and address share a line up to the header's right edge.
+TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
+    test::ScopedWorkDir dir;
+    const QString nameChars = QString::fromUtf8("社会福祉法人見本福祉会指定居宅介護支援事業所北区梅田中央第一本部東西南北春夏秋冬一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉");
+    const QString addressChars = QString::fromUtf8("大阪府大阪市北区梅田一丁目二番三号見本ビル四階");
+    const QString address = addressChars.left(20);
+    const Report& r = QR_Keikaku1->QuickRep1;
+    const double lineEnd = test::DotsToPt(kMarginDots + 985);
+    struct Case {
+        int nameLength;
+        bool moved;    // the address leaves its place at 440
+        bool smaller;  // both printed smaller than 11 pt
+        bool cut;      // the address is cut at the frame
+    } cases[] = {
+        {8, false, false, false},
+        {12, true, false, false},
+        {30, true, true, false},
+        {56, true, true, true},
+    };
+    double fullHeight = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameLength);
+        const QString name = nameChars.left(c.nameLength);
+        ASSERT_EQ(name.size(), c.nameLength);
+        F_Keikaku1->Edit1->setText(name);
+        F_Keikaku1->Edit2->setText(address);
+        Choose("N4");
+        const QString pdf = dir.file(QStringLiteral("office.pdf"));
+        WritePdf({&r}, pdf);
+        const auto words = test::PdfWords(pdf, 1);
+        const test::PdfWord* n = test::FindWord(words, name);
+        ASSERT_NE(n, nullptr);
+        const test::PdfWord* a = nullptr;
+        for (const test::PdfWord& w : words)
+            if (!w.text.isEmpty() && address.startsWith(w.text) && std::abs(w.yMin - n->yMin) < 2) a = &w;
+        ASSERT_NE(a, nullptr);
+        EXPECT_NEAR(n->xMin, test::DotsToPt(kMarginDots + 312), 0.5);
+        EXPECT_LE(n->xMax, a->xMin) << "the name overlaps the address";
+        EXPECT_LE(a->xMax, lineEnd + 0.5);
+        if (c.cut) {
+            EXPECT_LT(a->text.size(), address.size());
+            EXPECT_GT(a->xMax, lineEnd - 8) << "cut at the frame, not before it";
+        } else {
+            EXPECT_EQ(a->text, address);
+        }
+        if (c.moved) {
+            const double em = a->yMax - a->yMin;
+            EXPECT_GT(a->xMin - n->xMax, 0.5 * em) << "a full-width blank between them";
+            EXPECT_LT(a->xMin - n->xMax, 1.1 * em);
+        } else {
+            EXPECT_NEAR(a->xMin, test::DotsToPt(kMarginDots + 440), 0.5);
+            fullHeight = n->yMax - n->yMin;
+        }
+        EXPECT_NEAR(a->yMax, n->yMax, 0.01);
+        EXPECT_NEAR(n->yMax, test::DotsToPt(kMarginDots + 136 + 11 * 96.0 / 72), 1.5) << "on the row's rule";
+        if (c.smaller) {
+            EXPECT_LT(n->yMax - n->yMin, fullHeight - 0.3);
+            EXPECT_NEAR(n->yMax - n->yMin, a->yMax - a->yMin, 0.01) << "both the same size";
+            EXPECT_GE(n->yMax - n->yMin, fullHeight * 7 / 11 - 0.3) << "not below 7 pt";
+        } else {
+            EXPECT_NEAR(n->yMax - n->yMin, fullHeight, 0.01);
+        }
+    }
+    // A short name again prints exactly as at first.
+    F_Keikaku1->Edit1->setText(nameChars.left(8));
+    Choose("N4");
+    const LaidOutPage page = r.Layout();
+    EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->rect.left(), kMarginDots + 440);
+    EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->item->font, (ItemFont{Face::Mincho, Pt(11)}));
+    EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Syamei"))->item->font, (ItemFont{Face::Mincho, Pt(11)}));
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLbl_Jusyo")), QStringList{address});
+    F_Keikaku1->Edit1->setText(QString());
+    F_Keikaku1->Edit2->setText(QString());
+}
+
+// A wrapped label prints the lines that fit whole and nothing of the next.
+TEST_F(SheetReports, WeeklyLabelsLeaveNoSliverOfALineThatDoesNotFit) {
+    const QString longText = QString(40, QChar(0x6301)); // 持, wraps in any of the labels
+    plan.f[PlanField::Daily(3)] = ToSjis(longText);
+    plan.f[PlanField::Cell(3, PlanField::CellText)] = ToSjis(longText);
+    PrintWeekly(plan);
+    const Report& r = QR_Keikaku3->QuickRep1;
+    const LaidOutPage page = r.Layout();
+    const double scale = 4.0;
+    const QImage img = r.Render(scale);
+    for (const char* name : {"QRLabel210", "QRLabel43"}) {
+        SCOPED_TRACE(name);
+        const PlacedItem* p = page.Find(QString::fromLatin1(name));
+        ASSERT_NE(p, nullptr);
+        ASSERT_FALSE(p->lines.empty());
+        EXPECT_EQ(p->lines.size(), 1u);
+        const double firstBottom = p->lines[0].rect.bottom();
+        ASSERT_LT(firstBottom + 1, p->rect.bottom()) << "room for a sliver to show";
+        auto inkIn = [&](double top, double bottom) {
+            int ink = 0;
+            for (int y = int(std::ceil(top * scale)); y < int(bottom * scale); ++y)
+                for (int x = int(std::ceil((p->rect.left() + 1) * scale)); x < int((p->rect.right() - 1) * scale); ++x)
+                    if (qGray(img.pixel(x, y)) < 160) ++ink;
+            return ink;
+        };
+        EXPECT_GT(inkIn(p->rect.top(), firstBottom), 0) << "the first line is printed";
+        EXPECT_EQ(inkIn(firstBottom + 0.25, p->rect.bottom() - 0.25), 0) << "nothing of the second line";
+    }
 }
 
 TEST_F(SheetReports, Sheet2ItemsComeFromTheirFieldsAndPrintAsPlainText) {
