@@ -3,7 +3,6 @@
 // of the goal and service periods of sheet (2), taken from each client's
 // latest plan in a plan file. Dates, period texts and the overview; no Qt.
 // Every std::string is code page 932 bytes exactly as stored.
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,8 +15,12 @@ namespace homeplan {
 // A day of the Gregorian calendar.
 struct CalDate {
     int year = 0, month = 0, day = 0;
-    auto operator<=>(const CalDate&) const = default;
+    bool operator==(const CalDate&) const = default;
 };
+inline bool operator<(const CalDate& a, const CalDate& b) {
+    return a.year != b.year ? a.year < b.year : a.month != b.month ? a.month < b.month : a.day < b.day;
+}
+inline bool operator>=(const CalDate& a, const CalDate& b) { return !(a < b); }
 
 // Days since 1970/01/01 (negative before), and back.
 long DayNumber(const CalDate& d);
@@ -88,6 +91,7 @@ struct DueOverview {
 
 // Certification end dates of the client master ("Riyou.txt"): the name
 // (field 2) of the last line that holds it, to its "valid to" (field 9).
+inline constexpr const char* kClientMasterFileName = "Riyou.txt";
 using MasterCertDates = std::unordered_map<std::string, std::string>;
 // A missing file gives no dates; one that cannot be read throws CoreError.
 MasterCertDates ReadMasterCertDates(const std::string& riyouPath);
