@@ -3,7 +3,7 @@
 
 #include "app/CoreError.h"
 #include "plandata/PlanRecord.h"
-#include "plandata/tests/RecordSamples.h"
+#include "plandata/tests/DueSamples.h"
 #include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -121,14 +121,7 @@ TEST(DeadlineDates, DatesOfPlansAndMasters) {
 
 // ---- the overview on a small file ----------------------------------------
 
-PlanRecord Plan(const char* name, const char* date, const char* level, const char* certUntil,
-                std::initializer_list<std::pair<int, const char*>> periods = {}) {
-    PlanRecord r = test::SampleRecord(S(name), S(date), S(level));
-    for (int n = 1; n <= 12; ++n) r.f[Sheet2Edit(n)].clear();
-    r.f[CertUntil] = S(certUntil);
-    for (auto [n, text] : periods) r.f[Sheet2Edit(n)] = S(text);
-    return r;
-}
+using test::DuePlan;
 
 class DueOverviewTest : public ::testing::Test {
 protected:
@@ -144,20 +137,20 @@ protected:
 
 TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
     const std::string file = writePlans({
-        BuildRecordLine(Plan("山田", "令和08年1月15日", "要介護２", "令和08年3月31日",
+        BuildRecordLine(DuePlan("山田", "令和08年1月15日", "要介護２", "令和08年3月31日",
                              {{1, "1年"}, {5, "1ヶ月"}, {9, "3ヶ月"}})),
-        BuildRecordLine(Plan("佐藤", "令和07年10月1日", "要介護１", "令和08年9月30日",
+        BuildRecordLine(DuePlan("佐藤", "令和07年10月1日", "要介護１", "令和08年9月30日",
                              {{6, "R7.10.1～R8.2.28"}, {10, "随時"}})),
         "broken,line",
         // An older plan of 山田 later in the file does not win.
-        BuildRecordLine(Plan("山田", "令和07年4月1日", "要介護１", "令和07年9月30日", {{5, "1週間"}})),
+        BuildRecordLine(DuePlan("山田", "令和07年4月1日", "要介護１", "令和07年9月30日", {{5, "1週間"}})),
         "",
-        BuildRecordLine(Plan("鈴木", "不明", "要支援１", "令和09年1月31日", {{2, "よく読めない"}})),
+        BuildRecordLine(DuePlan("鈴木", "不明", "要支援１", "令和09年1月31日", {{2, "よく読めない"}})),
         // A later plan of 鈴木 on the same day wins over one without a date.
-        BuildRecordLine(Plan("鈴木", "令和08年2月1日", "要介護３", "令和09年1月31日", {{3, "相談"}})),
-        BuildRecordLine(Plan("田中", "令和08年2月1日", "要介護４", "令和08年7月31日")),
-        BuildRecordLine(Plan("田中", "令和08年2月1日", "要介護５", "令和08年8月31日")),
-        BuildRecordLine(Plan("高橋", "令和08年2月1日", "要介護１", "")),
+        BuildRecordLine(DuePlan("鈴木", "令和08年2月1日", "要介護３", "令和09年1月31日", {{3, "相談"}})),
+        BuildRecordLine(DuePlan("田中", "令和08年2月1日", "要介護４", "令和08年7月31日")),
+        BuildRecordLine(DuePlan("田中", "令和08年2月1日", "要介護５", "令和08年8月31日")),
+        BuildRecordLine(DuePlan("高橋", "令和08年2月1日", "要介護１", "")),
     });
     MasterCertDates master{{S("佐藤"), "2026/01/31"}, {S("田中"), ""}};
     const DueOverview o = BuildDueOverview(file, master);
@@ -200,28 +193,6 @@ TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
     EXPECT_EQ(suzuki.periods[0].label(), S("長期目標 3"));
 
     EXPECT_FALSE(o.clients[4].nearest());
-}
-
-TEST_F(DueOverviewTest, DueLinesSortedAndLimited) {
-    const std::string file = writePlans({
-        BuildRecordLine(Plan("山田", "令和08年1月15日", "要介護２", "令和08年3月31日", {{5, "1ヶ月"}, {9, "随時"}})),
-        BuildRecordLine(Plan("佐藤", "令和08年1月1日", "要介護１", "令和08年1月10日", {{1, "1年"}})),
-    });
-    const DueOverview o = BuildDueOverview(file, {});
-    auto lines = [&](std::optional<int> within) {
-        std::vector<std::string> out;
-        for (const DueLine& l : DueLines(o, CalDate{2026, 2, 1}, within)) out.push_back(FormatDueLine(l));
-        return out;
-    };
-    const std::vector<std::string> all = {
-        S("佐藤\t認定の有効期間\t2026/01/10\t-22\t令和08年1月1日\t2"),
-        S("山田\t短期目標 1\t2026/02/14\t13\t令和08年1月15日\t1"),
-        S("山田\t認定の有効期間\t2026/03/31\t58\t令和08年1月15日\t1"),
-        S("佐藤\t長期目標 1\t2026/12/31\t333\t令和08年1月1日\t2"),
-    };
-    EXPECT_EQ(lines(std::nullopt), all);
-    EXPECT_EQ(lines(13), (std::vector<std::string>{all[0], all[1]})); // inclusive
-    EXPECT_EQ(lines(12), (std::vector<std::string>{all[0]}));        // the expired stay
 }
 
 TEST_F(DueOverviewTest, MasterCertificationDatesAndMissingFiles) {
