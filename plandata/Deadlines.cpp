@@ -1,6 +1,7 @@
 #include "plandata/Deadlines.h"
 
 #include "app/CommaText.h"
+#include "app/CoreError.h"
 #include "masters/MasterLine.h"
 #include "plandata/PlanFile.h"
 #include "plandata/PlanRecord.h"
@@ -319,73 +320,99 @@ MasterCertDates ReadMasterCertDates(const std::string& riyouPath) {
 namespace {
 
 constexpr int kFirstPeriod = PlanField::Sheet2Edit(1);
-constexpr std::size_t kNeeded = PlanField::Sheet2Edit(12) + 1;
+constexpr std::size_t kHead = PlanField::CareLevel + 1;          // what the listing reads
+constexpr std::size_t kNeeded = PlanField::Sheet2Edit(12) + 1;   // through the last period
 
-struct Latest {
-    std::vector<std::string> f; // the fields kept (see kKeep)
-    std::optional<CalDate> planDate;
-    long line = 0;
-    std::uint64_t offset = 0;
-};
-
-constexpr std::uint64_t KeepMask() {
-    std::uint64_t m = (std::uint64_t{1} << PlanField::ClientName) | (std::uint64_t{1} << PlanField::PlanDate) |
-                      (std::uint64_t{1} << PlanField::CertUntil) | (std::uint64_t{1} << PlanField::CareLevel);
-    for (int n = 1; n <= 12; ++n) m |= std::uint64_t{1} << PlanField::Sheet2Edit(n);
+constexpr std::uint64_t Bit(int i) { return std::uint64_t{1} << i; }
+constexpr std::uint64_t kHeadKeep = Bit(PlanField::ClientName) | Bit(PlanField::PlanDate) |
+                                    Bit(PlanField::CertUntil) | Bit(PlanField::CareLevel);
+constexpr std::uint64_t PeriodKeep() {
+    std::uint64_t m = Bit(PlanField::ClientName) | Bit(PlanField::PlanDate);
+    for (int n = 1; n <= 12; ++n) m |= Bit(PlanField::Sheet2Edit(n));
     return m;
+}
+
+void FillPeriods(ClientDue& c, std::vector<std::string>& f) {
+    for (int n = 1; n <= 12; ++n) {
+        std::string& text = f[kFirstPeriod + n - 1];
+        if (text.find_first_not_of(" \t") == std::string::npos) continue;
+        DueItem p;
+        p.kind = n <= 4 ? DueKind::LongTermGoal : n <= 8 ? DueKind::ShortTermGoal : DueKind::Service;
+        p.row = (n - 1) % 4 + 1;
+        p.end = PeriodEndDate(text, c.planDate);
+        p.text = std::move(text);
+        c.periods.push_back(std::move(p));
+    }
 }
 
 } // namespace
 
 DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates& master) {
     DueOverview out;
-    std::unordered_map<std::string, Latest> latest;
-    LineReader reader(planPath);
-    std::string_view line;
-    std::vector<std::string> f;
-    while (reader.Next(line)) {
-        const std::size_t found = SplitCommaTextSelected(line, kNeeded, KeepMask(), f);
-        if (found == 0 && !reader.overlong()) continue; // an empty line
-        if (found < kNeeded || reader.overlong()) {
-            out.badLines.push_back(reader.lineNumber());
-            continue;
+    // First pass, as light as the listing: the head of every line tells
+    // which plan of each client is the latest.
+    std::unordered_map<std::string, std::size_t> byName;
+    {
+        LineReader reader(planPath);
+        std::string_view line;
+        std::vector<std::string> f;
+        while (reader.Next(line)) {
+            const std::size_t found = SplitCommaTextSelected(line, kHead, kHeadKeep, f);
+            if (found == 0 && !reader.overlong()) continue; // an empty line
+            if (found < kHead || reader.overlong()) {
+                out.badLines.push_back(reader.lineNumber());
+                continue;
+            }
+            std::optional<CalDate> date = ParseDateText(f[PlanField::PlanDate]);
+            auto [it, added] = byName.try_emplace(f[PlanField::ClientName], out.clients.size());
+            if (added) {
+                out.clients.emplace_back();
+                out.clients.back().name = it->first;
+            }
+            ClientDue& c = out.clients[it->second];
+            // Same or later date: the later line is the newer save.
+            if (!added && c.planDate && (!date || *date < *c.planDate)) continue;
+            c.planDate = date;
+            c.planDateText.swap(f[PlanField::PlanDate]);
+            c.level.swap(f[PlanField::CareLevel]);
+            c.certification.text.swap(f[PlanField::CertUntil]);
+            c.line = reader.lineNumber();
+            c.offset = reader.lineOffset();
         }
-        std::optional<CalDate> date = ParseDateText(f[PlanField::PlanDate]);
-        auto [it, added] = latest.try_emplace(f[PlanField::ClientName]);
-        Latest& l = it->second;
-        // Same or later date: the later line is the newer save.
-        if (!added && l.planDate && (!date || *date < *l.planDate)) continue;
-        l.f.swap(f);
-        l.planDate = date;
-        l.line = reader.lineNumber();
-        l.offset = reader.lineOffset();
     }
 
-    out.clients.reserve(latest.size());
-    for (auto& [name, l] : latest) {
-        ClientDue c;
-        c.name = name;
-        c.level = std::move(l.f[PlanField::CareLevel]);
-        c.planDateText = std::move(l.f[PlanField::PlanDate]);
-        c.planDate = l.planDate;
-        c.line = l.line;
-        c.offset = l.offset;
-        c.certification.kind = DueKind::Certification;
-        auto m = master.find(name);
-        c.certFromMaster = m != master.end() && !m->second.empty();
-        c.certification.text = c.certFromMaster ? m->second : std::move(l.f[PlanField::CertUntil]);
-        c.certification.end = ParseDateText(c.certification.text);
-        for (int n = 1; n <= 12; ++n) {
-            std::string& text = l.f[kFirstPeriod + n - 1];
-            if (text.find_first_not_of(" \t") == std::string::npos) continue;
-            DueItem p;
-            p.kind = n <= 4 ? DueKind::LongTermGoal : n <= 8 ? DueKind::ShortTermGoal : DueKind::Service;
-            p.row = (n - 1) % 4 + 1;
-            p.end = PeriodEndDate(text, c.planDate);
-            p.text = std::move(text);
-            c.periods.push_back(std::move(p));
+    // Second pass: the period fields of the latest plans only, in file order.
+    std::vector<ClientDue*> inFileOrder;
+    inFileOrder.reserve(out.clients.size());
+    for (ClientDue& c : out.clients) inFileOrder.push_back(&c);
+    std::sort(inFileOrder.begin(), inFileOrder.end(),
+              [](const ClientDue* a, const ClientDue* b) { return a->offset < b->offset; });
+    {
+        LineReader reader(planPath, 16 * 1024);
+        std::string_view line;
+        std::vector<std::string> f;
+        for (ClientDue* c : inFileOrder) {
+            if (!reader.SeekTo(c->offset, c->line) || !reader.Next(line))
+                throw CoreError("ファイル「" + planPath + "」を読めません。");
+            const std::size_t found = SplitCommaTextSelected(line, kNeeded, PeriodKeep(), f);
+            if (found <= PlanField::PlanDate || f[PlanField::ClientName] != c->name || f[PlanField::PlanDate] != c->planDateText)
+                throw CoreError("ファイル「" + planPath + "」が読み込み中に変わりました。もう一度開いてください。");
+            if (found < kNeeded || reader.overlong()) {
+                // A plan cut short: its head is shown, its line named.
+                out.badLines.push_back(c->line);
+                continue;
+            }
+            FillPeriods(*c, f);
         }
-        out.clients.push_back(std::move(c));
+    }
+    std::sort(out.badLines.begin(), out.badLines.end());
+
+    for (ClientDue& c : out.clients) {
+        c.certification.kind = DueKind::Certification;
+        auto m = master.find(c.name);
+        c.certFromMaster = m != master.end() && !m->second.empty();
+        if (c.certFromMaster) c.certification.text = m->second;
+        c.certification.end = ParseDateText(c.certification.text);
     }
     std::sort(out.clients.begin(), out.clients.end(), [](const ClientDue& a, const ClientDue& b) {
         const std::optional<CalDate> na = a.nearest(), nb = b.nearest();

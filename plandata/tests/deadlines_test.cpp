@@ -1,6 +1,7 @@
 // Period texts to end dates, and the overview of a small plan file.
 #include "plandata/Deadlines.h"
 
+#include "app/CommaText.h"
 #include "app/CoreError.h"
 #include "plandata/PlanRecord.h"
 #include "plandata/tests/DueSamples.h"
@@ -123,6 +124,11 @@ TEST(DeadlineDates, DatesOfPlansAndMasters) {
 
 using test::DuePlan;
 
+// The first `fields` fields of a record as a line.
+std::string Cut(const PlanRecord& r, int fields) {
+    return JoinCommaText(std::vector<std::string>(r.f.begin(), r.f.begin() + fields));
+}
+
 class DueOverviewTest : public ::testing::Test {
 protected:
     std::string path(const char* name) const { return (dir_.path() + "/" + name).toStdString(); }
@@ -151,15 +157,22 @@ TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
         BuildRecordLine(DuePlan("田中", "令和08年2月1日", "要介護４", "令和08年7月31日")),
         BuildRecordLine(DuePlan("田中", "令和08年2月1日", "要介護５", "令和08年8月31日")),
         BuildRecordLine(DuePlan("高橋", "令和08年2月1日", "要介護１", "")),
+        // The latest plan of 伊藤 cut short after its goals.
+        BuildRecordLine(DuePlan("伊藤", "令和08年1月1日", "要介護１", "令和08年1月31日", {{5, "1週間"}})),
+        Cut(DuePlan("伊藤", "令和08年2月1日", "要介護２", "令和08年2月28日", {{5, "1週間"}}), 30),
     });
     MasterCertDates master{{S("佐藤"), "2026/01/31"}, {S("田中"), ""}};
     const DueOverview o = BuildDueOverview(file, master);
-    EXPECT_EQ(o.badLines, std::vector<long>{3});
+    EXPECT_EQ(o.badLines, (std::vector<long>{3, 12}));
 
     // Nearest date first; a client without any date last.
     std::vector<std::string> order;
     for (const ClientDue& c : o.clients) order.push_back(c.name);
-    EXPECT_EQ(order, (std::vector<std::string>{S("佐藤"), S("山田"), S("田中"), S("鈴木"), S("高橋")}));
+    EXPECT_EQ(order, (std::vector<std::string>{S("佐藤"), S("山田"), S("伊藤"), S("田中"), S("鈴木"), S("高橋")}));
+    // A cut plan is named, and only its head is shown: no period is guessed.
+    EXPECT_EQ(o.clients[2].line, 12);
+    EXPECT_EQ(o.clients[2].level, S("要介護２"));
+    EXPECT_TRUE(o.clients[2].periods.empty());
 
     const ClientDue& sato = o.clients[0];
     EXPECT_TRUE(sato.certFromMaster); // the master's date over the plan's
@@ -180,19 +193,19 @@ TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
     EXPECT_EQ(yamada.nearestPeriod()->label(), S("短期目標 1"));
     EXPECT_EQ(Show(yamada.nearestPeriod()->end), "2026/02/14");
 
-    const ClientDue& tanaka = o.clients[2];
+    const ClientDue& tanaka = o.clients[3];
     EXPECT_EQ(tanaka.line, 9); // same date: the later line is the newer save
     EXPECT_EQ(tanaka.level, S("要介護５"));
     EXPECT_FALSE(tanaka.certFromMaster); // an empty master date falls back to the plan
     EXPECT_EQ(Show(tanaka.certification.end), "2026/08/31");
     EXPECT_EQ(tanaka.nearestPeriod(), nullptr);
 
-    const ClientDue& suzuki = o.clients[3];
+    const ClientDue& suzuki = o.clients[4];
     EXPECT_EQ(suzuki.line, 7);
     EXPECT_EQ(suzuki.periods.size(), 1u);
     EXPECT_EQ(suzuki.periods[0].label(), S("長期目標 3"));
 
-    EXPECT_FALSE(o.clients[4].nearest());
+    EXPECT_FALSE(o.clients[5].nearest());
 }
 
 TEST_F(DueOverviewTest, MasterCertificationDatesAndMissingFiles) {
