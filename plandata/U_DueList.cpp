@@ -119,8 +119,8 @@ TF_DueList::TF_DueList() {
         int x;
     };
     const Spin spins[] = {
-        {&SpinOrange, "SpinOrange", "橙：残り日数", 280},
-        {&SpinYellow, "SpinYellow", "黄：残り日数", 440},
+        {&SpinOrange, "SpinOrange", "橙：残り日数", 272},
+        {&SpinYellow, "SpinYellow", "黄：残り日数", 448},
     };
     for (const Spin& s : spins) {
         MakeLabel(this, QString::fromLatin1(s.name) + QStringLiteral("Label"), s.x, 46, U(s.caption),
@@ -129,7 +129,7 @@ TF_DueList::TF_DueList() {
         spin->setObjectName(QString::fromLatin1(s.name));
         spin->setRange(0, 3650);
         spin->setSuffix(U(" 日以内"));
-        spin->setGeometry(s.x + 76, 42, 73, 21);
+        spin->setGeometry(s.x + 76, 42, 89, 21);
         connect(spin, &QSpinBox::valueChanged, this, [this] {
             if (loadingPrefs_) return;
             SavePrefs();
@@ -139,7 +139,7 @@ TF_DueList::TF_DueList() {
     }
     ChkReminder = new QCheckBox(U("起動時に知らせる"), this);
     ChkReminder->setObjectName(QStringLiteral("ChkReminder"));
-    ChkReminder->setGeometry(600, 42, 137, 21);
+    ChkReminder->setGeometry(632, 42, 137, 21);
     connect(ChkReminder, &QCheckBox::toggled, this, [this] {
         if (!loadingPrefs_) SavePrefs();
     });
@@ -155,7 +155,7 @@ TF_DueList::TF_DueList() {
     GridDue->setSelectionMode(QAbstractItemView::SingleSelection);
     GridDue->verticalHeader()->setVisible(false);
     GridDue->verticalHeader()->setDefaultSectionSize(18);
-    const int widths[ColumnCount] = {100, 64, 104, 80, 52, 80, 80, 52, 190};
+    const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164};
     for (int c = 0; c < ColumnCount; ++c) GridDue->setColumnWidth(c, widths[c]);
     connect(GridDue, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridDueDblClick(row); });
 
