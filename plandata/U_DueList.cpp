@@ -188,9 +188,9 @@ void TF_DueList::SavePrefs() {
 
 void TF_DueList::Open() {
     ShowModeless(this);
-    if (!ListedFile.isEmpty()) return;
-    const std::string last = ReadPrefsQuietly().Get(kFileKey);
-    if (!last.empty() && QFile::exists(QFile::decodeName(last.c_str()))) ListFile(QFile::decodeName(last.c_str()));
+    // The last used file, read afresh: plans may have been saved since.
+    const QString last = QFile::decodeName(ReadPrefsQuietly().Get(kFileKey).c_str());
+    if (!last.isEmpty() && QFile::exists(last)) ListFile(last);
 }
 
 void TF_DueList::BtnFileClick() {

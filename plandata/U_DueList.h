@@ -46,7 +46,7 @@ public:
     static constexpr int kNameRole = Qt::UserRole + 2;
     static constexpr int kDateRole = Qt::UserRole + 3;
 
-    // Shows the window; the first time, with the last used file listed.
+    // Shows the window with the last used file listed.
     void Open();
     void BtnFileClick();
     void GridDueDblClick(int row);
