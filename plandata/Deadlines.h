@@ -98,9 +98,12 @@ MasterCertDates ReadMasterCertDates(const std::string& riyouPath);
 
 // Reads a plan file: one entry per client name, from the plan with the
 // latest creation date (a later line wins a tie; a plan date that is not a
-// date counts as the oldest). Lines with too few fields are collected in
-// badLines, empty lines skipped. Throws CoreError when the file cannot be
-// opened or read.
+// date counts as the oldest). Lines the load dialog cannot list either
+// (fewer than 12 fields) are collected in badLines, and so is a latest plan
+// cut short before its period fields (the client is shown without periods);
+// empty lines are skipped. The file is read twice: the heads of all lines,
+// then the period fields of the latest plans only. Throws CoreError when the
+// file cannot be opened or read, or changes between the two readings.
 DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates& master);
 
 // One deadline as a line of the command-line report.
