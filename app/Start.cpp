@@ -3,6 +3,7 @@
 #include "app/MsgBox.h"
 #include "app/U_Main.h"
 #include "app/Vcl.h"
+#include "plandata/DueCommand.h"
 #include "plandata/ListCommand.h"
 #include "reports/PdfCommand.h"
 
@@ -32,7 +33,9 @@ void Usage() {
     std::fputs("使い方: homeplan                      画面を開きます\n"
                "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
                "        homeplan --pdf DATAFILE LINE OUT.pdf\n"
-               "                                      LINE 行目の計画を PDF にします\n",
+               "                                      LINE 行目の計画を PDF にします\n"
+               "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
+               "                                      認定と目標・サービスの期限を一覧にします\n",
                stderr);
 }
 
@@ -43,6 +46,11 @@ int HomeplanMain(int argc, char** argv) {
         if (argc != 3) return Usage(), 2;
         QCoreApplication app(argc, argv);
         return RunListCommand(argv[2]);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--due") == 0) {
+        if (argc < 3) return Usage(), 2;
+        QCoreApplication app(argc, argv);
+        return RunDueCommand(argc - 2, argv + 2);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--pdf") == 0) {
         if (argc != 5) return Usage(), 2;

@@ -12,6 +12,7 @@
 #include "masters/U_RyoM.h"
 #include "masters/U_Service.h"
 #include "plandata/PlanSave.h"
+#include "plandata/U_DueList.h"
 #include "plandata/U_ReadDT.h"
 #include "reports/QR_Keikaku1.h"
 #include "reports/QR_Keikaku2.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -67,6 +69,7 @@ TF_Main::TF_Main() {
     N8 = addItem(show, "N8", "利用者情報", &TF_Main::N8Click);
     N9 = addItem(show, "N9", "サービス内容", &TF_Main::N9Click);
     N11 = addItem(show, "N11", "環境設定", &TF_Main::N11Click);
+    N12 = addItem(show, "N12", "期限一覧", &TF_Main::N12Click);
     QMenu* help = addMenu("Help1", "ヘルプ");
     N10 = addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", &TF_Main::N10Click);
 
@@ -94,6 +97,11 @@ TF_Main::TF_Main() {
         if (b.handler) connect(*b.slot, &QPushButton::clicked, this, b.handler);
     }
     connect(BtnOwari, &QPushButton::clicked, this, [this] { BtnOwariClick(); });
+    LabelDue = MakeLabel(central, QStringLiteral("LabelDue"), 8, 216, QString(), GothicFont(12), 352, 14);
+    QPalette duePal = LabelDue->palette();
+    duePal.setColor(QPalette::WindowText, Qt::red);
+    LabelDue->setPalette(duePal);
+    LabelDue->hide();
     setTabOrder(BtnKeikaku1, BtnKeikaku2);
     setTabOrder(BtnKeikaku2, BtnKeikaku3);
     setTabOrder(BtnKeikaku3, BtnOwari);
@@ -160,6 +168,13 @@ void TF_Main::N8Click() { ShowModeless(F_RiyoM); }
 void TF_Main::N9Click() { ShowModeless(F_Service); }
 void TF_Main::N10Click() { F_Version->exec(); }
 void TF_Main::N11Click() { F_Conf->exec(); }
+void TF_Main::N12Click() { F_DueList->Open(); }
+
+void TF_Main::ShowDueReminder() {
+    const QString text = DueReminderText(QDate::currentDate());
+    SetCaption(LabelDue, text);
+    LabelDue->setVisible(!text.isEmpty());
+}
 
 void ShowModeless(QWidget* w) {
     w->show();
@@ -182,6 +197,8 @@ void CreateForms() {
     F_ReadDT = new TF_ReadDT();
     F_Version = new TF_Version();
     F_Conf = new TF_Conf();
+    F_DueList = new TF_DueList();
+    F_Main->ShowDueReminder();
 }
 
 template <class T> static void Destroy(T*& p) {
@@ -190,6 +207,7 @@ template <class T> static void Destroy(T*& p) {
 }
 
 void DestroyForms() {
+    Destroy(F_DueList);
     Destroy(F_Conf);
     Destroy(F_Version);
     Destroy(F_ReadDT);

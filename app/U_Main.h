@@ -17,7 +17,12 @@ public:
     QPushButton* BtnKeikaku3 = nullptr;
     QPushButton* BtnOwari = nullptr;
     QAction *N1 = nullptr, *N2 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
-            *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr, *N11 = nullptr;
+            *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr, *N11 = nullptr,
+            *N12 = nullptr;
+    // One line under the buttons: deadlines of the last used plan file that
+    // are past or near (empty and hidden when there are none).
+    QLabel* LabelDue = nullptr;
+    void ShowDueReminder();
 
     // Ends the program after writing "Conf.txt"; stays open when the file
     // cannot be written or the user does not confirm losing changes.
@@ -37,6 +42,7 @@ public:
     void N9Click();
     void N10Click();
     void N11Click();
+    void N12Click();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -50,7 +56,7 @@ private:
 
 extern TF_Main* F_Main;
 
-// Creates the fourteen windows once, in their fixed order; the main window
+// Creates the windows once, in their fixed order; the main window
 // first (it reads "Conf.txt"), all others hidden.
 void CreateForms();
 // Destroys them in reverse order (end of program, tests).

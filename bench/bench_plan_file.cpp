@@ -3,8 +3,11 @@
 //
 //   x_linecount      wall time of the operation / wall time of the line count
 //   x_linecount_cpu  the same in CPU time of the process
+//   x_listing        (deadline overview) wall time / wall time of the listing
 //   peak_MB          growth of the peak resident memory (VmHWM) during one run
 #include "app/CommaText.h"
+#include "app/TextHelpers.h"
+#include "plandata/Deadlines.h"
 #include "plandata/PlanFile.h"
 #include "plandata/PlanRecord.h"
 
@@ -29,6 +32,7 @@ using namespace homeplan::PlanField;
 namespace {
 
 constexpr int kRecords = 20000;
+constexpr int kClients = 2000; // ten plans a client
 std::string g_path;
 
 // Japanese text in code page 932: a run of common kanji and kana, with the
@@ -44,14 +48,19 @@ std::string Jp(int bytes, int seed) {
 
 PlanRecord RealisticRecord(int i) {
     PlanRecord r = PlanRecord::Blank();
-    r.f[ClientName] = Jp(8, i % 500) + " " + std::to_string(i % 500); // 40 plans a client
+    const int client = i % kClients, plan = i / kClients;
+    r.f[ClientName] = Jp(8, client) + " " + std::to_string(client);
     r.f[BirthDate] = "\x8F\xBA\x98\x61" "10\x94\x4E" "1\x8C\x8E" "2\x93\xFA";
     r.f[Address] = Jp(40, i);
     r.f[AuthorName] = Jp(8, 3);
     r.f[OfficeName] = Jp(20, 4);
     r.f[OfficeAddress] = Jp(40, 5);
-    r.f[PlanDate] = "R" + std::to_string(i / 365 + 1) + "/" + std::to_string(i % 365 + 1);
-    for (int f : {FirstPlanDate, CertDate, CertFrom, CertUntil}) r.f[f] = r.f[PlanDate];
+    // Plans every four months from 2021, as the sheet writes dates.
+    const CalDate made = FromDayNumber(DayNumber({2021, 1, 4}) + plan * 121 + client % 90);
+    auto era = [](const CalDate& d) { return ToEraDate(FormatCalDate(d)); };
+    r.f[PlanDate] = era(made);
+    for (int f : {FirstPlanDate, CertDate, CertFrom}) r.f[f] = r.f[PlanDate];
+    r.f[CertUntil] = era(FromDayNumber(DayNumber(made) + 364));
     r.f[CareLevel] = "\x97\x76\x89\xEE\x8C\xEC\x82\x52";
     r.f[Intentions] = Jp(60, i) + "\\" + Jp(30, i + 1);
     r.f[BoardOpinion] = Jp(40, i + 2);
@@ -60,7 +69,16 @@ PlanRecord RealisticRecord(int i) {
     r.f[UseReason] = "\x8C\x70\x91\xB1";
     r.f[CertState] = "\x94\x46\x92\xE8\x8D\xCF";
     for (int n = 1; n <= 28; ++n) r.f[Sheet2Memo(n)] = Jp(12, i + n) + "\\" + Jp(6, n);
-    for (int n = 1; n <= 12; ++n) r.f[Sheet2Edit(n)] = std::to_string(n % 6 + 1) + "\x83\x96\x8C\x8E";
+    // Period texts: picker durations, written ranges, and a text that is no date.
+    for (int n = 1; n <= 12; ++n) {
+        const CalDate end = FromDayNumber(DayNumber(made) + 30 * n + client % 7);
+        switch ((n + i) % 4) {
+        case 0: r.f[Sheet2Edit(n)] = std::to_string(n % 6 + 1) + "\x83\x96\x8C\x8E"; break; // nヶ月
+        case 1: r.f[Sheet2Edit(n)] = era(made) + "\x81\x60" + era(end); break;                 // ～
+        case 2: r.f[Sheet2Edit(n)] = FormatCalDate(made) + "~" + FormatCalDate(end); break;
+        default: r.f[Sheet2Edit(n)] = "\x90\x8F\x8E\x9E"; break;                                // 随時
+        }
+    }
     for (int k = 0; k < 168; ++k) {
         if ((k + i) % 3 == 0) continue; // two cells of three coloured
         WeekCellState s;
@@ -160,6 +178,31 @@ void BM_ListPlanFile(benchmark::State& state) {
     });
 }
 
+// The deadline overview, measured in each iteration beside the line count
+// and the listing of the same file.
+void BM_DueOverview(benchmark::State& state) {
+    std::vector<double> vsCount, vsList, cpuVsList;
+    double peak = 0;
+    for (auto _ : state) {
+        const Sample count = Measure([] { benchmark::DoNotOptimize(CountLines(g_path)); });
+        const Sample list = Measure([] { benchmark::DoNotOptimize(ListPlanFile(g_path)); });
+        const Sample due = Measure([] {
+            DueOverview o = BuildDueOverview(g_path, {});
+            if (o.clients.size() != kClients || !o.badLines.empty()) std::abort();
+        });
+        state.SetIterationTime(due.wall);
+        vsCount.push_back(due.wall / count.wall);
+        vsList.push_back(due.wall / list.wall);
+        cpuVsList.push_back(due.cpu / std::max(list.cpu, 1e-9));
+        peak = std::max(peak, due.peakMb);
+    }
+    state.counters["x_linecount"] = Median(vsCount);
+    state.counters["x_listing"] = Median(vsList);
+    state.counters["x_listing_cpu"] = Median(cpuVsList);
+    state.counters["peak_MB"] = peak;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(g_path)) / 1e6;
+}
+
 void BM_ReadLastRecordByLine(benchmark::State& state) {
     Run(state, [] { benchmark::DoNotOptimize(ReadRecordAtLine(g_path, kRecords)); });
 }
@@ -191,6 +234,7 @@ int main(int argc, char** argv) {
     CountLines(g_path); // the file into the page cache
     for (auto [name, fn] : {std::pair{"CountLines", &BM_CountLines},
                             std::pair{"ListPlanFile", &BM_ListPlanFile},
+                            std::pair{"DueOverview", &BM_DueOverview},
                             std::pair{"ReadLastRecordByLine", &BM_ReadLastRecordByLine},
                             std::pair{"LoadLastListedRecord", &BM_LoadLastListedRecord},
                             std::pair{"LoadLastRecordBySearch", &BM_LoadLastRecordBySearch}})

@@ -7,6 +7,7 @@
 #include "app/Vcl.h"
 #include "plandata/EditorControls.h"
 #include "plandata/PlanFile.h"
+#include "plandata/U_DueList.h"
 #include "sheets/LimitedMemo.h"
 #include "sheets/U_Keikaku1.h"
 #include "sheets/U_Keikaku2.h"
@@ -111,6 +112,7 @@ void SavePlan(QWidget* parent) {
         if (path.isEmpty()) return;
         AppendRecordLine(QFile::encodeName(path).toStdString(), line);
         PlanModified = false;
+        RememberPlanFile(path);
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);
     }

@@ -6,6 +6,7 @@
 #include "app/Vcl.h"
 #include "plandata/PlanFile.h"
 #include "plandata/PlanLoad.h"
+#include "plandata/U_DueList.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -127,6 +128,7 @@ void TF_ReadDT::ListBox1DblClick() {
             return;
         }
         LoadRecordIntoEditors(found->record);
+        RememberPlanFile(ChosenDataFile);
         accept();
     } catch (const std::exception& e) {
         // Nothing was loaded; the dialog stays open.

@@ -1,0 +1,123 @@
+#pragma once
+// Deadlines of every client: the end of the certification and the end dates
+// of the goal and service periods of sheet (2), taken from each client's
+// latest plan in a plan file. Dates, period texts and the overview; no Qt.
+// Every std::string is code page 932 bytes exactly as stored.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace homeplan {
+
+// A day of the Gregorian calendar.
+struct CalDate {
+    int year = 0, month = 0, day = 0;
+    bool operator==(const CalDate&) const = default;
+};
+inline bool operator<(const CalDate& a, const CalDate& b) {
+    return a.year != b.year ? a.year < b.year : a.month != b.month ? a.month < b.month : a.day < b.day;
+}
+inline bool operator>=(const CalDate& a, const CalDate& b) { return !(a < b); }
+
+// Days since 1970/01/01 (negative before), and back.
+long DayNumber(const CalDate& d);
+CalDate FromDayNumber(long n);
+// Days from `from` to `to` (negative when `to` is earlier).
+inline long DaysBetween(const CalDate& from, const CalDate& to) { return DayNumber(to) - DayNumber(from); }
+// "yyyy/mm/dd" with leading zeros.
+std::string FormatCalDate(const CalDate& d);
+bool IsValidDate(int year, int month, int day);
+
+// One date as care managers write it: "令和8年1月1日" (元年 too), "R8.1.1",
+// "2026/1/1", "2026年1月1日", or "8.1.1" / "8年1月1日" in the era of
+// `eraOf`; full- or half-width digits, blanks and line breaks anywhere.
+// An era date before the first day of its era is not a date. nullopt for
+// anything else.
+std::optional<CalDate> ParseDateText(std::string_view text,
+                                     std::optional<CalDate> eraOf = std::nullopt);
+
+// The end of a period of n weeks, months or years that starts on `start`,
+// counted as Japanese law counts periods: the day before the same day n
+// weeks, months or years later; where that month has no such day, its last
+// day.
+enum class PeriodUnit { Week, Month, Year };
+CalDate PeriodEnd(const CalDate& start, int n, PeriodUnit unit);
+
+// The end date a period field of sheet (2) gives: a duration of the picker
+// ("1週間", "3ヶ月", "1年", ...) counted from the plan date, or the end of
+// an explicit range "start～end" ("～", "〜", "~" or "-" between). A bare
+// date of the range takes the era of the date before it, else that of the
+// plan date. nullopt ("unknown") for anything else, for a range that ends
+// before it starts, and for a duration without a plan date.
+std::optional<CalDate> PeriodEndDate(std::string_view text, std::optional<CalDate> planDate);
+
+// What a deadline belongs to.
+enum class DueKind { Certification, LongTermGoal, ShortTermGoal, Service };
+
+struct DueItem {
+    DueKind kind = DueKind::Certification;
+    int row = 0;              // row 1..4 of sheet (2); 0 for the certification
+    std::string text;         // the text the date was read from
+    std::optional<CalDate> end; // nullopt: not a date ("unknown")
+    // "認定の有効期間", "長期目標 2", "短期目標 1", "サービス 4".
+    std::string label() const;
+};
+
+// The deadlines of one client, from the client's latest plan.
+struct ClientDue {
+    std::string name;
+    std::string level;        // care-need level of the plan
+    std::string planDateText; // as stored
+    std::optional<CalDate> planDate;
+    long line = 0;            // line of that plan in the file, from 1
+    std::uint64_t offset = 0; // byte offset of that line
+    DueItem certification;    // the client master's value, else the plan's
+    bool certFromMaster = false;
+    std::vector<DueItem> periods; // every period field that is not empty, in field order
+
+    // The period with the earliest known end; nullptr when none is known.
+    const DueItem* nearestPeriod() const;
+    // The earlier of the certification end and the nearest period end.
+    std::optional<CalDate> nearest() const;
+};
+
+struct DueOverview {
+    std::vector<ClientDue> clients; // sorted: nearest date first, clients without any date last
+    std::vector<long> badLines;     // lines that are not plan records
+};
+
+// Certification end dates of the client master ("Riyou.txt"): the name
+// (field 2) of the last line that holds it, to its "valid to" (field 9).
+inline constexpr const char* kClientMasterFileName = "Riyou.txt";
+using MasterCertDates = std::unordered_map<std::string, std::string>;
+// A missing file gives no dates; one that cannot be read throws CoreError.
+MasterCertDates ReadMasterCertDates(const std::string& riyouPath);
+
+// Reads a plan file: one entry per client name, from the plan with the
+// latest creation date (a later line wins a tie; a plan date that is not a
+// date counts as the oldest). Lines the load dialog cannot list either
+// (fewer than 12 fields) are collected in badLines, and so is a latest plan
+// cut short before its period fields (the client is shown without periods);
+// empty lines are skipped. The file is read twice: the heads of all lines,
+// then the period fields of the latest plans only. Throws CoreError when the
+// file cannot be opened or read, or changes between the two readings.
+DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates& master);
+
+// One deadline as a line of the command-line report.
+struct DueLine {
+    const ClientDue* client;
+    const DueItem* item;
+    long daysLeft;
+};
+// Every deadline with a known end date, sorted by end date (then name and
+// kind). With `within`, only those ending at most that many days after
+// `today` and those already past.
+std::vector<DueLine> DueLines(const DueOverview& overview, const CalDate& today,
+                              std::optional<int> within = std::nullopt);
+// "client\tkind\tyyyy/mm/dd\tdays\tplan date\tline".
+std::string FormatDueLine(const DueLine& line);
+
+} // namespace homeplan
