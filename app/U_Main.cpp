@@ -8,6 +8,7 @@
 #include "app/U_Version.h"
 #include "app/Unsaved.h"
 #include "app/Vcl.h"
+#include "masters/U_Bunrei.h"
 #include "masters/U_Jisya.h"
 #include "masters/U_RyoM.h"
 #include "masters/U_Service.h"
@@ -67,6 +68,7 @@ TF_Main::TF_Main() {
     N8 = addItem(show, "N8", "利用者情報", &TF_Main::N8Click);
     N9 = addItem(show, "N9", "サービス内容", &TF_Main::N9Click);
     N11 = addItem(show, "N11", "環境設定", &TF_Main::N11Click);
+    N12 = addItem(show, "N12", "文例マスター", &TF_Main::N12Click);
     QMenu* help = addMenu("Help1", "ヘルプ");
     N10 = addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", &TF_Main::N10Click);
 
@@ -149,6 +151,7 @@ void TF_Main::N8Click() { ShowModeless(F_RiyoM); }
 void TF_Main::N9Click() { ShowModeless(F_Service); }
 void TF_Main::N10Click() { F_Version->exec(); }
 void TF_Main::N11Click() { F_Conf->exec(); }
+void TF_Main::N12Click() { ShowModeless(F_Bunrei); }
 
 void ShowModeless(QWidget* w) {
     w->show();
@@ -171,6 +174,7 @@ void CreateForms() {
     F_ReadDT = new TF_ReadDT();
     F_Version = new TF_Version();
     F_Conf = new TF_Conf();
+    F_Bunrei = new TF_Bunrei();
 }
 
 template <class T> static void Destroy(T*& p) {
@@ -179,6 +183,7 @@ template <class T> static void Destroy(T*& p) {
 }
 
 void DestroyForms() {
+    Destroy(F_Bunrei);
     Destroy(F_Conf);
     Destroy(F_Version);
     Destroy(F_ReadDT);
