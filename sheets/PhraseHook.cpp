@@ -74,7 +74,8 @@ class PhraseHook : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != memo_) return false;
+        // Keys come to the memo, a right click to its viewport.
+        if (watched != memo_ && watched != memo_->viewport()) return false;
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 &&
             static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
@@ -110,7 +111,10 @@ class PhraseHook : public QObject {
 } // namespace
 
 void InstallPhraseHook(LimitedMemo* memo, const std::string& category) {
-    memo->installEventFilter(new PhraseHook(memo, category));
+    auto* hook = new PhraseHook(memo, category);
+    memo->installEventFilter(hook);
+    // The memo's own filter of its viewport would take the right click first.
+    memo->viewport()->installEventFilter(hook);
 }
 
 PhrasePicker::PhrasePicker(LimitedMemo* memo, std::string category)
