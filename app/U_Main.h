@@ -17,7 +17,8 @@ public:
     QPushButton* BtnKeikaku3 = nullptr;
     QPushButton* BtnOwari = nullptr;
     QAction *N1 = nullptr, *N2 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
-            *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr, *N11 = nullptr, *N12 = nullptr;
+            *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr, *N11 = nullptr,
+            *N12 = nullptr;
 
     // Ends the program after writing "Conf.txt"; stays open when the file
     // cannot be written or the user does not confirm losing changes.

@@ -60,8 +60,10 @@ TF_Bunrei::TF_Bunrei() : MasterForm(kPhraseFileName) {
         const char* name;
         const char* caption;
     };
-    const Btn buttons[] = {{&Button1, "Button1", "追加"},     {&BtnMody, "BtnMody", "編集"},
-                           {&BtnDelete, "BtnDelete", "削除"}, {&Btn_Write, "Btn_Write", "書込"},
+    const Btn buttons[] = {{&Button1, "Button1", "追加"},
+                           {&BtnMody, "BtnMody", "編集"},
+                           {&BtnDelete, "BtnDelete", "削除"},
+                           {&Btn_Write, "Btn_Write", "書込"},
                            {&Bnt_Cansel, "Bnt_Cansel", "戻る"}};
     int x = 64;
     for (const Btn& b : buttons) {

@@ -220,8 +220,9 @@ void PhrasePicker::ShowCurrent() {
     BtnInsert->setEnabled(any);
     if (!any) {
         Memo1->clear();
-        Label1->setText(phrases_.empty() ? U("文例がありません。「管理」→「文例マスター」で登録できます。")
-                                         : U("該当する文例がありません。"));
+        Label1->setText(phrases_.empty()
+                            ? U("文例がありません。「管理」→「文例マスター」で登録できます。")
+                            : U("該当する文例がありません。"));
         return;
     }
     const QString text = PhraseText(phrases_[static_cast<std::size_t>(row)]);

@@ -31,12 +31,12 @@ class PhrasePicker : public QDialog {
   public:
     PhrasePicker(LimitedMemo* memo, std::string category);
 
-    QLineEdit* Edit1 = nullptr;        // the filter
-    QCheckBox* CheckBox1 = nullptr;    // "すべての分類"
-    QListWidget* ListBox1 = nullptr;   // the phrases, one row each
-    QPlainTextEdit* Memo1 = nullptr;   // the whole phrase of the current row
-    QLabel* Label1 = nullptr;          // the lines it takes and the lines left
-    QPushButton* BtnInsert = nullptr;  // also Enter and a double-click
+    QLineEdit* Edit1 = nullptr;       // the filter
+    QCheckBox* CheckBox1 = nullptr;   // "すべての分類"
+    QListWidget* ListBox1 = nullptr;  // the phrases, one row each
+    QPlainTextEdit* Memo1 = nullptr;  // the whole phrase of the current row
+    QLabel* Label1 = nullptr;         // the lines it takes and the lines left
+    QPushButton* BtnInsert = nullptr; // also Enter and a double-click
     QPushButton* BtnCancel = nullptr;
 
     // Puts the current phrase in at the memo's cursor (asking first when it

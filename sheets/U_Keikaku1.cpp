@@ -107,9 +107,9 @@ const Section kSections[5] = {
 // clang-format on
 
 // The phrases each row takes in; rows 1 and 5 have none of their own.
-const std::optional<PhraseKind> kPhraseKinds[5] = {
-    std::nullopt, PhraseKind::Intentions, PhraseKind::BoardOpinion, PhraseKind::AssistPolicy,
-    std::nullopt};
+const std::optional<PhraseKind> kPhraseKinds[5] = {std::nullopt, PhraseKind::Intentions,
+                                                   PhraseKind::BoardOpinion,
+                                                   PhraseKind::AssistPolicy, std::nullopt};
 
 QString Name(const char* n) {
     return QString::fromLatin1(n);

@@ -166,7 +166,8 @@ void TF_Keikaku2::BuildDataControls() {
                     new LimitedMemo(this, QStringLiteral("Memo%1").arg(n), col.ctrlX, row.memoY,
                                     col.ctrlW, row.memoH, GothicFont(12), row.maxLines, true);
                 RequestHiraganaOnFocus(m);
-                InstallPhraseHook(m, kTextPhrases[textColumn] ? PhraseCategory(*kTextPhrases[textColumn]) : "");
+                InstallPhraseHook(
+                    m, kTextPhrases[textColumn] ? PhraseCategory(*kTextPhrases[textColumn]) : "");
                 Memo[n - 1] = m;
                 break;
             }

@@ -38,19 +38,19 @@ struct MatchCase {
 
 TEST(PhraseMatch, WidthKanaCaseAndPlace) {
     const MatchCase cases[] = {
-        {"訪問介護（身体）", "介護", true},              // anywhere, not only the start
-        {"ホームヘルプ", "へるぷ", true},                // hiragana finds katakana
-        {"ほーむへるぷ", "ホーム", true},                // and the other way round
-        {"ホームヘルプ", "ﾍﾙﾌﾟ", true},                  // half-width katakana, voiced mark joined
-        {"ﾍﾙﾊﾟｰ", "ヘルパー", true},                     // half-width in the phrase
-        {"週２回、ＡＤＬ確認", "2回", true},             // full-width digits
-        {"週２回、ＡＤＬ確認", "adl", true},             // full-width letters, any case
-        {"自宅で\n暮らす", "自宅で暮らす", true},        // across a line break
-        {"ヴィラ", "ゔぃら", true},                      // the rare kana pair
+        {"訪問介護（身体）", "介護", true},       // anywhere, not only the start
+        {"ホームヘルプ", "へるぷ", true},         // hiragana finds katakana
+        {"ほーむへるぷ", "ホーム", true},         // and the other way round
+        {"ホームヘルプ", "ﾍﾙﾌﾟ", true},           // half-width katakana, voiced mark joined
+        {"ﾍﾙﾊﾟｰ", "ヘルパー", true},              // half-width in the phrase
+        {"週２回、ＡＤＬ確認", "2回", true},      // full-width digits
+        {"週２回、ＡＤＬ確認", "adl", true},      // full-width letters, any case
+        {"自宅で\n暮らす", "自宅で暮らす", true}, // across a line break
+        {"ヴィラ", "ゔぃら", true},               // the rare kana pair
         {"訪問介護", "訪問看護", false},
-        {"かいご", "がいご", false},                     // voiced is not unvoiced
+        {"かいご", "がいご", false}, // voiced is not unvoiced
         {"ヘルプ", "ヘルパ", false},
-        {"何でも", "", true},                            // nothing typed: everything
+        {"何でも", "", true}, // nothing typed: everything
     };
     for (const MatchCase& c : cases)
         EXPECT_EQ(PhraseMatches(Q(c.phrase), Q(c.typed)), c.matches)
@@ -90,7 +90,8 @@ TEST_F(PhraseMasterTest, MenuOpensItAndItKeepsCommasBlanksAndBreaks) {
     EXPECT_EQ(Shown(F_Bunrei), QStringList({Q("【頻度】週2回, 火・金↵\"午前\"")}));
     EXPECT_TRUE(msg::History().isEmpty());
     F_Bunrei->Btn_Write->click();
-    EXPECT_EQ(ReadBytes(QStringLiteral("Bunrei.txt")), S("頻度,\"週2回, 火・金\\\"\"午前\"\"\"\r\n"));
+    EXPECT_EQ(ReadBytes(QStringLiteral("Bunrei.txt")),
+              S("頻度,\"週2回, 火・金\\\"\"午前\"\"\"\r\n"));
 
     // A new window reads it back; selecting fills both inputs.
     DestroyForms();
@@ -125,14 +126,16 @@ TEST_F(PhraseMasterTest, FilterByCategoryAndText) {
                                                "課題,ヘルパーに来てほしい\r\n"));
     CreateForms();
     F_Bunrei->ComboBox2->setCurrentText(Q("サービス種別"));
-    EXPECT_EQ(Shown(F_Bunrei), QStringList({Q("【サービス種別】ホームヘルプ"), Q("【サービス種別】デイサービス")}));
+    EXPECT_EQ(Shown(F_Bunrei),
+              QStringList({Q("【サービス種別】ホームヘルプ"), Q("【サービス種別】デイサービス")}));
     for (QChar ch : Q("ﾍﾙ")) { // as an input method sends committed text
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QCoreApplication::sendEvent(F_Bunrei->Edit1, &press);
     }
     EXPECT_EQ(Shown(F_Bunrei), QStringList({Q("【サービス種別】ホームヘルプ")}));
     F_Bunrei->ComboBox2->setCurrentIndex(0); // every category
-    EXPECT_EQ(Shown(F_Bunrei), QStringList({Q("【サービス種別】ホームヘルプ"), Q("【課題】ヘルパーに来てほしい")}));
+    EXPECT_EQ(Shown(F_Bunrei),
+              QStringList({Q("【サービス種別】ホームヘルプ"), Q("【課題】ヘルパーに来てほしい")}));
 
     // Adding and editing keep to the filter; the rows stay the file's lines.
     F_Bunrei->ComboBox1->setCurrentText(Q("頻度"));

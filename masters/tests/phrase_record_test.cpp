@@ -14,10 +14,10 @@ namespace homeplan {
 namespace {
 
 // Code page 932 bytes used below.
-const std::string kSo = "\x83\x5c";           // ソ (second byte 0x5C)
-const std::string kHyou = "\x95\x5c";         // 表 (second byte 0x5C)
-const std::string kIdeoSpace = "\x81\x40";    // full-width space
-const std::string kFullYen = "\x81\x8f";      // ￥
+const std::string kSo = "\x83\x5c";                 // ソ (second byte 0x5C)
+const std::string kHyou = "\x95\x5c";               // 表 (second byte 0x5C)
+const std::string kIdeoSpace = "\x81\x40";          // full-width space
+const std::string kFullYen = "\x81\x8f";            // ￥
 const std::string kIntentions = "\x88\xD3\x8C\xFC"; // 意向
 const std::string kFrequency = "\x95\x70\x93\x78";  // 頻度
 
@@ -25,8 +25,9 @@ class PhraseFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("homeplan_phrase_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("homeplan_phrase_" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -48,8 +49,8 @@ TEST_F(PhraseFileTest, TextsSurviveTheFile) {
         {"blanks inside and around", "  two  blanks " + kIdeoSpace, "  two  blanks " + kIdeoSpace},
         {"line breaks", "first\r\nsecond\r\n\r\nfourth", "first\r\nsecond\r\n\r\nfourth"},
         {"lone LF and CR count as breaks", "a\nb\rc", "a\r\nb\r\nc"},
-        {"second byte 0x5C before a break and at the end",
-         kSo + "\r\n" + kHyou + "," + kSo, kSo + "\r\n" + kHyou + "," + kSo},
+        {"second byte 0x5C before a break and at the end", kSo + "\r\n" + kHyou + "," + kSo,
+         kSo + "\r\n" + kHyou + "," + kSo},
         {"a single-byte backslash cannot come back as a break", "100\\ C:\\x",
          "100" + kFullYen + " C:" + kFullYen + "x"},
         {"break at both ends", "\r\nmid\r\n", "\r\nmid\r\n"},

@@ -104,14 +104,15 @@ TEST_F(PhraseHookTest, ContextMenuInsertsAPhraseOfTheMemosCategoryAtTheCursor) {
     Choose(menu, "PhraseInsert");
     PhrasePicker* picker = Picker(memo);
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(ShownRows(picker),
-              QStringList({Q("本人：自宅で暮らし続けたい。"), Q("家族：ヘルパーの手を借りたい。")}));
+    EXPECT_EQ(ShownRows(picker), QStringList({Q("本人：自宅で暮らし続けたい。"),
+                                              Q("家族：ヘルパーの手を借りたい。")}));
 
     // Typing filters, ignoring width and katakana/hiragana.
     picker->Edit1->setText(Q("へるぱｰ"));
     EXPECT_EQ(ShownRows(picker), QStringList({Q("家族：ヘルパーの手を借りたい。")}));
     EXPECT_EQ(picker->Memo1->toPlainText(), Q("家族：ヘルパーの手を借りたい。"));
-    EXPECT_TRUE(picker->Label1->text().contains(Q("残り 3 行"))) << picker->Label1->text().toStdString();
+    EXPECT_TRUE(picker->Label1->text().contains(Q("残り 3 行")))
+        << picker->Label1->text().toStdString();
 
     QTest::keyClick(picker->Edit1, Qt::Key_Return);
     EXPECT_EQ(memo->toPlainText(), Q("前家族：ヘルパーの手を借りたい。\n後"));
