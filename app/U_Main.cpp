@@ -8,6 +8,7 @@
 #include "app/U_Version.h"
 #include "app/Unsaved.h"
 #include "app/Vcl.h"
+#include "masters/U_Bunrei.h"
 #include "masters/U_Jisya.h"
 #include "masters/U_RyoM.h"
 #include "masters/U_Service.h"
@@ -70,6 +71,7 @@ TF_Main::TF_Main() {
     N9 = addItem(show, "N9", "サービス内容", &TF_Main::N9Click);
     N11 = addItem(show, "N11", "環境設定", &TF_Main::N11Click);
     N12 = addItem(show, "N12", "期限一覧", &TF_Main::N12Click);
+    N13 = addItem(show, "N13", "文例マスター", &TF_Main::N13Click);
     QMenu* help = addMenu("Help1", "ヘルプ");
     N10 = addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", &TF_Main::N10Click);
 
@@ -175,6 +177,7 @@ void TF_Main::ShowDueReminder() {
     SetCaption(LabelDue, text);
     LabelDue->setVisible(!text.isEmpty());
 }
+void TF_Main::N13Click() { ShowModeless(F_Bunrei); }
 
 void ShowModeless(QWidget* w) {
     w->show();
@@ -199,6 +202,7 @@ void CreateForms() {
     F_Conf = new TF_Conf();
     F_DueList = new TF_DueList();
     F_Main->ShowDueReminder();
+    F_Bunrei = new TF_Bunrei();
 }
 
 template <class T> static void Destroy(T*& p) {
@@ -208,6 +212,7 @@ template <class T> static void Destroy(T*& p) {
 
 void DestroyForms() {
     Destroy(F_DueList);
+    Destroy(F_Bunrei);
     Destroy(F_Conf);
     Destroy(F_Version);
     Destroy(F_ReadDT);

@@ -18,7 +18,7 @@ public:
     QPushButton* BtnOwari = nullptr;
     QAction *N1 = nullptr, *N2 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
             *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr, *N11 = nullptr,
-            *N12 = nullptr;
+            *N12 = nullptr, *N13 = nullptr;
     // One line under the buttons: deadlines of the last used plan file that
     // are past or near (empty and hidden when there are none).
     QLabel* LabelDue = nullptr;
@@ -43,6 +43,7 @@ public:
     void N10Click();
     void N11Click();
     void N12Click();
+    void N13Click(); // the phrase master
 
 protected:
     void closeEvent(QCloseEvent* e) override;

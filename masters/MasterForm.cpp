@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -24,6 +25,22 @@ MasterForm::MasterForm(const char* fileName) : fileName_(fileName) {
     // The exit button asks while a list holds changes not yet written.
     QPointer<MasterForm> self(this);
     RegisterUnsavedCheck([self] { return self && self->modified_; });
+}
+
+std::vector<std::string> MasterForm::SplitLine(std::string_view line) const {
+    return SplitMasterLine(line);
+}
+
+std::string MasterForm::JoinLine(const std::vector<std::string>& values) const {
+    return JoinMasterLine(values);
+}
+
+bool MasterForm::CheckValues(const std::vector<std::string>&) {
+    return true;
+}
+
+QString MasterForm::ItemText(const std::string& line) const {
+    return FromSjis(line);
 }
 
 void MasterForm::AddField(QWidget* input, const QString& caption) {
@@ -86,14 +103,13 @@ int MasterForm::SelectedRow() const {
 
 void MasterForm::AppendItem(const std::string& line) {
     entries_.push_back(line);
-    ListBox1->addItem(FromSjis(line));
+    ListBox1->addItem(ItemText(line));
 }
 
 void MasterForm::ListBox1Click() {
     const int row = SelectedRow();
     if (row < 0) return;
-    const std::vector<std::string> values =
-        SplitMasterLine(entries_[static_cast<std::size_t>(row)]);
+    const std::vector<std::string> values = SplitLine(entries_[static_cast<std::size_t>(row)]);
     QString unreadable;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         // A line not written here may be short: the missing fields are empty.
@@ -112,8 +128,16 @@ void MasterForm::ListBox1Click() {
             }
         } else if (auto* edit = qobject_cast<QLineEdit*>(input)) {
             edit->setText(FromSjis(value));
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(input)) {
+            QString text = FromSjis(value);
+            text.replace(U("\r\n"), U("\n"));
+            memo->setPlainText(text);
         } else if (auto* combo = qobject_cast<QComboBox*>(input)) {
-            combo->setEditText(FromSjis(value));
+            // A fixed list shows nothing for a value it does not offer.
+            if (combo->isEditable())
+                combo->setEditText(FromSjis(value));
+            else
+                combo->setCurrentIndex(combo->findText(FromSjis(value)));
         }
     }
     if (!unreadable.isEmpty())
@@ -131,15 +155,17 @@ bool MasterForm::BuildLine(std::string& line) {
             text = edit->text();
         else if (auto* combo = qobject_cast<QComboBox*>(f.input))
             text = combo->currentText();
+        const auto* memo = qobject_cast<QPlainTextEdit*>(f.input);
+        if (memo) text = memo->toPlainText().replace(QLatin1Char('\n'), U("\r\n"));
         // The file keeps one record per line and splits it at commas, so
         // neither a comma nor a line break can be stored in a field.
-        if (text.contains(QLatin1Char(','))) {
+        if (!FieldsKeepCommas() && text.contains(QLatin1Char(','))) {
             msg::Info(this, U("「") + f.caption +
                                 U("」に半角のカンマ「,」があります。カンマはファイルに保存できない"
                                   "ため、取り除いてください。"));
             return false;
         }
-        if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+        if (!memo && (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))) {
             msg::Info(this, U("「") + f.caption +
                                 U("」に改行があります。改行はファイルに保存できないため、取り除いて"
                                   "ください。"));
@@ -154,17 +180,20 @@ bool MasterForm::BuildLine(std::string& line) {
         }
         values.push_back(std::move(sjis.bytes));
     }
-    line = JoinMasterLine(values);
+    if (!CheckValues(values)) return false;
+    line = JoinLine(values);
     return true;
 }
 
 void MasterForm::ClearTextInputs() {
-    // The date pickers keep their dates.
+    // The date pickers keep their dates, fixed lists their choice.
     for (const Field& f : fields_) {
         if (auto* edit = qobject_cast<QLineEdit*>(f.input))
             edit->clear();
-        else if (auto* combo = qobject_cast<QComboBox*>(f.input))
+        else if (auto* combo = qobject_cast<QComboBox*>(f.input); combo && combo->isEditable())
             combo->setEditText(QString());
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(f.input))
+            memo->clear();
     }
 }
 
@@ -184,7 +213,7 @@ void MasterForm::ModifyClick() {
     std::string line;
     if (!BuildLine(line)) return;
     entries_[static_cast<std::size_t>(row)] = line;
-    ListBox1->item(row)->setText(FromSjis(line));
+    ListBox1->item(row)->setText(ItemText(line));
     modified_ = true;
     msg::Info(this, U("更新しました"));
 }

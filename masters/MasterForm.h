@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
@@ -34,12 +35,15 @@ class MasterForm : public QDialog {
     const std::vector<std::string>& Entries() const { return entries_; }
     // True after a change of the list until the next successful write.
     bool HasUnsavedChanges() const { return modified_; }
+    // Adds a line that has already been written to the file by other means:
+    // the list shows it, and it does not count as a change.
+    void AppendSavedEntry(const std::string& line) { AppendItem(line); }
 
   protected:
     explicit MasterForm(const char* fileName);
 
-    // Declares the next field of a line: a QLineEdit, an editable QComboBox
-    // or a QDateEdit, with the caption that names it in messages.
+    // Declares the next field of a line: a QLineEdit, an editable QComboBox,
+    // a QDateEdit or a multi-line QPlainTextEdit, with the caption that names it in messages.
     void AddField(QWidget* input, const QString& caption);
     // The list box, filled from the file; call once the fields are declared.
     QListWidget* MakeList(int x, int y, int w, int h);
@@ -47,6 +51,19 @@ class MasterForm : public QDialog {
                         QPushButton* write, QPushButton* back);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The line format. The lists of names split and join at bare commas and
+    // refuse a comma or a line break in a field; a list whose lines follow
+    // another format overrides these. Values are code page 932; a value of a
+    // multi-line input holds its line breaks as CR LF.
+    virtual std::vector<std::string> SplitLine(std::string_view line) const;
+    virtual std::string JoinLine(const std::vector<std::string>& values) const;
+    virtual bool FieldsKeepCommas() const { return false; }
+    // A last look at the values before they become a line: false (after a
+    // message) keeps the list as it is.
+    virtual bool CheckValues(const std::vector<std::string>& values);
+    // What the list shows for a line.
+    virtual QString ItemText(const std::string& line) const;
 
   private:
     struct Field {

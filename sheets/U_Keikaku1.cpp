@@ -10,6 +10,7 @@
 #include "app/U_Gloval.h"
 #include "app/Vcl.h"
 #include "sheets/LimitedMemo.h"
+#include "sheets/PhraseHook.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <optional>
 
 using namespace homeplan;
 
@@ -102,6 +105,11 @@ const Section kSections[5] = {
      false, 0},
 };
 // clang-format on
+
+// The phrases each row takes in; rows 1 and 5 have none of their own.
+const std::optional<PhraseKind> kPhraseKinds[5] = {std::nullopt, PhraseKind::Intentions,
+                                                   PhraseKind::BoardOpinion,
+                                                   PhraseKind::AssistPolicy, std::nullopt};
 
 QString Name(const char* n) {
     return QString::fromLatin1(n);
@@ -302,6 +310,7 @@ void TF_Keikaku1::BuildSections() {
                      s.whiteBackground ? QColor(Qt::white) : pal.color(QPalette::Button));
         Memo[i]->setPalette(pal);
         RequestHiraganaOnFocus(Memo[i]);
+        InstallPhraseHook(Memo[i], kPhraseKinds[i] ? PhraseCategory(*kPhraseKinds[i]) : "");
     }
 }
 

@@ -6,11 +6,14 @@
 #include "app/U_Main.h"
 #include "app/Vcl.h"
 #include "sheets/LimitedMemo.h"
+#include "sheets/PhraseHook.h"
 #include "sheets/U_Kikan.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <optional>
 
 using namespace homeplan;
 
@@ -44,6 +47,12 @@ const Column kColumns[11] = {
     {"期間",         864, 40,  868, 34,  Kind::Period},
 };
 // clang-format on
+
+// The phrases of the text columns in order; the provider office has none.
+const std::optional<PhraseKind> kTextPhrases[7] = {
+    PhraseKind::Needs,          PhraseKind::LongTermGoal, PhraseKind::ShortTermGoal,
+    PhraseKind::ServiceContent, PhraseKind::ServiceType,  std::nullopt,
+    PhraseKind::Frequency};
 
 struct Row {
     int cellY, cellH;
@@ -157,6 +166,8 @@ void TF_Keikaku2::BuildDataControls() {
                     new LimitedMemo(this, QStringLiteral("Memo%1").arg(n), col.ctrlX, row.memoY,
                                     col.ctrlW, row.memoH, GothicFont(12), row.maxLines, true);
                 RequestHiraganaOnFocus(m);
+                InstallPhraseHook(
+                    m, kTextPhrases[textColumn] ? PhraseCategory(*kTextPhrases[textColumn]) : "");
                 Memo[n - 1] = m;
                 break;
             }

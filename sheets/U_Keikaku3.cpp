@@ -7,6 +7,7 @@
 #include "app/Vcl.h"
 #include "masters/U_Service.h"
 #include "sheets/LimitedMemo.h"
+#include "sheets/PhraseHook.h"
 #include "sheets/WeekCellRules.h"
 
 #include <QLineEdit>
@@ -178,6 +179,7 @@ TF_Keikaku3::TF_Keikaku3() {
     Memo1 = new LimitedMemo(this, QStringLiteral("Memo1"), 84, 612, 777, 33, font(), 2,
                             /*foldsBreaks*/ true);
     RequestHiraganaOnFocus(Memo1);
+    InstallPhraseHook(Memo1, PhraseCategory(PhraseKind::WeeklyOther));
     setTabOrder(previous, Memo1);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TF_Keikaku3::Memo1Change);
 
