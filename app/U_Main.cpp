@@ -8,6 +8,8 @@
 #include "app/U_Version.h"
 #include "app/Unsaved.h"
 #include "app/Vcl.h"
+#include "exchange/U_Renkei.h"
+#include "masters/U_Jigyosyo.h"
 #include "masters/U_Jisya.h"
 #include "masters/U_RyoM.h"
 #include "masters/U_Service.h"
@@ -58,6 +60,7 @@ TF_Main::TF_Main() {
     QMenu* file = addMenu("File1", "ﾌｧｲﾙ");
     N1 = addItem(file, "N1", "ﾃﾞｰﾀ保存", &TF_Main::N1Click);
     N2 = addItem(file, "N2", "ﾃﾞｰﾀ読込", &TF_Main::N2Click);
+    NRenkei = addItem(file, "NRenkei", "連携CSV出力", &TF_Main::NRenkeiClick);
     QMenu* print = addMenu("Print1", "印刷");
     N4 = addItem(print, "N4", "計画書（１）", &TF_Main::N4Click);
     N5 = addItem(print, "N5", "計画書（２）", &TF_Main::N5Click);
@@ -66,6 +69,7 @@ TF_Main::TF_Main() {
     N7 = addItem(show, "N7", "自社情報", &TF_Main::N7Click);
     N8 = addItem(show, "N8", "利用者情報", &TF_Main::N8Click);
     N9 = addItem(show, "N9", "サービス内容", &TF_Main::N9Click);
+    NJigyosyo = addItem(show, "NJigyosyo", "事業所マスター", &TF_Main::NJigyosyoClick);
     N11 = addItem(show, "N11", "環境設定", &TF_Main::N11Click);
     QMenu* help = addMenu("Help1", "ヘルプ");
     N10 = addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", &TF_Main::N10Click);
@@ -148,6 +152,15 @@ void TF_Main::N7Click() { ShowModeless(FrmJisya); }
 void TF_Main::N8Click() { ShowModeless(F_RiyoM); }
 void TF_Main::N9Click() { ShowModeless(F_Service); }
 void TF_Main::N10Click() { F_Version->exec(); }
+void TF_Main::NJigyosyoClick() {
+    if (!F_Jigyosyo) F_Jigyosyo = new TF_Jigyosyo();
+    ShowModeless(F_Jigyosyo);
+}
+void TF_Main::NRenkeiClick() {
+    if (!F_Renkei) F_Renkei = new TF_Renkei();
+    F_Renkei->Prepare();
+    ShowModeless(F_Renkei);
+}
 void TF_Main::N11Click() { F_Conf->exec(); }
 
 void ShowModeless(QWidget* w) {
@@ -179,6 +192,9 @@ template <class T> static void Destroy(T*& p) {
 }
 
 void DestroyForms() {
+    // Made on first use by their menu items.
+    Destroy(F_Renkei);
+    Destroy(F_Jigyosyo);
     Destroy(F_Conf);
     Destroy(F_Version);
     Destroy(F_ReadDT);

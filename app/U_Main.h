@@ -18,6 +18,8 @@ public:
     QPushButton* BtnOwari = nullptr;
     QAction *N1 = nullptr, *N2 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
             *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr, *N11 = nullptr;
+    QAction* NRenkei = nullptr;   // ﾌｧｲﾙ → 連携CSV出力
+    QAction* NJigyosyo = nullptr; // 管理 → 事業所マスター
 
     // Ends the program after writing "Conf.txt"; stays open when the file
     // cannot be written or the user does not confirm losing changes.
@@ -37,6 +39,8 @@ public:
     void N9Click();
     void N10Click();
     void N11Click();
+    void NRenkeiClick();
+    void NJigyosyoClick();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
