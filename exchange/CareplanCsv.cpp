@@ -16,15 +16,15 @@ using namespace PlanField;
 namespace {
 
 // Code page 932 words of the plan.
-const char* const kFirst = "\x8F\x89\x89\xF1";                  // 初回
-const char* const kIntroduced = "\x8F\xD0\x89\xEE";             // 紹介
-const char* const kContinued = "\x8C\x70\x91\xB1";              // 継続
-const char* const kCertified = "\x94\x46\x92\xE8\x8D\xCF";      // 認定済
-const char* const kApplying = "\x90\x5C\x90\xBF\x92\x86";       // 申請中
-const char* const kCareLevel = "\x97\x76\x89\xEE\x8C\xEC";      // 要介護
-const char* const kSupportLevel = "\x97\x76\x8E\x78\x89\x87";   // 要支援
+const char* const kFirst = "\x8F\x89\x89\xF1";                                 // 初回
+const char* const kIntroduced = "\x8F\xD0\x89\xEE";                            // 紹介
+const char* const kContinued = "\x8C\x70\x91\xB1";                             // 継続
+const char* const kCertified = "\x94\x46\x92\xE8\x8D\xCF";                     // 認定済
+const char* const kApplying = "\x90\x5C\x90\xBF\x92\x86";                      // 申請中
+const char* const kCareLevel = "\x97\x76\x89\xEE\x8C\xEC";                     // 要介護
+const char* const kSupportLevel = "\x97\x76\x8E\x78\x89\x87";                  // 要支援
 const char* const kProgramTarget = "\x8E\x96\x8B\xC6\x91\xCE\x8F\xDB\x8E\xD2"; // 事業対象者
-const char* const kLivingAlone = "\x88\xEA\x90\x6C\x95\xE9\x82\xE7\x82\xB5";  // 一人暮らし
+const char* const kLivingAlone = "\x88\xEA\x90\x6C\x95\xE9\x82\xE7\x82\xB5";   // 一人暮らし
 // 家族が障害、疾病 (older wording) and 家族等が障害、疾病等.
 const char* const kFamilyOld = "\x89\xC6\x91\xB0\x82\xAA\x8F\xE1\x8A\x51\x81\x41\x8E\xBE\x95\x61";
 const char* const kFamilyNew =
@@ -36,13 +36,17 @@ const char* const kFemale = "\x8F\x97";                // 女
 
 std::string_view Trim(std::string_view s) {
     for (;;) {
-        if (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-        else if (s.size() >= 2 && s.substr(0, 2) == "\x81\x40") s.remove_prefix(2);
-        else if (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+        if (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+            s.remove_prefix(1);
+        else if (s.size() >= 2 && s.substr(0, 2) == "\x81\x40")
+            s.remove_prefix(2);
+        else if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+            s.remove_suffix(1);
         else if (s.size() >= 2 && s.substr(s.size() - 2) == "\x81\x40" &&
                  CutBytes(s, s.size() - 2).size() == s.size() - 2)
             s.remove_suffix(2);
-        else return s;
+        else
+            return s;
     }
 }
 
@@ -69,8 +73,12 @@ std::size_t FindWhole(std::string_view hay, std::string_view needle) {
     return std::string_view::npos;
 }
 
-Cell Code(std::string v) { return {std::move(v), false}; }
-Cell Text(std::string v) { return {std::move(v), true}; }
+Cell Code(std::string v) {
+    return {std::move(v), false};
+}
+Cell Text(std::string v) {
+    return {std::move(v), true};
+}
 
 // Collects the findings of one conversion.
 class Converter {
@@ -93,6 +101,16 @@ class Converter {
     std::string Optional(const char* sheet, const char* field, const std::string& v) {
         if (Trim(v).empty()) Note(sheet, field, "不明のため空で出力します。");
         return v;
+    }
+    // An optional value of a master that is written bare: it must have its
+    // form (a hand-edited file may hold anything).
+    std::string OptionalFormed(const char* sheet, const char* field, const std::string& v,
+                               bool (*formed)(std::string_view)) {
+        if (!Trim(v).empty() && !formed(v)) {
+            Problem(sheet, field, "形が正しくありません。", v);
+            return {};
+        }
+        return Optional(sheet, field, v);
     }
     // An era date of the plan as YYYYMMDD.
     std::string Date(const char* sheet, const char* field, const std::string& v, bool required) {
@@ -133,43 +151,91 @@ class Converter {
     Built& out_;
 };
 
-const std::string& F(const PlanRecord& r, int i) { return r.f[static_cast<std::size_t>(i)]; }
+const std::string& F(const PlanRecord& r, int i) {
+    return r.f[static_cast<std::size_t>(i)];
+}
 
 void CheckCharacters(const Line& line, const char* sheet, const char* const* names,
                      std::size_t nameCount, Built& out) {
     for (std::size_t c = 0; c < line.size(); ++c) {
         std::string bad = FirstForeignCharacter(line[c].value);
         if (!bad.empty())
-            out.problems.push_back({sheet, c < nameCount ? names[c] : sheet,
-                                    "Shift-JIS（コードページ932）にない文字があります（バイト " +
-                                        bad + "）。",
-                                    {}});
+            out.problems.push_back(
+                {sheet,
+                 c < nameCount ? names[c] : sheet,
+                 "Shift-JIS（コードページ932）にない文字があります（バイト " + bad + "）。",
+                 {}});
     }
 }
 
 // Column names for messages about characters.
-const char* const kSheet1Names[28] = {
-    "CSVバージョン", "保険者番号", "被保険者番号", "作成年月日", "利用者郵便番号", "利用者住所１",
-    "利用者住所２", "居宅サービス計画作成者氏名", "介護支援事業者名", "介護支援事業者郵便番号",
-    "介護支援事業者住所１", "介護支援事業者住所２", "介護支援事業者コード",
-    "居宅サービス計画作成（変更）日", "初回居宅サービス計画作成日", "計画書区分", "認定状況区分",
-    "認定日", "認定有効期間開始日", "認定有効期間終了日", "要介護状態区分",
-    "課題分析の結果", "介護認定審査会の意見及びサービスの種類の指定", "総合的な援助の方針",
-    "生活援助中心型の算定理由", "その他理由", "更新業者コード", "識別子"};
-const char* const kSheet2Names[22] = {
-    "CSVバージョン", "保険者番号", "被保険者番号", "居宅計画書作成年月日",
-    "居宅サービス計画作成（変更）日", "課題ＮＯ", "課題", "援助目標ＮＯ", "長期目標", "短期目標",
-    "長期期間", "短期期間", "援助内容ＮＯ", "サービス内容", "保険対象区分", "サービス種別",
-    "サービス事業者コード", "サービス事業所名", "頻度", "実施期間", "更新業者コード", "識別子"};
-const char* const kWeeklyNames[13] = {
-    "CSVバージョン", "保険者番号", "被保険者番号", "週間サービス計画表作成年月日",
-    "居宅サービス計画作成（変更）日", "介護サービス内容", "曜日", "開始時間", "終了時間",
-    "主な日常生活上の活動", "開始時間", "終了時間", "週単位以外のサービス"};
-const char* const kSupplementNames[] = {"CSVバージョン", "保険者番号", "被保険者番号",
-                                        "居宅サービス計画作成（変更）日", "利用者氏名フリガナ",
-                                        "利用者氏名", "利用者性別", "利用者生年月日",
-                                        "利用者郵便番号", "利用者住所１", "利用者住所２",
-                                        "利用者電話番号"};
+const char* const kSheet1Names[28] = {"CSVバージョン",
+                                      "保険者番号",
+                                      "被保険者番号",
+                                      "作成年月日",
+                                      "利用者郵便番号",
+                                      "利用者住所１",
+                                      "利用者住所２",
+                                      "居宅サービス計画作成者氏名",
+                                      "介護支援事業者名",
+                                      "介護支援事業者郵便番号",
+                                      "介護支援事業者住所１",
+                                      "介護支援事業者住所２",
+                                      "介護支援事業者コード",
+                                      "居宅サービス計画作成（変更）日",
+                                      "初回居宅サービス計画作成日",
+                                      "計画書区分",
+                                      "認定状況区分",
+                                      "認定日",
+                                      "認定有効期間開始日",
+                                      "認定有効期間終了日",
+                                      "要介護状態区分",
+                                      "課題分析の結果",
+                                      "介護認定審査会の意見及びサービスの種類の指定",
+                                      "総合的な援助の方針",
+                                      "生活援助中心型の算定理由",
+                                      "その他理由",
+                                      "更新業者コード",
+                                      "識別子"};
+const char* const kSheet2Names[22] = {"CSVバージョン",
+                                      "保険者番号",
+                                      "被保険者番号",
+                                      "居宅計画書作成年月日",
+                                      "居宅サービス計画作成（変更）日",
+                                      "課題ＮＯ",
+                                      "課題",
+                                      "援助目標ＮＯ",
+                                      "長期目標",
+                                      "短期目標",
+                                      "長期期間",
+                                      "短期期間",
+                                      "援助内容ＮＯ",
+                                      "サービス内容",
+                                      "保険対象区分",
+                                      "サービス種別",
+                                      "サービス事業者コード",
+                                      "サービス事業所名",
+                                      "頻度",
+                                      "実施期間",
+                                      "更新業者コード",
+                                      "識別子"};
+const char* const kWeeklyNames[13] = {"CSVバージョン",
+                                      "保険者番号",
+                                      "被保険者番号",
+                                      "週間サービス計画表作成年月日",
+                                      "居宅サービス計画作成（変更）日",
+                                      "介護サービス内容",
+                                      "曜日",
+                                      "開始時間",
+                                      "終了時間",
+                                      "主な日常生活上の活動",
+                                      "開始時間",
+                                      "終了時間",
+                                      "週単位以外のサービス"};
+const char* const kSupplementNames[] = {
+    "CSVバージョン",      "保険者番号",   "被保険者番号", "居宅サービス計画作成（変更）日",
+    "利用者氏名フリガナ", "利用者氏名",   "利用者性別",   "利用者生年月日",
+    "利用者郵便番号",     "利用者住所１", "利用者住所２", "利用者電話番号"};
 
 } // namespace
 
@@ -364,14 +430,14 @@ Built BuildTables(const Source& src) {
                    "作成者マスター（Jisya.txt）にこの作成者がありません。", F(p, AuthorName));
     const MasterRecord& client = src.client ? *src.client : noClient;
     const MasterRecord& author = src.author ? *src.author : noAuthor;
-    const std::string insurer =
-        src.client ? cv.Digits(s1, "保険者番号", client[ClientField::InsurerNo], 6,
-                               "利用者マスター（Riyou.txt）")
-                   : std::string();
-    const std::string insured =
-        src.client ? cv.Digits(s1, "被保険者番号", client[ClientField::InsuredNo], 10,
-                               "利用者マスター（Riyou.txt）")
-                   : std::string();
+    const std::string insurer = src.client
+                                    ? cv.Digits(s1, "保険者番号", client[ClientField::InsurerNo], 6,
+                                                "利用者マスター（Riyou.txt）")
+                                    : std::string();
+    const std::string insured = src.client
+                                    ? cv.Digits(s1, "被保険者番号", client[ClientField::InsuredNo],
+                                                10, "利用者マスター（Riyou.txt）")
+                                    : std::string();
     const std::string planDate =
         cv.Date(s1, "居宅サービス計画作成（変更）日", F(p, PlanDate), true);
     const Cell version = Code(kCsvVersion);
@@ -390,12 +456,15 @@ Built BuildTables(const Source& src) {
         Code(insurer),
         Code(insured),
         Code(planDate),
-        Code(cv.Optional(s1, "利用者郵便番号", client[ClientField::PostalCode])),
+        Code(src.client ? cv.OptionalFormed(s1, "利用者郵便番号", client[ClientField::PostalCode],
+                                            IsPostalCode)
+                        : std::string()),
         Text(F(p, Address)),
         Text(""),
         Text(F(p, AuthorName)),
         Text(cv.Required(s1, "介護支援事業者名", F(p, OfficeName))),
-        Code(src.author ? cv.Optional(s1, "介護支援事業者郵便番号", author[AuthorField::PostalCode])
+        Code(src.author ? cv.OptionalFormed(s1, "介護支援事業者郵便番号",
+                                            author[AuthorField::PostalCode], IsPostalCode)
                         : std::string()),
         Text(F(p, OfficeAddress)),
         Text(""),
@@ -424,8 +493,10 @@ Built BuildTables(const Source& src) {
         auto memo = [&](int column) { return UnescapeBreaks(F(p, Sheet2Memo(4 * column + row))); };
         auto edit = [&](int column) { return F(p, Sheet2Edit(4 * column + row)); };
         bool any = false;
-        for (int c = 0; c < 7; ++c) any = any || !Trim(memo(c)).empty();
-        for (int c = 0; c < 3; ++c) any = any || !Trim(edit(c)).empty();
+        for (int c = 0; c < 7; ++c)
+            any = any || !Trim(memo(c)).empty();
+        for (int c = 0; c < 3; ++c)
+            any = any || !Trim(edit(c)).empty();
         if (!any) continue;
         ++need;
         const std::string office = memo(5);
@@ -437,20 +508,33 @@ Built BuildTables(const Source& src) {
         if (!Trim(mark).empty() && Trim(mark) != kCircle)
             cv.Problem(s2, "保険対象区分", "「○」か空でなければなりません。", mark);
         out.tables.sheet2.push_back({
-            version, Code(insurer), Code(insured), Code(planDate), Code(planDate),
-            Code(std::to_string(need)), Text(memo(0)), Code("1"), Text(memo(1)), Text(memo(2)),
-            Text(edit(0)), Text(edit(1)), Code("1"), Text(memo(3)), Code(covered), Text(memo(4)),
-            Code(officeCode), Text(office), Text(memo(6)), Text(edit(2)), Code(""), Code(""),
+            version,        Code(insurer),    Code(insured),
+            Code(planDate), Code(planDate),   Code(std::to_string(need)),
+            Text(memo(0)),  Code("1"),        Text(memo(1)),
+            Text(memo(2)),  Text(edit(0)),    Text(edit(1)),
+            Code("1"),      Text(memo(3)),    Code(covered),
+            Text(memo(4)),  Code(officeCode), Text(office),
+            Text(memo(6)),  Text(edit(2)),    Code(""),
+            Code(""),
         });
     }
 
     // Weekly schedule.
     auto weeklyLine = [&](std::string service, std::string day, std::string from, std::string to,
                           std::string activity, std::string aFrom, std::string other) {
-        return Line{version,         Code(insurer),        Code(insured),   Code(planDate),
-                    Code(planDate),  Text(std::move(service)), Code(std::move(day)),
-                    Code(std::move(from)), Code(std::move(to)), Text(std::move(activity)),
-                    Code(std::move(aFrom)), Code(""), Text(std::move(other))};
+        return Line{version,
+                    Code(insurer),
+                    Code(insured),
+                    Code(planDate),
+                    Code(planDate),
+                    Text(std::move(service)),
+                    Code(std::move(day)),
+                    Code(std::move(from)),
+                    Code(std::move(to)),
+                    Text(std::move(activity)),
+                    Code(std::move(aFrom)),
+                    Code(""),
+                    Text(std::move(other))};
     };
     for (const WeeklyService& s : WeeklyServices(p))
         out.tables.weekly.push_back(weeklyLine(s.text, std::to_string(s.weekday),
@@ -469,9 +553,12 @@ Built BuildTables(const Source& src) {
     // Supplementary data of the client.
     std::string sex;
     const std::string& sexWord = client[ClientField::Sex];
-    if (sexWord == kMale) sex = "1";
-    else if (sexWord == kFemale) sex = "2";
-    else if (src.client) cv.Note(sh, "利用者性別", "不明のため空で出力します。");
+    if (sexWord == kMale)
+        sex = "1";
+    else if (sexWord == kFemale)
+        sex = "2";
+    else if (src.client)
+        cv.Note(sh, "利用者性別", "不明のため空で出力します。");
     Line& sup = out.tables.supplement;
     sup = {version,
            Code(insurer),
@@ -485,7 +572,8 @@ Built BuildTables(const Source& src) {
            l1[4],
            l1[5],
            Text(""),
-           Code(src.client ? cv.Optional(sh, "利用者電話番号", client[ClientField::Phone])
+           Code(src.client ? cv.OptionalFormed(sh, "利用者電話番号", client[ClientField::Phone],
+                                               IsPhoneNumber)
                            : std::string()),
            l1[17],
            l1[18],
@@ -532,8 +620,8 @@ std::string FormatLines(const std::vector<Line>& lines) {
 
 FileSet FileNames(const std::string& senderNo, const std::string& receiverNo,
                   const std::string& receiverKind, const std::string& stamp) {
-    const std::string tail = senderNo + "_" + kSenderKind + "_" + receiverNo + "_" + receiverKind +
-                             "_" + stamp + ".CSV";
+    const std::string tail =
+        senderNo + "_" + kSenderKind + "_" + receiverNo + "_" + receiverKind + "_" + stamp + ".CSV";
     return {{"UPHOSOKU_000000_" + tail, "UP1KYO_" + tail, "UP2KYO_" + tail, "UP3KYO_" + tail}};
 }
 
@@ -549,8 +637,7 @@ Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
         const MasterRecord& o = src.offices.at(i);
         const std::string msg = CheckOfficeLine(o.f);
         if (!msg.empty())
-            result.problems.push_back(
-                {"事業所マスター", "事業所", msg, o[OfficeField::Name]});
+            result.problems.push_back({"事業所マスター", "事業所", msg, o[OfficeField::Name]});
     }
     if (stamp.size() != 14 || !IsDigits(stamp, 14))
         throw CoreError("時刻の印が正しくありません: " + stamp);
@@ -563,13 +650,14 @@ Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
     const std::string weekly = FormatLines(built.tables.weekly);
     for (std::size_t i : receivers) {
         const MasterRecord& o = src.offices[i];
-        const FileSet names =
-            FileNames(sender, o[OfficeField::OfficeNo], ServiceKindCode(o[OfficeField::Kind]), stamp);
+        const FileSet names = FileNames(sender, o[OfficeField::OfficeNo],
+                                        ServiceKindCode(o[OfficeField::Kind]), stamp);
         WriteNewFilesTogether(folder, {{names.names[0], supplement},
                                        {names.names[1], sheet1},
                                        {names.names[2], sheet2},
                                        {names.names[3], weekly}});
-        for (const std::string& n : names.names) result.written.push_back(n);
+        for (const std::string& n : names.names)
+            result.written.push_back(n);
     }
     return result;
 }

@@ -45,9 +45,9 @@ struct Finding {
 // What the export reads: the plan and the master lines it needs.
 struct Source {
     PlanRecord plan;
-    std::optional<MasterRecord> client;  // the client's line of Riyou.txt
-    std::optional<MasterRecord> author;  // the author's line of Jisya.txt
-    std::vector<MasterRecord> offices;   // Jigyosyo.txt
+    std::optional<MasterRecord> client; // the client's line of Riyou.txt
+    std::optional<MasterRecord> author; // the author's line of Jisya.txt
+    std::vector<MasterRecord> offices;  // Jigyosyo.txt
 };
 
 // Reads the masters of `folder` ("" for the working folder) and finds the
@@ -79,10 +79,10 @@ std::pair<std::string, std::string> SupportReasonCode(std::string_view reason);
 
 // A weekly service as the grid shows it: a run of filled cells of one day.
 struct WeeklyService {
-    int weekday;       // 1 Monday .. 7 Sunday
-    std::string text;  // the service
-    int startMinute;   // minutes after 0:00
-    int endMinute;     // up to 24 * 60
+    int weekday;      // 1 Monday .. 7 Sunday
+    std::string text; // the service
+    int startMinute;  // minutes after 0:00
+    int endMinute;    // up to 24 * 60
 };
 std::vector<WeeklyService> WeeklyServices(const PlanRecord& plan);
 // "HHMM"; 24 * 60 gives "2400".

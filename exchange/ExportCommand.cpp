@@ -21,11 +21,13 @@ void Print(std::FILE* to, const QString& text) {
     out += '\n';
     std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), to);
 }
-void PrintError(const QString& text) { Print(stderr, QStringLiteral("homeplan: ") + text); }
+void PrintError(const QString& text) {
+    Print(stderr, QStringLiteral("homeplan: ") + text);
+}
 } // namespace
 
-int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
-                     int officeCount, char** officeNumbers) {
+int RunExportCommand(const char* dataFile, const char* line, const char* outDir, int officeCount,
+                     char** officeNumbers) {
     long lineNumber = 0;
     const char* end = line + std::strlen(line);
     if (std::from_chars(line, end, lineNumber).ptr != end || lineNumber < 1) {
@@ -45,7 +47,8 @@ int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
                 if (src.offices[k][OfficeField::OfficeNo] == number) found = k;
             if (found == src.offices.size()) {
                 PrintError(QString::fromUtf8("事業所マスター（Jigyosyo.txt）に事業所番号 ") +
-                           QString::fromLocal8Bit(number.c_str()) + QString::fromUtf8(" がありません。"));
+                           QString::fromLocal8Bit(number.c_str()) +
+                           QString::fromUtf8(" がありません。"));
                 unknown = true;
             } else {
                 receivers.push_back(found);
@@ -59,14 +62,17 @@ int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
             QString text = QStringLiteral("[%1] %2: %3")
                                .arg(QString::fromUtf8(f.sheet), QString::fromUtf8(f.field),
                                     QString::fromUtf8(f.message));
-            if (!f.value.empty()) text += QString::fromUtf8("「") + FromSjis(f.value) + QString::fromUtf8("」");
+            if (!f.value.empty())
+                text += QString::fromUtf8("「") + FromSjis(f.value) + QString::fromUtf8("」");
             PrintError(text);
         }
         if (!out.problems.empty()) {
-            PrintError(QString::fromUtf8("直す必要のある項目があるため、ファイルは出力していません。"));
+            PrintError(
+                QString::fromUtf8("直す必要のある項目があるため、ファイルは出力していません。"));
             return 1;
         }
-        for (const std::string& n : out.written) Print(stdout, QString::fromStdString(n));
+        for (const std::string& n : out.written)
+            Print(stdout, QString::fromStdString(n));
     } catch (const std::exception& e) {
         QString text = QString::fromUtf8(e.what());
         if (auto* ce = dynamic_cast<const CoreError*>(&e); ce && !ce->value.empty())

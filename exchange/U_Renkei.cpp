@@ -39,7 +39,8 @@ TF_Renkei::TF_Renkei() {
     SetOuterGeometry(this, 200, 100, 640, 560);
 
     MakeLabel(this, QStringLiteral("Label1"), 8, 12, U("利用者"), font());
-    LabelClient = MakeLabel(this, QStringLiteral("LabelClient"), 96, 12, QString(), font(), 300, 16);
+    LabelClient =
+        MakeLabel(this, QStringLiteral("LabelClient"), 96, 12, QString(), font(), 300, 16);
     MakeLabel(this, QStringLiteral("Label2"), 8, 40, U("送付先の事業所"), font());
     OfficeList = new QListWidget(this);
     OfficeList->setObjectName(QStringLiteral("OfficeList"));
@@ -83,8 +84,10 @@ bool TF_Renkei::Load(Source& src) {
 void TF_Renkei::ShowFindings(const std::vector<Finding>& problems,
                              const std::vector<Finding>& notes) {
     ProblemList->clear();
-    for (const Finding& f : problems) ProblemList->addItem(U("要修正 ") + Describe(f));
-    for (const Finding& f : notes) ProblemList->addItem(U("参考 ") + Describe(f));
+    for (const Finding& f : problems)
+        ProblemList->addItem(U("要修正 ") + Describe(f));
+    for (const Finding& f : notes)
+        ProblemList->addItem(U("参考 ") + Describe(f));
     if (problems.empty()) ProblemList->insertItem(0, U("出力できます。"));
 }
 
@@ -105,10 +108,10 @@ void TF_Renkei::Prepare() {
     const std::vector<bool> named = OfficesOfPlan(src.plan, src.offices);
     for (std::size_t i = 0; i < src.offices.size(); ++i) {
         const MasterRecord& o = src.offices[i];
-        auto* item = new QListWidgetItem(
-            FromSjis(o[OfficeField::Name]) + QStringLiteral("  ") + FromSjis(o[OfficeField::OfficeNo]) +
-                QStringLiteral("  ") + FromSjis(o[OfficeField::Kind]),
-            OfficeList);
+        auto* item = new QListWidgetItem(FromSjis(o[OfficeField::Name]) + QStringLiteral("  ") +
+                                             FromSjis(o[OfficeField::OfficeNo]) +
+                                             QStringLiteral("  ") + FromSjis(o[OfficeField::Kind]),
+                                         OfficeList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(named[i] ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, static_cast<int>(i));
@@ -138,7 +141,8 @@ void TF_Renkei::BtnOutputClick() {
     }
     if (static_cast<std::size_t>(OfficeList->count()) != src.offices.size()) {
         Prepare();
-        msg::Info(this, U("事業所マスターが変わりました。送付先を確かめてから、もう一度「出力」を押してください。"));
+        msg::Info(this, U("事業所マスターが変わりました。送付先を確かめてから、もう一度「出力」を押"
+                          "してください。"));
         return;
     }
     const QString folder = EditFolder->text();
@@ -153,7 +157,8 @@ void TF_Renkei::BtnOutputClick() {
     }
     ShowFindings(out.problems, out.notes);
     if (!out.problems.empty()) {
-        msg::Error(this, U("直す必要のある項目があるため、ファイルは出力していません。一覧を確かめてください。"));
+        msg::Error(this, U("直す必要のある項目があるため、ファイルは出力していません。一覧を確かめ"
+                           "てください。"));
         return;
     }
     try {
@@ -164,7 +169,8 @@ void TF_Renkei::BtnOutputClick() {
         msg::ReportError(this, e); // the files are written; only the folder is not remembered
     }
     QStringList names;
-    for (const std::string& n : out.written) names << QString::fromStdString(n);
+    for (const std::string& n : out.written)
+        names << QString::fromStdString(n);
     ProblemList->insertItem(0, U("出力しました: ") + names.join(QStringLiteral(", ")));
     msg::Info(this, U("次のファイルを「") + folder + U("」に出力しました。\n") +
                         names.join(QLatin1Char('\n')));

@@ -58,8 +58,7 @@ bool IsDigits(std::string_view s, std::size_t count) {
 }
 
 bool IsPostalCode(std::string_view s) {
-    return s.size() == 8 && s[3] == '-' && IsDigits(s.substr(0, 3), 3) &&
-           IsDigits(s.substr(4), 4);
+    return s.size() == 8 && s[3] == '-' && IsDigits(s.substr(0, 3), 3) && IsDigits(s.substr(4), 4);
 }
 
 bool IsKatakana(std::string_view s) {
@@ -71,7 +70,7 @@ bool IsKatakana(std::string_view s) {
         if (i + 1 >= s.size()) return false;
         const auto a = static_cast<unsigned char>(s[i]);
         const auto b = static_cast<unsigned char>(s[i + 1]);
-        const bool katakana = a == 0x83 && b >= 0x40 && b <= 0x96; // ァ..ヶ
+        const bool katakana = a == 0x83 && b >= 0x40 && b <= 0x96;            // ァ..ヶ
         const bool mark = a == 0x81 && (b == 0x5B || b == 0x45 || b == 0x40); // ー ・ blank
         if (!katakana && !mark) return false;
         i += 2;
@@ -95,7 +94,7 @@ namespace {
 const std::string& At(const std::vector<std::string>& fields, int i) {
     static const std::string empty;
     return static_cast<std::size_t>(i) < fields.size() ? fields[static_cast<std::size_t>(i)]
-                                                        : empty;
+                                                       : empty;
 }
 } // namespace
 
@@ -127,8 +126,7 @@ std::string CheckAuthorLine(const std::vector<std::string>& f) {
 std::string CheckOfficeLine(const std::vector<std::string>& f) {
     using namespace OfficeField;
     if (At(f, Name).empty()) return "「事業所名」を入力してください。";
-    if (!IsDigits(At(f, OfficeNo), 10))
-        return "「事業所番号」は半角数字10桁で入力してください。";
+    if (!IsDigits(At(f, OfficeNo), 10)) return "「事業所番号」は半角数字10桁で入力してください。";
     if (ServiceKindCode(At(f, Kind)).empty())
         return "「サービス種類コード」は一覧から選んでください。";
     if (!At(f, PostalCode).empty() && !IsPostalCode(At(f, PostalCode)))

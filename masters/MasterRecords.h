@@ -12,9 +12,9 @@ namespace homeplan {
 // "Riyou.txt": the first eleven fields as ever, then the additions. A line
 // written before the additions simply lacks them (they read as empty).
 namespace ClientField {
-constexpr int InsuredNo = 0;     // 被保険者番号
+constexpr int InsuredNo = 0; // 被保険者番号
 constexpr int Name = 1;
-constexpr int BirthDate = 2;     // yyyy/mm/dd
+constexpr int BirthDate = 2; // yyyy/mm/dd
 constexpr int Address = 3;
 constexpr int UseReason = 4;
 constexpr int CertState = 5;
@@ -23,10 +23,10 @@ constexpr int CertFrom = 7;
 constexpr int CertUntil = 8;
 constexpr int CareLevel = 9;
 constexpr int SupportReason = 10;
-constexpr int InsurerNo = 11;    // 保険者番号, 6 digits
-constexpr int PostalCode = 12;   // XXX-XXXX
-constexpr int Kana = 13;         // full-width katakana
-constexpr int Sex = 14;          // 男 / 女 / empty
+constexpr int InsurerNo = 11;  // 保険者番号, 6 digits
+constexpr int PostalCode = 12; // XXX-XXXX
+constexpr int Kana = 13;       // full-width katakana
+constexpr int Sex = 14;        // 男 / 女 / empty
 constexpr int Phone = 15;
 constexpr int Count = 16;
 } // namespace ClientField
@@ -37,7 +37,7 @@ namespace AuthorField {
 constexpr int OfficeName = 0;
 constexpr int OfficeAddress = 1;
 constexpr int AuthorName = 2;
-constexpr int OfficeNo = 3;      // 10 digits
+constexpr int OfficeNo = 3; // 10 digits
 constexpr int PostalCode = 4;
 constexpr int Count = 5;
 } // namespace AuthorField
@@ -45,8 +45,8 @@ constexpr int Count = 5;
 // "Jigyosyo.txt": the service offices a plan is sent to.
 namespace OfficeField {
 constexpr int Name = 0;
-constexpr int OfficeNo = 1;      // 10 digits
-constexpr int Kind = 2;          // "11" or "11 訪問介護" as the drop-down shows it
+constexpr int OfficeNo = 1; // 10 digits
+constexpr int Kind = 2;     // "11" or "11 訪問介護" as the drop-down shows it
 constexpr int PostalCode = 3;
 constexpr int Address = 4;
 constexpr int Count = 5;
@@ -75,9 +75,9 @@ std::string ServiceKindCode(std::string_view kindField);
 
 // Checks of single values (code page 932 bytes).
 bool IsDigits(std::string_view s, std::size_t count);
-bool IsPostalCode(std::string_view s);   // XXX-XXXX, half-width
-bool IsKatakana(std::string_view s);     // full-width katakana, ー, ・ and blanks
-bool IsPhoneNumber(std::string_view s);  // half-width digits and "-", at most 15
+bool IsPostalCode(std::string_view s);  // XXX-XXXX, half-width
+bool IsKatakana(std::string_view s);    // full-width katakana, ー, ・ and blanks
+bool IsPhoneNumber(std::string_view s); // half-width digits and "-", at most 15
 
 // The checks of a whole line as the master windows build it. The UTF-8
 // message names the field of the first value that does not fit, or is empty

@@ -43,9 +43,11 @@ TF_Jigyosyo::TF_Jigyosyo() : MasterForm(kOfficeFileName) {
     for (int i = 0; i < 5; ++i) {
         const Row& r = kRows[i];
         const int y = 16 + 28 * i;
-        RowLabels[i] = MakeLabel(this, QString::fromLatin1(r.label), 8, y + 3, U(r.caption), font());
+        RowLabels[i] =
+            MakeLabel(this, QString::fromLatin1(r.label), 8, y + 3, U(r.caption), font());
         if (i == 2) {
-            ComboBox1 = MakeOfferCombo(this, QString::fromLatin1(r.input), 136, y, r.width, 21, kinds);
+            ComboBox1 =
+                MakeOfferCombo(this, QString::fromLatin1(r.input), 136, y, r.width, 21, kinds);
             inputs[i] = ComboBox1;
             continue;
         }
@@ -60,7 +62,8 @@ TF_Jigyosyo::TF_Jigyosyo() : MasterForm(kOfficeFileName) {
     Edit2 = static_cast<QLineEdit*>(inputs[1]);
     Edit3 = static_cast<QLineEdit*>(inputs[3]);
     Edit4 = static_cast<QLineEdit*>(inputs[4]);
-    for (int i = 0; i < 5; ++i) AddField(inputs[i], RowLabels[i]->text());
+    for (int i = 0; i < 5; ++i)
+        AddField(inputs[i], RowLabels[i]->text());
     SetLineCheck(CheckOfficeLine);
 
     Button1 = MakeButton(this, QStringLiteral("Button1"), 8, 160, 73, 25, U("追加"));
@@ -71,7 +74,7 @@ TF_Jigyosyo::TF_Jigyosyo() : MasterForm(kOfficeFileName) {
     ConnectButtons(Button1, BtnMody, BtnDelete, Btn_Write, Bnt_Cansel);
     MakeList(8, 192, 441, 193);
 
-    const QList<QWidget*> order{Edit1,   Edit2,   ComboBox1, Edit3,     Edit4,    Button1,
+    const QList<QWidget*> order{Edit1,   Edit2,     ComboBox1, Edit3,      Edit4,   Button1,
                                 BtnMody, BtnDelete, Btn_Write, Bnt_Cansel, ListBox1};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);

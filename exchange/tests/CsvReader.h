@@ -83,7 +83,11 @@ inline std::string Convert(std::string_view s, const char* to, const char* from)
     out.resize(out.size() - ol);
     return out;
 }
-inline std::string Sj(std::string_view utf8) { return Convert(utf8, "CP932", "UTF-8"); }
-inline std::string Utf(std::string_view sj) { return Convert(sj, "UTF-8", "CP932"); }
+inline std::string Sj(std::string_view utf8) {
+    return Convert(utf8, "CP932", "UTF-8");
+}
+inline std::string Utf(std::string_view sj) {
+    return Convert(sj, "UTF-8", "CP932");
+}
 
 } // namespace homeplan::test

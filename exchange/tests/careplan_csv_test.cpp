@@ -29,7 +29,8 @@ using namespace PlanField;
 const char* const kClientLine =
     "0000100001,山田 太郎,1935/04/12,架空区1-2,初回,認定済,2026/10/01,2026/11/01,2027/10/31,"
     "要介護２,一人暮らし,131001,100-0001,ヤマダ タロウ,男,03-1234-5678";
-const char* const kAuthorLine = "みどり居宅介護支援センター,架空区9-9,高橋 由美,1300000043,100-0009";
+const char* const kAuthorLine =
+    "みどり居宅介護支援センター,架空区9-9,高橋 由美,1300000043,100-0009";
 const char* const kOfficeLines[] = {
     "ひまわりヘルパー,1300000111,11 訪問介護,100-0011,架空区1",
     "あおぞらデイ,1300000155,15 通所介護,100-0015,架空区5",
@@ -48,7 +49,8 @@ class Folder {
     ~Folder() { fs::remove_all(path_); }
     void write(const char* name, const std::vector<std::string>& utf8Lines) const {
         std::ofstream out(path_ / name, std::ios::binary);
-        for (const std::string& l : utf8Lines) out << Sj(l) << "\r\n";
+        for (const std::string& l : utf8Lines)
+            out << Sj(l) << "\r\n";
     }
     void writeMasters(const std::string& client = kClientLine,
                       const std::string& author = kAuthorLine) const {
@@ -59,7 +61,8 @@ class Folder {
     std::string str() const { return path_.string(); }
     std::vector<std::string> files() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(path_))
+            names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -128,14 +131,8 @@ Source SampleSource(const Folder& f, const PlanRecord& p = SamplePlan()) {
 
 std::vector<std::string> Values(const std::vector<Line>& lines, std::size_t row) {
     std::vector<std::string> out;
-    for (const exchange::Cell& c : lines.at(row)) out.push_back(Utf(c.value));
-    return out;
-}
-
-std::vector<std::string> Fields(const Built& b, const char* sheet) {
-    std::vector<std::string> out;
-    for (const Finding& f : b.problems)
-        if (f.sheet == sheet || !*sheet) out.push_back(f.field);
+    for (const exchange::Cell& c : lines.at(row))
+        out.push_back(Utf(c.value));
     return out;
 }
 
@@ -144,17 +141,54 @@ TEST(ExchangeColumns, SampleSheet1AndSupplement) {
     const Built b = BuildTables(SampleSource(f));
     EXPECT_TRUE(b.problems.empty()) << b.problems.front().field << b.problems.front().message;
     const std::vector<std::string> sheet1 = Values({b.tables.sheet1}, 0);
-    const std::vector<std::string> want1 = {
-        "202407", "131001", "0000100001", "20261217", "100-0001", "架空区1-2, \"ひかり\"ハイツ", "",
-        "高橋 由美", "みどり居宅介護支援センター", "100-0009", "架空区9-9", "", "1300000043",
-        "20261217", "20261201", "11", "2", "20261001", "20261101", "20271031", "22",
-        "自宅で暮らしたい\r\n「歩く」練習", "特になし", "見守り", "1", "", "", ""};
+    const std::vector<std::string> want1 = {"202407",
+                                            "131001",
+                                            "0000100001",
+                                            "20261217",
+                                            "100-0001",
+                                            "架空区1-2, \"ひかり\"ハイツ",
+                                            "",
+                                            "高橋 由美",
+                                            "みどり居宅介護支援センター",
+                                            "100-0009",
+                                            "架空区9-9",
+                                            "",
+                                            "1300000043",
+                                            "20261217",
+                                            "20261201",
+                                            "11",
+                                            "2",
+                                            "20261001",
+                                            "20261101",
+                                            "20271031",
+                                            "22",
+                                            "自宅で暮らしたい\r\n「歩く」練習",
+                                            "特になし",
+                                            "見守り",
+                                            "1",
+                                            "",
+                                            "",
+                                            ""};
     EXPECT_EQ(sheet1, want1);
 
-    std::vector<std::string> want = {
-        "202407", "131001", "0000100001", "20261217", "ヤマダ タロウ", "山田 太郎", "1", "19350412",
-        "100-0001", "架空区1-2, \"ひかり\"ハイツ", "", "03-1234-5678", "20261001", "20261101",
-        "20271031", "2", "", "22"};
+    std::vector<std::string> want = {"202407",
+                                     "131001",
+                                     "0000100001",
+                                     "20261217",
+                                     "ヤマダ タロウ",
+                                     "山田 太郎",
+                                     "1",
+                                     "19350412",
+                                     "100-0001",
+                                     "架空区1-2, \"ひかり\"ハイツ",
+                                     "",
+                                     "03-1234-5678",
+                                     "20261001",
+                                     "20261101",
+                                     "20271031",
+                                     "2",
+                                     "",
+                                     "22"};
     want.resize(62);
     want.push_back("000000");
     EXPECT_EQ(Values({b.tables.supplement}, 0), want);
@@ -172,12 +206,28 @@ TEST(ExchangeColumns, SampleSheet2) {
     Folder f;
     const Built b = BuildTables(SampleSource(f));
     ASSERT_EQ(b.tables.sheet2.size(), 2u) << "rows 2 and 4 are skipped";
-    EXPECT_EQ(Values(b.tables.sheet2, 0),
-              (std::vector<std::string>{"202407", "131001", "0000100001", "20261217", "20261217",
-                                        "1", "入浴できる", "1", "清潔を保つ", "週2回入浴",
-                                        "R8.12～R9.5", "R8.12～R9.2", "1", "入浴介助\r\n洗髪", "Y",
-                                        "訪問介護", "1300000111", "ひまわりヘルパー", "週2回",
-                                        "R8.12～R9.2", "", ""}));
+    EXPECT_EQ(Values(b.tables.sheet2, 0), (std::vector<std::string>{"202407",
+                                                                    "131001",
+                                                                    "0000100001",
+                                                                    "20261217",
+                                                                    "20261217",
+                                                                    "1",
+                                                                    "入浴できる",
+                                                                    "1",
+                                                                    "清潔を保つ",
+                                                                    "週2回入浴",
+                                                                    "R8.12～R9.5",
+                                                                    "R8.12～R9.2",
+                                                                    "1",
+                                                                    "入浴介助\r\n洗髪",
+                                                                    "Y",
+                                                                    "訪問介護",
+                                                                    "1300000111",
+                                                                    "ひまわりヘルパー",
+                                                                    "週2回",
+                                                                    "R8.12～R9.2",
+                                                                    "",
+                                                                    ""}));
     // The second line numbers the third row 2; its office text names two
     // offices, so no code; its mark is empty.
     const std::vector<std::string> second = Values(b.tables.sheet2, 1);
@@ -198,10 +248,11 @@ TEST(ExchangeColumns, SampleWeekly) {
     Folder f;
     const Built b = BuildTables(SampleSource(f));
     const std::string text = Utf(FormatLines(b.tables.weekly));
-    EXPECT_EQ(text,
-              "202407,131001,0000100001,20261217,20261217,\"訪問介護\",1,0900,1030,\"\",,,\"\"\r\n"
-              "202407,131001,0000100001,20261217,20261217,\"\",,,,\"起床\",0600,,\"\"\r\n"
-              "202407,131001,0000100001,20261217,20261217,\"\",,,,\"\",,,\"通院\r\n福祉用具貸与\"\r\n");
+    EXPECT_EQ(
+        text,
+        "202407,131001,0000100001,20261217,20261217,\"訪問介護\",1,0900,1030,\"\",,,\"\"\r\n"
+        "202407,131001,0000100001,20261217,20261217,\"\",,,,\"起床\",0600,,\"\"\r\n"
+        "202407,131001,0000100001,20261217,20261217,\"\",,,,\"\",,,\"通院\r\n福祉用具貸与\"\r\n");
     for (const CsvRow& row : ReadExchangeCsv(FormatLines(b.tables.weekly)))
         EXPECT_EQ(row.size(), 13u);
 }
@@ -244,7 +295,9 @@ TEST(ExchangeColumns, ConversionsOfSheet1) {
         const std::vector<std::string> v = Values({b.tables.sheet1}, 0);
         EXPECT_EQ(v[static_cast<std::size_t>(c.column - 1)], c.expected);
         EXPECT_EQ(v[25], c.other);
-        if (!*c.value) EXPECT_FALSE(b.notes.empty()) << "an unknown optional value is noted";
+        if (!*c.value) {
+            EXPECT_FALSE(b.notes.empty()) << "an unknown optional value is noted";
+        }
     }
 }
 
@@ -265,7 +318,9 @@ TEST(ExchangeWeekly, RunsOfFilledCells) {
         {"continued by empty and same text",
          {{0, 6, "A", 0}, {0, 7, "", 0}, {0, 8, "A", 0}},
          {"1 A 0900-1200"}},
-        {"another text starts anew", {{2, 6, "A", 0}, {2, 7, "B", 0}}, {"3 A 0900-1000", "3 B 1000-1100"}},
+        {"another text starts anew",
+         {{2, 6, "A", 0}, {2, 7, "B", 0}},
+         {"3 A 0900-1000", "3 B 1000-1100"}},
         {"a white cell ends, an orphan filled cell is no service",
          {{0, 6, "A", 0}, {0, 8, "", 0}},
          {"1 A 0900-1000"}},
@@ -309,20 +364,27 @@ TEST(ExchangeRefusals, MissingOrUnconvertibleValuesWriteNothing) {
         {"client not in master", [](PlanRecord& p, auto&, auto&) { p.f[ClientName] = Sj("別人"); },
          "利用者氏名"},
         {"insurer number missing",
-         [](auto&, std::string& c, auto&) { c = "0000100001,山田 太郎,,,,,,,,,,,,,"; }, "保険者番号"},
-        {"insurer number short", [](auto&, std::string& c, auto&) { c.replace(c.find("131001"), 6, "13100"); },
+         [](auto&, std::string& c, auto&) { c = "0000100001,山田 太郎,,,,,,,,,,,,,"; },
+         "保険者番号"},
+        {"insurer number short",
+         [](auto&, std::string& c, auto&) { c.replace(c.find("131001"), 6, "13100"); },
          "保険者番号"},
         {"insured number not digits",
          [](auto&, std::string& c, auto&) { c.replace(0, 10, "A000100001"); }, "被保険者番号"},
         {"support office number missing",
-         [](auto&, auto&, std::string& a) { a = "みどり,架空区9-9,高橋 由美"; }, "介護支援事業者コード"},
+         [](auto&, auto&, std::string& a) { a = "みどり,架空区9-9,高橋 由美"; },
+         "介護支援事業者コード"},
         {"plan date not an era date",
          [](PlanRecord& p, auto&, auto&) { p.f[PlanDate] = "2026/12/17"; },
          "居宅サービス計画作成（変更）日"},
         {"a day that does not exist",
-         [](PlanRecord& p, auto&, auto&) { p.f[CertFrom] = Sj("令和08年02月30日"); }, "認定有効期間開始日"},
+         [](PlanRecord& p, auto&, auto&) { p.f[CertFrom] = Sj("令和08年02月30日"); },
+         "認定有効期間開始日"},
         {"first plan date missing", [](PlanRecord& p, auto&, auto&) { p.f[FirstPlanDate].clear(); },
          "初回居宅サービス計画作成日"},
+        {"a hand-edited postal code",
+         [](auto&, std::string& c, auto&) { c.replace(c.find("100-0001"), 8, "100\"0001"); },
+         "利用者郵便番号"},
         {"author missing", [](PlanRecord& p, auto&, auto&) { p.f[AuthorName].clear(); },
          "居宅サービス計画作成者氏名"},
         {"unknown care level", [](PlanRecord& p, auto&, auto&) { p.f[CareLevel] = Sj("重い"); },
@@ -343,7 +405,8 @@ TEST(ExchangeRefusals, MissingOrUnconvertibleValuesWriteNothing) {
         fs::create_directory(out);
         const Outcome o = ExportPlan(LoadSource(p, f.str()), {0}, out, "20261217093000");
         std::vector<std::string> fields;
-        for (const Finding& fd : o.problems) fields.push_back(fd.field);
+        for (const Finding& fd : o.problems)
+            fields.push_back(fd.field);
         EXPECT_NE(std::find(fields.begin(), fields.end(), c.field), fields.end())
             << "problems: " << ::testing::PrintToString(fields);
         EXPECT_TRUE(o.written.empty());
@@ -386,7 +449,8 @@ TEST(ExchangeFiles, AFailedWriteLeavesNoPartialSet) {
     std::ofstream(fs::path(out) / taken) << "old";
     EXPECT_THROW(ExportPlan(src, {0}, out, "20261217093000"), CoreError);
     std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(out)) left.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(out))
+        left.push_back(e.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{taken});
     EXPECT_THROW(ExportPlan(src, {0}, (f.path_ / "missing").string(), "20261217093000"), CoreError);
     EXPECT_FALSE(fs::exists(f.path_ / "missing"));
@@ -434,9 +498,11 @@ TEST(ExchangeFiles, GeneratedPlanReadsBack) {
         }
         p.f[AuthorName] = Sj("高橋 由美"); // the master must find the author
         p.f[OfficeName] = Sj("支援") + std::to_string(round);
-        for (int n = 1; n <= 24; ++n) p.f[Daily(n)] = word("活動");
+        for (int n = 1; n <= 24; ++n)
+            p.f[Daily(n)] = word("活動");
         p.f[OtherServices] = word("他");
-        for (int k = 0; k < 168; ++k) p.setCell(k, WeekCellState{});
+        for (int k = 0; k < 168; ++k)
+            p.setCell(k, WeekCellState{});
         for (int k = 0; k < 168; ++k) {
             WeekCellState s;
             s.Top = CellRestTop(k % 24 + 1);
@@ -455,8 +521,7 @@ TEST(ExchangeFiles, GeneratedPlanReadsBack) {
         for (const Where& w : places) {
             if (w.field == OtherServices) continue;
             const std::string& v = p.f[static_cast<std::size_t>(w.field)];
-            EXPECT_EQ(files[w.file].at(w.line).at(w.column).text,
-                      w.escaped ? UnescapeBreaks(v) : v)
+            EXPECT_EQ(files[w.file].at(w.line).at(w.column).text, w.escaped ? UnescapeBreaks(v) : v)
                 << DescribePlanField(w.field);
         }
         const std::vector<CsvRow>& weekly = files['3'];

@@ -67,12 +67,11 @@ class ExportWindowTest : public test::WindowsTest {
   protected:
     QStringList items(QListWidget* list) {
         QStringList out;
-        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
         return out;
     }
-    QStringList files(const QString& dir) {
-        return QDir(dir).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList files(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
     TF_Renkei* open() {
         F_Main->NRenkei->trigger();
         EXPECT_NE(F_Renkei, nullptr);
@@ -106,8 +105,8 @@ TEST_F(ExportWindowTest, MenuOpensThePlanAndWritesTheSetForTheCheckedOffice) {
     const QStringList boxes = shown();
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.back().contains(written[0]));
-    const std::string weekly = test::ReadBytes(
-        file(QStringLiteral("out/UP3KYO_1300000043_43_1300000155_15_") + stamp));
+    const std::string weekly =
+        test::ReadBytes(file(QStringLiteral("out/UP3KYO_1300000043_43_1300000155_15_") + stamp));
     const std::vector<test::CsvRow> rows = test::ReadExchangeCsv(weekly);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][5].text, S("通所介護"));
@@ -192,8 +191,8 @@ TEST(ExportCommand, WritesForTheNamedOfficesOrReportsTheProblems) {
     WriteBytes(QStringLiteral("plan.csv"), BuildRecordLine(Plan()) + "\r\n");
     QDir().mkdir(QStringLiteral("out"));
     const QString out = dir.file(QStringLiteral("out"));
-    CommandRun r = ExportCommand({QStringLiteral("plan.csv"), QStringLiteral("1"), out,
-                           QStringLiteral("1300000111")});
+    CommandRun r = ExportCommand(
+        {QStringLiteral("plan.csv"), QStringLiteral("1"), out, QStringLiteral("1300000111")});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("保険者番号"))) << r.err.toStdString();
     EXPECT_TRUE(QDir(out).isEmpty());
@@ -205,14 +204,15 @@ TEST(ExportCommand, WritesForTheNamedOfficesOrReportsTheProblems) {
     const QStringList names = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(names.size(), 8);
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name).size(), 8);
-    for (const QString& n : names) EXPECT_TRUE(QFile::exists(out + QLatin1Char('/') + n)) << n.toStdString();
+    for (const QString& n : names)
+        EXPECT_TRUE(QFile::exists(out + QLatin1Char('/') + n)) << n.toStdString();
 
-    r = ExportCommand({QStringLiteral("plan.csv"), QStringLiteral("1"), out,
-                       QStringLiteral("9999999999")});
+    r = ExportCommand(
+        {QStringLiteral("plan.csv"), QStringLiteral("1"), out, QStringLiteral("9999999999")});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("9999999999")));
-    r = ExportCommand({QStringLiteral("plan.csv"), QStringLiteral("2"), out,
-                       QStringLiteral("1300000111")});
+    r = ExportCommand(
+        {QStringLiteral("plan.csv"), QStringLiteral("2"), out, QStringLiteral("1300000111")});
     EXPECT_NE(r.exitCode, 0) << "no line 2";
 }
 
