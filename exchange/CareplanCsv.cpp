@@ -550,6 +550,12 @@ Built BuildTables(const Source& src) {
         out.tables.weekly.push_back(
             weeklyLine("", "", "", "", "", "", UnescapeBreaks(F(p, OtherServices))));
 
+    // The files are written even when empty: a send needs all four.
+    if (out.tables.sheet2.empty())
+        cv.Note(s2, "全体", "文字のある行がないため、空のファイルになります。");
+    if (out.tables.weekly.empty())
+        cv.Note(s3, "全体", "サービスも活動もないため、空のファイルになります。");
+
     // Supplementary data of the client.
     std::string sex;
     const std::string& sexWord = client[ClientField::Sex];

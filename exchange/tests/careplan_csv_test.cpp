@@ -244,6 +244,23 @@ TEST(ExchangeColumns, SampleSheet2) {
     EXPECT_EQ(Utf(read[1][6].text), "外出, \"楽しむ\"");
 }
 
+TEST(ExchangeColumns, EmptySheetsGiveEmptyFilesAndANote) {
+    Folder f;
+    PlanRecord p = SamplePlan();
+    for (int n = 1; n <= 28; ++n)
+        p.f[static_cast<std::size_t>(Sheet2Memo(n))].clear();
+    for (int n = 1; n <= 12; ++n)
+        p.f[static_cast<std::size_t>(Sheet2Edit(n))].clear();
+    const Outcome o = ExportPlan(SampleSource(f, p), {0}, f.str(), "20261217093000");
+    ASSERT_TRUE(o.problems.empty());
+    ASSERT_EQ(o.written.size(), 4u);
+    EXPECT_EQ(f.read(o.written[2]), "");
+    bool noted = false;
+    for (const Finding& n : o.notes)
+        noted = noted || n.sheet == "第2表";
+    EXPECT_TRUE(noted);
+}
+
 TEST(ExchangeColumns, SampleWeekly) {
     Folder f;
     const Built b = BuildTables(SampleSource(f));
