@@ -83,6 +83,13 @@ QString AskSaveFile(QWidget* parent, const QString& filter, const QString& defau
     return dlg.selectedFiles().first();
 }
 
+QString AskFolder(QWidget* parent, const QString& start) {
+    if (g_testMode) return g_files.isEmpty() ? QString() : g_files.dequeue();
+    return QFileDialog::getExistingDirectory(parent, QString(), start,
+                                             QFileDialog::ShowDirsOnly |
+                                                 QFileDialog::DontUseNativeDialog);
+}
+
 std::optional<QColor> AskColor(QWidget* parent, const QColor& initial) {
     if (g_testMode) return g_colours.isEmpty() ? std::nullopt : g_colours.dequeue();
     QColor c = QColorDialog::getColor(initial, parent, QString(),

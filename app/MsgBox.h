@@ -28,6 +28,8 @@ void ReportError(QWidget* parent, const std::exception& e);
 QString AskOpenFile(QWidget* parent, const QString& filter);
 QString AskSaveFile(QWidget* parent, const QString& filter, const QString& defaultSuffix);
 std::optional<QColor> AskColor(QWidget* parent, const QColor& initial);
+// A folder dialog starting at `start`; tests queue the folder as a file name.
+QString AskFolder(QWidget* parent, const QString& start);
 
 // ---- test hooks ---------------------------------------------------------
 // In test mode no box or dialog is shown: every box is recorded, questions

@@ -2,6 +2,7 @@
 // Writing files so that they are never left half-written.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace homeplan {
 
@@ -10,6 +11,16 @@ namespace homeplan {
 // failure the old file stays byte for byte as it was, the temporary file is
 // removed, and CoreError is thrown naming the file.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Writes a set of new files into `folder` so that either all of them appear
+// or none: each goes to a temporary name first, and only when every one is
+// whole on the disk are they renamed. A name that already exists is refused.
+// On failure nothing of the set is left behind and CoreError names the file.
+struct NewFile {
+    std::string name; // file name inside the folder
+    std::string bytes;
+};
+void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>& files);
 
 // Reads a whole file; throws CoreError naming the file when it cannot.
 std::string ReadWholeFile(const std::string& path);

@@ -4,6 +4,7 @@
 #include "app/U_Main.h"
 #include "app/Vcl.h"
 #include "plandata/DueCommand.h"
+#include "exchange/ExportCommand.h"
 #include "plandata/ListCommand.h"
 #include "reports/PdfCommand.h"
 
@@ -35,7 +36,10 @@ void Usage() {
                "        homeplan --pdf DATAFILE LINE OUT.pdf\n"
                "                                      LINE 行目の計画を PDF にします\n"
                "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
-               "                                      認定と目標・サービスの期限を一覧にします\n",
+               "                                      認定と目標・サービスの期限を一覧にします\n"
+               "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
+               "                                      LINE 行目の計画を連携CSVにして、\n"
+               "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n",
                stderr);
 }
 
@@ -60,6 +64,11 @@ int HomeplanMain(int argc, char** argv) {
         QApplication app(argc, argv);
         homeplan::InstallFontSubstitutions();
         return RunPdfCommand(argv[2], argv[3], argv[4]);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--export-careplan") == 0) {
+        if (argc < 6) return Usage(), 2;
+        QCoreApplication app(argc, argv);
+        return RunExportCommand(argv[2], argv[3], argv[4], argc - 5, argv + 5);
     }
     if (argc >= 2) return Usage(), 2;
 

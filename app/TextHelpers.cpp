@@ -149,6 +149,76 @@ std::string ToEraDate(std::string_view dateText) {
     return out;
 }
 
+namespace {
+// Reads a run of one or two digits (half- or full-width) at text[i].
+bool ReadSmallNumber(std::string_view text, std::size_t& i, int& out) {
+    int value = 0, count = 0;
+    while (i < text.size() && count < 3) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            i += 1;
+        } else if (c == 0x82 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x4F &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x58) { // ０..９
+            value = value * 10 + (static_cast<unsigned char>(text[i + 1]) - 0x4F);
+            i += 2;
+        } else {
+            break;
+        }
+        ++count;
+    }
+    out = value;
+    return count >= 1 && count <= 2;
+}
+
+bool Skip(std::string_view text, std::size_t& i, std::string_view word) {
+    if (text.substr(i, word.size()) != word) return false;
+    i += word.size();
+    return true;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    for (;;) {
+        if (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+        else if (s.size() >= 2 && s.substr(0, 2) == "\x81\x40") s.remove_prefix(2);
+        else if (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        else if (s.size() >= 2 && s.substr(s.size() - 2) == "\x81\x40") s.remove_suffix(2);
+        else return s;
+    }
+}
+} // namespace
+
+bool ParseEraDate(std::string_view eraText, DateParts& out) {
+    const std::string_view text = TrimBlanks(eraText);
+    for (std::size_t e = 0; e < std::size(kEras); ++e) {
+        const Era& era = kEras[e];
+        std::size_t i = 0;
+        if (!Skip(text, i, era.name)) continue;
+        int eraYear = 0, month = 0, day = 0;
+        if (Skip(text, i, "\x8C\xB3")) // 元
+            eraYear = 1;
+        else if (!ReadSmallNumber(text, i, eraYear))
+            return false;
+        if (!Skip(text, i, "\x94\x4E") || !ReadSmallNumber(text, i, month) ||
+            !Skip(text, i, "\x8C\x8E") || !ReadSmallNumber(text, i, day) ||
+            !Skip(text, i, "\x93\xFA") || i != text.size())
+            return false;
+        DateParts d{era.year + eraYear - 1, month, day};
+        if (eraYear < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(d.year, month))
+            return false;
+        auto before = [](const DateParts& a, int y, int m, int dd) {
+            return a.year != y ? a.year < y : a.month != m ? a.month < m : a.day < dd;
+        };
+        if (before(d, era.year, era.month, era.day)) return false;
+        if (e > 0 && !before(d, kEras[e - 1].year, kEras[e - 1].month, kEras[e - 1].day))
+            return false;
+        out = d;
+        return true;
+    }
+    return false;
+}
+
 std::string EscapeBreaks(std::string_view text) {
     // CR and LF never occur as the second byte of a double-byte character.
     std::string out;

@@ -37,6 +37,11 @@ struct DateParts {
 // Parses "yyyy/mm/dd" (optionally followed by a blank and a time); throws
 // CoreError on anything else.
 DateParts ParseShortDate(std::string_view dateText);
+// Reads an era date as ToEraDate writes it and as people type it: era name,
+// year (one or two digits, half- or full-width, or 元), 年, month, 月, day,
+// 日; blanks around it are ignored. False for anything else, for a day that
+// does not exist and for a date outside its era.
+bool ParseEraDate(std::string_view eraText, DateParts& out);
 // "yyyy/mm/dd" with leading zeros.
 std::string FormatShortDate(const DateParts& d);
 

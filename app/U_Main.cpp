@@ -9,6 +9,8 @@
 #include "app/Unsaved.h"
 #include "app/Vcl.h"
 #include "masters/U_Bunrei.h"
+#include "exchange/U_Renkei.h"
+#include "masters/U_Jigyosyo.h"
 #include "masters/U_Jisya.h"
 #include "masters/U_RyoM.h"
 #include "masters/U_Service.h"
@@ -61,6 +63,7 @@ TF_Main::TF_Main() {
     QMenu* file = addMenu("File1", "ﾌｧｲﾙ");
     N1 = addItem(file, "N1", "ﾃﾞｰﾀ保存", &TF_Main::N1Click);
     N2 = addItem(file, "N2", "ﾃﾞｰﾀ読込", &TF_Main::N2Click);
+    NRenkei = addItem(file, "NRenkei", "連携CSV出力", &TF_Main::NRenkeiClick);
     QMenu* print = addMenu("Print1", "印刷");
     N4 = addItem(print, "N4", "計画書（１）", &TF_Main::N4Click);
     N5 = addItem(print, "N5", "計画書（２）", &TF_Main::N5Click);
@@ -69,6 +72,7 @@ TF_Main::TF_Main() {
     N7 = addItem(show, "N7", "自社情報", &TF_Main::N7Click);
     N8 = addItem(show, "N8", "利用者情報", &TF_Main::N8Click);
     N9 = addItem(show, "N9", "サービス内容", &TF_Main::N9Click);
+    NJigyosyo = addItem(show, "NJigyosyo", "事業所マスター", &TF_Main::NJigyosyoClick);
     N11 = addItem(show, "N11", "環境設定", &TF_Main::N11Click);
     N12 = addItem(show, "N12", "期限一覧", &TF_Main::N12Click);
     N13 = addItem(show, "N13", "文例マスター", &TF_Main::N13Click);
@@ -169,6 +173,15 @@ void TF_Main::N7Click() { ShowModeless(FrmJisya); }
 void TF_Main::N8Click() { ShowModeless(F_RiyoM); }
 void TF_Main::N9Click() { ShowModeless(F_Service); }
 void TF_Main::N10Click() { F_Version->exec(); }
+void TF_Main::NJigyosyoClick() {
+    if (!F_Jigyosyo) F_Jigyosyo = new TF_Jigyosyo();
+    ShowModeless(F_Jigyosyo);
+}
+void TF_Main::NRenkeiClick() {
+    if (!F_Renkei) F_Renkei = new TF_Renkei();
+    F_Renkei->Prepare();
+    ShowModeless(F_Renkei);
+}
 void TF_Main::N11Click() { F_Conf->exec(); }
 void TF_Main::N12Click() { F_DueList->Open(); }
 
@@ -213,6 +226,9 @@ template <class T> static void Destroy(T*& p) {
 void DestroyForms() {
     Destroy(F_DueList);
     Destroy(F_Bunrei);
+    // Made on first use by their menu items.
+    Destroy(F_Renkei);
+    Destroy(F_Jigyosyo);
     Destroy(F_Conf);
     Destroy(F_Version);
     Destroy(F_ReadDT);

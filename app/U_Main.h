@@ -23,6 +23,8 @@ public:
     // are past or near (empty and hidden when there are none).
     QLabel* LabelDue = nullptr;
     void ShowDueReminder();
+    QAction* NRenkei = nullptr;   // ﾌｧｲﾙ → 連携CSV出力
+    QAction* NJigyosyo = nullptr; // 管理 → 事業所マスター
 
     // Ends the program after writing "Conf.txt"; stays open when the file
     // cannot be written or the user does not confirm losing changes.
@@ -44,6 +46,8 @@ public:
     void N11Click();
     void N12Click();
     void N13Click(); // the phrase master
+    void NRenkeiClick();
+    void NJigyosyoClick();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -180,6 +180,13 @@ bool MasterForm::BuildLine(std::string& line) {
         }
         values.push_back(std::move(sjis.bytes));
     }
+    if (lineCheck_) {
+        const std::string complaint = lineCheck_(values);
+        if (!complaint.empty()) {
+            msg::Info(this, QString::fromUtf8(complaint));
+            return false;
+        }
+    }
     if (!CheckValues(values)) return false;
     line = JoinLine(values);
     return true;

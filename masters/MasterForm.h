@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,11 @@ class MasterForm : public QDialog {
     void AddField(QWidget* input, const QString& caption);
     // The list box, filled from the file; call once the fields are declared.
     QListWidget* MakeList(int x, int y, int w, int h);
+    // A check of the whole line (code page 932 values) before "追加" and
+    // "編集" take it: the UTF-8 message naming the bad field, or empty.
+    void SetLineCheck(std::function<std::string(const std::vector<std::string>&)> check) {
+        lineCheck_ = std::move(check);
+    }
     void ConnectButtons(QPushButton* add, QPushButton* modify, QPushButton* remove,
                         QPushButton* write, QPushButton* back);
 
@@ -79,6 +85,7 @@ class MasterForm : public QDialog {
 
     std::string fileName_;
     std::vector<Field> fields_;
+    std::function<std::string(const std::vector<std::string>&)> lineCheck_;
     std::vector<std::string> entries_;
     bool modified_ = false;
     bool pressOnSelected_ = false;

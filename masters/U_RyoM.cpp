@@ -3,6 +3,7 @@
 #include "app/Codec.h"
 #include "app/InputMode.h"
 #include "app/Vcl.h"
+#include "masters/MasterRecords.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,13 +26,28 @@ constexpr RowLabel kRowLabels[10] = {{"L_RiyoNO", "被保険者番号"}, {"L_Sim
                                      {"Label4", "利用理由"},       {"Label5", "認定状況"},
                                      {"Label1", "認定日"},         {"Label6", "認定の有効期間"},
                                      {"L_Kubun", "介護区分"},      {"L_Riyu", "算定理由"}};
+
+// The rows added for sending plans to service offices, below the others.
+struct ExtraRow {
+    const char* label;
+    const char* caption;
+    const char* input;
+    int width;
+    bool numbers; // half-width input only
+};
+constexpr ExtraRow kExtraRows[5] = {{"L_Hoken", "保険者番号", "Edit5", 65, true},
+                                    {"L_Yubin", "郵便番号", "Edit6", 73, true},
+                                    {"L_Kana", "フリガナ", "Edit7", 305, false},
+                                    {"L_Sei", "性別", "ComboBox5", 49, false},
+                                    {"L_Tel", "電話番号", "Edit8", 121, true}};
+constexpr int kShift = 25 * 5; // the buttons and the list sit below the added rows
 } // namespace
 
 TF_RiyoM::TF_RiyoM() : MasterForm("Riyou.txt") {
     setObjectName(QStringLiteral("F_RiyoM"));
     setWindowTitle(U("利用者マスター"));
     setFont(GothicFont(13));
-    SetOuterGeometry(this, 192, 114, 662, 566);
+    SetOuterGeometry(this, 192, 114, 662, 566 + kShift);
 
     for (int i = 0; i < 10; ++i)
         RowLabels[i] = MakeLabel(this, QString::fromLatin1(kRowLabels[i].name), 8, 16 + 25 * i,
@@ -63,6 +79,28 @@ TF_RiyoM::TF_RiyoM() : MasterForm("Riyou.txt") {
     ComboBox4 = MakeOfferCombo(this, QStringLiteral("ComboBox4"), 112, 236, 153, 21,
                                {U("一人暮らし"), U("家族等が障害、疾病等"), U("その他")});
 
+    for (int i = 0; i < 5; ++i) {
+        const ExtraRow& r = kExtraRows[i];
+        const int y = 16 + 25 * (10 + i);
+        ExtraLabels[i] = MakeLabel(this, QString::fromLatin1(r.label), 8, y, U(r.caption), font());
+        QWidget* input;
+        if (QLatin1String(r.input).startsWith(QLatin1String("ComboBox"))) {
+            ComboBox5 = MakeOfferCombo(this, QString::fromLatin1(r.input), 112, y - 5, r.width, 21,
+                                       {U("男"), U("女")});
+            input = ComboBox5;
+        } else {
+            QLineEdit* e = MakeEdit(this, QString::fromLatin1(r.input), 112, y - 4, r.width, 19,
+                                    font(), true);
+            if (r.numbers) e->setAttribute(Qt::WA_InputMethodEnabled, false);
+            input = e;
+        }
+        ExtraInputs[i] = input;
+    }
+    Edit5 = static_cast<QLineEdit*>(ExtraInputs[0]);
+    Edit6 = static_cast<QLineEdit*>(ExtraInputs[1]);
+    Edit7 = static_cast<QLineEdit*>(ExtraInputs[2]);
+    Edit8 = static_cast<QLineEdit*>(ExtraInputs[4]);
+
     // Fields in line order, each named by its row caption in messages.
     const QList<QWidget*> fields{Edit1,           Edit2,     DateTimePicker4, Edit4,
                                  ComboBox1,       ComboBox2, DateTimePicker1, DateTimePicker2,
@@ -74,18 +112,21 @@ TF_RiyoM::TF_RiyoM() : MasterForm("Riyou.txt") {
         if (i == 8) caption += U("（終了）");
         AddField(fields[i], caption);
     }
+    for (int i = 0; i < 5; ++i) AddField(ExtraInputs[i], ExtraLabels[i]->text());
+    SetLineCheck(CheckClientLine);
 
-    Btn_ADD = MakeButton(this, QStringLiteral("Btn_ADD"), 8, 272, 81, 25, U("追加"));
-    Btn_MOD = MakeButton(this, QStringLiteral("Btn_MOD"), 96, 272, 81, 25, U("編集"));
-    Btn_DEL = MakeButton(this, QStringLiteral("Btn_DEL"), 184, 272, 81, 25, U("削除"));
-    Btn_Write = MakeButton(this, QStringLiteral("Btn_Write"), 480, 272, 73, 25, U("書込"));
-    Btn_RTN = MakeButton(this, QStringLiteral("Btn_RTN"), 560, 272, 73, 25, U("戻る"));
+    Btn_ADD = MakeButton(this, QStringLiteral("Btn_ADD"), 8, 272 + kShift, 81, 25, U("追加"));
+    Btn_MOD = MakeButton(this, QStringLiteral("Btn_MOD"), 96, 272 + kShift, 81, 25, U("編集"));
+    Btn_DEL = MakeButton(this, QStringLiteral("Btn_DEL"), 184, 272 + kShift, 81, 25, U("削除"));
+    Btn_Write = MakeButton(this, QStringLiteral("Btn_Write"), 480, 272 + kShift, 73, 25, U("書込"));
+    Btn_RTN = MakeButton(this, QStringLiteral("Btn_RTN"), 560, 272 + kShift, 73, 25, U("戻る"));
     ConnectButtons(Btn_ADD, Btn_MOD, Btn_DEL, Btn_Write, Btn_RTN);
-    MakeList(8, 304, 625, 193);
+    MakeList(8, 304 + kShift, 625, 193);
 
     const QList<QWidget*> order{
         Edit1,     Edit2,           Edit4,           ComboBox1,       ComboBox2,      ComboBox3,
-        ComboBox4, ListBox1,        Btn_ADD,         Btn_MOD,         Btn_DEL,        Btn_Write,
+        ComboBox4, Edit5,           Edit6,           Edit7,           ComboBox5,      Edit8,
+        ListBox1,        Btn_ADD,         Btn_MOD,         Btn_DEL,        Btn_Write,
         Btn_RTN,   DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);

@@ -19,6 +19,13 @@ class TF_RiyoM : public homeplan::MasterForm {
     // L_Kubun, L_Riyu: the captions of the field rows, top to bottom.
     std::array<QLabel*, 10> RowLabels{};
     QLabel* Label7 = nullptr;
+    // L_Hoken, L_Yubin, L_Kana, L_Sei, L_Tel and their inputs Edit5
+    // (保険者番号), Edit6 (郵便番号), Edit7 (フリガナ), ComboBox5 (性別),
+    // Edit8 (電話番号): fields 11 to 15 of a line.
+    std::array<QLabel*, 5> ExtraLabels{};
+    std::array<QWidget*, 5> ExtraInputs{};
+    QLineEdit *Edit5 = nullptr, *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr;
+    QComboBox* ComboBox5 = nullptr;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit4 = nullptr;
     QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr, *ComboBox3 = nullptr,
               *ComboBox4 = nullptr;

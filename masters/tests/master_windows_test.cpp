@@ -3,6 +3,8 @@
 #include "app/MsgBox.h"
 #include "app/Unsaved.h"
 #include "app/Vcl.h"
+#include "masters/MasterLine.h"
+#include "masters/U_Jigyosyo.h"
 #include "masters/U_Jisya.h"
 #include "masters/U_RyoM.h"
 #include "masters/U_Service.h"
@@ -31,6 +33,8 @@ using namespace homeplan;
 using homeplan::test::ReadBytes;
 using homeplan::test::S;
 using homeplan::test::WriteBytes;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << "\"" << s.toStdString() << "\""; }
 
 namespace {
 
@@ -64,10 +68,12 @@ const std::vector<WindowCase>& Windows() {
          "Btn_Write",
          {{"Edit1", "ケアセンター 東"},
           {"Edit2", "東京都新宿区1-2-3 ハイツ101"},
-          {"Edit3", "山田 太郎"}},
-         {{"Edit1", "西支援所"}, {"Edit2", ""}, {"Edit3", "髙橋　花子"}},
-         "ケアセンター 東,東京都新宿区1-2-3 ハイツ101,山田 太郎",
-         "西支援所,,髙橋　花子",
+          {"Edit4", "1300000043"},
+          {"Edit5", "100-0009"},
+          {"Edit3", "山田 太郎"}}, // the last input of a record is a free text
+         {{"Edit1", "西支援所"}, {"Edit2", ""}, {"Edit3", "髙橋　花子"}, {"Edit4", ""}, {"Edit5", ""}},
+         "ケアセンター 東,東京都新宿区1-2-3 ハイツ101,山田 太郎,1300000043,100-0009",
+         "西支援所,,髙橋　花子,,",
          nullptr},
         {"client",
          "Riyou.txt",
@@ -86,6 +92,11 @@ const std::vector<WindowCase>& Windows() {
           {"DateTimePicker2", "2008/01/01"},
           {"DateTimePicker3", "2008/12/31"},
           {"ComboBox3", "要介護３"},
+          {"Edit5", "131001"},
+          {"Edit6", "160-0001"},
+          {"Edit7", "ヤマダ　タロウ"},
+          {"ComboBox5", "男"},
+          {"Edit8", "03-1234-5678"},
           {"ComboBox4", "その他"}},
          {{"Edit1", "X9"},
           {"Edit2", "表 ソ"},
@@ -97,10 +108,15 @@ const std::vector<WindowCase>& Windows() {
           {"DateTimePicker2", "2019/05/01"},
           {"DateTimePicker3", "2020/04/30"},
           {"ComboBox3", "要介護５"},
-          {"ComboBox4", "自由 記入"}},
+          {"ComboBox4", "自由 記入"},
+          {"Edit5", ""},
+          {"Edit6", ""},
+          {"Edit7", ""},
+          {"ComboBox5", ""},
+          {"Edit8", ""}},
          "0001234567,山田 太郎,1930/04/01,東京都新宿区1-2-3 ハイツ101,継続,認定済,2007/12/17,"
-         "2008/01/01,2008/12/31,要介護３,その他",
-         "X9,表 ソ,1945/08/15,,紹介,申請中,2019/05/01,2019/05/01,2020/04/30,要介護５,自由 記入",
+         "2008/01/01,2008/12/31,要介護３,その他,131001,160-0001,ヤマダ　タロウ,男,03-1234-5678",
+         "X9,表 ソ,1945/08/15,,紹介,申請中,2019/05/01,2019/05/01,2020/04/30,要介護５,自由 記入,,,,,",
          "DateTimePicker1"},
         {"service",
          "Service.txt",
@@ -113,6 +129,22 @@ const std::vector<WindowCase>& Windows() {
          {{"Edit1", "訪問介護（身体）"}},
          "ホーム ヘルプ",
          "訪問介護（身体）",
+         nullptr},
+        {"office",
+         "Jigyosyo.txt",
+         [] { return new TF_Jigyosyo(); },
+         "Button1",
+         "BtnMody",
+         "BtnDelete",
+         "Btn_Write",
+         {{"Edit1", "ひまわり ヘルパー"},
+          {"Edit2", "1300000111"},
+          {"ComboBox1", "11 訪問介護"},
+          {"Edit3", "100-0011"},
+          {"Edit4", "架空区1-1 ひまわりビル"}},
+         {{"Edit1", "あおぞら"}, {"Edit2", "1300000155"}, {"ComboBox1", "15"}, {"Edit3", ""}, {"Edit4", ""}},
+         "ひまわり ヘルパー,1300000111,11 訪問介護,100-0011,架空区1-1 ひまわりビル",
+         "あおぞら,1300000155,15,,",
          nullptr},
     };
     return cases;
@@ -415,6 +447,58 @@ TEST_P(MasterWindowTest, AClickOnTheSelectedEntryFillsTheInputsAgain) {
     window->hide();
 }
 
+// Lines written before the added fields read, edit and write back with every
+// field kept; the added fields are checked as they are entered.
+TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
+    homeplan::test::ScopedWorkDir dir;
+    struct Case {
+        const char* file;
+        std::function<MasterForm*()> make;
+        const char* oldLine;
+        const char* modify;
+        const char* input; // an added input
+        const char* bad;
+        const char* named; // the field the message names
+        const char* good;
+        const char* written;
+    } cases[] = {
+        {"Riyou.txt", [] { return new TF_RiyoM(); },
+         "0000100001,山田 太郎,1935/04/12,架空区1-2,初回,認定済,2026/10/01,2026/11/01,2027/10/31,"
+         "要介護２,一人暮らし",
+         "Btn_MOD", "Edit5", "13100", "保険者番号", "131001",
+         "0000100001,山田 太郎,1935/04/12,架空区1-2,初回,認定済,2026/10/01,2026/11/01,2027/10/31,"
+         "要介護２,一人暮らし,131001,,,,"},
+        {"Riyou.txt", [] { return new TF_RiyoM(); },
+         "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,", "Btn_MOD", "Edit7", "やまだ",
+         "フリガナ", "ヤマダ", "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,,,,ヤマダ,,"},
+        {"Riyou.txt", [] { return new TF_RiyoM(); },
+         "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,", "Btn_MOD", "ComboBox5", "M",
+         "性別", "女", "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,,,,,女,"},
+        {"Jisya.txt", [] { return new TFrmJisya(); }, "みどり,架空区9-9,高橋 由美", "BtnMody",
+         "Edit4", "13000000434", "事業所番号", "1300000043", "みどり,架空区9-9,高橋 由美,1300000043,"},
+        {"Jisya.txt", [] { return new TFrmJisya(); }, "みどり,架空区9-9,高橋 由美", "BtnMody",
+         "Edit5", "1000009", "郵便番号", "100-0009", "みどり,架空区9-9,高橋 由美,,100-0009"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bad);
+        WriteBytes(Q(k.file), S(k.oldLine) + "\r\n");
+        std::unique_ptr<MasterForm> w(k.make());
+        w->ListBox1->setCurrentRow(0);
+        msg::History().clear();
+        SetInput(w.get(), k.input, k.bad);
+        FindControl<QPushButton>(w.get(), Q(k.modify))->click();
+        ASSERT_EQ(msg::History().size(), 1);
+        EXPECT_TRUE(msg::LastText().contains(Q(k.named))) << msg::LastText().toStdString();
+        EXPECT_EQ(w->Entries(), std::vector<std::string>{S(k.oldLine)});
+        SetInput(w.get(), k.input, k.good);
+        FindControl<QPushButton>(w.get(), Q(k.modify))->click();
+        FindControl<QPushButton>(w.get(), QStringLiteral("Btn_Write"))->click();
+        EXPECT_EQ(ReadBytes(Q(k.file)), S(k.written) + "\r\n");
+        w.reset();
+        ClearUnsavedChecks();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Masters, MasterWindowTest,
                          ::testing::Range<std::size_t>(0, Windows().size()), PrintName);
 
@@ -432,7 +516,9 @@ TEST_F(MastersTest, AuthorWindowLooksAsDesigned) {
     EXPECT_EQ(w.windowTitle(), Q("作成者マスター"));
     EXPECT_EQ(w.Label1->text(), Q("作　成　者　情　報"));
     EXPECT_EQ(w.Edit2->geometry(), QRect(48, 136, 321, 20));
-    EXPECT_EQ(w.ListBox1->geometry(), QRect(8, 280, 417, 109));
+    // The office number row sits above the buttons, which moved down for it.
+    EXPECT_EQ(w.ListBox1->geometry(), QRect(8, 312, 417, 109));
+    EXPECT_EQ(w.Edit4->geometry(), QRect(136, 208, 97, 20));
     EXPECT_EQ(w.Bnt_Cansel->text(), Q("戻る"));
 }
 
@@ -444,7 +530,7 @@ TEST_F(MastersTest, ClientPickersStartAtTheirDatesAndStoreShortDates) {
     w.Edit2->setText(Q("佐藤"));
     w.Btn_ADDClick();
     ASSERT_EQ(w.Entries().size(), 1u);
-    EXPECT_EQ(w.Entries()[0], S(",佐藤,1899/12/30,,,,2007/12/17,2007/12/17,2007/12/17,,"));
+    EXPECT_EQ(w.Entries()[0], S(",佐藤,1899/12/30,,,,2007/12/17,2007/12/17,2007/12/17,,,,,,,"));
     EXPECT_EQ(w.Label7->text(), QString(QChar(0xFF5E)));
 }
 
@@ -518,18 +604,19 @@ TEST_F(MastersTest, ReasonOffersTheCodeTableWordsAndKeepsAStoredOldOne) {
     for (int i = 0; i < w.ComboBox4->count(); ++i) offered << w.ComboBox4->itemText(i);
     EXPECT_EQ(offered, QStringList({Q("一人暮らし"), Q("家族等が障害、疾病等"), Q("その他")}));
 
-    // The old wording loads as it is and is written back as it is.
+    // The old wording loads as it is and is written back as it is (the
+    // fields added after it come back empty).
     w.ListBox1->setCurrentRow(0);
     EXPECT_EQ(w.ComboBox4->currentText(), Q("家族が障害、疾病"));
     w.Btn_MOD->click();
     w.Btn_Write->click();
-    EXPECT_EQ(ReadBytes(QStringLiteral("Riyou.txt")), S(old) + "\r\n");
+    EXPECT_EQ(ReadBytes(QStringLiteral("Riyou.txt")), S(old) + ",,,,,\r\n");
 
     // Picking the offered value stores the new wording.
     w.ComboBox4->setCurrentIndex(1);
     w.Btn_MOD->click();
     ASSERT_EQ(w.Entries().size(), 1u);
-    EXPECT_EQ(w.Entries()[0].substr(w.Entries()[0].rfind(',') + 1), S("家族等が障害、疾病等"));
+    EXPECT_EQ(SplitMasterLine(w.Entries()[0]).at(10), S("家族等が障害、疾病等"));
 }
 
 TEST_F(MastersTest, ServicePickTakesTheFirstCommaField) {
@@ -594,11 +681,11 @@ TEST_F(MastersTest, TabOrderFollowsTheDesign) {
         QStringList order;
     } cases[] = {
         {[] { return new TFrmJisya(); },
-         {"Edit1", "Edit2", "Edit3", "Btn_Write", "Bnt_Cansel", "ListBox1", "Button1", "BtnDelete",
-          "BtnMody"}},
+         {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Btn_Write", "Bnt_Cansel", "ListBox1",
+          "Button1", "BtnDelete", "BtnMody"}},
         {[] { return new TF_RiyoM(); },
-         {"Edit1", "Edit2", "Edit4", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ListBox1",
-          "Btn_ADD", "Btn_MOD", "Btn_DEL", "Btn_Write", "Btn_RTN", "DateTimePicker1",
+         {"Edit1", "Edit2", "Edit4", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Edit5",
+          "Edit6", "Edit7", "ComboBox5", "Edit8", "ListBox1", "Btn_ADD", "Btn_MOD", "Btn_DEL", "Btn_Write", "Btn_RTN", "DateTimePicker1",
           "DateTimePicker2", "DateTimePicker3", "DateTimePicker4"}},
     };
     for (const Case& k : cases) {
