@@ -38,8 +38,10 @@ QListWidget* MasterForm::MakeList(int x, int y, int w, int h) {
     ListBox1->setUniformItemSizes(true);
     // Mouse or keyboard: a new selection fills the inputs; a click on the
     // entry already selected fills them again (the user may have typed).
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) ListBox1Click();
+    // The current row and the selection do not move at the same moment, so
+    // the inputs follow the selection, not the current row.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (SelectedRow() >= 0) ListBox1Click();
     });
     connect(ListBox1, &QListWidget::itemClicked, this, [this] {
         if (pressOnSelected_) ListBox1Click();
@@ -79,9 +81,10 @@ void MasterForm::ConnectButtons(QPushButton* add, QPushButton* modify, QPushButt
 }
 
 int MasterForm::SelectedRow() const {
-    const int row = ListBox1->currentRow();
-    if (row < 0 || !ListBox1->item(row)->isSelected()) return -1;
-    return row;
+    // One entry at most is selected; it need not be the current one yet
+    // while the selection is moving.
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.front());
 }
 
 void MasterForm::AppendItem(const std::string& line) {

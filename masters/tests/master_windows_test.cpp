@@ -415,6 +415,37 @@ TEST_P(MasterWindowTest, AClickOnTheSelectedEntryFillsTheInputsAgain) {
     window->hide();
 }
 
+TEST_P(MasterWindowTest, OneClickOrAnArrowKeyFillsTheInputsAtOnce) {
+    fill(c().recordA);
+    click(c().add);
+    fill(c().recordB);
+    click(c().add);
+    window->show();
+    QListWidget* list = window->ListBox1;
+    list->clearSelection();
+    list->setCurrentRow(-1);
+
+    // The inputs still hold record B; one click on entry A shows A.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    for (const Input& in : c().recordA)
+        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+
+    // The arrow key moves to B and shows B.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentRow(), 1);
+    for (const Input& in : c().recordB)
+        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+
+    // One click on A, then "編集" without typing keeps A as it was.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    click(c().modify);
+    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
+    window->hide();
+}
+
 INSTANTIATE_TEST_SUITE_P(Masters, MasterWindowTest,
                          ::testing::Range<std::size_t>(0, Windows().size()), PrintName);
 
