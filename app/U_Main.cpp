@@ -103,10 +103,10 @@ TF_Main::TF_Main() {
 }
 
 void TF_Main::FormCreate() {
-    // A missing "Conf.txt" is the normal first run: every setting stays 0
-    // and the exit writes the defaults.
+    // A missing "Conf.txt" is the normal first run: it starts with the
+    // values the exit will write.
     try {
-        ReadConfFile(kConfFileName, AppSettings);
+        if (!ReadConfFile(kConfFileName, AppSettings)) AppSettings = FirstRunSettings();
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }

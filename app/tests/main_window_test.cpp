@@ -9,6 +9,7 @@
 #include "plandata/U_ReadDT.h"
 #include "reports/QR_Keikaku3.h"
 #include "sheets/U_Keikaku1.h"
+#include "sheets/U_Keikaku3.h"
 #include "tests/TestUtil.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace homeplan;
@@ -116,7 +118,16 @@ TEST_F(MainWindow, ReadsConfAtStartAndWritesItAtExit) {
 TEST_F(MainWindow, FirstRunWithoutConfShowsNoErrorAndWritesDefaults) {
     CreateForms();
     EXPECT_TRUE(msg::History().isEmpty());
-    EXPECT_EQ(AppSettings, AppSettingsData{});
+    // The first run already has the colours the exit writes: a clicked
+    // weekly cell is yellow with black text, not black on black.
+    EXPECT_EQ(AppSettings.InputFillColor, 65535);
+    EXPECT_EQ(AppSettings.PrintFillColor, 10789024);
+    F_Keikaku3->show();
+    QTest::mouseClick(F_Keikaku3->Cell(0), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(F_Keikaku3->Cell(0)->grab().toImage().pixelColor(2, 2), QColor(255, 255, 0));
+    EXPECT_EQ(F_Keikaku3->CellState(0).FontColor, 0);
+    F_Keikaku3->hide();
+    PlanModified = false;
     EXPECT_TRUE(F_Main->BtnOwariClick());
     EXPECT_EQ(ReadBytes(QStringLiteral("Conf.txt")),
               "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
@@ -170,7 +181,7 @@ TEST_F(MainWindow, ColourDialogKeepsTheLastConfirmedColour) {
     // a cancel after a confirmation changes nothing
     msg::QueueColor(std::nullopt);
     F_Conf->ShapeMouseDown(1, Qt::LeftButton);
-    EXPECT_EQ(AppSettings.PrintFillColor, 0);
+    EXPECT_EQ(AppSettings.PrintFillColor, 10789024); // as the first run set it
     // the right button does nothing (and takes no queued answer)
     msg::QueueColor(QColor(0, 0, 255));
     F_Conf->ShapeMouseDown(2, Qt::RightButton);
