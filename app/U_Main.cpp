@@ -113,14 +113,17 @@ void TF_Main::FormCreate() {
 }
 
 bool TF_Main::BtnOwariClick() {
-    if (AnyUnsavedChanges() &&
-        !msg::YesNo(this, U("保存していない変更があります。終了しますか？")))
+    const QStringList lost = UnsavedChanges();
+    if (!lost.isEmpty() &&
+        !msg::YesNo(this, U("終了すると、次の内容が失われます。\n\n・") + lost.join(U("\n・")) +
+                              U("\n\n終了しますか？")))
         return false;
     try {
         WriteConfFile(kConfFileName, AppSettings);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
-        return false; // stays open; the user can try again
+        // The old file stays; the user may still end without the settings.
+        if (!msg::YesNo(this, U("設定を保存せずに終了しますか？"))) return false;
     }
     ending_ = true;
     QCoreApplication::quit();
@@ -157,6 +160,9 @@ void ShowModeless(QWidget* w) {
 }
 
 void CreateForms() {
+    // The exit asks about the plan first, then the master lists.
+    ClearUnsavedChecks();
+    RegisterPlanUnsavedChecks();
     F_Main = new TF_Main();
     F_Keikaku1 = new TF_Keikaku1();
     QR_Keikaku1 = new TQR_Keikaku1();
@@ -171,6 +177,7 @@ void CreateForms() {
     F_ReadDT = new TF_ReadDT();
     F_Version = new TF_Version();
     F_Conf = new TF_Conf();
+    RememberPlanInHand();
 }
 
 template <class T> static void Destroy(T*& p) {

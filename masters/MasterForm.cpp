@@ -23,7 +23,10 @@ namespace homeplan {
 MasterForm::MasterForm(const char* fileName) : fileName_(fileName) {
     // The exit button asks while a list holds changes not yet written.
     QPointer<MasterForm> self(this);
-    RegisterUnsavedCheck([self] { return self && self->modified_; });
+    RegisterUnsavedCheck([self] {
+        if (!self || !self->modified_) return QString();
+        return self->windowTitle() + U("の未書込の変更");
+    });
 }
 
 void MasterForm::AddField(QWidget* input, const QString& caption) {

@@ -5,6 +5,7 @@
 #include "app/U_Gloval.h"
 #include "app/Vcl.h"
 #include "plandata/EditorControls.h"
+#include "plandata/PlanSave.h"
 #include "sheets/U_Keikaku1.h"
 #include "sheets/U_Keikaku2.h"
 #include "sheets/U_Keikaku3.h"
@@ -79,5 +80,6 @@ void LoadRecordIntoEditors(const PlanRecord& r) {
 
     CurrentClientName = r.f[ClientName];
     ChosenPlanDate = r.f[PlanDate];
+    RememberPlanInHand();
     PlanModified = false;
 }

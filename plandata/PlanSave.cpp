@@ -1,5 +1,7 @@
 #include "plandata/PlanSave.h"
 
+#include "app/Unsaved.h"
+
 #include "app/Codec.h"
 #include "app/MsgBox.h"
 #include "app/TextHelpers.h"
@@ -84,6 +86,58 @@ PlanRecord GatherPlanRecord(QString& problems) {
     return r;
 }
 
+namespace {
+
+PlanRecord& RememberedPlan() {
+    static PlanRecord plan = PlanRecord::Blank();
+    return plan;
+}
+
+// Whether a sheet's fields [first, last) differ from the remembered plan.
+// Text the file cannot hold counts as a change of its sheet.
+bool SheetChanged(int first, int last, const char* title) {
+    if (!PlanModified) return false;
+    QString problems;
+    PlanRecord now;
+    try {
+        now = GatherPlanRecord(problems);
+    } catch (const std::exception&) {
+        return false; // the windows are gone
+    }
+    if (problems.contains(QString::fromUtf8(title))) return true;
+    for (int i = first; i < last; ++i)
+        if (now.f[i] != RememberedPlan().f[i]) return true;
+    return false;
+}
+
+} // namespace
+
+void RememberPlanInHand() {
+    QString problems;
+    try {
+        RememberedPlan() = GatherPlanRecord(problems);
+    } catch (const std::exception&) {
+        RememberedPlan() = PlanRecord::Blank();
+    }
+}
+
+void RegisterPlanUnsavedChecks() {
+    struct Sheet {
+        int first, last;
+        const char* title;
+        const char* lost;
+    };
+    static const Sheet sheets[] = {
+        {0, Sheet2MemoFirst, kSheet1Title, "計画書（１）の変更"},
+        {Sheet2MemoFirst, CellFirst, kSheet2Title, "計画書（２）の変更"},
+        {CellFirst, kPlanFieldCount, kSheet3Title, "週間サービス計画表の変更"},
+    };
+    for (const Sheet& s : sheets)
+        RegisterUnsavedCheck([s] {
+            return SheetChanged(s.first, s.last, s.title) ? QString::fromUtf8(s.lost) : QString();
+        });
+}
+
 void SavePlan(QWidget* parent) {
     try {
         QWidget* name = F_Keikaku1 ? FindControl<QWidget>(F_Keikaku1, QStringLiteral("ComboBox1")) : nullptr;
@@ -104,6 +158,7 @@ void SavePlan(QWidget* parent) {
             parent, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"), QStringLiteral("csv"));
         if (path.isEmpty()) return;
         AppendRecordLine(QFile::encodeName(path).toStdString(), line);
+        RememberedPlan() = record;
         PlanModified = false;
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);

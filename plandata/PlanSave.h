@@ -13,3 +13,11 @@ void SavePlan(QWidget* parent);
 // the record is only usable when `problems` stays empty. Throws CoreError
 // when a control is missing.
 homeplan::PlanRecord GatherPlanRecord(QString& problems);
+
+// Takes the plan in hand as the one last saved or loaded: the exit asks only
+// about the sheets that differ from it. Called at start, after a save and
+// after a load.
+void RememberPlanInHand();
+
+// Registers the exit's checks of the three sheets ("計画書（２）の変更").
+void RegisterPlanUnsavedChecks();

@@ -153,7 +153,7 @@ TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
     EXPECT_TRUE(PlanModified);
     msg::QueueAnswer(false);
     EXPECT_FALSE(F_Main->BtnOwariClick());
-    EXPECT_EQ(shown(), QStringList({U("保存していない変更があります。終了しますか？")}));
+    EXPECT_EQ(shown(), QStringList({U("終了すると、次の内容が失われます。\n\n・計画書（１）の変更\n\n終了しますか？")}));
 
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty());
