@@ -38,6 +38,8 @@ void Assign(const Assignment& a) {
         return;
     }
     SetControlText(a.control, a.text);
+    // A long text shows its beginning, not its end.
+    if (auto* edit = qobject_cast<QLineEdit*>(a.control)) edit->setCursorPosition(0);
 }
 
 } // namespace

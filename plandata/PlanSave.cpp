@@ -39,13 +39,16 @@ public:
             t = ControlText(w);
         }
         SjisResult r = EncodeSjis(t);
-        const QList<uint> ucs = r.unencodable.toUcs4();
-        for (uint c : ucs) {
-            char32_t ch = static_cast<char32_t>(c);
-            QString one = QString::fromUcs4(&ch, 1);
-            if (!bad_.contains(one)) bad_ += one;
-        }
+        note(r.unencodable);
         return enc == FieldEncoding::Escaped ? EscapeBreaks(r.bytes) : std::move(r.bytes);
+    }
+
+    // The bytes of a text that is not a control's own (a weekly cell's
+    // caption), checked like every control's text.
+    std::string encode(const QString& t) {
+        SjisResult r = EncodeSjis(t);
+        note(r.unencodable);
+        return std::move(r.bytes);
     }
 
     // "sheet：「chars」" when some text could not be encoded.
@@ -55,6 +58,15 @@ public:
     }
 
 private:
+    void note(const QString& unencodable) {
+        const QList<uint> ucs = unencodable.toUcs4();
+        for (uint c : ucs) {
+            char32_t ch = static_cast<char32_t>(c);
+            QString one = QString::fromUcs4(&ch, 1);
+            if (!bad_.contains(one)) bad_ += one;
+        }
+    }
+
     const QWidget* window_;
     const char* title_;
     QString bad_;
@@ -75,7 +87,13 @@ PlanRecord GatherPlanRecord(QString& problems) {
 
     if (!F_Keikaku3) throw CoreError(std::string(kSheet3Title) + " の画面がありません。");
     SheetReader s3(F_Keikaku3, kSheet3Title);
-    for (int k = 0; k < kCellCount; ++k) r.setCell(k, F_Keikaku3->CellState(k));
+    for (int k = 0; k < kCellCount; ++k) {
+        WeekCellState cell = F_Keikaku3->CellState(k);
+        // The caption's bytes as loaded are kept; a changed caption is checked.
+        if (FromSjis(cell.Text) != F_Keikaku3->Cell(k)->text())
+            cell.Text = s3.encode(F_Keikaku3->Cell(k)->text());
+        r.setCell(k, cell);
+    }
     for (int n = 1; n <= 24; ++n) r.f[Daily(n)] = s3.text(Numbered("Edit", n));
     r.f[OtherServices] = s3.text(QStringLiteral("Memo1"), FieldEncoding::Escaped);
 

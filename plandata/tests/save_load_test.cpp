@@ -302,3 +302,30 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
     EXPECT_TRUE(PlanModified);
     F_Keikaku1->hide();
 }
+
+// A weekly cell's caption goes through the same check as every control.
+TEST_F(SaveLoadTest, ACellCaptionShiftJisCannotHoldIsNotSaved) {
+    set(F_Keikaku1, "ComboBox1", "山田");
+    set(F_Keikaku1, "Label16", "令和05年4月1日");
+    F_Keikaku3->Cell(10)->setText(U("𠮷野家"));
+    save(file(QStringLiteral("plan.csv")));
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("週間サービス計画表：「𠮷」"))) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("plan.csv"))));
+}
+
+// After a load a long one-line text shows its beginning.
+TEST_F(SaveLoadTest, LoadedOneLineTextsShowTheirBeginning) {
+    set(F_Keikaku1, "ComboBox1", "山田");
+    set(F_Keikaku1, "Label16", "令和05年4月1日");
+    const QString longText = U("起床・洗面・着替え・朝食・服薬・デイサービスの送迎を待つ");
+    set(F_Keikaku3, "Edit3", longText.toUtf8().constData());
+    save(file(QStringLiteral("plan.csv")));
+    ASSERT_EQ(shown(), QStringList());
+    loadThroughDialog(0);
+    auto* edit = FindControl<QLineEdit>(F_Keikaku3, QStringLiteral("Edit3"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), longText);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+}
