@@ -3,6 +3,7 @@
 #include "app/Codec.h"
 #include "app/U_Gloval.h"
 #include "app/Vcl.h"
+#include "masters/U_RyoM.h"
 #include "masters/U_Service.h"
 #include "sheets/LimitedMemo.h"
 #include "sheets/U_Keikaku3.h"
@@ -395,4 +396,27 @@ TEST_F(WeeklyWindow, OnlyChangesByTheUserMarkThePlanModified) {
     ASSERT_TRUE(w->Memo1->hasFocus());
     QTest::keyClicks(w->Memo1, QStringLiteral("b"));
     EXPECT_TRUE(PlanModified);
+}
+
+// Flat one-line edits show a thin frame around a white field.
+TEST_F(WeeklyWindow, FlatEditsShowAFrameAndAWhiteField) {
+    Open();
+    TF_RiyoM clients;
+    clients.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&clients));
+    struct Case {
+        QWidget* window;
+        const char* edit;
+    } cases[] = {{w, "Edit1"}, {w, "Edit24"}, {&clients, "Edit1"}, {&clients, "Edit2"},
+                 {&clients, "Edit4"}};
+    for (const Case& c : cases) {
+        auto* e = FindControl<QLineEdit>(c.window, QString::fromLatin1(c.edit));
+        ASSERT_NE(e, nullptr) << c.edit;
+        const QImage img = e->grab().toImage();
+        const int mid = img.height() / 2;
+        const QColor frame = img.pixelColor(0, mid), field = img.pixelColor(img.width() - 3, mid);
+        EXPECT_EQ(field, QColor(Qt::white)) << c.edit;
+        EXPECT_LT(frame.lightness(), 200) << c.edit;
+        EXPECT_LT(img.pixelColor(img.width() / 2, 0).lightness(), 200) << c.edit;
+    }
 }
