@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace homeplan {
 
 MasterForm::MasterForm(const char* fileName) : fileName_(fileName) {
@@ -266,7 +268,8 @@ QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, in
     d->setMinimumDate(QDate(1752, 9, 14));
     d->setMaximumDate(QDate(9999, 12, 31));
     d->setDate(start);
-    d->setGeometry(x, y, w, h);
+    // Never narrower than the whole date and its button.
+    d->setGeometry(x, y, std::max(w, d->sizeHint().width()), h);
     return d;
 }
 

@@ -630,3 +630,20 @@ TEST_F(MastersTest, TabOrderFollowsTheDesign) {
 }
 
 } // namespace
+
+// The client's date pickers show their whole date, and a year typed over
+// the year takes effect at once.
+TEST_F(MastersTest, DatePickersShowTheWholeDateAndTakeATypedYear) {
+    TF_RiyoM w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (QDateEdit* d : {w.DateTimePicker4, w.DateTimePicker1, w.DateTimePicker2, w.DateTimePicker3}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->setDate(QDate(2008, 12, 31));
+        EXPECT_GE(d->width(), d->sizeHint().width());
+        // A click into the year, then the digits.
+        QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(8, d->height() / 2));
+        QTest::keyClicks(d, QStringLiteral("2030"));
+        EXPECT_EQ(d->date(), QDate(2030, 12, 31));
+    }
+}
