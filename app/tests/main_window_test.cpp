@@ -278,3 +278,13 @@ TEST_F(MainWindow, QtTextsAndQuestionButtonsAreJapanese) {
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{U("いいえ"), U("はい")}));
 }
+
+// No application display name: the window system would append it to every
+// caption (" — 居宅介護サービス計画書"), cutting short ones like "期間入力".
+TEST_F(MainWindow, CaptionsCarryNoApplicationSuffix) {
+    SetUpApplication();
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(name);
+}
