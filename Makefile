@@ -10,12 +10,13 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
 DEB_PACKAGES := cmake g++ make pkg-config ccache qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                fonts-ipafont-gothic fonts-ipafont-mincho poppler-utils
+                fonts-ipafont-gothic fonts-ipafont-mincho poppler-utils qt6-translations-l10n
 # Files whose presence shows that the packages above are installed.
 DEB_MARKERS  := /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake \
                 /usr/include/gtest/gtest.h /usr/include/benchmark/benchmark.h \
                 /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
-                /usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf /usr/bin/pdftotext
+                /usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf /usr/bin/pdftotext \
+                /usr/share/qt6/translations/qtbase_ja.qm
 
 .PHONY: all deps configure build run test test-core-sanitized bench fuzz format clean
 

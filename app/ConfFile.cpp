@@ -52,6 +52,13 @@ bool ReadConfFile(const std::string& path, AppSettingsData& s) {
     return true;
 }
 
+AppSettingsData FirstRunSettings() {
+    AppSettingsData s;
+    s.InputFillColor = 65535;
+    s.PrintFillColor = 10789024;
+    return s;
+}
+
 std::string FormatConf(const AppSettingsData& s) {
     static const std::int32_t defaults[4] = {65535, 10789024, 0, 0};
     std::string out;

@@ -21,6 +21,10 @@ void ParseConf(std::string_view text, AppSettingsData& s);
 // read, or holds a bad value, throws CoreError.
 bool ReadConfFile(const std::string& path, AppSettingsData& s);
 
+// The settings of a first run, without "Conf.txt": the values the exit would
+// write (yellow cells, grey print fill, black texts, every position 0).
+AppSettingsData FirstRunSettings();
+
 // The text written at exit: ten lines with CR LF; the four colours fall back
 // to their defaults when they are 0.
 std::string FormatConf(const AppSettingsData& s);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 
 namespace homeplan::msg {
@@ -55,6 +56,9 @@ bool YesNo(QWidget* parent, const QString& text) {
     if (g_testMode) return g_answers.isEmpty() ? false : g_answers.dequeue();
     QScopedPointer<QMessageBox> box(
         MakeBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No));
+    // Japanese answers even where Qt's translation is missing.
+    box->button(QMessageBox::Yes)->setText(QString::fromUtf8("はい"));
+    box->button(QMessageBox::No)->setText(QString::fromUtf8("いいえ"));
     return box->exec() == QMessageBox::Yes;
 }
 

@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +47,24 @@ void Usage() {
 }
 
 } // namespace
+
+bool SetUpApplication() {
+    // No display name: the window system would append it to every caption.
+    QApplication::setApplicationName(QString::fromUtf8("居宅介護サービス計画書"));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QLocale::setDefault(japanese);
+    static QTranslator* qtTexts = nullptr;
+    if (qtTexts) return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    qtTexts = t;
+    return true;
+}
 
 int HomeplanMain(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
@@ -79,8 +100,7 @@ int HomeplanMain(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8("居宅介護サービス計画書"));
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf8("居宅介護サービス計画書"));
+    SetUpApplication();
     homeplan::InstallFontSubstitutions();
     CreateForms();
     F_Main->show();

@@ -117,24 +117,27 @@ TF_Main::TF_Main() {
 }
 
 void TF_Main::FormCreate() {
-    // A missing "Conf.txt" is the normal first run: every setting stays 0
-    // and the exit writes the defaults.
+    // A missing "Conf.txt" is the normal first run: it starts with the
+    // values the exit will write.
     try {
-        ReadConfFile(kConfFileName, AppSettings);
+        if (!ReadConfFile(kConfFileName, AppSettings)) AppSettings = FirstRunSettings();
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }
 }
 
 bool TF_Main::BtnOwariClick() {
-    if (AnyUnsavedChanges() &&
-        !msg::YesNo(this, U("保存していない変更があります。終了しますか？")))
+    const QStringList lost = UnsavedChanges();
+    if (!lost.isEmpty() &&
+        !msg::YesNo(this, U("終了すると、次の内容が失われます。\n\n・") + lost.join(U("\n・")) +
+                              U("\n\n終了しますか？")))
         return false;
     try {
         WriteConfFile(kConfFileName, AppSettings);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
-        return false; // stays open; the user can try again
+        // The old file stays; the user may still end without the settings.
+        if (!msg::YesNo(this, U("設定を保存せずに終了しますか？"))) return false;
     }
     ending_ = true;
     QCoreApplication::quit();
@@ -199,6 +202,9 @@ void ShowModeless(QWidget* w) {
 }
 
 void CreateForms() {
+    // The exit asks about the plan first, then the master lists.
+    ClearUnsavedChecks();
+    RegisterPlanUnsavedChecks();
     F_Main = new TF_Main();
     F_Keikaku1 = new TF_Keikaku1();
     QR_Keikaku1 = new TQR_Keikaku1();
@@ -216,6 +222,7 @@ void CreateForms() {
     F_DueList = new TF_DueList();
     F_Main->ShowDueReminder();
     F_Bunrei = new TF_Bunrei();
+    RememberPlanInHand();
 }
 
 template <class T> static void Destroy(T*& p) {

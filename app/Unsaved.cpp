@@ -1,26 +1,26 @@
 #include "app/Unsaved.h"
 
-#include "app/U_Gloval.h"
-
 #include <vector>
 
 namespace homeplan {
 
 namespace {
-std::vector<std::function<bool()>>& Checks() {
-    static std::vector<std::function<bool()>> checks;
+std::vector<std::function<QString()>>& Checks() {
+    static std::vector<std::function<QString()>> checks;
     return checks;
 }
 } // namespace
 
-void RegisterUnsavedCheck(std::function<bool()> check) { Checks().push_back(std::move(check)); }
+void RegisterUnsavedCheck(std::function<QString()> check) { Checks().push_back(std::move(check)); }
 
-bool AnyUnsavedChanges() {
-    if (PlanModified) return true;
+QStringList UnsavedChanges() {
+    QStringList out;
     for (const auto& c : Checks())
-        if (c()) return true;
-    return false;
+        if (QString what = c(); !what.isEmpty()) out << what;
+    return out;
 }
+
+bool AnyUnsavedChanges() { return !UnsavedChanges().isEmpty(); }
 
 void ClearUnsavedChecks() { Checks().clear(); }
 

@@ -133,8 +133,11 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, int x, int y, int w, i
     e->setFont(font);
     e->setGeometry(x, y, w, h);
     if (flat) {
+        // Flat, as desktop programs draw flat edits: a thin one-pixel frame
+        // around a white field.
         e->setFrame(false);
-        e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
+        e->setStyleSheet(QStringLiteral(
+            "QLineEdit { background: white; border: 1px solid palette(dark); padding: 0px; }"));
     }
     return e;
 }

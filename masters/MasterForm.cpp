@@ -19,12 +19,17 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace homeplan {
 
 MasterForm::MasterForm(const char* fileName) : fileName_(fileName) {
     // The exit button asks while a list holds changes not yet written.
     QPointer<MasterForm> self(this);
-    RegisterUnsavedCheck([self] { return self && self->modified_; });
+    RegisterUnsavedCheck([self] {
+        if (!self || !self->modified_) return QString();
+        return self->windowTitle() + U("の未書込の変更");
+    });
 }
 
 std::vector<std::string> MasterForm::SplitLine(std::string_view line) const {
@@ -55,8 +60,10 @@ QListWidget* MasterForm::MakeList(int x, int y, int w, int h) {
     ListBox1->setUniformItemSizes(true);
     // Mouse or keyboard: a new selection fills the inputs; a click on the
     // entry already selected fills them again (the user may have typed).
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) ListBox1Click();
+    // The current row and the selection do not move at the same moment, so
+    // the inputs follow the selection, not the current row.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (SelectedRow() >= 0) ListBox1Click();
     });
     connect(ListBox1, &QListWidget::itemClicked, this, [this] {
         if (pressOnSelected_) ListBox1Click();
@@ -96,9 +103,10 @@ void MasterForm::ConnectButtons(QPushButton* add, QPushButton* modify, QPushButt
 }
 
 int MasterForm::SelectedRow() const {
-    const int row = ListBox1->currentRow();
-    if (row < 0 || !ListBox1->item(row)->isSelected()) return -1;
-    return row;
+    // One entry at most is selected; it need not be the current one yet
+    // while the selection is moving.
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.front());
 }
 
 void MasterForm::AppendItem(const std::string& line) {
@@ -296,7 +304,8 @@ QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, in
     d->setMinimumDate(QDate(1752, 9, 14));
     d->setMaximumDate(QDate(9999, 12, 31));
     d->setDate(start);
-    d->setGeometry(x, y, w, h);
+    // Never narrower than the whole date and its button.
+    d->setGeometry(x, y, std::max(w, d->sizeHint().width()), h);
     return d;
 }
 

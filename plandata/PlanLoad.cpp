@@ -5,6 +5,7 @@
 #include "app/U_Gloval.h"
 #include "app/Vcl.h"
 #include "plandata/EditorControls.h"
+#include "plandata/PlanSave.h"
 #include "sheets/U_Keikaku1.h"
 #include "sheets/U_Keikaku2.h"
 #include "sheets/U_Keikaku3.h"
@@ -37,6 +38,8 @@ void Assign(const Assignment& a) {
         return;
     }
     SetControlText(a.control, a.text);
+    // A long text shows its beginning, not its end.
+    if (auto* edit = qobject_cast<QLineEdit*>(a.control)) edit->setCursorPosition(0);
 }
 
 } // namespace
@@ -79,5 +82,6 @@ void LoadRecordIntoEditors(const PlanRecord& r) {
 
     CurrentClientName = r.f[ClientName];
     ChosenPlanDate = r.f[PlanDate];
+    RememberPlanInHand();
     PlanModified = false;
 }

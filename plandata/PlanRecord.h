@@ -114,8 +114,9 @@ void CheckPlanRecord(const PlanRecord& r);
 // a line break, which would split the record.
 std::string BuildRecordLine(const PlanRecord& r);
 
-// Takes a record line apart and checks it whole (927 fields, every colour
-// and geometry field an integer). Throws CoreError naming the field.
+// Takes a record line apart and checks it whole (at least 927 fields, every
+// colour and geometry field an integer; fields after the 927th are ignored).
+// Throws CoreError naming the field.
 PlanRecord ParseRecordLine(std::string_view line);
 
 // The record at line `lineNumber` (from 1) of a plan file. Throws CoreError

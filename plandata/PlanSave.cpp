@@ -1,5 +1,7 @@
 #include "plandata/PlanSave.h"
 
+#include "app/Unsaved.h"
+
 #include "app/Codec.h"
 #include "app/MsgBox.h"
 #include "app/TextHelpers.h"
@@ -38,13 +40,16 @@ public:
             t = ControlText(w);
         }
         SjisResult r = EncodeSjis(t);
-        const QList<uint> ucs = r.unencodable.toUcs4();
-        for (uint c : ucs) {
-            char32_t ch = static_cast<char32_t>(c);
-            QString one = QString::fromUcs4(&ch, 1);
-            if (!bad_.contains(one)) bad_ += one;
-        }
+        note(r.unencodable);
         return enc == FieldEncoding::Escaped ? EscapeBreaks(r.bytes) : std::move(r.bytes);
+    }
+
+    // The bytes of a text that is not a control's own (a weekly cell's
+    // caption), checked like every control's text.
+    std::string encode(const QString& t) {
+        SjisResult r = EncodeSjis(t);
+        note(r.unencodable);
+        return std::move(r.bytes);
     }
 
     // "sheet：「chars」" when some text could not be encoded.
@@ -54,6 +59,15 @@ public:
     }
 
 private:
+    void note(const QString& unencodable) {
+        const QList<uint> ucs = unencodable.toUcs4();
+        for (uint c : ucs) {
+            char32_t ch = static_cast<char32_t>(c);
+            QString one = QString::fromUcs4(&ch, 1);
+            if (!bad_.contains(one)) bad_ += one;
+        }
+    }
+
     const QWidget* window_;
     const char* title_;
     QString bad_;
@@ -74,7 +88,13 @@ PlanRecord GatherPlanRecord(QString& problems) {
 
     if (!F_Keikaku3) throw CoreError(std::string(kSheet3Title) + " の画面がありません。");
     SheetReader s3(F_Keikaku3, kSheet3Title);
-    for (int k = 0; k < kCellCount; ++k) r.setCell(k, F_Keikaku3->CellState(k));
+    for (int k = 0; k < kCellCount; ++k) {
+        WeekCellState cell = F_Keikaku3->CellState(k);
+        // The caption's bytes as loaded are kept; a changed caption is checked.
+        if (FromSjis(cell.Text) != F_Keikaku3->Cell(k)->text())
+            cell.Text = s3.encode(F_Keikaku3->Cell(k)->text());
+        r.setCell(k, cell);
+    }
     for (int n = 1; n <= 24; ++n) r.f[Daily(n)] = s3.text(Numbered("Edit", n));
     r.f[OtherServices] = s3.text(QStringLiteral("Memo1"), FieldEncoding::Escaped);
 
@@ -96,6 +116,58 @@ std::optional<PlanRecord> GatherPlanInHand(QWidget* parent, const QString& verb)
     return record;
 }
 
+namespace {
+
+PlanRecord& RememberedPlan() {
+    static PlanRecord plan = PlanRecord::Blank();
+    return plan;
+}
+
+// Whether a sheet's fields [first, last) differ from the remembered plan.
+// Text the file cannot hold counts as a change of its sheet.
+bool SheetChanged(int first, int last, const char* title) {
+    if (!PlanModified) return false;
+    QString problems;
+    PlanRecord now;
+    try {
+        now = GatherPlanRecord(problems);
+    } catch (const std::exception&) {
+        return false; // the windows are gone
+    }
+    if (problems.contains(QString::fromUtf8(title))) return true;
+    for (int i = first; i < last; ++i)
+        if (now.f[i] != RememberedPlan().f[i]) return true;
+    return false;
+}
+
+} // namespace
+
+void RememberPlanInHand() {
+    QString problems;
+    try {
+        RememberedPlan() = GatherPlanRecord(problems);
+    } catch (const std::exception&) {
+        RememberedPlan() = PlanRecord::Blank();
+    }
+}
+
+void RegisterPlanUnsavedChecks() {
+    struct Sheet {
+        int first, last;
+        const char* title;
+        const char* lost;
+    };
+    static const Sheet sheets[] = {
+        {0, Sheet2MemoFirst, kSheet1Title, "計画書（１）の変更"},
+        {Sheet2MemoFirst, CellFirst, kSheet2Title, "計画書（２）の変更"},
+        {CellFirst, kPlanFieldCount, kSheet3Title, "週間サービス計画表の変更"},
+    };
+    for (const Sheet& s : sheets)
+        RegisterUnsavedCheck([s] {
+            return SheetChanged(s.first, s.last, s.title) ? QString::fromUtf8(s.lost) : QString();
+        });
+}
+
 void SavePlan(QWidget* parent) {
     try {
         QWidget* name = F_Keikaku1 ? FindControl<QWidget>(F_Keikaku1, QStringLiteral("ComboBox1")) : nullptr;
@@ -111,6 +183,7 @@ void SavePlan(QWidget* parent) {
             parent, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"), QStringLiteral("csv"));
         if (path.isEmpty()) return;
         AppendRecordLine(QFile::encodeName(path).toStdString(), line);
+        RememberedPlan() = *record;
         PlanModified = false;
         RememberPlanFile(path);
     } catch (const std::exception& e) {

@@ -21,3 +21,11 @@ homeplan::PlanRecord GatherPlanRecord(QString& problems);
 // でした" with `verb` "保存") and gives nothing. Throws CoreError when a
 // control is missing.
 std::optional<homeplan::PlanRecord> GatherPlanInHand(QWidget* parent, const QString& verb);
+
+// Takes the plan in hand as the one last saved or loaded: the exit asks only
+// about the sheets that differ from it. Called at start, after a save and
+// after a load.
+void RememberPlanInHand();
+
+// Registers the exit's checks of the three sheets ("計画書（２）の変更").
+void RegisterPlanUnsavedChecks();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
+#include <QDoubleSpinBox>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -22,7 +23,13 @@ ReportPreview::ReportPreview(const Report& report, QWidget* parent)
     : QDialog(parent), report_(report), printer_(QPrinter::HighResolution) {
     setObjectName(QStringLiteral("QRStandardPreview"));
     setWindowTitle(U("プレビュー"));
-    printer_.setPageLayout(PaperLayout(report.page));
+    // The sheets draw on the whole paper and keep their own margins; the
+    // layout carries those margins so that the printer setup shows them.
+    QPageLayout layout = PaperLayout(report.page);
+    layout.setMinimumMargins(QMarginsF(0, 0, 0, 0));
+    layout.setMargins(QMarginsF(report.page.leftMargin, report.page.topMargin,
+                                report.page.rightMargin, report.page.bottomMargin));
+    printer_.setPageLayout(layout);
     printer_.setFullPage(true);
     printer_.setCopyCount(1);
     printer_.setDuplex(QPrinter::DuplexNone);
@@ -96,6 +103,10 @@ void ReportPreview::SavePdf() {
 
 void ReportPreview::PrinterSetup() {
     QPageSetupDialog dlg(&printer_, this);
+    // Paper and printer can be chosen; the margins are the sheets' own and
+    // a change would have no effect.
+    for (QDoubleSpinBox* box : dlg.findChildren<QDoubleSpinBox*>())
+        if (box->objectName().endsWith(QStringLiteral("Margin"))) box->setEnabled(false);
     if (dlg.exec() == QDialog::Accepted) {
         printer_.setFullPage(true);
         view_->updatePreview();

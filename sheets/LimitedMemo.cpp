@@ -1,5 +1,7 @@
 #include "sheets/LimitedMemo.h"
 
+#include <QTimer>
+
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -48,6 +50,9 @@ LimitedMemo::LimitedMemo(QWidget* parent, const QString& name, int x, int y, int
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
             if (v != 0) verticalScrollBar()->setValue(0);
         });
+        auto later = [this] { QTimer::singleShot(0, this, &LimitedMemo::showFirstLine); };
+        connect(this, &QPlainTextEdit::textChanged, this, later);
+        connect(this, &QPlainTextEdit::cursorPositionChanged, this, later);
     }
 }
 
@@ -133,6 +138,13 @@ void LimitedMemo::textChangedHandler() {
     if (foldsBreaks_) replaceFoldedCharacters();
     if (maxLines_ > 0) cutToLimit();
     adjusting_ = false;
+}
+
+void LimitedMemo::showFirstLine() {
+    // The view follows the cursor onto the empty line after the last allowed
+    // one (or onto a line that the cut has removed) without telling the
+    // scroll bar's listeners; it is put back once the edit has finished.
+    if (verticalScrollBar()->value() != 0) verticalScrollBar()->setValue(0);
 }
 
 void LimitedMemo::replaceFoldedCharacters() {

@@ -41,6 +41,7 @@ class LimitedMemo : public QPlainTextEdit {
     void textChangedHandler();
     void replaceFoldedCharacters();
     void cutToLimit();
+    void showFirstLine();
 
     int maxLines_;
     bool foldsBreaks_;

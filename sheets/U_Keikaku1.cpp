@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,6 +28,9 @@ using namespace homeplan;
 TF_Keikaku1* F_Keikaku1 = nullptr;
 
 namespace {
+
+// The property of a name box holding the name the sheet was last filled for.
+constexpr const char* kNameInHand = "nameInHand";
 
 const char* const kClientFile = "Riyou.txt";
 const char* const kAuthorFile = "Jisya.txt";
@@ -273,10 +277,24 @@ void TF_Keikaku1::SetUpNameBox(QComboBox* box, void (TF_Keikaku1::*lookup)()) {
         }
         (this->*lookup)();
     });
-    connect(box, &QComboBox::textActivated, this, [this, lookup] { (this->*lookup)(); });
+    // A pick from the list looks the name up. The box also reports its text
+    // as picked when it merely loses the focus; the name the sheet was
+    // filled for (or loaded with) is not looked up again.
+    box->installEventFilter(this);
+    connect(box, &QComboBox::textActivated, this, [this, box, lookup](const QString& text) {
+        if (text == box->property(kNameInHand).toString()) return;
+        (this->*lookup)();
+    });
 }
 
 bool TF_Keikaku1::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) {
+        // Entering a name box takes its text as the name in hand (a loaded
+        // plan's name included); coming back from the list does not.
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (box && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            box->setProperty(kNameInHand, box->currentText());
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         deleting_ = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
@@ -343,6 +361,7 @@ void TF_Keikaku1::FormActivate() {
 }
 
 void TF_Keikaku1::ComboBox1Change() {
+    ComboBox1->setProperty(kNameInHand, ComboBox1->currentText());
     const std::string line = MasterLineOf(kClientFile, ComboBox1->currentText(), 2);
     if (line.empty()) return;
     const std::vector<std::string> f = homeplan::SplitMasterLine(line);
@@ -372,6 +391,7 @@ void TF_Keikaku1::ComboBox1Change() {
 }
 
 void TF_Keikaku1::ComboBox2Change() {
+    ComboBox2->setProperty(kNameInHand, ComboBox2->currentText());
     const std::string line = MasterLineOf(kAuthorFile, ComboBox2->currentText(), 3);
     if (line.empty()) return;
     const std::vector<std::string> f = homeplan::SplitMasterLine(line);

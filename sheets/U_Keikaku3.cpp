@@ -118,9 +118,10 @@ void TWeekCellLabel::mousePressEvent(QMouseEvent* e) {
 }
 
 void TWeekCellLabel::mouseDoubleClickEvent(QMouseEvent* e) {
-    // The second press of a double click has already arrived as a press of
-    // its own; the double-click event must not count it again.
+    // The window system sends the second press of a double click as this
+    // event alone (press, release, double click, release): it is one click.
     e->accept();
+    Q_EMIT mouseDown(this, e->button(), e->modifiers());
 }
 
 // ---- TF_Keikaku3 -----------------------------------------------------------

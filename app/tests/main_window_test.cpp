@@ -1,23 +1,36 @@
 #include "app/ConfFile.h"
 #include "app/MsgBox.h"
+#include "app/Start.h"
 #include "app/U_Conf.h"
 #include "app/U_Gloval.h"
 #include "app/U_Main.h"
 #include "app/U_Version.h"
 #include "app/Vcl.h"
 #include "masters/U_Jisya.h"
+#include "masters/U_RyoM.h"
+#include "sheets/U_Keikaku2.h"
 #include "plandata/U_ReadDT.h"
 #include "reports/QR_Keikaku3.h"
 #include "sheets/U_Keikaku1.h"
+#include "sheets/U_Keikaku3.h"
 #include "tests/TestUtil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace homeplan;
 using homeplan::test::ReadBytes;
@@ -116,7 +129,16 @@ TEST_F(MainWindow, ReadsConfAtStartAndWritesItAtExit) {
 TEST_F(MainWindow, FirstRunWithoutConfShowsNoErrorAndWritesDefaults) {
     CreateForms();
     EXPECT_TRUE(msg::History().isEmpty());
-    EXPECT_EQ(AppSettings, AppSettingsData{});
+    // The first run already has the colours the exit writes: a clicked
+    // weekly cell is yellow with black text, not black on black.
+    EXPECT_EQ(AppSettings.InputFillColor, 65535);
+    EXPECT_EQ(AppSettings.PrintFillColor, 10789024);
+    F_Keikaku3->show();
+    QTest::mouseClick(F_Keikaku3->Cell(0), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(F_Keikaku3->Cell(0)->grab().toImage().pixelColor(2, 2), QColor(255, 255, 0));
+    EXPECT_EQ(F_Keikaku3->CellState(0).FontColor, 0);
+    F_Keikaku3->hide();
+    PlanModified = false;
     EXPECT_TRUE(F_Main->BtnOwariClick());
     EXPECT_EQ(ReadBytes(QStringLiteral("Conf.txt")),
               "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
@@ -132,27 +154,72 @@ TEST_F(MainWindow, BadConfIsReportedAndStartUpGoesOn) {
     EXPECT_NE(F_Keikaku1, nullptr);
 }
 
-TEST_F(MainWindow, ExitThatCannotWriteStaysOpenAndKeepsTheOldFile) {
+// When "Conf.txt" cannot be written the exit says so and offers to end
+// without the settings.
+TEST_F(MainWindow, ExitThatCannotWriteAsksToEndWithoutTheSettings) {
     WriteBytes(QStringLiteral("Conf.txt"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
     CreateForms();
     // Replace the file by a folder: the rename over it fails.
     QFile::remove(QStringLiteral("Conf.txt"));
     QDir().mkpath(QStringLiteral("Conf.txt/x"));
-    EXPECT_FALSE(F_Main->BtnOwariClick());
-    ASSERT_FALSE(msg::History().isEmpty());
-    EXPECT_EQ(msg::History().back().kind, msg::Kind::Error);
+    for (bool answer : {false, true}) {
+        msg::History().clear();
+        msg::QueueAnswer(answer);
+        F_Main->BtnOwari->click();
+        ASSERT_EQ(msg::History().size(), 2);
+        EXPECT_EQ(msg::History()[0].kind, msg::Kind::Error);
+        EXPECT_EQ(msg::History()[1].kind, msg::Kind::Question);
+        EXPECT_EQ(msg::History()[1].text, U("設定を保存せずに終了しますか？"));
+        // はい ends: the main window then accepts its close.
+        EXPECT_EQ(F_Main->close(), answer);
+    }
     EXPECT_TRUE(QFileInfo(QStringLiteral("Conf.txt/x")).isDir());
 }
 
-TEST_F(MainWindow, ExitAsksWhenThePlanChangedAndNoKeepsRunning) {
+// The exit asks only about real changes and names each thing that would be
+// lost; いいえ keeps the program running.
+TEST_F(MainWindow, ExitNamesWhatWouldBeLost) {
     CreateForms();
+    auto exitAsks = [] { // a question is answered いいえ
+        msg::History().clear();
+        const bool ended = F_Main->BtnOwariClick();
+        return ended ? QString() : msg::LastText();
+    };
+    // A change mark without a changed text asks nothing.
     PlanModified = true;
-    msg::QueueAnswer(false);
-    EXPECT_FALSE(F_Main->BtnOwariClick());
-    EXPECT_EQ(msg::LastText(), U("保存していない変更があります。終了しますか？"));
-    EXPECT_FALSE(QFile::exists(QStringLiteral("Conf.txt")));
-    msg::QueueAnswer(true);
-    EXPECT_TRUE(F_Main->BtnOwariClick());
+    EXPECT_EQ(exitAsks(), QString());
+    EXPECT_TRUE(msg::History().isEmpty());
+
+    auto* memo = FindControl<QWidget>(F_Keikaku2, QStringLiteral("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QString asked = exitAsks();
+    EXPECT_TRUE(asked.contains(U("計画書（２）の変更"))) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(U("計画書（１）")));
+    EXPECT_TRUE(asked.endsWith(U("終了しますか？")));
+
+    // A client added but not written.
+    auto* number = FindControl<QLineEdit>(F_RiyoM, QStringLiteral("Edit1"));
+    ASSERT_NE(number, nullptr);
+    number->setText(QStringLiteral("0001"));
+    FindControl<QPushButton>(F_RiyoM, QStringLiteral("Btn_ADD"))->click();
+    asked = exitAsks();
+    EXPECT_TRUE(asked.contains(U("計画書（２）の変更")));
+    EXPECT_TRUE(asked.contains(U("利用者マスターの未書込の変更"))) << asked.toStdString();
+
+    // After saving the plan only the master list is left.
+    SetControlText(FindControl(F_Keikaku1, QStringLiteral("ComboBox1")), U("山田"));
+    SetControlText(FindControl(F_Keikaku1, QStringLiteral("Label16")), U("令和08年1月5日"));
+    msg::QueueFileName(work.file(QStringLiteral("plan.csv")));
+    F_Main->findChild<QAction*>(QStringLiteral("N1"))->trigger();
+    ASSERT_TRUE(QFile::exists(work.file(QStringLiteral("plan.csv"))));
+    asked = exitAsks();
+    EXPECT_FALSE(asked.contains(U("計画書")));
+    EXPECT_TRUE(asked.contains(U("利用者マスターの未書込の変更")));
+
+    // Written: nothing to ask.
+    FindControl<QPushButton>(F_RiyoM, QStringLiteral("Btn_Write"))->click();
+    EXPECT_EQ(exitAsks(), QString());
     EXPECT_TRUE(QFile::exists(QStringLiteral("Conf.txt")));
 }
 
@@ -170,7 +237,7 @@ TEST_F(MainWindow, ColourDialogKeepsTheLastConfirmedColour) {
     // a cancel after a confirmation changes nothing
     msg::QueueColor(std::nullopt);
     F_Conf->ShapeMouseDown(1, Qt::LeftButton);
-    EXPECT_EQ(AppSettings.PrintFillColor, 0);
+    EXPECT_EQ(AppSettings.PrintFillColor, 10789024); // as the first run set it
     // the right button does nothing (and takes no queued answer)
     msg::QueueColor(QColor(0, 0, 255));
     F_Conf->ShapeMouseDown(2, Qt::RightButton);
@@ -185,4 +252,39 @@ TEST_F(MainWindow, VersionBoxTexts) {
     EXPECT_EQ(F_Version->Label1->text(), U("居宅介護サービス計画「ぽるた」"));
     EXPECT_EQ(F_Version->Label3->text(), U("version 0.1.0"));
     EXPECT_EQ(F_Version->Label1->textFormat(), Qt::PlainText);
+}
+
+// Qt's own menus and dialogs speak Japanese, and a question always answers
+// with はい／いいえ.
+TEST_F(MainWindow, QtTextsAndQuestionButtonsAreJapanese) {
+    ASSERT_TRUE(SetUpApplication()) << "Qt's Japanese translation (qtbase_ja.qm) is not installed";
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    const QString undo = menu->actions().first()->text();
+    EXPECT_TRUE(undo.startsWith(U("元に戻す"))) << undo.toStdString();
+
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        box->button(QMessageBox::No)->click();
+    });
+    msg::SetTestMode(false);
+    const bool yes = msg::YesNo(nullptr, U("終了しますか？"));
+    msg::SetTestMode(true);
+    EXPECT_FALSE(yes);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{U("いいえ"), U("はい")}));
+}
+
+// No application display name: the window system would append it to every
+// caption (" — 居宅介護サービス計画書"), cutting short ones like "期間入力".
+TEST_F(MainWindow, CaptionsCarryNoApplicationSuffix) {
+    SetUpApplication();
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(name);
 }

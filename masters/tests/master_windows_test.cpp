@@ -499,6 +499,37 @@ TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
     }
 }
 
+TEST_P(MasterWindowTest, OneClickOrAnArrowKeyFillsTheInputsAtOnce) {
+    fill(c().recordA);
+    click(c().add);
+    fill(c().recordB);
+    click(c().add);
+    window->show();
+    QListWidget* list = window->ListBox1;
+    list->clearSelection();
+    list->setCurrentRow(-1);
+
+    // The inputs still hold record B; one click on entry A shows A.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    for (const Input& in : c().recordA)
+        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+
+    // The arrow key moves to B and shows B.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentRow(), 1);
+    for (const Input& in : c().recordB)
+        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+
+    // One click on A, then "編集" without typing keeps A as it was.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    click(c().modify);
+    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
+    window->hide();
+}
+
 INSTANTIATE_TEST_SUITE_P(Masters, MasterWindowTest,
                          ::testing::Range<std::size_t>(0, Windows().size()), PrintName);
 
@@ -709,3 +740,20 @@ TEST_F(MastersTest, TabOrderFollowsTheDesign) {
 }
 
 } // namespace
+
+// The client's date pickers show their whole date, and a year typed over
+// the year takes effect at once.
+TEST_F(MastersTest, DatePickersShowTheWholeDateAndTakeATypedYear) {
+    TF_RiyoM w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (QDateEdit* d : {w.DateTimePicker4, w.DateTimePicker1, w.DateTimePicker2, w.DateTimePicker3}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->setDate(QDate(2008, 12, 31));
+        EXPECT_GE(d->width(), d->sizeHint().width());
+        // A click into the year, then the digits.
+        QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(8, d->height() / 2));
+        QTest::keyClicks(d, QStringLiteral("2030"));
+        EXPECT_EQ(d->date(), QDate(2030, 12, 31));
+    }
+}

@@ -80,7 +80,6 @@ TEST(PlanRecord, BadRecordsNameTheirField) {
         std::vector<std::string> expected; // parts of the message
     } cases[] = {
         {"one field short", shortLine, {"926", "927 番目の項目（週間サービス計画表 Memo1）"}},
-        {"one field more", good + ",x", {"928"}},
         {"empty line", "", {" 0 ", "1 番目の項目"}},
         {"only sheet (1)", good.substr(0, 60), {"がありません"}},
         {"colour not a number", withField(Cell(0, CellColor), "white"), {"Label32 の背景色"}},
@@ -99,6 +98,19 @@ TEST(PlanRecord, BadRecordsNameTheirField) {
     }
     EXPECT_EQ(ParseRecordLine(withField(Cell(3, CellColor), "-2147483648")).cell(3).Color,
               INT32_MIN);
+}
+
+// A record written by a later layout with more fields reads as far as this
+// layout goes; a bad integer still refuses it.
+TEST(PlanRecord, FieldsAfterTheLastKnownOneAreIgnored) {
+    const PlanRecord sample = SampleRecord("n", "d");
+    const std::string good = BuildRecordLine(sample);
+    EXPECT_EQ(ParseRecordLine(good + ",x"), sample);
+    EXPECT_EQ(ParseRecordLine(good + ",x,\"y,z\",,1"), sample);
+    PlanRecord bad = sample;
+    bad.f[Cell(0, CellTop)] = "x";
+    const std::string badLine = JoinCommaText(std::vector<std::string>(bad.f.begin(), bad.f.end()));
+    EXPECT_NE(ErrorOf(badLine + ",more").find("Label32 の上端"), std::string::npos);
 }
 
 TEST(PlanRecord, CellSizeFollowsTopAndHeight) {

@@ -4,11 +4,19 @@
 #include "app/Codec.h"
 #include "app/Vcl.h"
 #include "app/CommaText.h"
+#include "app/SafeFile.h"
 #include "plandata/PlanFile.h"
 #include "plandata/tests/GuiFixture.h"
 #include "plandata/tests/RecordSamples.h"
+#include "sheets/U_Keikaku1.h"
+#include "sheets/U_Keikaku2.h"
+#include "sheets/U_Keikaku3.h"
 
+#include <algorithm>
+
+#include <QDir>
 #include <QLabel>
+#include <QSet>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -120,4 +128,52 @@ TEST_F(ReadDTTest, BadRecordIsReportedWithLineAndField) {
     EXPECT_TRUE(boxes[0].contains(U("2 行目"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(U("Label35 の背景色"))) << boxes[0].toStdString();
     EXPECT_EQ(CurrentClientName, "before");
+}
+
+// The sample plan shipped with the demo masters loads whole: two clients of
+// the client master, every sheet filled, services of the service master in
+// the weekly grid, some of them half cells.
+TEST_F(ReadDTTest, TheDemoSamplePlanLoadsWithItsMasters) {
+    const QDir demo(QStringLiteral(HOMEPLAN_DEMO_DIR));
+    auto masterLines = [&](const char* name) {
+        QStringList out;
+        ForEachLine(ReadBytes(demo.filePath(QString::fromLatin1(name))),
+                    [&](std::string_view l) { out << FromSjis(std::string(l)); });
+        return out;
+    };
+    const QStringList clients = masterLines("Riyou.txt"), authors = masterLines("Jisya.txt"),
+                      services = masterLines("Service.txt");
+    list(demo.filePath(QStringLiteral("SamplePlan.txt")));
+    ASSERT_EQ(shown(), QStringList());
+    ASSERT_EQ(F_ReadDT->ListBox1->count(), 2);
+    QSet<QString> names;
+    for (int row = 0; row < 2; ++row) {
+        doubleClick(row);
+        ASSERT_EQ(shown(), QStringList()) << row;
+        const QString client = ControlText(FindControl(F_Keikaku1, QStringLiteral("ComboBox1")));
+        const QString author = ControlText(FindControl(F_Keikaku1, QStringLiteral("ComboBox2")));
+        names << client;
+        EXPECT_TRUE(std::any_of(clients.begin(), clients.end(),
+                                [&](const QString& l) { return l.section(',', 1, 1) == client; }))
+            << client.toStdString();
+        EXPECT_TRUE(std::any_of(authors.begin(), authors.end(),
+                                [&](const QString& l) { return l.section(',', 2, 2) == author; }))
+            << author.toStdString();
+        for (const char* name : {"Label12", "Label15", "Label16", "Label19", "Memo_1", "Memo_2", "Memo_4"})
+            EXPECT_FALSE(ControlText(FindControl(F_Keikaku1, QString::fromLatin1(name))).isEmpty()) << name;
+        for (const char* name : {"Memo1", "Memo5", "Memo13", "Edit1"})
+            EXPECT_FALSE(ControlText(FindControl(F_Keikaku2, QString::fromLatin1(name))).isEmpty()) << name;
+        int filled = 0, halves = 0;
+        for (int k = 0; k < kCellCount; ++k) {
+            const WeekCellState s = F_Keikaku3->CellState(k);
+            if (s.Text.empty()) continue;
+            ++filled;
+            halves += s.Height < 17;
+            EXPECT_TRUE(services.contains(FromSjis(s.Text))) << FromSjis(s.Text).toStdString();
+        }
+        EXPECT_GE(filled, 3) << row;
+        EXPECT_GE(halves, 1) << row;
+        EXPECT_FALSE(ControlText(FindControl(F_Keikaku3, QStringLiteral("Memo1"))).isEmpty());
+    }
+    EXPECT_EQ(names.size(), 2);
 }

@@ -17,7 +17,11 @@
 #include "sheets/U_Keikaku3.h"
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 using namespace homeplan;
 using namespace homeplan::test;
@@ -151,7 +155,7 @@ TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
     EXPECT_TRUE(PlanModified);
     msg::QueueAnswer(false);
     EXPECT_FALSE(F_Main->BtnOwariClick());
-    EXPECT_EQ(shown(), QStringList({U("保存していない変更があります。終了しますか？")}));
+    EXPECT_EQ(shown(), QStringList({U("終了すると、次の内容が失われます。\n\n・計画書（１）の変更\n\n終了しますか？")}));
 
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty());
@@ -362,4 +366,79 @@ TEST_F(SaveLoadTest, WeeklySheetAfterALoadPrintsThePlanLoaded) {
     EXPECT_EQ(page.Find(QStringLiteral("QRLabel210"))->lines.at(0).text, U("昼食"));
     EXPECT_TRUE(page.Find(QStringLiteral("QRLabel208"))->lines.empty());
     EXPECT_EQ(page.Find(QStringLiteral("QRLabel3"))->lines.at(0).text, U("鈴木"));
+}
+
+// The masters say something else now than when the plan was saved: entering
+// and leaving the name boxes keeps what the plan holds; picking another name
+// and coming back looks it up.
+TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
+    fillEverything();
+    save(file(QStringLiteral("plan.csv")));
+    ASSERT_EQ(shown(), QStringList());
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               ToSjis(U("1,山田 太郎,1930/04/01,新しい住所,継続,認定済,2020/01/01,2020/02/01,"
+                        "2021/01/31,要介護５,なし\r\n2,鈴木花子,1925/01/08,大阪市,初回,申請中,"
+                        "2020/01/01,2020/02/01,2021/01/31,要介護１,\r\n")));
+    WriteBytes(QStringLiteral("Jisya.txt"), ToSjis(U("新事業所,新所在地,申 請子\r\n別事業所,別所在地,佐藤\r\n")));
+    loadThroughDialog(0);
+    ASSERT_EQ(shown(), QStringList());
+    const PlanState loaded = Snapshot();
+
+    F_Keikaku1->show();
+    F_Keikaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F_Keikaku1));
+    auto* client = FindControl<QComboBox>(F_Keikaku1, QStringLiteral("ComboBox1"));
+    auto* author = FindControl<QComboBox>(F_Keikaku1, QStringLiteral("ComboBox2"));
+    auto* memo = FindControl<LimitedMemo>(F_Keikaku1, QStringLiteral("Memo_2"));
+    ASSERT_TRUE(client && author && memo);
+    for (QComboBox* box : {client, author}) {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        ASSERT_TRUE(memo->hasFocus());
+    }
+    EXPECT_EQ(Snapshot().texts, loaded.texts);
+    EXPECT_FALSE(PlanModified);
+
+    // Another client picked from the list, then the first again.
+    for (const char* name : {"鈴木花子", "山田 太郎"}) {
+        QTest::mouseClick(client->lineEdit(), Qt::LeftButton);
+        client->showPopup();
+        QAbstractItemView* view = client->view();
+        const int row = client->findText(U(name));
+        ASSERT_GE(row, 0) << name;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+        ASSERT_EQ(client->currentText(), U(name));
+    }
+    EXPECT_EQ(ControlText(Control(F_Keikaku1, QStringLiteral("Label12"))), U("新しい住所"));
+    EXPECT_TRUE(PlanModified);
+    F_Keikaku1->hide();
+}
+
+// A weekly cell's caption goes through the same check as every control.
+TEST_F(SaveLoadTest, ACellCaptionShiftJisCannotHoldIsNotSaved) {
+    set(F_Keikaku1, "ComboBox1", "山田");
+    set(F_Keikaku1, "Label16", "令和05年4月1日");
+    F_Keikaku3->Cell(10)->setText(U("𠮷野家"));
+    save(file(QStringLiteral("plan.csv")));
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("週間サービス計画表：「𠮷」"))) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("plan.csv"))));
+}
+
+// After a load a long one-line text shows its beginning.
+TEST_F(SaveLoadTest, LoadedOneLineTextsShowTheirBeginning) {
+    set(F_Keikaku1, "ComboBox1", "山田");
+    set(F_Keikaku1, "Label16", "令和05年4月1日");
+    const QString longText = U("起床・洗面・着替え・朝食・服薬・デイサービスの送迎を待つ");
+    set(F_Keikaku3, "Edit3", longText.toUtf8().constData());
+    save(file(QStringLiteral("plan.csv")));
+    ASSERT_EQ(shown(), QStringList());
+    loadThroughDialog(0);
+    auto* edit = FindControl<QLineEdit>(F_Keikaku3, QStringLiteral("Edit3"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), longText);
+    EXPECT_EQ(edit->cursorPosition(), 0);
 }

@@ -6,6 +6,11 @@
 #include "tests/TestUtil.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QMap>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QPrintPreviewWidget>
@@ -242,4 +247,28 @@ TEST(ReportPreviewWindow, OffersZoomPagesPrintAndSavesThePdf) {
     w.SavePdf();
     ASSERT_EQ(msg::History().size(), 1);
     EXPECT_EQ(msg::History().front().kind, msg::Kind::Error);
+}
+
+// The printer setup shows the 10 mm margins the sheets print with and offers
+// no margin to change, since the sheets place themselves on the paper.
+TEST(ReportPreviewWindow, PrinterSetupShowsTheSheetsMarginsFixed) {
+    TwoBands t;
+    ReportPreview w(t.r);
+    QMap<QString, double> margins;
+    QStringList editable;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg) return;
+        for (QDoubleSpinBox* s : dlg->findChildren<QDoubleSpinBox*>()) {
+            if (s->objectName().endsWith(QStringLiteral("Margin"))) margins[s->objectName()] = s->value();
+            if (s->isEnabled() && s->isVisibleTo(dlg) && s->objectName().endsWith(QStringLiteral("Margin")))
+                editable << s->objectName();
+        }
+        static_cast<QDialog*>(dlg)->reject();
+    });
+    w.findChild<QAction*>(QStringLiteral("ActPrinterSetup"))->trigger();
+    ASSERT_EQ(margins.size(), 4) << margins.keys().join(QLatin1Char(' ')).toStdString();
+    for (auto it = margins.begin(); it != margins.end(); ++it)
+        EXPECT_DOUBLE_EQ(it.value(), 10.0) << it.key().toStdString();
+    EXPECT_EQ(editable, QStringList());
 }

@@ -1,12 +1,17 @@
 // The line-limited memo: displayed lines, the cut after the last allowed
 // line whatever put the text in, and the folded-break characters.
 #include "app/Vcl.h"
+#include "app/U_Gloval.h"
 #include "sheets/LimitedMemo.h"
+#include "sheets/U_Keikaku1.h"
+#include "sheets/U_Keikaku2.h"
+#include "sheets/U_Keikaku3.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -227,4 +232,40 @@ TEST(LimitedMemo, FoldingMemosTurnBackslashAndYenIntoTheFullWidthYen) {
     PutText(host.memo, Source::Typing, U("1\\2"));
     QTest::keyClicks(host.memo, QStringLiteral("3"));
     EXPECT_EQ(host.memo->toPlainText(), U("1￥23"));
+}
+
+// After a cut the memos of the editors show their first line again, whether a
+// paste ran past the limit or Enter was pressed on the last allowed line.
+TEST(LimitedMemo, TheEditorsMemosShowTheirFirstLineAfterACut) {
+    homeplan::AppSettings = {};
+    TF_Keikaku1 sheet1;
+    TF_Keikaku2 sheet2;
+    TF_Keikaku3 weekly;
+    struct Case {
+        QWidget* window;
+        const char* memo;
+    } cases[] = {{&sheet1, "Memo_2"}, {&sheet2, "Memo1"}, {&weekly, "Memo1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memo);
+        c.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window));
+        auto* memo = homeplan::FindControl<LimitedMemo>(c.window, QString::fromLatin1(c.memo));
+        ASSERT_NE(memo, nullptr);
+        const int limit = memo->maxLines();
+        auto firstLineShows = [memo] {
+            QApplication::processEvents();
+            return memo->cursorRect(QTextCursor(memo->document())).top() >= 0 &&
+                   memo->verticalScrollBar()->value() == 0;
+        };
+        memo->setFocus();
+        PutText(memo, Source::Paste, Lines(1, limit + 3, false));
+        EXPECT_EQ(memo->toPlainText(), Lines(1, limit, true));
+        EXPECT_TRUE(firstLineShows()) << "paste";
+
+        memo->clear();
+        PutText(memo, Source::Typing, Lines(1, limit, false) + U("\n"));
+        EXPECT_EQ(memo->toPlainText(), Lines(1, limit, true));
+        EXPECT_TRUE(firstLineShows()) << "Enter";
+        c.window->hide();
+    }
 }

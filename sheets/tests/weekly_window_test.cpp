@@ -3,6 +3,7 @@
 #include "app/Codec.h"
 #include "app/U_Gloval.h"
 #include "app/Vcl.h"
+#include "masters/U_RyoM.h"
 #include "masters/U_Service.h"
 #include "sheets/LimitedMemo.h"
 #include "sheets/U_Keikaku3.h"
@@ -10,10 +11,14 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace homeplan;
 using homeplan::test::S;
@@ -202,21 +207,44 @@ TEST_F(WeeklyWindow, PlainShiftAndCtrlClicks) {
     EXPECT_EQ(WeekSnapshot.CellSize[8], 0);
 }
 
-// The second press of a double click is one click, not two.
+// Each press is one click, the second of a double click included. A widget
+// gets press, release, double click, release from the window system.
 TEST_F(WeeklyWindow, DoubleClickCountsEachPressOnce) {
     Open();
-    Click(50, Qt::ShiftModifier);
-    TWeekCellLabel* cell = Label(50);
-    const QPoint p = cell->rect().center();
-    QTest::mousePress(cell, Qt::LeftButton, Qt::ControlModifier, p);
-    QTest::mouseRelease(cell, Qt::LeftButton, Qt::ControlModifier, p);
-    QTest::mousePress(cell, Qt::LeftButton, Qt::ControlModifier, p);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), cell->mapToGlobal(QPointF(p)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
-    QApplication::sendEvent(cell, &dbl);
-    QTest::mouseRelease(cell, Qt::LeftButton, Qt::ControlModifier, p);
-    EXPECT_EQ(WeekSnapshot.CellSize[18], 2); // full -> upper -> lower
-    EXPECT_EQ(HalfCellStep, 2);
+    ServiceName()->setText(U("訪問介護"));
+    QWindow* win = w->windowHandle();
+    // Near the top: the first Ctrl click leaves the upper half of the cell.
+    auto at = [win](TWeekCellLabel* cell) {
+        return win->mapFromGlobal(cell->mapToGlobal(QPoint(cell->width() / 2, 3)));
+    };
+    // Sent to the window, so that the application itself turns the second
+    // press into a double click, or to the cell in the same order.
+    const std::function<void(TWeekCellLabel*, Qt::KeyboardModifiers)> ways[] = {
+        [&](TWeekCellLabel* cell, Qt::KeyboardModifiers keys) {
+            QTest::mouseDClick(win, Qt::LeftButton, keys, at(cell));
+        },
+        [](TWeekCellLabel* cell, Qt::KeyboardModifiers keys) {
+            const QPoint p(cell->width() / 2, 3);
+            QTest::mouseClick(cell, Qt::LeftButton, keys, p);
+            QTest::mouseDClick(cell, Qt::LeftButton, keys, p);
+            QTest::mouseRelease(cell, Qt::LeftButton, keys, p);
+        },
+    };
+    int n = 50;
+    for (const auto& doubleClick : ways) {
+        const int k = n - 32;
+        // Ctrl on a coloured empty cell: full -> upper half -> lower half.
+        QTest::mouseClick(win, Qt::LeftButton, Qt::ShiftModifier, at(Label(n)));
+        ASSERT_EQ(State(n).Color, kYellow);
+        doubleClick(Label(n), Qt::ControlModifier);
+        EXPECT_EQ(WeekSnapshot.CellSize[static_cast<std::size_t>(k)], 2) << n;
+        EXPECT_EQ(HalfCellStep, 2) << n;
+
+        // Shift on an empty cell: filled, then cleared.
+        doubleClick(Label(n + 1), Qt::ShiftModifier);
+        EXPECT_EQ(State(n + 1).Color, kColorWhite) << n;
+        n += 2;
+    }
 }
 
 TEST_F(WeeklyWindow, PickedNameIsCutToTwelveBytesOfWholeCharacters) {
@@ -253,6 +281,29 @@ TEST_F(WeeklyWindow, RightClickPicksInTheServiceMasterAndLeavesTheCell) {
     EXPECT_EQ(State(60), before);
     EXPECT_FALSE(PlanModified);
 
+    Click(60);
+    EXPECT_EQ(State(60).Text, S("福祉用具"));
+}
+
+// One click on an entry of the master while it is up for picking makes that
+// entry the name in hand.
+TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
+    Open();
+    for (const char* name : {"通所介護", "福祉用具"}) {
+        ServiceName()->setText(U(name));
+        F_Service->Button1Click();
+    }
+    QListWidget* list = F_Service->ListBox1;
+    list->setCurrentRow(0); // 通所介護 in hand
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(1)).center());
+        clicked = true;
+        F_Service->reject();
+    });
+    Click(60, Qt::NoModifier, Qt::RightButton);
+    ASSERT_TRUE(clicked);
     Click(60);
     EXPECT_EQ(State(60).Text, S("福祉用具"));
 }
@@ -345,4 +396,27 @@ TEST_F(WeeklyWindow, OnlyChangesByTheUserMarkThePlanModified) {
     ASSERT_TRUE(w->Memo1->hasFocus());
     QTest::keyClicks(w->Memo1, QStringLiteral("b"));
     EXPECT_TRUE(PlanModified);
+}
+
+// Flat one-line edits show a thin frame around a white field.
+TEST_F(WeeklyWindow, FlatEditsShowAFrameAndAWhiteField) {
+    Open();
+    TF_RiyoM clients;
+    clients.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&clients));
+    struct Case {
+        QWidget* window;
+        const char* edit;
+    } cases[] = {{w, "Edit1"}, {w, "Edit24"}, {&clients, "Edit1"}, {&clients, "Edit2"},
+                 {&clients, "Edit4"}};
+    for (const Case& c : cases) {
+        auto* e = FindControl<QLineEdit>(c.window, QString::fromLatin1(c.edit));
+        ASSERT_NE(e, nullptr) << c.edit;
+        const QImage img = e->grab().toImage();
+        const int mid = img.height() / 2;
+        const QColor frame = img.pixelColor(0, mid), field = img.pixelColor(img.width() - 3, mid);
+        EXPECT_EQ(field, QColor(Qt::white)) << c.edit;
+        EXPECT_LT(frame.lightness(), 200) << c.edit;
+        EXPECT_LT(img.pixelColor(img.width() / 2, 0).lightness(), 200) << c.edit;
+    }
 }
