@@ -1,6 +1,7 @@
 #include "app/Start.h"
 
 #include "app/MsgBox.h"
+#include "app/Platform.h"
 #include "app/U_Main.h"
 #include "app/Vcl.h"
 #include "plandata/ListCommand.h"
@@ -39,6 +40,9 @@ void Usage() {
 } // namespace
 
 int HomeplanMain(int argc, char** argv) {
+    // A file-size limit then makes a save fail and roll back instead of
+    // ending the program in the middle of a record.
+    homeplan::platform::IgnoreFileSizeSignal();
     if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
         if (argc != 3) return Usage(), 2;
         QCoreApplication app(argc, argv);
