@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,8 +33,10 @@ bool HasDisplay() {
 void Usage() {
     std::fputs("使い方: homeplan                      画面を開きます\n"
                "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
-               "        homeplan --pdf DATAFILE LINE OUT.pdf\n"
-               "                                      LINE 行目の計画を PDF にします\n",
+               "        homeplan --pdf [--force] DATAFILE LINE OUT.pdf\n"
+               "                                      LINE 行目の計画を PDF にします\n"
+               "                                      （PDF でない既存のファイルは --force の\n"
+               "                                      ときだけ置き換えます）\n",
                stderr);
 }
 
@@ -49,13 +52,21 @@ int HomeplanMain(int argc, char** argv) {
         return RunListCommand(argv[2]);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--pdf") == 0) {
-        if (argc != 5) return Usage(), 2;
+        std::vector<char*> rest;
+        bool force = false;
+        for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--force") == 0)
+                force = true;
+            else
+                rest.push_back(argv[i]);
+        }
+        if (rest.size() != 3) return Usage(), 2;
         // Drawing the sheets needs fonts but no screen; the editors the plan
         // is loaded into are widgets.
         if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         homeplan::InstallFontSubstitutions();
-        return RunPdfCommand(argv[2], argv[3], argv[4]);
+        return RunPdfCommand(rest[0], rest[1], rest[2], force);
     }
     if (argc >= 2) return Usage(), 2;
 

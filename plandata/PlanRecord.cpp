@@ -124,6 +124,8 @@ PlanRecord ParseRecordLine(std::string_view line) {
                           std::to_string(kPlanFieldCount) + " 項目のはずです）。";
         if (fields.size() < static_cast<std::size_t>(kPlanFieldCount))
             msg += DescribePlanField(static_cast<int>(fields.size())) + "がありません。";
+        if (fields.size() == 421) // the layout before the weekly cells had colours
+            msg += "古い形式（V.0.0）です。dataconv で変換してください。";
         throw CoreError(msg);
     }
     PlanRecord r;
