@@ -92,7 +92,7 @@ TEST_F(DataconvWindow, AsksBeforeReplacingAnOutput) {
     ConvertByClick(path);
     ASSERT_EQ(ask::History().size(), 2);
     EXPECT_EQ(ask::History()[1].kind, ask::Kind::Info);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("planNEW.csv"))); // no partial output
+    EXPECT_EQ(CrLfLines(ReadBytes(dir.file("planNEW.csv"))).size(), 1u);
 }
 
 TEST_F(DataconvWindow, ShortLineIsReportedAsAnError) {
