@@ -14,7 +14,7 @@ inline constexpr int kErrNotRegularFile = -1000;
 inline std::string SystemErrorText(int err) {
     switch (err) {
     case 0: return "原因不明のエラーです";
-    case kErrNotRegularFile: return "通常のファイルではありません（フォルダ、FIFO、デバイスなど）";
+    case kErrNotRegularFile: return "フォルダ、FIFO、デバイスなどで、通常のファイルではありません";
     case ENOENT: return "ファイルまたはフォルダがありません";
     case EACCES:
     case EPERM: return "アクセスが許可されていません";
