@@ -15,10 +15,14 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 #include <vector>
 
 using namespace homeplan;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -141,7 +145,9 @@ TEST_F(PdfCommand, BadInputGivesAMessageAndLeavesNoPdf) {
         {"plans.csv", "0", "out.pdf"},    // lines count from 1
         {"plans.csv", "x1", "out.pdf"},
         {"plans.csv", "1", "no/such/folder/out.pdf"},
+        {"fifo.csv", "1", "out.pdf"},     // a FIFO: refused, not waited on
     };
+    ASSERT_EQ(::mkfifo(dir.file(QStringLiteral("fifo.csv")).toLocal8Bit().constData(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.line + " " + c.out);
         const Outcome run = RunPdf(dir.path(), {QString::fromLatin1(c.file), QString::fromLatin1(c.line), QString::fromLatin1(c.out)});
@@ -216,28 +222,37 @@ TEST_F(PdfCommand, AFullDiskIsReportedAndTheEarlierPdfStays) {
     const auto size = QFileInfo(good).size();
     ASSERT_GT(size, 20000);
 
+    // A full tmpfs (as root), and in any case a file-size limit (in 512-byte
+    // blocks) of half the PDF, which the program meets as an error, not as
+    // the signal that would end it in the middle of the file.
     homeplan::test::SmallDisk disk(dir.file(QStringLiteral("small")).toStdString(), 256 * 1024);
-    const QString out = QString::fromStdString((disk.dir() / "out.pdf").string());
-    test::WriteBytes(out, "%PDF-1.4 the earlier print");
-    Outcome run;
-    if (disk.isTmpfs()) {
-        disk.LeaveFree(static_cast<std::size_t>(size) / 2);
-        run = RunPdf(dir.path(), {QStringLiteral("plans.csv"), QStringLiteral("1"), out});
-    } else { // a file-size limit (in 512-byte blocks) of half the PDF
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("ulimit -f %1; exec \"$0\" --pdf plans.csv 1 \"$1\"")
-                                           .arg(size / 1024),
-                 QStringLiteral(HOMEPLAN_EXE), out});
-        ASSERT_TRUE(p.waitForFinished(120000));
-        run = {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-               QString::fromLocal8Bit(p.readAllStandardError())};
+    for (const bool limit : {false, true}) {
+        if (!limit && !disk.isTmpfs()) continue;
+        SCOPED_TRACE(limit ? "file-size limit" : "full tmpfs");
+        const fs::path folder = limit ? fs::path(dir.file(QStringLiteral("limited")).toStdString()) : disk.dir();
+        fs::create_directories(folder);
+        const QString out = QString::fromStdString((folder / "out.pdf").string());
+        test::WriteBytes(out, "%PDF-1.4 the earlier print");
+        Outcome run;
+        if (!limit) {
+            disk.LeaveFree(static_cast<std::size_t>(size) / 2);
+            run = RunPdf(dir.path(), {QStringLiteral("plans.csv"), QStringLiteral("1"), out});
+        } else {
+            QProcess p;
+            p.setWorkingDirectory(dir.path());
+            p.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("ulimit -f %1; exec \"$0\" --pdf plans.csv 1 \"$1\"")
+                                               .arg(size / 1024),
+                     QStringLiteral(HOMEPLAN_EXE), out});
+            ASSERT_TRUE(p.waitForFinished(120000));
+            run = {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                   QString::fromLocal8Bit(p.readAllStandardError())};
+        }
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(out)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(limit ? "大きさの上限" : "空き容量が足りません")))
+            << run.err.toStdString();
+        EXPECT_EQ(test::ReadBytes(out), "%PDF-1.4 the earlier print");
+        EXPECT_EQ(QDir(QString::fromStdString(folder.string())).entryList(QDir::Files).size(), 1); // no temporary left
     }
-    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(out)) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QString::fromUtf8(disk.isTmpfs() ? "空き容量が足りません" : "大きさの上限")))
-        << run.err.toStdString();
-    EXPECT_EQ(test::ReadBytes(out), "%PDF-1.4 the earlier print");
-    EXPECT_EQ(QDir(QString::fromStdString(disk.dir().string())).entryList(QDir::Files).size(), 1); // no temporary file left
 }
