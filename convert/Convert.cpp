@@ -236,7 +236,20 @@ private:
 };
 
 // Code page 932: ASCII, half-width katakana, and lead bytes 81-9F / E0-FC
-// followed by a trail byte 40-7E / 80-FC.
+// followed by a trail byte 40-7E / 80-FC. Per byte: 0 a character of its
+// own, 1 a lead byte, 2 never valid first; bit 4 set for a valid trail byte.
+constexpr std::array<unsigned char, 256> kCp932Bytes = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        unsigned char k = c < 0x80 || (c >= 0xA1 && c <= 0xDF) ? 0
+                          : (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 1
+                                                                                    : 2;
+        if (c >= 0x40 && c <= 0xFC && c != 0x7F) k |= 4;
+        t[static_cast<std::size_t>(c)] = k;
+    }
+    return t;
+}();
+
 bool IsCp932(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* e = p + s.size();
@@ -249,12 +262,9 @@ bool IsCp932(std::string_view s) {
             p += 8;
         }
         if (p == e) break;
-        const unsigned c = *p++;
-        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
-        if (!((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))) return false;
-        if (p == e) return false;
-        const unsigned t = *p++;
-        if (t < 0x40 || t == 0x7F || t > 0xFC) return false;
+        const unsigned k = kCp932Bytes[*p++] & 3;
+        if (k == 0) continue;
+        if (k == 2 || p == e || !(kCp932Bytes[*p++] & 4)) return false;
     }
     return true;
 }
