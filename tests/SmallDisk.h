@@ -54,10 +54,13 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    // Fills the tmpfs so that only about `left` bytes stay free (nothing to
-    // do under a file-size limit, where each file has `room` bytes).
-    void LeaveFree(std::size_t left) const {
-        if (!mounted_) return;
+    // Leaves only about `left` bytes to write: fills the tmpfs, or lowers
+    // the file-size limit to `left`.
+    void LeaveFree(std::size_t left) {
+        if (!mounted_) {
+            room_ = left;
+            return;
+        }
         const std::filesystem::path filler = dir_ / ".filler";
         std::FILE* f = std::fopen(filler.c_str(), "wb");
         if (!f) return;
