@@ -11,9 +11,12 @@ inline constexpr const char* kConfFileName = "Conf.txt";
 
 // Reads the settings from the text of a settings file into `s`, group of ten
 // after group of ten: a later group overwrites an earlier one, and a group cut
-// short reads its missing values as 0. Blank lines after the last value end
-// the file. A word that is not an integer stops reading with CoreError; the
-// values read before it keep their new values.
+// short reads its missing values as 0. Each non-blank line holds one value
+// (its first word); blank lines are skipped; lines end at CR LF, LF or a lone
+// CR; a UTF-8 byte-order mark at the start is skipped. A word that is not an
+// integer stops reading with CoreError naming its line in the file and
+// quoting at most 40 characters of it (in `value`); the values read before it
+// keep their new values.
 void ParseConf(std::string_view text, AppSettingsData& s);
 
 // Reads "Conf.txt" (or another path). A missing file is the normal first run:

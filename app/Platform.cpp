@@ -1,5 +1,7 @@
 #include "app/Platform.h"
 
+#include "app/SystemError.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,14 +111,53 @@ bool SyncFd(int fd) { return FlushFileBuffers(Handle(fd)) != 0 || Fail(); }
 
 void CloseFd(int fd) { _close(fd); }
 
-std::string LastErrorText() {
-    char buf[512] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, g_lastError,
-                   0, buf, sizeof buf, nullptr);
-    std::string s(buf);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s;
+int LastErrorNumber() {
+    switch (g_lastError) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    default: return g_lastError == 0 ? 0 : EIO;
+    }
 }
+
+std::string LastErrorText() { return SystemErrorText(LastErrorNumber()); }
+
+std::FILE* OpenRegularForRead(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        g_lastError = GetLastError();
+        return nullptr;
+    }
+    struct _stat64 st;
+    if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(f);
+        g_lastError = ERROR_INVALID_FUNCTION;
+        return nullptr;
+    }
+    return f;
+}
+
+bool ProcessAlive(long pid) {
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD rc = WaitForSingleObject(h, 0);
+    CloseHandle(h);
+    return rc == WAIT_TIMEOUT;
+}
+
+void IgnoreFileSizeSignal() {}
+
+bool CopyPermissions(std::FILE*, const std::string&) { return true; } // kept by ReplaceFile
 
 #else
 
@@ -187,7 +229,55 @@ bool SyncFd(int fd) { return ::fsync(fd) == 0 || Fail(); }
 
 void CloseFd(int fd) { ::close(fd); }
 
-std::string LastErrorText() { return std::strerror(g_lastErrno); }
+std::string LastErrorText() { return SystemErrorText(g_lastErrno); }
+
+int LastErrorNumber() { return g_lastErrno; }
+
+std::FILE* OpenRegularForRead(const std::string& path) {
+    // Non-blocking, so that opening a FIFO with no writer returns at once.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Fail(), nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        Fail();
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        g_lastErrno = kErrNotRegularFile;
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        Fail();
+        ::close(fd);
+    }
+    return f;
+}
+
+bool ProcessAlive(long pid) {
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool CopyPermissions(std::FILE* f, const std::string& from) {
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0) return true; // a new file: the usual bits
+    if (::fchmod(fileno(f), st.st_mode & 07777) == 0) return true;
+    return Fail();
+}
+
+void IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+    ::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 #endif
 

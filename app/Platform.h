@@ -31,7 +31,26 @@ bool WriteAll(int fd, const char* data, std::size_t n);
 bool TruncateTo(int fd, std::int64_t length);
 bool SyncFd(int fd);
 void CloseFd(int fd);
-// The system's text for the last failure of one of the calls above.
+// The reason for the last failure of one of the calls above, in Japanese.
 std::string LastErrorText();
+// That failure as an errno value.
+int LastErrorNumber();
+
+// ---- reading -------------------------------------------------------------
+// Opens a file for reading, but only a regular file: a FIFO, a device or a
+// folder is refused without waiting on it (errno-like value
+// kErrNotRegularFile from app/SystemError.h). nullptr on failure
+// (LastErrorText tells why).
+std::FILE* OpenRegularForRead(const std::string& path);
+
+// Gives the open file `f` the permission bits of the file at `from` (when
+// that exists); false when they cannot be set.
+bool CopyPermissions(std::FILE* f, const std::string& from);
+
+// ---- odds and ends -------------------------------------------------------
+// True while a process with that id runs (a stale temporary file's owner).
+bool ProcessAlive(long pid);
+// A file-size limit makes writes fail (EFBIG) instead of ending the program.
+void IgnoreFileSizeSignal();
 
 } // namespace homeplan::platform

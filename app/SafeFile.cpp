@@ -2,8 +2,10 @@
 
 #include "app/CoreError.h"
 #include "app/Platform.h"
+#include "app/SystemError.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,35 +14,88 @@
 namespace homeplan {
 
 namespace {
+namespace fs = std::filesystem;
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 std::atomic<unsigned> g_tempCounter{0};
+
+constexpr const char* kTempMark = ".tmp";
+
+// The file a path finally names: a symbolic link is followed to its target,
+// so that the link stays and the target is replaced.
+std::string FinalTarget(const std::string& path) {
+    fs::path p(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p.string();
+}
+
+// Removes temporary files beside `path` that a program which no longer runs
+// left behind ("NAME.tmpPID_N").
+void RemoveStaleTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + kTempMark;
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t bar = rest.find('_');
+        if (bar == 0 || bar == std::string::npos || bar + 1 == rest.size() ||
+            rest.find_first_not_of("0123456789_") != std::string::npos ||
+            rest.find('_', bar + 1) != std::string::npos)
+            continue;
+        const long pid = std::stol(rest.substr(0, std::min<std::size_t>(bar, 9)));
+        if (pid == platform::ProcessId() || platform::ProcessAlive(pid)) continue;
+        std::error_code rm;
+        fs::remove(it->path(), rm);
+    }
+}
 } // namespace
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    const std::string temp = path + ".tmp" + std::to_string(platform::ProcessId()) + "_" +
+void WriteFileAtomically(const std::string& shownPath, std::string_view bytes) {
+    const std::string path = FinalTarget(shownPath);
+    const std::string temp = path + kTempMark + std::to_string(platform::ProcessId()) + "_" +
                              std::to_string(g_tempCounter++);
-    auto fail = [&](const char* what) {
+    auto fail = [&](const char* what, int err) {
         std::error_code ec;
         fs::remove(temp, ec);
-        throw CoreError(std::string("ファイル「") + path + "」を" + what + "できません。" +
-                        "元のファイルは変更されていません。");
+        throw CoreError(std::string("ファイル「") + shownPath + "」を" + what + "できません（" +
+                        SystemErrorText(err) + "）。元のファイルは変更されていません。");
     };
     {
+        errno = 0;
         FilePtr f(std::fopen(temp.c_str(), "wbx"));
-        if (!f) fail("書き込み");
+        if (!f) fail("書き込み", errno);
+        if (!platform::CopyPermissions(f.get(), path)) fail("書き込み", platform::LastErrorNumber());
         if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-            fail("書き込み");
-        if (std::fflush(f.get()) != 0 || !platform::SyncFile(f.get())) fail("書き込み");
+            fail("書き込み", errno);
+        if (std::fflush(f.get()) != 0) fail("書き込み", errno);
+        if (!platform::SyncFile(f.get())) fail("書き込み", errno);
         std::FILE* raw = f.release();
-        if (std::fclose(raw) != 0) fail("書き込み");
+        if (std::fclose(raw) != 0) fail("書き込み", errno);
     }
     std::error_code ec;
     fs::rename(temp, path, ec);
-    if (ec) fail("置き換え");
+    if (ec) fail("置き換え", ec.value());
+    RemoveStaleTemporaries(path);
+}
+
+std::FILE* OpenForReading(const std::string& path) {
+    std::FILE* f = platform::OpenRegularForRead(path);
+    if (!f)
+        throw CoreError("ファイル「" + path + "」を開けません（" + platform::LastErrorText() + "）。");
+    return f;
 }
 
 void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>& files) {
@@ -85,8 +140,7 @@ void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) throw CoreError("ファイル「" + path + "」を開けません。");
+    FilePtr f(OpenForReading(path));
     std::string data;
     char buf[65536];
     for (;;) {
@@ -94,7 +148,8 @@ std::string ReadWholeFile(const std::string& path) {
         data.append(buf, n);
         if (n < sizeof buf) break;
     }
-    if (std::ferror(f.get())) throw CoreError("ファイル「" + path + "」を読めません。");
+    if (std::ferror(f.get()))
+        throw CoreError("ファイル「" + path + "」を読めません（" + SystemErrorText(errno) + "）。");
     return data;
 }
 

@@ -7,9 +7,13 @@
 namespace homeplan {
 
 // Replaces the file `path` with `bytes`: the bytes go to a new file in the
-// same folder, which is flushed to disk and renamed over the old one. On any
-// failure the old file stays byte for byte as it was, the temporary file is
-// removed, and CoreError is thrown naming the file.
+// same folder, which is flushed to disk and renamed over the old one. The new
+// file keeps the old one's permission bits; when `path` is a symbolic link,
+// its target is replaced and the link stays. On any failure the old file
+// stays byte for byte as it was, the temporary file is removed, and
+// CoreError is thrown naming the file and the reason. After a success,
+// temporary files of the same name left by a program that crashed are
+// removed.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Writes a set of new files into `folder` so that either all of them appear
@@ -22,21 +26,36 @@ struct NewFile {
 };
 void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>& files);
 
-// Reads a whole file; throws CoreError naming the file when it cannot.
+// Opens a regular file for reading (a FIFO or a device is refused at once,
+// never waited on); throws CoreError naming the file and the reason.
+std::FILE* OpenForReading(const std::string& path);
+
+// Reads a whole regular file; throws CoreError naming the file when it cannot.
 std::string ReadWholeFile(const std::string& path);
 
 // Splits file contents into lines at CR LF (a bare LF also ends a line; the
-// line break after the last line is optional).
-template <class F> void ForEachLine(std::string_view text, F&& f) {
+// line break after the last line is optional). With `loneCr`, a CR that no
+// LF follows ends a line too (text saved by old Macintosh editors).
+template <class F> void ForEachLine(std::string_view text, F&& f, bool loneCr = false) {
+    const char* breaks = loneCr ? "\r\n" : "\n";
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t nl = text.find('\n', start);
-        std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+        const std::size_t end = text.find_first_of(breaks, start);
+        if (end == std::string_view::npos) {
+            std::string_view last = text.substr(start);
+            if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+            f(last);
+            break;
+        }
         std::size_t stop = end;
-        if (stop > start && text[stop - 1] == '\r') --stop;
+        std::size_t next = end + 1;
+        if (text[end] == '\r') {
+            if (next < text.size() && text[next] == '\n') ++next;
+        } else if (stop > start && text[stop - 1] == '\r') {
+            --stop;
+        }
         f(text.substr(start, stop - start));
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
+        start = next;
     }
 }
 

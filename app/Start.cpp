@@ -1,6 +1,7 @@
 #include "app/Start.h"
 
 #include "app/MsgBox.h"
+#include "app/Platform.h"
 #include "app/U_Main.h"
 #include "app/Vcl.h"
 #include "plandata/DueCommand.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,8 +38,10 @@ bool HasDisplay() {
 void Usage() {
     std::fputs("使い方: homeplan                      画面を開きます\n"
                "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
-               "        homeplan --pdf DATAFILE LINE OUT.pdf\n"
+               "        homeplan --pdf [--force] DATAFILE LINE OUT.pdf\n"
                "                                      LINE 行目の計画を PDF にします\n"
+               "                                      （PDF でない既存のファイルは --force の\n"
+               "                                      ときだけ置き換えます）\n"
                "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
                "                                      認定と目標・サービスの期限を一覧にします\n"
                "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
@@ -67,6 +71,9 @@ bool SetUpApplication() {
 }
 
 int HomeplanMain(int argc, char** argv) {
+    // A file-size limit then makes a save fail and roll back instead of
+    // ending the program in the middle of a record.
+    homeplan::platform::IgnoreFileSizeSignal();
     if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
         if (argc != 3) return Usage(), 2;
         QCoreApplication app(argc, argv);
@@ -78,13 +85,21 @@ int HomeplanMain(int argc, char** argv) {
         return RunDueCommand(argc - 2, argv + 2);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--pdf") == 0) {
-        if (argc != 5) return Usage(), 2;
+        std::vector<char*> rest;
+        bool force = false;
+        for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--force") == 0)
+                force = true;
+            else
+                rest.push_back(argv[i]);
+        }
+        if (rest.size() != 3) return Usage(), 2;
         // Drawing the sheets needs fonts but no screen; the editors the plan
         // is loaded into are widgets.
         if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         homeplan::InstallFontSubstitutions();
-        return RunPdfCommand(argv[2], argv[3], argv[4]);
+        return RunPdfCommand(rest[0], rest[1], rest[2], force);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--export-careplan") == 0) {
         if (argc < 6) return Usage(), 2;

@@ -1,6 +1,7 @@
 #include "app/TextHelpers.h"
 
 #include "app/CoreError.h"
+#include "app/SafeFile.h"
 #include "app/Sjis.h"
 
 #include <charconv>
@@ -41,15 +42,12 @@ std::string CsvField(std::string_view line, int n) {
 }
 
 std::string FindMasterLine(const std::string& fileName, std::string_view key, int n) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw CoreError("ファイル「" + fileName + "」を開けません。");
+    // A regular file only: ReadWholeFile never waits on a FIFO or a device.
+    const std::string text = ReadWholeFile(fileName);
     std::string result;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    ForEachLine(text, [&](std::string_view line) {
         if (CsvField(line, n) == key) result = line;
-    }
-    if (in.bad()) throw CoreError("ファイル「" + fileName + "」を読めません。");
+    });
     return result;
 }
 

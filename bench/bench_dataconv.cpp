@@ -1,11 +1,12 @@
-// Speed and memory of dataconv: converting a V.0.0 plan file against plainly
-// copying the same file, and the peak memory of the program on files of
+// Speed and memory of dataconv: converting a V.0.0 plan file against a plain
+// buffered copy that writes as many bytes, and the peak memory of the program on files of
 // growing size.
 #include "convert/CommaText.h"
 #include "convert/Convert.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,48 +109,44 @@ fs::path OldFile(int records) {
 
 fs::path NewFile(const fs::path& old) { return dataconv::OutputNameFor(old.string()); }
 
-void BM_Copy(benchmark::State& state) {
+// A plain buffered copy that reads as many bytes as the conversion reads and
+// writes as many as it writes: the input, then the rest of the converted
+// file's size taken from the input again. The yardstick of the conversion.
+void BM_CopySameBytes(benchmark::State& state) {
     const fs::path in = OldFile(kRecords);
+    const fs::path converted = NewFile(in);
+    if (!fs::exists(converted)) dataconv::ConvertFile(in, converted, /*replace=*/true);
+    const std::uintmax_t inBytes = fs::file_size(in);
+    const std::uintmax_t outBytes = fs::file_size(converted);
     const fs::path out = WorkDir() / "copy.csv";
     std::vector<char> buf(kBufferSize);
     for (auto _ : state) {
         std::FILE* src = std::fopen(in.c_str(), "rb");
-        std::FILE* dst = std::fopen(out.c_str(), "wb");
+        const fs::path temp = WorkDir() / "copy.csv.tmp";
+        std::FILE* dst = std::fopen(temp.c_str(), "wb");
         std::setvbuf(dst, nullptr, _IOFBF, kBufferSize);
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), src)) > 0) std::fwrite(buf.data(), 1, n, dst);
-        std::fclose(dst);
-        std::fclose(src);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(in)));
-    state.SetItemsProcessed(state.iterations() * kRecords);
-}
-BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
-
-// The same copy, flushed after every line as the conversion must.
-void BM_CopyFlushEachLine(benchmark::State& state) {
-    const fs::path in = OldFile(kRecords);
-    const fs::path out = WorkDir() / "copy.csv";
-    for (auto _ : state) {
-        std::FILE* src = std::fopen(in.c_str(), "rb");
-        std::FILE* dst = std::fopen(out.c_str(), "wb");
-        std::setvbuf(src, nullptr, _IOFBF, kBufferSize);
-        std::setvbuf(dst, nullptr, _IOFBF, kBufferSize);
-        char* line = nullptr;
-        std::size_t cap = 0;
-        ssize_t n;
-        while ((n = getline(&line, &cap, src)) > 0) {
-            std::fwrite(line, 1, static_cast<std::size_t>(n), dst);
-            std::fflush(dst);
+        std::uintmax_t written = 0;
+        while (written < outBytes) {
+            std::size_t n = std::fread(buf.data(), 1, buf.size(), src);
+            if (n == 0) { // the input again, as often as needed
+                std::rewind(src);
+                continue;
+            }
+            n = static_cast<std::size_t>(std::min<std::uintmax_t>(n, outBytes - written));
+            std::fwrite(buf.data(), 1, n, dst);
+            written += n;
         }
-        std::free(line);
+        std::fflush(dst);
+        fsync(fileno(dst)); // as the conversion does before renaming
         std::fclose(dst);
         std::fclose(src);
+        fs::rename(temp, out);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(in)));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(inBytes));
     state.SetItemsProcessed(state.iterations() * kRecords);
+    state.counters["out_MB"] = static_cast<double>(outBytes) / 1e6;
 }
-BENCHMARK(BM_CopyFlushEachLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);
 
 void BM_Convert(benchmark::State& state) {
     const fs::path in = OldFile(kRecords);
@@ -235,8 +232,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n");
-    reporter.PrintRatio("conversion / copy (goal: at most 3)", "BM_Convert", "BM_Copy");
-    reporter.PrintRatio("conversion / copy flushing lines", "BM_Convert", "BM_CopyFlushEachLine");
+    reporter.PrintRatio("conversion / copy of as many bytes (goal: at most 1.5)", "BM_Convert",
+                        "BM_CopySameBytes");
 
     std::printf("\npeak memory of a dataconv run (ru_maxrss):\n");
     long base = -1;

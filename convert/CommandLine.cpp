@@ -2,6 +2,8 @@
 
 #include "convert/Convert.h"
 
+#include <filesystem>
+#include <map>
 #include <ostream>
 
 namespace dataconv {
@@ -48,6 +50,23 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         err << "dataconv: 変換するファイルを指定してください。\n";
         Usage(err);
         return 2;
+    }
+
+    // Two inputs whose outputs are one file (plan.csv and plan.txt both give
+    // planNEW.csv): the second would replace the first. Refused before
+    // anything is written.
+    std::map<std::filesystem::path, std::string> outputs;
+    for (const auto& in : files) {
+        const std::string outName = OutputNameFor(in);
+        std::error_code ec;
+        std::filesystem::path key = std::filesystem::weakly_canonical(NativePath(outName), ec);
+        if (ec) key = std::filesystem::absolute(NativePath(outName), ec).lexically_normal();
+        auto [it, fresh] = outputs.emplace(key, in);
+        if (!fresh) {
+            err << "dataconv: 「" << it->second << "」と「" << in << "」はどちらも出力ファイル「" << outName
+                << "」になります。\n一つずつ変換してください。何も変換していません。\n";
+            return 2;
+        }
     }
 
     int rc = 0;

@@ -2,12 +2,25 @@
 
 #include "convert/CommaText.h"
 
+#include "app/SystemError.h"
+
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 namespace dataconv {
 
@@ -78,7 +91,7 @@ std::FILE* OpenFile(const fs::path& path, const char* mode) {
 #endif
 }
 
-std::string SystemText(int err) { return std::strerror(err); }
+std::string SystemText(int err) { return homeplan::SystemErrorText(err); }
 
 // Width of a code point in code page 932 bytes.
 int Cp932Width(char32_t cp) {
@@ -148,99 +161,290 @@ fs::path NativePath(const std::string& utf8Path) {
 #endif
 }
 
+namespace {
+
+// Reads the input as lines ending at CR LF, LF or a lone CR; the last line
+// needs no line break. Lines of kMaxLine bytes or more are reported, not held.
+class InputLines {
+public:
+    explicit InputLines(std::FILE* f) : f_(f), buf_(kBufferSize) {}
+
+    enum class Got { Line, End, TooLong, ReadError };
+    Got Next(std::string_view& line) {
+        for (;;) {
+            if (skipLf_) { // the line before ended with a CR at the end of a chunk
+                if (begin_ == end_ && !eof_) {
+                    if (!Fill()) return Got::ReadError;
+                    continue;
+                }
+                if (begin_ < end_ && buf_[begin_] == '\n') begin_ = ++scanned_;
+                skipLf_ = false;
+            }
+            const char* base = buf_.data();
+            const char* p = base + scanned_;
+            const char* const e = base + end_;
+            // CR LF is the usual end: look for LF, then for a lone CR before it.
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', e - p));
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', (nl ? nl : e) - p));
+            if (cr && cr + 1 != nl) { // a lone CR ends the line
+                line = std::string_view(base + begin_, cr - (base + begin_));
+                begin_ = scanned_ = static_cast<std::size_t>(cr - base) + 1;
+                skipLf_ = cr + 1 == e; // its LF may come with the next chunk
+                return Got::Line;
+            }
+            if (nl) {
+                const char* stop = nl > base + begin_ && nl[-1] == '\r' ? nl - 1 : nl;
+                line = std::string_view(base + begin_, stop - (base + begin_));
+                begin_ = scanned_ = static_cast<std::size_t>(nl - base) + 1;
+                return Got::Line;
+            }
+            scanned_ = end_;
+            if (end_ - begin_ >= kMaxLine) return Got::TooLong;
+            if (eof_) {
+                if (begin_ == end_) return Got::End;
+                line = std::string_view(base + begin_, end_ - begin_);
+                begin_ = scanned_ = end_;
+                return Got::Line;
+            }
+            if (!Fill()) return Got::ReadError;
+        }
+    }
+
+private:
+    bool Fill() {
+        if (begin_ > 0) {
+            std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+            end_ -= begin_;
+            scanned_ -= begin_;
+            begin_ = 0;
+        }
+        if (end_ == buf_.size()) buf_.resize(std::min(buf_.size() * 2, kMaxLine + 1));
+        const std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
+        if (got == 0) {
+            if (std::ferror(f_)) return false;
+            eof_ = true;
+        }
+        end_ += got;
+        return true;
+    }
+
+    std::FILE* f_;
+    std::vector<char> buf_;
+    std::size_t begin_ = 0, end_ = 0, scanned_ = 0;
+    bool eof_ = false;
+    bool skipLf_ = false;
+};
+
+// Code page 932: ASCII, half-width katakana, and lead bytes 81-9F / E0-FC
+// followed by a trail byte 40-7E / 80-FC. Per byte: 0 a character of its
+// own, 1 a lead byte, 2 never valid first; bit 4 set for a valid trail byte.
+constexpr std::array<unsigned char, 256> kCp932Bytes = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        unsigned char k = c < 0x80 || (c >= 0xA1 && c <= 0xDF) ? 0
+                          : (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 1
+                                                                                    : 2;
+        if (c >= 0x40 && c <= 0xFC && c != 0x7F) k |= 4;
+        t[static_cast<std::size_t>(c)] = k;
+    }
+    return t;
+}();
+
+bool IsCp932(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* e = p + s.size();
+    while (p < e) {
+        // Eight ASCII bytes at a time (most of a record: commas and numbers).
+        while (e - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) break;
+            p += 8;
+        }
+        if (p == e) break;
+        const unsigned k = kCp932Bytes[*p++] & 3;
+        if (k == 0) continue;
+        if (k == 2 || p == e || !(kCp932Bytes[*p++] & 4)) return false;
+    }
+    return true;
+}
+
+// Japanese written in UTF-8: the whole line is well-formed UTF-8 and holds
+// at least one three-byte character. (Such bytes may happen to pass as code
+// page 932, but a plan line in code page 932 is practically never UTF-8.)
+bool LooksLikeUtf8Japanese(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* e = p + s.size();
+    bool three = false;
+    while (p < e) {
+        const unsigned c = *p++;
+        if (c < 0x80) continue;
+        int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+        if (more < 0 || e - p < more) return false;
+        if (more == 2) three = true;
+        for (int i = 0; i < more; ++i)
+            if ((*p++ & 0xC0) != 0x80) return false;
+    }
+    return three;
+}
+
+std::string TempNameFor(const fs::path& output) {
+    static unsigned counter = 0;
+    return output.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+// Opens the input only when it is a regular file, without waiting on a FIFO.
+std::FILE* OpenInput(const fs::path& path, int& err) {
+#ifdef _WIN32
+    std::FILE* f = OpenFile(path, "rb");
+    if (!f) return err = errno, nullptr;
+    struct _stat64 st;
+    if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(f);
+        err = homeplan::kErrNotRegularFile;
+        return nullptr;
+    }
+    return f;
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return err = errno, nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        err = S_ISDIR(st.st_mode) ? EISDIR : homeplan::kErrNotRegularFile;
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        err = errno;
+        ::close(fd);
+    }
+    return f;
+#endif
+}
+
+bool SyncToDisk(std::FILE* f) {
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return ::fsync(fileno(f)) == 0;
+#endif
+}
+
+} // namespace
+
 ConvertResult ConvertFile(const fs::path& input, const fs::path& output, bool replace) {
     using Status = ConvertResult::Status;
     ConvertResult r;
 
-    std::error_code ec;
-    if (fs::is_directory(input, ec)) {
-        r.status = Status::CannotOpenInput;
-        r.systemText = SystemText(EISDIR);
-        return r;
-    }
-    FilePtr src(OpenFile(input, "rb"));
+    int err = 0;
+    FilePtr src(OpenInput(input, err));
     if (!src) {
         r.status = Status::CannotOpenInput;
-        r.systemText = SystemText(errno);
-        return r;
-    }
-    // "x": created only when it does not exist yet, decided by the system in
-    // one step.
-    FilePtr dst(OpenFile(output, replace ? "wb" : "wbx"));
-    if (!dst) {
-        const int err = errno;
-        r.status = !replace && err == EEXIST ? Status::OutputExists : Status::CannotCreateOutput;
         r.systemText = SystemText(err);
         return r;
     }
+    std::error_code ec;
+    if (!replace && fs::exists(fs::symlink_status(output, ec))) {
+        r.status = Status::OutputExists;
+        return r;
+    }
+    // The output is written whole to a new file beside it and takes its name
+    // only when every line converted: a stop leaves the old output as it was.
+    const fs::path temp = output.parent_path() / TempNameFor(output);
+    FilePtr dst(OpenFile(temp, "wbx"));
+    if (!dst) {
+        r.status = Status::CannotCreateOutput;
+        r.systemText = SystemText(errno);
+        return r;
+    }
     std::setvbuf(dst.get(), nullptr, _IOFBF, kBufferSize);
+    auto dropTemp = [&] {
+        if (std::FILE* f = dst.release()) std::fclose(f);
+        std::error_code rm;
+        fs::remove(temp, rm);
+    };
 
     FieldList fields;
     std::vector<char> room; // grows to the longest line, then stays
-    std::string pending; // a line that runs past the end of the buffer
-    std::vector<char> buffer(kBufferSize);
-
-    // Converts one line; false stops the conversion.
-    auto convertLine = [&](std::string_view line) {
+    InputLines lines(src.get());
+    std::string_view line;
+    for (;;) {
+        const InputLines::Got got = lines.Next(line);
+        if (got == InputLines::Got::End) break;
         ++r.line;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (got == InputLines::Got::TooLong) {
+            r.status = Status::LineTooLong;
+            break;
+        }
+        if (got == InputLines::Got::ReadError) {
+            r.status = Status::ReadError;
+            r.systemText = SystemText(errno);
+            break;
+        }
+        if (r.line == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
+            r.status = Status::NotCp932;
+            r.utf8 = true;
+            break;
+        }
         SplitCommaText(line, fields);
+        if (fields.empty()) continue; // an empty line, such as a blank line at the end
+        if (!IsCp932(line) || LooksLikeUtf8Japanese(line)) {
+            r.status = Status::NotCp932;
+            r.utf8 = LooksLikeUtf8Japanese(line);
+            break;
+        }
+        if (fields.size() == kNewFieldCount) {
+            r.status = Status::AlreadyNew;
+            break;
+        }
         if (fields.size() < kOldFieldCount) {
             r.status = Status::ShortLine;
             r.fieldCount = fields.size();
-            return false;
-        }
-        const std::string_view converted = ConvertRecord(fields, room);
-        // Every converted line is on disk before the next one is read.
-        if (std::fwrite(converted.data(), 1, converted.size(), dst.get()) != converted.size() ||
-            std::fwrite("\r\n", 1, 2, dst.get()) != 2 ||
-            std::fflush(dst.get()) != 0) {
-            r.status = Status::WriteError;
-            r.systemText = SystemText(errno);
-            return false;
-        }
-        ++r.records;
-        return true;
-    };
-
-    bool going = true;
-    while (going) {
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), src.get());
-        if (n == 0) {
-            if (std::ferror(src.get())) {
-                r.status = Status::ReadError;
-                r.systemText = SystemText(errno);
-                r.line += 1;
-                going = false;
-            }
             break;
         }
-        const char* p = buffer.data();
-        const char* const end = p + n;
-        while (p < end) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
-            if (!nl) {
-                pending.append(p, end);
-                break;
-            }
-            if (pending.empty()) {
-                going = convertLine(std::string_view(p, nl - p));
-            } else {
-                pending.append(p, nl);
-                going = convertLine(pending);
-                pending.clear();
-            }
-            if (!going) break;
-            p = nl + 1;
+        const std::string_view converted = ConvertRecord(fields, room);
+        if (std::fwrite(converted.data(), 1, converted.size(), dst.get()) != converted.size() ||
+            std::fwrite("\r\n", 1, 2, dst.get()) != 2) {
+            r.status = Status::WriteError;
+            r.systemText = SystemText(errno);
+            break;
         }
+        ++r.records;
     }
-    if (going && !pending.empty()) convertLine(pending); // last line without a line break
-
-    // Close the output first; its error is the one that matters.
-    std::FILE* out = dst.release();
-    if (std::fclose(out) != 0 && r.status == Status::Done) {
-        r.status = Status::WriteError;
-        r.systemText = SystemText(errno);
+    if (r.status == Status::Done) {
+        std::FILE* out = dst.get();
+        if (std::fflush(out) != 0 || !SyncToDisk(out)) {
+            r.status = Status::WriteError;
+            r.systemText = SystemText(errno);
+        } else {
+            dst.release();
+            if (std::fclose(out) != 0) {
+                r.status = Status::WriteError;
+                r.systemText = SystemText(errno);
+            }
+        }
+        if (r.status == Status::WriteError) ++r.line; // the data was written after the last line
+    }
+    if (r.status != Status::Done) {
+        r.read = r.records;
+        r.records = 0;
+        dropTemp();
+        return r;
+    }
+    if (!replace && fs::exists(fs::symlink_status(output, ec))) { // made meanwhile
+        r.status = Status::OutputExists;
+        r.records = 0;
+        dropTemp();
+        return r;
+    }
+    fs::rename(temp, output, ec);
+    if (ec) {
+        r.status = Status::CannotCreateOutput;
+        r.systemText = SystemText(ec.value());
+        r.records = 0;
+        dropTemp();
     }
     return r;
 }
@@ -249,7 +453,9 @@ std::string DescribeResult(const ConvertResult& r, const std::string& in, const 
     using Status = ConvertResult::Status;
     const std::string records = std::to_string(r.records);
     const std::string line = std::to_string(r.line);
-    const std::string kept = "それより前の " + records + " 件は「" + out + "」に書き込んであります。";
+    const std::string where = "ファイル「" + in + "」の " + line + " 行目";
+    const std::string stopped = "\n変換を中止しました（それまでに " + std::to_string(r.read) +
+                                " 件を読みました）。出力ファイル「" + out + "」は作成も変更もしていません。";
     switch (r.status) {
     case Status::Done:
         return "変換が終わりました。\n" + records + " 件の計画を「" + out + "」に書き込みました。";
@@ -260,14 +466,22 @@ std::string DescribeResult(const ConvertResult& r, const std::string& in, const 
     case Status::CannotCreateOutput:
         return "出力ファイル「" + out + "」を作成できません（" + r.systemText + "）。\n何も変換していません。";
     case Status::ShortLine:
-        return line + " 行目の項目数が " + std::to_string(r.fieldCount) + " 個しかありません（" +
-               std::to_string(kOldFieldCount) + " 個必要です）。\n変換をこの行で中止しました。" + kept;
+        return where + "の項目数が " + std::to_string(r.fieldCount) + " 個しかありません（" +
+               std::to_string(kOldFieldCount) + " 個必要です）。" + stopped;
+    case Status::AlreadyNew:
+        return where + "は項目数が " + std::to_string(kNewFieldCount) +
+               " 個あり、既に新しい形式（V.0.1）です。" + stopped;
+    case Status::NotCp932:
+        return where + (r.utf8 ? "は UTF-8 で書かれています。Shift-JIS（コードページ932）のファイルだけを変換できます。"
+                               : "に Shift-JIS（コードページ932）として正しくないバイトがあります。") +
+               stopped;
+    case Status::LineTooLong:
+        return where + "が長すぎます（" + std::to_string(kMaxLine / (1024 * 1024)) +
+               " MB 以上）。計画データのファイルではないようです。" + stopped;
     case Status::ReadError:
-        return "ファイル「" + in + "」の " + line + " 行目を読めません（" + r.systemText +
-               "）。\n変換を中止しました。" + kept;
+        return where + "を読めません（" + r.systemText + "）。" + stopped;
     case Status::WriteError:
-        return "出力ファイル「" + out + "」の " + line + " 行目を書き込めません（" + r.systemText +
-               "）。\n変換を中止しました。" + kept;
+        return "出力ファイル「" + out + "」を書き込めません（" + r.systemText + "）。" + stopped;
     }
     return {};
 }

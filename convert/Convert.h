@@ -19,6 +19,9 @@ class FieldList;
 constexpr std::size_t kOldFieldCount = 421;
 constexpr std::size_t kNewFieldCount = 927;
 constexpr int kWeekCells = 168;
+// The longest line read (the main program's bound too); a longer one stops
+// the conversion.
+constexpr std::size_t kMaxLine = 8 << 20;
 
 // Appends the V.0.1 line (without line break) for the split values of one
 // V.0.0 line, which must hold at least kOldFieldCount values; values past
@@ -46,11 +49,16 @@ struct ConvertResult {
         OutputExists,       // replacing was not allowed; nothing written
         CannotCreateOutput, // nothing written
         ShortLine,          // stopped at line `line`, which has `fieldCount` values
+        AlreadyNew,         // line `line` has exactly kNewFieldCount values
+        NotCp932,           // line `line` is not code page 932 (`utf8`: it is UTF-8)
+        LineTooLong,        // line `line` is kMaxLine bytes or more
         ReadError,          // stopped while reading line `line`
-        WriteError,         // stopped while writing line `line`
+        WriteError,         // stopped while writing (after line `line`)
     };
     Status status = Status::Done;
-    std::size_t records = 0;    // lines converted and on disk
+    std::size_t records = 0;    // records in the output (0 unless Done)
+    std::size_t read = 0;       // records converted before a stop
+    bool utf8 = false;
     std::size_t line = 0;       // 1-based line number where it stopped
     std::size_t fieldCount = 0; // values of that line (ShortLine)
     std::string systemText;     // the system's reason (open, read and write errors)
@@ -58,10 +66,12 @@ struct ConvertResult {
     bool ok() const { return status == Status::Done; }
 };
 
-// Converts the file `input` into `output`, line by line: each converted line
-// is written with CR LF and flushed before the next one is read, so memory
-// stays flat and a stop leaves every line before it in the output. An
-// existing output is replaced only when `replace` is true.
+// Converts the regular file `input` into `output`, line by line (lines end at
+// CR LF, LF or a lone CR; empty lines are skipped), so memory stays flat.
+// The converted lines go to a temporary file in the output's folder, which
+// takes the output's name only when every line converted and was written:
+// on any stop the old output (if any) is untouched and no partial file is
+// left. An existing output is replaced only when `replace` is true.
 ConvertResult ConvertFile(const std::filesystem::path& input, const std::filesystem::path& output,
                           bool replace);
 

@@ -5,10 +5,16 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // A file-size limit makes a write fail, reported like a full disk,
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     if (argc > 1)
         return dataconv::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout,
                                         std::cerr);

@@ -34,8 +34,6 @@ std::vector<std::string> ReadMasterFile(const std::string& path) {
     std::vector<std::string> lines;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return lines;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw CoreError("ファイル「" + path + "」を読めません。");
     const std::string text = ReadWholeFile(path);
     ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;

@@ -3,15 +3,20 @@
 #include "app/CommaText.h"
 #include "app/CoreError.h"
 #include "app/Platform.h"
+#include "app/SafeFile.h"
+#include "app/SystemError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace homeplan {
 
 namespace {
 
-std::string CannotRead(const std::string& path) { return "ファイル「" + path + "」を読めません。"; }
+std::string CannotRead(const std::string& path) {
+    return "ファイル「" + path + "」を読めません（" + SystemErrorText(errno) + "）。";
+}
 
 bool SeekStream(std::FILE* f, std::uint64_t offset) {
 #ifdef _WIN32
@@ -45,9 +50,8 @@ std::string LineMessage(long line, const std::string& what) {
 // ---- LineReader -------------------------------------------------------
 
 LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t maxLine)
-    : path_(path), f_(std::fopen(path.c_str(), "rb")), owned_(true),
+    : path_(path), f_(OpenForReading(path)), owned_(true),
       maxLine_(std::max<std::size_t>(maxLine, 1)), buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {
-    if (!f_) throw CoreError("ファイル「" + path + "」を開けません。");
     // The reader's buffer is the only one: chunks go straight into it.
     std::setvbuf(f_, nullptr, _IONBF, 0);
 }
@@ -80,7 +84,7 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string_view& line) {
-    overlong_ = false;
+    overlong_ = unterminated_ = false;
     for (;;) {
         char* base = buf_.data();
         if (skipping_) { // the rest of an overlong line, up to its LF
@@ -121,6 +125,7 @@ bool LineReader::Next(std::string_view& line) {
             ++lineNumber_;
             lineOffset_ = bufOffset_ + begin_;
             begin_ = scanned_ = end_;
+            unterminated_ = true;
             return true;
         }
         Fill();
@@ -130,7 +135,7 @@ bool LineReader::Next(std::string_view& line) {
 bool LineReader::SeekTo(std::uint64_t offset, long lineNumber) {
     if (!SeekStream(f_, offset)) return false;
     std::clearerr(f_);
-    eof_ = overlong_ = skipping_ = false;
+    eof_ = overlong_ = unterminated_ = skipping_ = false;
     begin_ = end_ = scanned_ = 0;
     bufOffset_ = offset;
     lineNumber_ = lineNumber - 1;
@@ -138,8 +143,7 @@ bool LineReader::SeekTo(std::uint64_t offset, long lineNumber) {
 }
 
 std::uint64_t CountLines(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw CoreError("ファイル「" + path + "」を開けません。");
+    std::FILE* f = OpenForReading(path);
     std::setvbuf(f, nullptr, _IONBF, 0);
     std::vector<char> buf(LineReader::kDefaultChunk);
     std::uint64_t lines = 0;
@@ -163,7 +167,13 @@ std::uint64_t CountLines(const std::string& path) {
 
 // ---- listing ------------------------------------------------------------
 
-std::string PlanListEntry::text() const { return name + " / " + date + " / " + level; }
+std::string PlanListEntry::text() const {
+    std::string t = name + " / " + date + " / " + level;
+    if (unfinished) // （保存が途中で切れた記録）
+        t += "\x81\x69\x95\xDB\x91\xB6\x82\xAA\x93\x72\x92\x86\x82\xC5\x90\xD8\x82\xEA"
+             "\x82\xBD\x8B\x4C\x98\x5E\x81\x6A";
+    return t;
+}
 
 void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntry&&)>& onEntry,
                   const std::function<void(long)>& onBadLine) {
@@ -185,7 +195,7 @@ void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntr
         }
         onEntry(PlanListEntry{std::move(f[PlanField::ClientName]), std::move(f[PlanField::PlanDate]),
                               std::move(f[PlanField::CareLevel]), reader.lineNumber(),
-                              reader.lineOffset()});
+                              reader.lineOffset(), reader.unterminated()});
     }
 }
 
@@ -212,14 +222,15 @@ std::optional<FoundRecord> LocatePlanRecord(const std::string& path, const PlanL
             reader.SeekTo(0, entry.line);
         if (atLineStart && reader.Next(line) && reader.lineOffset() == entry.offset &&
             !reader.overlong() && SameNameAndDate(line, entry))
-            return FoundRecord{ParseAtLine(line, entry.line), entry.line};
+            return FoundRecord{ParseAtLine(line, entry.line), entry.line, reader.unterminated()};
     }
     // Otherwise the first record with that name and date.
     LineReader reader(path);
     std::string_view line;
     while (reader.Next(line)) {
         if (!reader.overlong() && SameNameAndDate(line, entry))
-            return FoundRecord{ParseAtLine(line, reader.lineNumber()), reader.lineNumber()};
+            return FoundRecord{ParseAtLine(line, reader.lineNumber()), reader.lineNumber(),
+                               reader.unterminated()};
     }
     return std::nullopt;
 }
@@ -232,6 +243,8 @@ PlanRecord ReadRecordAtLine(const std::string& path, long lineNumber) {
         if (reader.lineNumber() != lineNumber) continue;
         if (reader.overlong())
             throw CoreError(LineMessage(lineNumber, "行が長すぎるため、計画データとして読めません。"));
+        if (reader.unterminated())
+            throw CoreError(LineMessage(lineNumber, "保存が途中で切れた記録のため、読み込みません。"));
         return ParseAtLine(line, lineNumber);
     }
     throw CoreError("ファイル「" + path + "」に " + std::to_string(lineNumber) +
@@ -240,7 +253,61 @@ PlanRecord ReadRecordAtLine(const std::string& path, long lineNumber) {
 
 // ---- saving -------------------------------------------------------------
 
-void AppendRecordLine(const std::string& path, std::string_view line) {
+std::string UnfinishedFileFor(const std::string& path) { return path + ".unfinished"; }
+
+namespace {
+
+// Where the last line of the locked file starts when it has no line break
+// (a cut-off save); `length` when the file ends with a line break or is empty.
+// -1 on a read error.
+std::int64_t StartOfUnfinishedTail(int fd, std::int64_t length) {
+    namespace os = platform;
+    std::vector<char> buf(64 * 1024);
+    std::int64_t end = length;
+    while (end > 0) {
+        const std::int64_t from = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(buf.size()));
+        const std::size_t n = static_cast<std::size_t>(end - from);
+        if (!os::ReadAt(fd, from, buf.data(), n)) return -1;
+        if (end == length && buf[n - 1] == '\n') return length;
+        for (std::size_t i = n; i > 0; --i)
+            if (buf[i - 1] == '\n') return from + static_cast<std::int64_t>(i);
+        end = from;
+    }
+    return 0;
+}
+
+// Appends bytes [from, to) of the locked file to `target`; false with the
+// reason in `why` on failure (the target is then cut back as it was).
+bool CopyTailTo(int fd, std::int64_t from, std::int64_t to, const std::string& target, std::string& why) {
+    namespace os = platform;
+    const int out = os::OpenForAppend(target);
+    if (out < 0) return why = os::LastErrorText(), false;
+    struct Closer {
+        int fd;
+        ~Closer() { os::CloseFd(fd); }
+    } closer{out};
+    if (!os::LockExclusive(out)) return why = os::LastErrorText(), false;
+    const std::int64_t before = os::FileLength(out);
+    if (before < 0) return why = os::LastErrorText(), false;
+    std::vector<char> buf(64 * 1024);
+    bool ok = true;
+    for (std::int64_t at = from; ok && at < to;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(to - at, buf.size()));
+        ok = os::ReadAt(fd, at, buf.data(), n) && os::WriteAll(out, buf.data(), n);
+        at += static_cast<std::int64_t>(n);
+    }
+    ok = ok && os::SyncFd(out);
+    if (!ok) {
+        why = os::LastErrorText();
+        os::TruncateTo(out, before);
+    }
+    os::Unlock(out);
+    return ok;
+}
+
+} // namespace
+
+std::string AppendRecordLine(const std::string& path, std::string_view line) {
     namespace os = platform;
     const std::string what = "ファイル「" + path + "」に保存できません";
     int fd = os::OpenForAppend(path);
@@ -250,23 +317,37 @@ void AppendRecordLine(const std::string& path, std::string_view line) {
         ~Closer() { os::CloseFd(fd); } // closing also releases the lock
     } closer{fd};
     if (!os::LockExclusive(fd)) throw CoreError(what + "（" + os::LastErrorText() + "）。");
-    const std::int64_t oldLength = os::FileLength(fd);
+    std::int64_t oldLength = os::FileLength(fd);
     if (oldLength < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
 
-    std::string bytes;
-    bytes.reserve(line.size() + 4);
-    if (oldLength > 0) { // the record starts a line of its own
-        char last = '\n';
-        if (!os::ReadAt(fd, oldLength - 1, &last, 1))
-            throw CoreError(what + "（" + os::LastErrorText() + "）。");
-        if (last != '\n') bytes += "\r\n";
+    std::string notice;
+    const std::int64_t tail = StartOfUnfinishedTail(fd, oldLength);
+    if (tail < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
+    if (tail < oldLength) {
+        // A save that was cut off left its start behind: keep it aside, then
+        // cut it from the file, so the new record starts a line of its own.
+        const std::string aside = UnfinishedFileFor(path);
+        std::string why;
+        if (!CopyTailTo(fd, tail, oldLength, aside, why))
+            throw CoreError(what + "。ファイルの最後に保存が途中で切れた記録があり、それを「" + aside +
+                            "」に移せませんでした（" + why + "）。ファイルは保存前のままです。");
+        if (!os::TruncateTo(fd, tail) || !os::SyncFd(fd))
+            throw CoreError(what + "（" + os::LastErrorText() + "）。保存が途中で切れた記録は「" + aside +
+                            "」に写してあります。");
+        notice = "ファイル「" + path + "」の最後に、保存が途中で切れた記録（" +
+                 std::to_string(oldLength - tail) + " バイト）がありました。\nその記録はファイル「" + aside +
+                 "」の最後に移し、計画データのファイルからは取り除きました。";
+        oldLength = tail;
     }
+
+    std::string bytes;
+    bytes.reserve(line.size() + 2);
     bytes.append(line);
     bytes += "\r\n";
 
     if (os::WriteAll(fd, bytes.data(), bytes.size()) && os::SyncFd(fd)) {
         os::Unlock(fd);
-        return;
+        return notice;
     }
     const std::string why = os::LastErrorText();
     // No part of the record may stay behind.

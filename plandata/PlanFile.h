@@ -39,6 +39,9 @@ public:
     // CoreError when the file cannot be read.
     bool Next(std::string_view& line);
     bool overlong() const { return overlong_; }            // the last line was cut
+    // The last line ended at the end of the file without a line break: a
+    // save that was cut off (every save ends its line with CR LF).
+    bool unterminated() const { return unterminated_; }
     long lineNumber() const { return lineNumber_; }        // of the last line, from 1
     std::uint64_t lineOffset() const { return lineOffset_; } // its first byte in the file
     // Continues reading at a byte offset, counting lines from `lineNumber`
@@ -53,6 +56,7 @@ private:
     bool owned_ = false;
     bool eof_ = false;
     bool overlong_ = false;
+    bool unterminated_ = false;
     bool skipping_ = false; // discarding the rest of an overlong line
     std::size_t maxLine_;
     std::vector<char> buf_;
@@ -73,7 +77,9 @@ struct PlanListEntry {
     std::string level; // field 11, care-need level
     long line = 0;           // line of the file, from 1
     std::uint64_t offset = 0; // byte offset of that line
-    // "name / date / level" as the list shows it.
+    bool unfinished = false;  // the last line, without its line break
+    // "name / date / level" as the list shows it, followed by
+    // "（保存が途中で切れた記録）" for an unfinished line.
     std::string text() const;
 };
 
@@ -95,6 +101,7 @@ void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntr
 struct FoundRecord {
     PlanRecord record;
     long line = 0;
+    bool unfinished = false; // the last line, without its line break
 };
 
 // Finds the record of a list entry: the line that was listed (at
@@ -106,10 +113,16 @@ std::optional<FoundRecord> LocatePlanRecord(const std::string& path, const PlanL
 
 // Appends one record line and its CR LF to a file (created when missing) in
 // one write under an exclusive lock of the file, so that programs saving
-// into one file at once never mix their lines. When the file does not end
-// with a line break, one is put before the record. On any failure the file
-// is cut back to its old length and CoreError is thrown.
-void AppendRecordLine(const std::string& path, std::string_view line);
+// into one file at once never mix their lines. A last line without its line
+// break is what a save that was cut off left: it is first moved, byte for
+// byte, to the end of "<path>.unfinished" and cut from the file. On any
+// failure the file is cut back to the length it had before the record and
+// CoreError is thrown. Returns the notice to show the user when a cut-off
+// record was moved (UTF-8, naming both files), else an empty text.
+std::string AppendRecordLine(const std::string& path, std::string_view line);
+
+// The name of the file that takes the cut-off records of `path`.
+std::string UnfinishedFileFor(const std::string& path);
 
 // The message text for a line of a plan file that cannot be read.
 std::string LineMessage(long line, const std::string& what);

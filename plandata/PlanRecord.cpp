@@ -126,10 +126,14 @@ std::string BuildRecordLine(const PlanRecord& r) {
 PlanRecord ParseRecordLine(std::string_view line) {
     std::vector<std::string> fields = SplitCommaText(line);
     // Fields after the last one this layout knows are ignored.
-    if (fields.size() < static_cast<std::size_t>(kPlanFieldCount))
-        throw CoreError("計画データの項目数が " + std::to_string(fields.size()) + " です（" +
-                        std::to_string(kPlanFieldCount) + " 項目のはずです）。" +
-                        DescribePlanField(static_cast<int>(fields.size())) + "がありません。");
+    if (fields.size() < static_cast<std::size_t>(kPlanFieldCount)) {
+        std::string msg = "計画データの項目数が " + std::to_string(fields.size()) + " です（" +
+                          std::to_string(kPlanFieldCount) + " 項目のはずです）。" +
+                          DescribePlanField(static_cast<int>(fields.size())) + "がありません。";
+        if (fields.size() == 421) // the layout before the weekly cells had colours
+            msg += "古い形式（V.0.0）です。dataconv で変換してください。";
+        throw CoreError(msg);
+    }
     PlanRecord r;
     for (int i = 0; i < kPlanFieldCount; ++i) r.f[i] = std::move(fields[i]);
     CheckPlanRecord(r);

@@ -182,10 +182,11 @@ void SavePlan(QWidget* parent) {
         const QString path = msg::AskSaveFile(
             parent, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"), QStringLiteral("csv"));
         if (path.isEmpty()) return;
-        AppendRecordLine(QFile::encodeName(path).toStdString(), line);
+        const std::string notice = AppendRecordLine(QFile::encodeName(path).toStdString(), line);
         RememberedPlan() = *record;
         PlanModified = false;
         RememberPlanFile(path);
+        if (!notice.empty()) msg::Info(parent, QString::fromUtf8(notice.c_str()));
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);
     }

@@ -127,6 +127,11 @@ void TF_ReadDT::ListBox1DblClick() {
             accept();
             return;
         }
+        if (found->unfinished &&
+            !msg::YesNo(this, U("この記録（%1 行目）は保存が途中で切れた記録です。\n"
+                                "最後の項目が欠けているおそれがあります。読み込みますか？")
+                                  .arg(found->line)))
+            return;
         LoadRecordIntoEditors(found->record);
         RememberPlanFile(ChosenDataFile);
         accept();

@@ -4,6 +4,7 @@
 #include "app/CoreError.h"
 #include "app/MsgBox.h"
 #include "app/ConfFile.h"
+#include "app/Platform.h"
 #include "app/U_Gloval.h"
 #include "plandata/PlanRecord.h"
 #include "reports/QR_Keikaku1.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
@@ -51,7 +53,7 @@ void PassOnMessages() {
 // The print colours of "Conf.txt" in the current folder. A settings file
 // that cannot be read is noted and the first-run colours are used.
 AppSettingsData PrintSettings() {
-    AppSettingsData s;
+    AppSettingsData s = FirstRunSettings();
     try {
         ReadConfFile(kConfFileName, s);
     } catch (const std::exception& e) {
@@ -60,13 +62,39 @@ AppSettingsData PrintSettings() {
     return s;
 }
 
+// Why the PDF may not go to `out`, or an empty text when it may: never onto
+// the data file itself, and never over a file that is not a PDF unless
+// forced.
+QString RefuseOutput(const char* dataFile, const char* out, bool force) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path in(dataFile), target(out);
+    if (!fs::exists(target, ec)) return {};
+    if (fs::equivalent(in, target, ec) ||
+        (fs::weakly_canonical(in, ec) == fs::weakly_canonical(target, ec) && !ec))
+        return U("出力ファイル「%1」は計画データのファイルと同じファイルです。別の名前を指定してください。")
+            .arg(QString::fromLocal8Bit(out));
+    if (force) return {};
+    char head[4] = {};
+    std::FILE* f = homeplan::platform::OpenRegularForRead(out);
+    const bool pdf = f && std::fread(head, 1, 4, f) == 4 && std::memcmp(head, "%PDF", 4) == 0;
+    if (f) std::fclose(f);
+    if (pdf) return {};
+    return U("出力ファイル「%1」はすでにあり、PDF ではありません。置き換えるときは --force を付けてください。")
+        .arg(QString::fromLocal8Bit(out));
+}
+
 } // namespace
 
-int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf) {
+int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bool force) {
     long lineNumber = 0;
     if (!ParseLineNumber(line, lineNumber)) {
         Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromLocal8Bit(line));
         return 2;
+    }
+    if (const QString why = RefuseOutput(dataFile, outPdf, force); !why.isEmpty()) {
+        Fail(why);
+        return 1;
     }
     // No window may show itself: messages are recorded and passed on here.
     msg::SetTestMode(true);

@@ -2,6 +2,7 @@
 
 #include "app/Codec.h"
 #include "app/CoreError.h"
+#include "app/SafeFile.h"
 #include "app/MsgBox.h"
 #include "app/Vcl.h"
 #include "reports/ReportPreview.h"
@@ -14,7 +15,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -326,25 +328,26 @@ QPageLayout PaperLayout(const PageSetup& s) {
 
 void WritePdf(const std::vector<const Report*>& reports, const QString& path) {
     const std::string where = EncodeSjis(path).bytes;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw CoreError("PDFファイルを作れません: " + file.errorString().toStdString(), where);
+    // The whole document is made in memory first; the file is then replaced
+    // in one step, and only when every byte reached the disk.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("homeplan"));
         if (!reports.empty()) writer.setTitle(reports.front()->name());
         writer.setPageLayout(PaperLayout(reports.empty() ? PageSetup{} : reports.front()->page));
         QPainter p;
-        if (!p.begin(&writer)) {
-            file.cancelWriting();
-            throw CoreError("PDFファイルを書き込めません。", where);
-        }
+        if (!p.begin(&writer)) throw CoreError("PDFを作れません。", where);
         PaintAll(p, writer, reports, [&] { return writer.newPage(); });
-        p.end();
+        if (!p.end()) throw CoreError("PDFを作れません。", where);
     }
-    if (!file.commit())
-        throw CoreError("PDFファイルを書き込めません: " + file.errorString().toStdString(), where);
+    if (!pdf.startsWith("%PDF")) throw CoreError("PDFを作れません。", where);
+    // The message of WriteFileAtomically names the file and the reason.
+    WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                        std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
 bool PaintPages(QPrinter& printer, const std::vector<const Report*>& reports) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 using namespace homeplan;
 namespace fs = std::filesystem;
 
@@ -36,6 +38,9 @@ TEST(ConfFile, ParseTable) {
         {"negative and blanks before", "  -5\r\n\r\n7 rest of line\r\n", Values({-5, 7})},
         {"no final line break", "1\r\n2", Values({1, 2})},
         {"empty file", "", Values({})},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "7\r\n8\r\n", Values({7, 8})},
+        {"CR-only line ends", "1\r2\r3\r\r4\r", Values({1, 2, 3, 4})},
+        {"LF-only line ends", "1\n2\n", Values({1, 2})},
     };
     for (const auto& c : cases) {
         AppSettingsData s;
@@ -53,6 +58,34 @@ TEST(ConfFile, BadValueStopsReadingAndKeepsWhatWasRead) {
         EXPECT_EQ(e.value, "abc");
     }
     EXPECT_EQ(s, Values({1, 2, 9, 9, 9, 9, 9, 9, 9, 9}));
+}
+
+// A bad value is named by its line in the file (blank lines and earlier
+// groups counted) and quoted to at most 40 characters, however long it is.
+TEST(ConfFile, BadValueIsNamedByItsLineAndQuotedShort) {
+    const std::string kanji = "\x8A\xBF"; // 漢, two bytes
+    struct Case {
+        std::string text;
+        const char* line;
+        std::string quoted;
+    } cases[] = {
+        {"1\r\n\r\n2\r\nabc\r\n", "4 行目", "abc"},
+        {"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\nx\r\n", "12 行目", "x"},
+        {"1\r2\rz\r", "3 行目", "z"},
+        {std::string(1 << 20, '9') + "x\r\n", "1 行目", std::string(40, '9') + "\x81\x63"},
+        {"1\r\n" + [&] { std::string w; for (int i = 0; i < 50; ++i) w += kanji; return w; }(), "2 行目",
+         [&] { std::string w; for (int i = 0; i < 40; ++i) w += kanji; return w + "\x81\x63"; }()},
+    };
+    for (const Case& c : cases) {
+        AppSettingsData s;
+        try {
+            ParseConf(c.text, s);
+            ADD_FAILURE() << c.line;
+        } catch (const CoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.line), std::string::npos) << e.what();
+            EXPECT_EQ(e.value, c.quoted);
+        }
+    }
 }
 
 TEST(ConfFile, FormatWritesDefaultColoursForZero) {
@@ -98,4 +131,10 @@ TEST_F(ConfDir, UnreadableFileIsReported) {
     fs::create_directories(dir / "Conf.txt");
     AppSettingsData s;
     EXPECT_THROW(ReadConfFile((dir / "Conf.txt").string(), s), CoreError);
+    // a FIFO, a device and a link to one: refused at once, never read
+    fs::remove(dir / "Conf.txt");
+    ASSERT_EQ(mkfifo((dir / "Conf.txt").c_str(), 0600), 0);
+    EXPECT_THROW(ReadConfFile((dir / "Conf.txt").string(), s), CoreError);
+    fs::create_symlink("/dev/zero", dir / "zero.txt");
+    EXPECT_THROW(ReadConfFile((dir / "zero.txt").string(), s), CoreError);
 }

@@ -16,6 +16,7 @@
 #include "tests/TestUtil.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace homeplan;
 using homeplan::test::ReadBytes;
@@ -287,4 +289,37 @@ TEST_F(MainWindow, CaptionsCarryNoApplicationSuffix) {
     QCoreApplication::setApplicationName(QStringLiteral("probe"));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
     QCoreApplication::setApplicationName(name);
+}
+
+// "Conf.txt" and the master files as FIFOs (or links to a device): start-up
+// and sheet (1) go on at once, with the settings file named in the message.
+TEST_F(MainWindow, SpecialFilesInPlaceOfConfAndMastersDoNotBlock) {
+    ASSERT_EQ(::mkfifo("Conf.txt", 0600), 0);
+    ASSERT_EQ(::mkfifo("Riyou.txt", 0600), 0);
+    QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("Jisya.txt"));
+    CreateForms();
+    // Each file named once, with the reason.
+    ASSERT_EQ(msg::History().size(), 3);
+    const char* names[] = {"Conf.txt", "Jisya.txt", "Riyou.txt"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(msg::History()[i].text.contains(QString::fromLatin1(names[i])));
+        EXPECT_TRUE(msg::History()[i].text.contains(U("通常のファイルではありません")))
+            << msg::History()[i].text.toStdString();
+    }
+    F_Keikaku1->show();
+    auto* clients = F_Keikaku1->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    ASSERT_NE(clients, nullptr);
+    EXPECT_EQ(clients->count(), 0);
+    clients->setEditText(U("山田")); // looks the name up in "Riyou.txt"
+    F_Keikaku1->hide();
+}
+
+// A bad word of a megabyte is quoted short, and named by its line.
+TEST_F(MainWindow, AHugeBadWordInConfIsQuotedShort) {
+    WriteBytes(QStringLiteral("Conf.txt"), "1\r\n\r\n" + std::string(1 << 20, 'w') + "\r\n");
+    CreateForms();
+    ASSERT_EQ(msg::History().size(), 1);
+    const QString text = msg::History()[0].text;
+    EXPECT_TRUE(text.contains(U("3 行目"))) << text.toStdString();
+    EXPECT_LT(text.size(), 200);
 }

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace homeplan;
 namespace fs = std::filesystem;
 
@@ -59,4 +62,67 @@ TEST(SafeFile, ForEachLineSplitsAtLineBreaks) {
 
 TEST(SafeFile, ReadingAMissingFileThrows) {
     EXPECT_THROW(ReadWholeFile("/nonexistent/hp/a.txt"), CoreError);
+}
+
+// Replacing keeps what the user set up around the file: its permission bits
+// and a symbolic link to it; a temporary file that a crashed program left is
+// removed by the next successful write, one of a running program is not.
+TEST(SafeFile, ReplacingKeepsPermissionsAndLinksAndClearsStaleTemporaries) {
+    fs::path d = FreshDir("hp_safe_keep");
+    const std::string path = (d / "Conf.txt").string();
+    WriteFileAtomically(path, "1\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_directories(d / "real");
+    WriteFileAtomically((d / "real" / "Riyou.txt").string(), "a\r\n");
+    fs::create_symlink("real/Riyou.txt", d / "Riyou.txt");
+    // A dead process's temporary (pid 2^22 + 1 is above Linux's default pid
+    // limit) and this process's own.
+    const std::string stale = path + ".tmp4194305_0";
+    const std::string live = path + ".tmp" + std::to_string(getpid()) + "_999";
+    std::ofstream(stale) << "half";
+    std::ofstream(live) << "busy";
+
+    WriteFileAtomically(path, "2\r\n");
+    WriteFileAtomically((d / "Riyou.txt").string(), "b\r\n");
+
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(fs::is_symlink(d / "Riyou.txt"));
+    EXPECT_EQ(ReadWholeFile((d / "real" / "Riyou.txt").string()), "b\r\n");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    fs::remove_all(d);
+}
+
+// FIFOs and devices are refused at once (never waited on, never read to no
+// end); every failure names the file and gives the reason in Japanese.
+TEST(SafeFile, OnlyRegularFilesAreReadAndReasonsAreJapanese) {
+    fs::path d = FreshDir("hp_safe_special");
+    const std::string fifo = (d / "Conf.txt").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "通常のファイルではありません"},
+        {"/dev/zero", "通常のファイルではありません"},
+        {d.string(), "通常のファイルではありません"},
+        {(d / "none.txt").string(), "ファイルまたはフォルダがありません"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadWholeFile(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const CoreError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.path), std::string::npos) << m;
+            EXPECT_NE(m.find(c.reason), std::string::npos) << m;
+        }
+    }
+    try {
+        WriteFileAtomically((d / "missing" / "a.txt").string(), "x");
+    } catch (const CoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("ファイルまたはフォルダがありません"), std::string::npos) << e.what();
+    }
+    fs::remove_all(d);
 }

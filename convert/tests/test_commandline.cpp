@@ -63,9 +63,21 @@ TEST_F(DataconvCommandLine, OneFailureFailsTheRunButTheOthersAreConverted) {
     const std::string e = err.str();
     EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 2) << e;
     EXPECT_NE(e.find("missing.csv"), std::string::npos) << e;
-    EXPECT_NE(e.find("short.csv: 2 行目"), std::string::npos) << e;
+    EXPECT_NE(e.find("short.csv」の 2 行目"), std::string::npos) << e;
     EXPECT_FALSE(std::filesystem::exists(dir.file("missingNEW.csv")));
-    EXPECT_EQ(CrLfLines(ReadBytes(dir.file("shortNEW.csv"))).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("shortNEW.csv")));
+}
+
+TEST_F(DataconvCommandLine, TwoInputsForOneOutputAreRefusedBeforeAnythingIsWritten) {
+    const std::string csv = MakeInput("plan.csv", 2);
+    const std::string txt = MakeInput("plan.txt", 3);
+    EXPECT_EQ(Run({"--force", csv, txt}), 2);
+    EXPECT_NE(err.str().find("planNEW.csv"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("planNEW.csv")));
+    EXPECT_EQ(out.str(), "");
+    // The same file twice, once by another name.
+    EXPECT_EQ(Run({csv, dir.path().string() + "/./plan.csv"}), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("planNEW.csv")));
 }
 
 TEST_F(DataconvCommandLine, BadUsage) {

@@ -1,7 +1,11 @@
 // Converting V.0.0 records and files into V.0.1.
 #include "convert/tests/TestFiles.h"
 
+#include "tests/SmallDisk.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace dataconv;
 using namespace dataconv::test;
@@ -181,27 +185,100 @@ TEST_F(DataconvFile, LinesLongerThanTheReadBufferAndAcrossItsEdges) {
     EXPECT_EQ(CrLfLines(ReadBytes(out)), expected);
 }
 
-TEST_F(DataconvFile, ShortLineStopsAndKeepsTheLinesBefore) {
+// Whatever stops a conversion, an earlier output stays byte for byte and no
+// part of a new one is left; the message names the line and how many records
+// were read.
+TEST_F(DataconvFile, StopLeavesTheEarlierOutputAndNoPartialFile) {
     OldRecord good;
     OldRecord shorter;
     shorter.values.pop_back(); // 420 values
+    std::vector<std::string> v927(kNewFieldCount, "x");
+    OldRecord utf8;
+    utf8.values[0] = "\xE5\xB1\xB1\xE7\x94\xB0"; // 山田 in UTF-8
+    OldRecord badByte;
+    badByte.values[2] = "a\xFF" "b";
+    OldRecord cutPair;
+    cutPair.values[420] = "x\x82"; // a lead byte with no trail byte
     struct Case {
+        const char* label;
         std::string third;
-        std::size_t fields;
+        Status status;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"420 values", shorter.line(), Status::ShortLine, {"420 個"}},
+        {"2 values", "a,b", Status::ShortLine, {"2 個"}},
+        {"already V.0.1", JoinCommaText(v927), Status::AlreadyNew, {"既に新しい形式（V.0.1）です"}},
+        {"UTF-8", utf8.line(), Status::NotCp932, {"UTF-8"}},
+        {"byte FF", badByte.line(), Status::NotCp932, {"正しくないバイト"}},
+        {"lead byte at the end", cutPair.line(), Status::NotCp932, {"正しくないバイト"}},
     };
-    for (const Case& c : {Case{shorter.line(), 420}, Case{"", 0}, Case{"a,b", 2}}) {
+    const std::string earlier = "plan 1\r\nplan 2\r\nplan 3\r\n";
+    for (const Case& c : cases) {
+        WriteBytes(out, earlier);
         const auto r = Run(good.line() + "\r\n" + good.line() + "\r\n" + c.third + "\r\n" + good.line() + "\r\n",
                            /*replace=*/true);
-        EXPECT_EQ(r.status, Status::ShortLine);
-        EXPECT_EQ(r.records, 2u);
-        EXPECT_EQ(r.line, 3u);
-        EXPECT_EQ(r.fieldCount, c.fields);
-        EXPECT_EQ(CrLfLines(ReadBytes(out)).size(), 2u);
+        EXPECT_EQ(r.status, c.status) << c.label;
+        EXPECT_EQ(r.line, 3u) << c.label;
+        EXPECT_EQ(r.read, 2u) << c.label;
+        EXPECT_EQ(ReadBytes(out), earlier) << c.label;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << c.label;
         const std::string msg = DescribeResult(r, "plan.csv", "planNEW.csv");
+        for (const std::string& part : c.parts) EXPECT_NE(msg.find(part), std::string::npos) << msg;
         EXPECT_NE(msg.find("3 行目"), std::string::npos) << msg;
-        EXPECT_NE(msg.find(std::to_string(c.fields) + " 個"), std::string::npos) << msg;
         EXPECT_NE(msg.find("2 件"), std::string::npos) << msg;
     }
+    // Without an earlier output, none is made.
+    std::filesystem::remove(out);
+    EXPECT_EQ(Run(good.line() + "\r\na,b\r\n").status, Status::ShortLine);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    // A UTF-8 file that starts with a byte-order mark stops at once.
+    const auto r = Run("\xEF\xBB\xBF" + good.line() + "\r\n");
+    EXPECT_EQ(r.status, Status::NotCp932);
+    EXPECT_TRUE(r.utf8);
+}
+
+TEST_F(DataconvFile, LinesEndAtCrLfLfOrALoneCrAndEmptyLinesAreSkipped) {
+    OldRecord a, b, c;
+    a.values[0] = "A";
+    b.values[0] = "B";
+    c.values[0] = "C";
+    const std::string ends[] = {"\r", "\n", "\r\n"};
+    for (const std::string& e : ends) {
+        const auto r = Run(a.line() + e + b.line() + e + e + c.line() + e + e, /*replace=*/true);
+        EXPECT_EQ(r.status, Status::Done) << DescribeResult(r, "in", "out");
+        EXPECT_EQ(r.records, 3u);
+        const auto lines = CrLfLines(ReadBytes(out));
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(SplitCommaText(lines[2])[0], "C");
+    }
+    // A CR at the very end of a read, its LF at the start of the next one.
+    OldRecord longer;
+    longer.values[5] = std::string(64 * 1024 - longer.line().size() - 1, 'z') + "y";
+    const auto r = Run(longer.line() + "\r\n" + a.line() + "\r\n", true);
+    EXPECT_EQ(r.status, Status::Done);
+    EXPECT_EQ(r.records, 2u);
+}
+
+TEST_F(DataconvFile, OverlongLineStopsTheConversion) {
+    // A line that never ends: memory stays bounded and the line is named.
+    std::string text = OldRecord().line() + "\r\n";
+    text += std::string(kMaxLine + 10, 'x');
+    const auto r = Run(text);
+    EXPECT_EQ(r.status, Status::LineTooLong);
+    EXPECT_EQ(r.line, 2u);
+    EXPECT_EQ(r.read, 1u);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_NE(DescribeResult(r, "in", "out").find("2 行目"), std::string::npos);
+}
+
+TEST_F(DataconvFile, OnlyRegularFilesAreRead) {
+    ASSERT_EQ(::mkfifo(dir.file("fifo.csv").c_str(), 0600), 0);
+    for (const std::filesystem::path& p : {dir.file("fifo.csv"), std::filesystem::path("/dev/zero")}) {
+        const auto r = ConvertFile(p, out, false); // must not wait on the FIFO
+        EXPECT_EQ(r.status, Status::CannotOpenInput) << p;
+        EXPECT_NE(DescribeResult(r, p.string(), "x").find("通常のファイルではありません"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(DataconvFile, ExistingOutputIsReplacedOnlyWhenAllowed) {
@@ -238,14 +315,25 @@ TEST_F(DataconvFile, UncreatableOutputConvertsNothing) {
               std::string::npos);
 }
 
-#ifdef __linux__
-TEST_F(DataconvFile, FullDiskStopsWithWriteError) {
-    WriteBytes(in, OldRecord().line() + "\r\n" + OldRecord().line() + "\r\n");
-    const auto r = ConvertFile(in, "/dev/full", /*replace=*/true);
-    EXPECT_EQ(r.status, Status::WriteError);
-    EXPECT_EQ(r.records, 0u);
-    EXPECT_EQ(r.line, 1u);
+// A disk that fills up while converting: the earlier output stays, no part of
+// the new one is left, and the failure is reported.
+TEST_F(DataconvFile, FullDiskKeepsTheEarlierOutput) {
+    std::string input;
+    for (int i = 0; i < 40; ++i) input += OldRecord().line() + "\r\n"; // about 150 KB converted
+    WriteBytes(in, input);
+    homeplan::test::SmallDisk disk(dir.file("small"), 100 * 1024);
+    const std::filesystem::path target = disk.dir() / "planNEW.csv";
+    WriteBytes(target, "plan 1\r\nplan 2\r\nplan 3\r\n");
+    const int rc = disk.Run([&] {
+        const auto r = ConvertFile(in, target, /*replace=*/true);
+        if (r.status != Status::WriteError) return 1;
+        const std::string msg = DescribeResult(r, "plan.csv", "planNEW.csv");
+        return msg.find("書き込めません") != std::string::npos && msg.find("作成も変更もしていません") != std::string::npos
+                   ? 0 : 2;
+    });
+    EXPECT_EQ(rc, 0) << (disk.isTmpfs() ? "tmpfs" : "file-size limit");
+    EXPECT_EQ(ReadBytes(target), "plan 1\r\nplan 2\r\nplan 3\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.dir()), {}), 1);
 }
-#endif
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(DataconvWindow, ShortLineIsReportedAsAnError) {
     const QString text = ask::History()[0].text;
     EXPECT_TRUE(text.contains(QString::fromUtf8("2 行目")) && text.contains(QString::fromUtf8("1 件")))
         << text.toStdString();
-    EXPECT_EQ(CrLfLines(ReadBytes(dir.file("planNEW.csv"))).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("planNEW.csv"))); // no partial output
 }
 
 } // namespace

@@ -11,6 +11,9 @@ inline const std::string kHyo = "\x95\x5C";  // 表 (second byte 0x5C)
 inline const std::string kSo = "\x83\x5C";   // ソ (second byte 0x5C)
 inline const std::string kShin = "\x90\x5C"; // 申 (second byte 0x5C)
 inline const std::string kYamada = "\x8E\x52\x93\x63"; // 山田
+// "（保存が途中で切れた記録）", the listing's mark of a cut-off save.
+inline const std::string kUnfinishedMark =
+    "\x81\x69\x95\xDB\x91\xB6\x82\xAA\x93\x72\x92\x86\x82\xC5\x90\xD8\x82\xEA\x82\xBD\x8B\x4C\x98\x5E\x81\x6A";
 
 // A record with every kind of field filled: texts with blanks, quotes,
 // commas and 0x5C second bytes, folded line breaks, coloured and halved

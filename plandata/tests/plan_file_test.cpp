@@ -2,6 +2,7 @@
 
 #include "app/CommaText.h"
 #include "app/CoreError.h"
+#include "app/Platform.h"
 #include "app/SafeFile.h"
 #include "plandata/tests/RecordSamples.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -140,7 +142,7 @@ TEST_F(PlanFileTest, ListingTakesEveryReadableRecordAndNamesTheOthers) {
                                 Line("C", "d3") + "\r\n" +   // 8
                                 Line("Big", "d4") + std::string(LineReader::kDefaultMaxLine, 'x') +
                                 "\r\n" +                      // 9: too long for a record
-                                Line("D", "d5");             // 10, no final line break
+                                Line("D", "d5");             // 10, no final line break: cut off
     write(content);
     PlanListing l = ListPlanFile(path());
     ASSERT_EQ(l.entries.size(), 5u);
@@ -156,7 +158,10 @@ TEST_F(PlanFileTest, ListingTakesEveryReadableRecordAndNamesTheOthers) {
         EXPECT_EQ(std::count(content.begin(), content.begin() + e.offset, '\n') + 1, e.line);
     }
     EXPECT_EQ(lines, (std::vector<long>{1, 4, 7, 8, 10}));
-    EXPECT_EQ(l.entries[4].text(), "D / d5 / level");
+    // A save that was cut off is listed, marked as such.
+    EXPECT_TRUE(l.entries[4].unfinished);
+    EXPECT_EQ(l.entries[4].text(), "D / d5 / level" + test::kUnfinishedMark);
+    EXPECT_FALSE(l.entries[3].unfinished);
 
     EXPECT_NE(MessageOf([&] { ListPlanFile(path("missing.csv")); }).find("missing.csv"),
               std::string::npos);
@@ -244,63 +249,116 @@ TEST_F(PlanFileTest, ReadRecordAtLine) {
 }
 
 TEST_F(PlanFileTest, AppendAddsOneLineAfterTheLastLine) {
-    AppendRecordLine(path(), "first");
+    EXPECT_EQ(AppendRecordLine(path(), "first"), "");
     EXPECT_EQ(read(), "first\r\n");
-    AppendRecordLine(path(), "second");
+    EXPECT_EQ(AppendRecordLine(path(), "second"), "");
     EXPECT_EQ(read(), "first\r\nsecond\r\n");
-    write("no final break");
-    AppendRecordLine(path(), "next");
-    EXPECT_EQ(read(), "no final break\r\nnext\r\n");
     write("unix\n");
     AppendRecordLine(path(), "next");
     EXPECT_EQ(read(), "unix\nnext\r\n");
+    EXPECT_FALSE(fs::exists(path("plan.csv.unfinished")));
 
     std::string msg = MessageOf([&] { AppendRecordLine(path("no/such/dir.csv"), "x"); });
     EXPECT_NE(msg.find("dir.csv"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("ありません"), std::string::npos) << msg; // the reason, in Japanese
     EXPECT_FALSE(fs::exists(path("no")));
 }
 
-TEST_F(PlanFileTest, TwoProgramsSavingAtOnceMixNothing) {
-    constexpr int kEach = 200;
-    const std::string file = path();
-    auto saver = [&](const std::string& who) {
-        return [=]() -> int {
-            try {
-                for (int i = 0; i < kEach; ++i)
-                    AppendRecordLine(file, Line(who, std::to_string(i), i));
-            } catch (...) {
-                return 1;
-            }
-            return 0;
-        };
-    };
-    pid_t a = fork();
-    if (a == 0) _exit(saver("A")());
-    pid_t b = fork();
-    if (b == 0) _exit(saver("B")());
-    int sa = 0, sb = 0;
-    waitpid(a, &sa, 0);
-    waitpid(b, &sb, 0);
-    ASSERT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0);
-    ASSERT_TRUE(WIFEXITED(sb) && WEXITSTATUS(sb) == 0);
+// A save cut off by the death of the program leaves a last line without its
+// CR LF. The next save moves that tail, byte for byte, to "<name>.unfinished"
+// and tells so once; loading it needs a confirmation.
+TEST_F(PlanFileTest, CutOffSaveIsMovedAsideByTheNextSave) {
+    const std::string whole = Line("A", "d1") + "\r\n";
+    const std::string cut = Line("B", "d2").substr(0, Line("B", "d2").size() - 3); // inside the memo
+    write(whole);
+    // A program killed in the middle of writing its record.
+    const int died = InChild([&] {
+        const int fd = ::open(path().c_str(), O_WRONLY | O_APPEND);
+        if (fd < 0 || ::write(fd, cut.data(), cut.size()) != static_cast<ssize_t>(cut.size())) return 1;
+        std::raise(SIGKILL);
+        return 2;
+    });
+    ASSERT_EQ(died, 128 + SIGKILL);
+    ASSERT_EQ(read(), whole + cut);
 
-    std::set<std::string> seen;
-    long lines = 0;
-    LineReader reader(file);
-    std::string_view line;
-    while (reader.Next(line)) {
-        ++lines;
-        PlanRecord r = ParseRecordLine(line); // throws on a mixed line
-        int i = std::stoi(r.f[PlanDate]);
-        EXPECT_EQ(r, SampleRecord(r.f[ClientName], r.f[PlanDate], "level", i));
-        seen.insert(r.f[ClientName] + r.f[PlanDate]);
+    // The cut line still holds 927 fields: it is listed, marked, and found
+    // marked as unfinished.
+    PlanListing l = ListPlanFile(path());
+    ASSERT_EQ(l.entries.size(), 2u);
+    EXPECT_FALSE(l.entries[0].unfinished);
+    EXPECT_TRUE(l.entries[1].unfinished);
+    std::optional<FoundRecord> found = LocatePlanRecord(path(), l.entries[1]);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->unfinished);
+    EXPECT_NE(MessageOf([&] { ReadRecordAtLine(path(), 2); }).find("途中で切れた"), std::string::npos);
+
+    const std::string notice = AppendRecordLine(path(), Line("C", "d3"));
+    EXPECT_NE(notice.find(path()), std::string::npos) << notice;
+    EXPECT_NE(notice.find(path("plan.csv.unfinished")), std::string::npos) << notice;
+    EXPECT_EQ(read(), whole + Line("C", "d3") + "\r\n");
+    EXPECT_EQ(read("plan.csv.unfinished"), cut);
+    // Told once: the next save finds nothing to move.
+    EXPECT_EQ(AppendRecordLine(path(), Line("D", "d4")), "");
+
+    // A second cut-off save is added to the end of the same file.
+    write(read() + "tail two\r");
+    EXPECT_NE(AppendRecordLine(path(), Line("E", "d5")), "");
+    EXPECT_EQ(read("plan.csv.unfinished"), cut + "tail two\r");
+    EXPECT_EQ(ListPlanFile(path()).entries.size(), 4u);
+
+    // A file that holds nothing but a cut-off record.
+    write("only a start");
+    EXPECT_NE(AppendRecordLine(path(), "x"), "");
+    EXPECT_EQ(read(), "x\r\n");
+}
+
+// While one program holds the lock, another one's save waits; when that save
+// then fails and is rolled back, it cuts nothing of the record written
+// meanwhile.
+TEST_F(PlanFileTest, SaveWaitsForTheLockAndItsRollbackKeepsOtherRecords) {
+    const std::string file = path();
+    const std::string first = Line("A", "d1") + "\r\n";
+    const std::string theirs = Line("T", "d2") + "\r\n";
+    const std::string mine = Line("M", "d3");
+    write(first);
+    const int fd = platform::OpenForAppend(file);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(platform::LockExclusive(fd));
+
+    for (bool fail : {false, true}) {
+        const auto start = fs::file_size(file);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (fail) { // room for the record written meanwhile, not for this one
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit lim{};
+                lim.rlim_cur = lim.rlim_max = start + theirs.size() + mine.size() / 2;
+                if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
+            }
+            try {
+                AppendRecordLine(file, mine);
+            } catch (const CoreError&) {
+                _exit(fail ? 0 : 1);
+            }
+            _exit(fail ? 1 : 0);
+        }
+        usleep(300 * 1000);
+        EXPECT_EQ(fs::file_size(file), start) << "the save did not wait for the lock";
+        ASSERT_TRUE(platform::WriteAll(fd, theirs.data(), theirs.size()));
+        platform::Unlock(fd);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_TRUE(platform::LockExclusive(fd));
     }
-    EXPECT_EQ(lines, 2 * kEach);
-    EXPECT_EQ(seen.size(), 2u * kEach);
+    platform::CloseFd(fd);
+    // The first round saved after their record; the failed second round left
+    // their second record whole.
+    EXPECT_EQ(read(), first + theirs + mine + "\r\n" + theirs);
 }
 
 TEST_F(PlanFileTest, FailedWriteLeavesTheFileAsItWas) {
-    const std::string before = Line("A", "d") + "\r\nlast line without break";
+    const std::string before = Line("A", "d") + "\r\n";
     write(before);
     const std::string file = path();
     const std::string record = Line("B", "e");
@@ -319,9 +377,14 @@ TEST_F(PlanFileTest, FailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read(), before);
 
-    if (geteuid() != 0) { // root writes read-only files all the same
-        fs::permissions(file, fs::perms::owner_read);
-        EXPECT_NE(MessageOf([&] { AppendRecordLine(file, record); }), "(no error)");
-        EXPECT_EQ(read(), before);
-    }
+    // A file that may not be written. Root writes read-only files all the
+    // same, so the save runs in a child that gave up root.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    status = InChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 3;
+        const std::string msg = MessageOf([&] { AppendRecordLine(file, record); });
+        return msg.find("アクセスが許可されていません") != std::string::npos ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read(), before);
 }

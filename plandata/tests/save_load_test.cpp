@@ -442,3 +442,46 @@ TEST_F(SaveLoadTest, LoadedOneLineTextsShowTheirBeginning) {
     EXPECT_EQ(edit->text(), longText);
     EXPECT_EQ(edit->cursorPosition(), 0);
 }
+
+// A save cut off by the death of the program: the list marks it, loading it
+// asks first, and the next save moves it aside and says so once.
+TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
+    set(F_Keikaku1, "ComboBox1", "山田");
+    set(F_Keikaku1, "Label16", "令和05年4月1日");
+    set(F_Keikaku1, "Edit1", "whole");
+    save(file(QStringLiteral("plan.csv")));
+    set(F_Keikaku1, "Edit1", "cut");
+    set(F_Keikaku3, "Memo1", "clinic monthly"); // the last field
+    save(file(QStringLiteral("plan.csv")));
+    std::string bytes = ReadBytes(file(QStringLiteral("plan.csv")));
+    bytes.resize(bytes.size() - 5); // the end of the memo and the CR LF never reached the disk
+    WriteBytes(file(QStringLiteral("plan.csv")), bytes);
+    set(F_Keikaku1, "Edit1", "in hand");
+
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    F_ReadDT->Button1Click();
+    ASSERT_EQ(F_ReadDT->ListBox1->count(), 2);
+    EXPECT_FALSE(F_ReadDT->ListBox1->item(0)->text().contains(U("保存が途中で切れた記録")));
+    EXPECT_TRUE(F_ReadDT->ListBox1->item(1)->text().contains(U("保存が途中で切れた記録")));
+    F_ReadDT->ListBox1->setCurrentRow(1);
+    msg::QueueAnswer(false);
+    F_ReadDT->ListBox1DblClick();
+    QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("保存が途中で切れた記録"))) << boxes[0].toStdString();
+    EXPECT_EQ(ControlText(Control(F_Keikaku1, QStringLiteral("Edit1"))), U("in hand"));
+    msg::QueueAnswer(true);
+    F_ReadDT->ListBox1DblClick();
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(ControlText(Control(F_Keikaku1, QStringLiteral("Edit1"))), U("cut"));
+    EXPECT_EQ(ControlText(Control(F_Keikaku3, QStringLiteral("Memo1"))), U("clinic month")); // its closing quote lost too
+
+    save(file(QStringLiteral("plan.csv")));
+    boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(file(QStringLiteral("plan.csv.unfinished")))) << boxes[0].toStdString();
+    EXPECT_EQ(savedLines().size(), 2u);
+    EXPECT_EQ(ReadBytes(file(QStringLiteral("plan.csv.unfinished"))), bytes.substr(bytes.find("\r\n") + 2));
+    save(file(QStringLiteral("plan.csv")));
+    EXPECT_TRUE(shown().isEmpty()) << "told once";
+}

@@ -3,7 +3,11 @@
 #include "app/CommaText.h"
 #include "app/Codec.h"
 #include "reports/tests/ReportTestUtil.h"
+#include "tests/SmallDisk.h"
 #include "tests/TestUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QFile>
 #include <QImage>
@@ -11,10 +15,14 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 #include <vector>
 
 using namespace homeplan;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -137,7 +145,9 @@ TEST_F(PdfCommand, BadInputGivesAMessageAndLeavesNoPdf) {
         {"plans.csv", "0", "out.pdf"},    // lines count from 1
         {"plans.csv", "x1", "out.pdf"},
         {"plans.csv", "1", "no/such/folder/out.pdf"},
+        {"fifo.csv", "1", "out.pdf"},     // a FIFO: refused, not waited on
     };
+    ASSERT_EQ(::mkfifo(dir.file(QStringLiteral("fifo.csv")).toLocal8Bit().constData(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.line + " " + c.out);
         const Outcome run = RunPdf(dir.path(), {QString::fromLatin1(c.file), QString::fromLatin1(c.line), QString::fromLatin1(c.out)});
@@ -154,4 +164,95 @@ TEST_F(PdfCommand, AFailureKeepsAnEarlierPdfAsItWas) {
     const Outcome run = RunPdf(dir.path(), {QStringLiteral("plans.csv"), QStringLiteral("3"), out});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(test::ReadBytes(out), "earlier");
+}
+
+// The PDF never goes onto the data file, nor over a file that is not a PDF
+// unless --force says so.
+TEST_F(PdfCommand, RefusesToReplaceTheDataFileOrAFileThatIsNotAPdf) {
+    const std::string plans = test::ReadBytes(dir.file(QStringLiteral("plans.csv")));
+    QFile::link(dir.file(QStringLiteral("plans.csv")), dir.file(QStringLiteral("link.csv")));
+    test::WriteBytes(dir.file(QStringLiteral("notes.txt")), "my notes\r\n");
+    test::WriteBytes(dir.file(QStringLiteral("old.pdf")), "%PDF-1.4 an older print");
+    struct Case {
+        QStringList args;
+        bool written; // the output holds a new PDF afterwards
+        const char* out;
+        const char* says;
+    } cases[] = {
+        {{"plans.csv", "1", "plans.csv"}, false, "plans.csv", "同じファイル"},
+        {{"--force", "plans.csv", "1", "plans.csv"}, false, "plans.csv", "同じファイル"},
+        {{"plans.csv", "1", "./plans.csv"}, false, "plans.csv", "同じファイル"},
+        {{"link.csv", "1", "plans.csv"}, false, "plans.csv", "同じファイル"},
+        {{"plans.csv", "1", "notes.txt"}, false, "notes.txt", "--force"},
+        {{"plans.csv", "1", "notes.txt", "--force"}, true, "notes.txt", ""},
+        {{"plans.csv", "1", "old.pdf"}, true, "old.pdf", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const std::string before = test::ReadBytes(dir.file(QString::fromLatin1(c.out)));
+        const Outcome run = RunPdf(dir.path(), c.args);
+        const std::string after = test::ReadBytes(dir.file(QString::fromLatin1(c.out)));
+        if (c.written) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(after.substr(0, 5), "%PDF-");
+            EXPECT_NE(after, before);
+        } else {
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+            EXPECT_EQ(after, before);
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(dir.file(QStringLiteral("plans.csv"))), plans);
+}
+
+TEST_F(PdfCommand, AFileOfTheOldLayoutPointsToTheConverter) {
+    std::vector<std::string> old(421, "v");
+    test::WriteBytes(dir.file(QStringLiteral("old.csv")), JoinCommaText(old) + "\r\n");
+    const Outcome run = RunPdf(dir.path(), {QStringLiteral("old.csv"), QStringLiteral("1"), QStringLiteral("o.pdf")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("古い形式（V.0.0）です。dataconv で変換してください。")))
+        << run.err.toStdString();
+}
+
+// A disk with too little room for the PDF: the failure is reported in
+// Japanese naming the file and the reason, and the earlier PDF stays whole.
+TEST_F(PdfCommand, AFullDiskIsReportedAndTheEarlierPdfStays) {
+    const QString good = dir.file(QStringLiteral("good.pdf"));
+    ASSERT_EQ(RunPdf(dir.path(), {QStringLiteral("plans.csv"), QStringLiteral("1"), good}).exitCode, 0);
+    const auto size = QFileInfo(good).size();
+    ASSERT_GT(size, 20000);
+
+    // A full tmpfs (as root), and in any case a file-size limit (in 512-byte
+    // blocks) of half the PDF, which the program meets as an error, not as
+    // the signal that would end it in the middle of the file.
+    homeplan::test::SmallDisk disk(dir.file(QStringLiteral("small")).toStdString(), 256 * 1024);
+    for (const bool limit : {false, true}) {
+        if (!limit && !disk.isTmpfs()) continue;
+        SCOPED_TRACE(limit ? "file-size limit" : "full tmpfs");
+        const fs::path folder = limit ? fs::path(dir.file(QStringLiteral("limited")).toStdString()) : disk.dir();
+        fs::create_directories(folder);
+        const QString out = QString::fromStdString((folder / "out.pdf").string());
+        test::WriteBytes(out, "%PDF-1.4 the earlier print");
+        Outcome run;
+        if (!limit) {
+            disk.LeaveFree(static_cast<std::size_t>(size) / 2);
+            run = RunPdf(dir.path(), {QStringLiteral("plans.csv"), QStringLiteral("1"), out});
+        } else {
+            QProcess p;
+            p.setWorkingDirectory(dir.path());
+            p.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("ulimit -f %1; exec \"$0\" --pdf plans.csv 1 \"$1\"")
+                                               .arg(size / 1024),
+                     QStringLiteral(HOMEPLAN_EXE), out});
+            ASSERT_TRUE(p.waitForFinished(120000));
+            run = {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                   QString::fromLocal8Bit(p.readAllStandardError())};
+        }
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(out)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(limit ? "大きさの上限" : "空き容量が足りません")))
+            << run.err.toStdString();
+        EXPECT_EQ(test::ReadBytes(out), "%PDF-1.4 the earlier print");
+        EXPECT_EQ(QDir(QString::fromStdString(folder.string())).entryList(QDir::Files).size(), 1); // no temporary left
+    }
 }

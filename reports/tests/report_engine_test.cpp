@@ -3,6 +3,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportPreview.h"
 #include "reports/tests/ReportTestUtil.h"
+#include "tests/SmallDisk.h"
 #include "tests/TestUtil.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QMap>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <gtest/gtest.h>
@@ -271,4 +273,39 @@ TEST(ReportPreviewWindow, PrinterSetupShowsTheSheetsMarginsFixed) {
     for (auto it = margins.begin(); it != margins.end(); ++it)
         EXPECT_DOUBLE_EQ(it.value(), 10.0) << it.key().toStdString();
     EXPECT_EQ(editable, QStringList());
+}
+
+// "PDF保存" on a disk without room for the file: the failure is shown in
+// Japanese naming the file and the reason, and the earlier PDF stays whole.
+TEST(ReportPreviewWindow, SavingThePdfOnAFullDiskKeepsTheEarlierFile) {
+    test::ScopedWorkDir dir;
+    TwoBands t;
+    for (int i = 0; i < 40; ++i)
+        t.r.AddLabel(t.head, QStringLiteral("L%1").arg(i), 20, 20 + i, QString::fromUtf8("計画書の文字 %1").arg(i),
+                     kMincho12);
+    ReportPreview w(t.r);
+    const QString probe = dir.file(QStringLiteral("probe.pdf"));
+    msg::QueueFileName(probe);
+    w.findChild<QAction*>(QStringLiteral("ActSavePdf"))->trigger();
+    const auto size = static_cast<std::size_t>(QFileInfo(probe).size());
+    ASSERT_GT(size, 4096u);
+
+    homeplan::test::SmallDisk disk(dir.file(QStringLiteral("small")).toStdString(), 64 * 1024 + size);
+    const QString pdf = QString::fromStdString((disk.dir() / "sheet.pdf").string());
+    test::WriteBytes(pdf, "%PDF-1.4 earlier");
+    disk.LeaveFree(size / 2);
+    const int rc = disk.Run([&] {
+        msg::History().clear();
+        msg::QueueFileName(pdf);
+        msg::QueueAnswer(true); // replace the earlier file
+        w.findChild<QAction*>(QStringLiteral("ActSavePdf"))->trigger();
+        if (msg::History().size() != 2 || msg::History().back().kind != msg::Kind::Error) return 1;
+        const QString text = msg::History().back().text;
+        return text.contains(pdf) && (text.contains(QString::fromUtf8("空き容量が足りません")) ||
+                                      text.contains(QString::fromUtf8("大きさの上限")))
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(test::ReadBytes(pdf), "%PDF-1.4 earlier");
 }
