@@ -1,5 +1,6 @@
 #include "convert/Ask.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QQueue>
 
@@ -14,6 +15,9 @@ int Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
          QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, QString::fromUtf8("計画書データ変換"), text, buttons, parent);
     box.setTextFormat(Qt::PlainText); // file names are shown as they are, never as markup
+    // Japanese answers even where Qt's own translation is not installed.
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QString::fromUtf8("はい"));
+    if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QString::fromUtf8("いいえ"));
     return box.exec();
 }
 } // namespace

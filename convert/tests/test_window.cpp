@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -104,6 +105,23 @@ TEST_F(DataconvWindow, ShortLineIsReportedAsAnError) {
     EXPECT_TRUE(text.contains(QString::fromUtf8("2 行目")) && text.contains(QString::fromUtf8("1 件")))
         << text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(dir.file("planNEW.csv"))); // no partial output
+}
+
+// The real question box answers with はい／いいえ.
+TEST_F(DataconvWindow, TheQuestionBoxAnswersInJapanese) {
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        box->button(QMessageBox::No)->click();
+    });
+    ask::SetTestMode(false);
+    const bool yes = ask::YesNo(&form, QString::fromUtf8("置き換えますか？"));
+    ask::SetTestMode(true);
+    EXPECT_FALSE(yes);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("いいえ"), QString::fromUtf8("はい")}));
 }
 
 } // namespace
