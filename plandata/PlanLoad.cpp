@@ -1,16 +1,20 @@
 #include "plandata/PlanLoad.h"
 
 #include "app/Codec.h"
+#include "app/MsgBox.h"
 #include "app/TextHelpers.h"
 #include "app/U_Gloval.h"
 #include "app/Vcl.h"
 #include "plandata/EditorControls.h"
+#include "plandata/PlanFile.h"
 #include "plandata/PlanSave.h"
+#include "plandata/U_DueList.h"
 #include "sheets/U_Keikaku1.h"
 #include "sheets/U_Keikaku2.h"
 #include "sheets/U_Keikaku3.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -84,4 +88,21 @@ void LoadRecordIntoEditors(const PlanRecord& r) {
     ChosenPlanDate = r.f[PlanDate];
     RememberPlanInHand();
     PlanModified = false;
+}
+
+ListedLoad LoadListedPlan(QWidget* parent, const std::string& path, const PlanListEntry& entry) {
+    std::optional<FoundRecord> found = LocatePlanRecord(path, entry);
+    if (!found) {
+        msg::Info(parent, U("「%1」の作成日「%2」の計画データがファイルにありません。")
+                              .arg(FromSjis(entry.name), FromSjis(entry.date)));
+        return ListedLoad::Missing;
+    }
+    if (found->unfinished &&
+        !msg::YesNo(parent, U("この記録（%1 行目）は保存が途中で切れた記録です。\n"
+                              "最後の項目が欠けているおそれがあります。読み込みますか？")
+                                .arg(found->line)))
+        return ListedLoad::Declined;
+    LoadRecordIntoEditors(found->record);
+    RememberPlanFile(QFile::decodeName(QByteArray::fromStdString(path)));
+    return ListedLoad::Loaded;
 }

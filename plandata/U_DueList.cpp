@@ -285,14 +285,7 @@ void TF_DueList::GridDueDblClick(int row) {
     entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
     entry.offset = item->data(kOffsetRole).toULongLong();
     try {
-        std::optional<FoundRecord> found = LocatePlanRecord(FileBytes(ListedFile), entry);
-        if (!found) {
-            msg::Info(this, U("「%1」の作成日「%2」の計画データがファイルにありません。")
-                                .arg(FromSjis(entry.name), FromSjis(entry.date)));
-            return;
-        }
-        LoadRecordIntoEditors(found->record);
-        RememberPlanFile(ListedFile);
+        if (LoadListedPlan(this, FileBytes(ListedFile), entry) != ListedLoad::Loaded) return;
         hide();
     } catch (const std::exception& e) {
         // Nothing was loaded; the list stays open.

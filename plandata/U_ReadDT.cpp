@@ -119,21 +119,8 @@ void TF_ReadDT::ListBox1DblClick() {
     entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
     entry.offset = item->data(kOffsetRole).toULongLong();
     try {
-        std::optional<FoundRecord> found =
-            LocatePlanRecord(QFile::encodeName(ChosenDataFile).toStdString(), entry);
-        if (!found) {
-            msg::Info(this, U("「%1」の作成日「%2」の計画データがファイルにありません。")
-                                .arg(FromSjis(entry.name), FromSjis(entry.date)));
-            accept();
+        if (LoadListedPlan(this, QFile::encodeName(ChosenDataFile).toStdString(), entry) == ListedLoad::Declined)
             return;
-        }
-        if (found->unfinished &&
-            !msg::YesNo(this, U("この記録（%1 行目）は保存が途中で切れた記録です。\n"
-                                "最後の項目が欠けているおそれがあります。読み込みますか？")
-                                  .arg(found->line)))
-            return;
-        LoadRecordIntoEditors(found->record);
-        RememberPlanFile(ChosenDataFile);
         accept();
     } catch (const std::exception& e) {
         // Nothing was loaded; the dialog stays open.
