@@ -108,11 +108,9 @@ TEST_F(PhraseFileTest, MissingEmptyAndUnreadableFiles) {
 }
 
 TEST(PhraseStarterSet, EveryCategoryHasPhrasesAndEveryLineIsKnown) {
-    const char* data = std::getenv("HOMEPLAN_TEST_DATA");
-    ASSERT_NE(data, nullptr);
-    // The test data folder is tests/data of the source tree.
-    const std::string path =
-        (std::filesystem::path(data).parent_path().parent_path() / "demo" / "Bunrei.txt").string();
+    const char* source = std::getenv("HOMEPLAN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string path = (std::filesystem::path(source) / "demo" / "Bunrei.txt").string();
     const std::string bytes = ReadWholeFile(path);
     const std::vector<Phrase> phrases = ReadPhraseFile(path);
     std::set<std::string> seen;
