@@ -8,6 +8,10 @@ BUILD      ?= build
 ASAN_BUILD ?= build/asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
+# The CI build treats compiler warnings as errors.
+ifneq ($(CI),)
+CMAKE_ARGS += -DHOMEPLAN_WERROR=ON
+endif
 
 DEB_PACKAGES := cmake g++ make pkg-config ccache qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
                 fonts-ipafont-gothic fonts-ipafont-mincho poppler-utils qt6-translations-l10n

@@ -32,9 +32,18 @@ struct AppSettingsData {
     std::int32_t WeeklyTop = 0;
     std::int32_t WeeklyLeft = 0;
 
-    std::int32_t& at(int i) { return (&InputFillColor)[i]; }
-    std::int32_t at(int i) const { return (&InputFillColor)[i]; }
+    // The value of line i (0..9) of the file, through a table of members:
+    // the members are separate objects, never reached by stepping a pointer.
+    std::int32_t& at(int i) { return this->*kLines.at(static_cast<std::size_t>(i)); }
+    std::int32_t at(int i) const { return this->*kLines.at(static_cast<std::size_t>(i)); }
     bool operator==(const AppSettingsData&) const = default;
+
+private:
+    static constexpr std::array<std::int32_t AppSettingsData::*, 10> kLines{
+        &AppSettingsData::InputFillColor, &AppSettingsData::PrintFillColor, &AppSettingsData::InputTextColor,
+        &AppSettingsData::PrintTextColor, &AppSettingsData::Sheet1Top,      &AppSettingsData::Sheet1Left,
+        &AppSettingsData::Sheet2Top,      &AppSettingsData::Sheet2Left,     &AppSettingsData::WeeklyTop,
+        &AppSettingsData::WeeklyLeft};
 };
 
 extern std::string CurrentClientName;

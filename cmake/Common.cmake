@@ -9,10 +9,14 @@ endif()
 
 option(HOMEPLAN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(HOMEPLAN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+option(HOMEPLAN_WERROR "Treat compiler warnings as errors (the CI build)" OFF)
 
 add_library(homeplan_common INTERFACE)
 target_compile_options(homeplan_common INTERFACE
-  -Wall -Wextra -Wno-unused-parameter)
+  -Wall -Wextra)
+if(HOMEPLAN_WERROR)
+  target_compile_options(homeplan_common INTERFACE -Werror)
+endif()
 target_compile_definitions(homeplan_common INTERFACE
   QT_NO_KEYWORDS)
 if(HOMEPLAN_SANITIZE)

@@ -235,9 +235,10 @@ TEST_F(SheetReports, Sheet1ConsentDateTakesTheEraOfThePrintingDay) {
         EXPECT_LT(w->xMin, test::DotsToPt(cell.left()) + 12);
         EXPECT_GT(w->yMin, test::DotsToPt(cell.top()));
         EXPECT_LT(w->yMax, test::DotsToPt(cell.bottom()));
-        for (const char* other : {"平成", "令和"})
-            if (QString::fromUtf8(other) != era)
-                for (const test::PdfWord& x : words) EXPECT_FALSE(x.text.contains(QString::fromUtf8(other)));
+        for (const char* other : {"平成", "令和"}) {
+            if (QString::fromUtf8(other) == era) continue;
+            for (const test::PdfWord& x : words) EXPECT_FALSE(x.text.contains(QString::fromUtf8(other)));
+        }
     }
 }
 
