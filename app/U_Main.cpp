@@ -73,13 +73,13 @@ TF_Main::TF_Main() {
     N8 = addItem(show, "N8", "利用者情報", &TF_Main::N8Click);
     N9 = addItem(show, "N9", "サービス内容", &TF_Main::N9Click);
     NJigyosyo = addItem(show, "NJigyosyo", "事業所マスター", &TF_Main::NJigyosyoClick);
-    N11 = addItem(show, "N11", "環境設定", &TF_Main::N11Click);
-    N12 = addItem(show, "N12", "期限一覧", &TF_Main::N12Click);
     N13 = addItem(show, "N13", "文例マスター", &TF_Main::N13Click);
+    N12 = addItem(show, "N12", "期限一覧", &TF_Main::N12Click);
+    N11 = addItem(show, "N11", "環境設定", &TF_Main::N11Click);
     QMenu* help = addMenu("Help1", "ヘルプ");
     N10 = addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", &TF_Main::N10Click);
 
-    Label1 = MakeLabel(central, QStringLiteral("Label1"), 40, 16, U("居宅介護サービス計画書作成「ぽるた」"),
+    Label1 = MakeLabel(central, QStringLiteral("Label1"), 40, 16, U("居宅介護サービス計画書作成"),
                        GothicFont(16, true), 264, 16);
     QPalette pal = Label1->palette();
     pal.setColor(QPalette::WindowText, QColor(255, 0, 255)); // fuchsia

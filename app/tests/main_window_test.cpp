@@ -251,7 +251,7 @@ TEST_F(MainWindow, ColourDialogKeepsTheLastConfirmedColour) {
 
 TEST_F(MainWindow, VersionBoxTexts) {
     CreateForms();
-    EXPECT_EQ(F_Version->Label1->text(), U("居宅介護サービス計画「ぽるた」"));
+    EXPECT_EQ(F_Version->Label1->text(), U("居宅介護サービス計画 homeplan"));
     EXPECT_EQ(F_Version->Label3->text(), U("version 0.1.0"));
     EXPECT_EQ(F_Version->Label1->textFormat(), Qt::PlainText);
 }
