@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -105,4 +108,14 @@ ListedLoad LoadListedPlan(QWidget* parent, const std::string& path, const PlanLi
     LoadRecordIntoEditors(found->record);
     RememberPlanFile(QFile::decodeName(QByteArray::fromStdString(path)));
     return ListedLoad::Loaded;
+}
+
+// "3, 7, 12 行目" with at most 20 numbers.
+QString LineList(const std::vector<long>& lines) {
+    QStringList parts;
+    const std::size_t shown = std::min<std::size_t>(lines.size(), 20);
+    for (std::size_t i = 0; i < shown; ++i) parts << QString::number(lines[i]);
+    QString text = parts.join(QStringLiteral(", ")) + U(" 行目");
+    if (lines.size() > shown) text += U("（ほか %1 行）").arg(lines.size() - shown);
+    return text;
 }

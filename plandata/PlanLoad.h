@@ -2,7 +2,10 @@
 // Puts a plan record back into the three sheet editors and the shared state.
 #include "plandata/PlanRecord.h"
 
+#include <QString>
+
 #include <string>
+#include <vector>
 
 class QWidget;
 namespace homeplan {
@@ -27,3 +30,7 @@ enum class ListedLoad {
 // unfinished save, loads it and remembers the file. Throws CoreError when
 // the file or the record cannot be read (nothing is loaded then).
 ListedLoad LoadListedPlan(QWidget* parent, const std::string& path, const homeplan::PlanListEntry& entry);
+
+// The line numbers of skipped lines for a message: "3, 7, 12 行目", at most
+// twenty of them and then how many more.
+QString LineList(const std::vector<long>& lines);

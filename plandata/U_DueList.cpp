@@ -51,16 +51,6 @@ CalDate ToCal(const QDate& d) { return {d.year(), d.month(), d.day()}; }
 
 QString DateText(const CalDate& d) { return QString::fromStdString(FormatCalDate(d)); }
 
-// "3, 7, 12 行目" with at most 20 numbers.
-QString LineList(const std::vector<long>& lines) {
-    QStringList parts;
-    const std::size_t shown = std::min<std::size_t>(lines.size(), 20);
-    for (std::size_t i = 0; i < shown; ++i) parts << QString::number(lines[i]);
-    QString text = parts.join(QStringLiteral(", ")) + U(" 行目");
-    if (lines.size() > shown) text += U("（ほか %1 行）").arg(lines.size() - shown);
-    return text;
-}
-
 } // namespace
 
 // ---- remembered choices ---------------------------------------------------

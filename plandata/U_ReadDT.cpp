@@ -30,16 +30,6 @@ public:
     }
 };
 
-// "3, 7, 12 行目" with at most 20 numbers.
-QString LineList(const std::vector<long>& lines) {
-    QStringList parts;
-    const std::size_t shown = std::min<std::size_t>(lines.size(), 20);
-    for (std::size_t i = 0; i < shown; ++i) parts << QString::number(lines[i]);
-    QString text = parts.join(QStringLiteral(", ")) + U(" 行目");
-    if (lines.size() > shown) text += U("（ほか %1 行）").arg(lines.size() - shown);
-    return text;
-}
-
 QByteArray Bytes(const std::string& s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
