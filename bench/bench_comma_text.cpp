@@ -1,6 +1,6 @@
 // Splitting and joining a plan record line, beside a plain memchr scan for
 // its commas over the same bytes.
-#include "app/CommaText.h"
+#include "core/CommaText.h"
 #include "bench/PlanLineFixture.h"
 
 #include <benchmark/benchmark.h>

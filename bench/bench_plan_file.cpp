@@ -5,11 +5,11 @@
 //   x_linecount_cpu  the same in CPU time of the process
 //   x_listing        (deadline overview) wall time / wall time of the listing
 //   peak_MB          growth of the peak resident memory (VmHWM) during one run
-#include "app/CommaText.h"
-#include "app/TextHelpers.h"
-#include "plandata/Deadlines.h"
-#include "plandata/PlanFile.h"
-#include "plandata/PlanRecord.h"
+#include "core/CommaText.h"
+#include "core/TextHelpers.h"
+#include "core/Deadlines.h"
+#include "core/PlanFile.h"
+#include "core/PlanRecord.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,17 +2,18 @@
 // writing them as one PDF; and what opening the preview costs: laying a sheet
 // out and rendering its first page into an image, and the preview window's
 // first picture.
-#include "app/Codec.h"
-#include "app/MsgBox.h"
-#include "app/U_Gloval.h"
-#include "app/U_Main.h"
-#include "app/Vcl.h"
-#include "reports/QR_Keikaku1.h"
-#include "reports/QR_Keikaku2.h"
-#include "reports/QR_Keikaku3.h"
-#include "reports/ReportPreview.h"
-#include "app/TextHelpers.h"
-#include "plandata/PlanRecord.h"
+#include "gui/widgets/Codec.h"
+#include "tests/TestWindows.h"
+#include "gui/widgets/MsgBox.h"
+#include "core/Globals.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/reports/Sheet1Report.h"
+#include "gui/reports/Sheet2Report.h"
+#include "gui/reports/WeeklyReport.h"
+#include "gui/reports/ReportPreview.h"
+#include "core/TextHelpers.h"
+#include "core/PlanRecord.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,13 +63,13 @@ PlanRecord FullPlan() {
 void FillAll(const PlanRecord& p) {
     AppSettingsData colours;
     colours.PrintFillColor = 10789024;
-    FillPlan1Items(*QR_Keikaku1, p);
-    FillPlan2Items(*QR_Keikaku2, p);
-    FillWeeklyItems(*QR_Keikaku3, p, colours);
+    FillPlan1Items(*Windows().sheet1Report, p);
+    FillPlan2Items(*Windows().sheet2Report, p);
+    FillWeeklyItems(*Windows().weeklyReport, p, colours);
 }
 
 const Report* Sheet(int i) {
-    return i == 0 ? &QR_Keikaku1->QuickRep1 : i == 1 ? &QR_Keikaku2->QuickRep1 : &QR_Keikaku3->QuickRep1;
+    return i == 0 ? &Windows().sheet1Report->QuickRep1 : i == 1 ? &Windows().sheet2Report->QuickRep1 : &Windows().weeklyReport->QuickRep1;
 }
 
 void BM_FillAndWritePdf(benchmark::State& state) {
@@ -122,11 +123,11 @@ int main(int argc, char** argv) {
     msg::SetTestMode(true);
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    CreateForms();
+    OpenWindows();
     FillAll(FullPlan());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    DestroyForms();
+    CloseWindows();
     return 0;
 }

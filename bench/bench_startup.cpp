@@ -2,8 +2,9 @@
 // main window with every window created, beside a bare Qt program that
 // shows one empty window. Each measurement runs a fresh child process of
 // this executable on the offscreen platform.
-#include "app/U_Main.h"
-#include "app/Vcl.h"
+#include "gui/shell/MainWindow.h"
+#include "tests/TestWindows.h"
+#include "gui/widgets/FormControls.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,9 +43,9 @@ int RunChild(Child kind) {
     ExitOnFirstPaint watcher;
     if (kind == Child::Full) {
         homeplan::InstallFontSubstitutions();
-        CreateForms();
-        F_Main->installEventFilter(&watcher);
-        F_Main->show();
+        OpenWindows();
+        Windows().main->installEventFilter(&watcher);
+        Windows().main->show();
     } else {
         auto* w = new QWidget;
         w->resize(368, 251);

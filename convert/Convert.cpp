@@ -2,7 +2,7 @@
 
 #include "convert/CommaText.h"
 
-#include "app/SystemError.h"
+#include "core/SystemError.h"
 
 #include <array>
 #include <cerrno>

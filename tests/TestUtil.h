@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for window tests.
-#include "app/Codec.h"
+#include "gui/widgets/Codec.h"
 
 #include <QDir>
 #include <QFile>

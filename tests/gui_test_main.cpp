@@ -1,5 +1,5 @@
-#include "app/MsgBox.h"
-#include "app/Vcl.h"
+#include "gui/widgets/MsgBox.h"
+#include "gui/widgets/FormControls.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The main program reads what dataconv writes: its own comma-text rules split
 // every converted line into exactly 927 values, the ones that were converted.
-#include "app/CommaText.h"
+#include "core/CommaText.h"
 #include "convert/tests/TestFiles.h"
 
 #include <gtest/gtest.h>

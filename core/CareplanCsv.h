@@ -1,0 +1,123 @@
+#pragma once
+// Sending a plan to the service offices that carry it out: the four files of
+// the national care-plan exchange (sheet 1, sheet 2, weekly schedule and the
+// client's supplementary data), built from a saved plan and the masters.
+// No Qt; values are code page 932 bytes, messages UTF-8.
+#include "core/MasterRecords.h"
+#include "core/PlanRecord.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace homeplan::exchange {
+
+inline constexpr const char* kCsvVersion = "202407";
+inline constexpr const char* kSenderKind = "43"; // 居宅介護支援
+
+// One value of a line: free text is written in double quotes, codes,
+// numbers and dates bare.
+struct Cell {
+    std::string value;
+    bool text = false;
+};
+using Line = std::vector<Cell>;
+
+// The lines of the four files. Every line of a file has the file's number
+// of columns: 28 (sheet 1), 22 (sheet 2), 13 (weekly), 63 (supplementary).
+struct Tables {
+    Line sheet1;
+    std::vector<Line> sheet2;
+    std::vector<Line> weekly;
+    Line supplement;
+};
+
+// Something to tell the user: on which sheet, which field, what is wrong,
+// and the value as stored (code page 932) when it helps.
+struct Finding {
+    std::string sheet; // UTF-8, e.g. "第1表"
+    std::string field; // UTF-8
+    std::string message;
+    std::string value;
+};
+
+// What the export reads: the plan and the master lines it needs.
+struct Source {
+    PlanRecord plan;
+    std::optional<MasterRecord> client; // the client's line of Riyou.txt
+    std::optional<MasterRecord> author; // the author's line of Jisya.txt
+    std::vector<MasterRecord> offices;  // Jigyosyo.txt
+};
+
+// Reads the masters of `folder` ("" for the working folder) and finds the
+// plan's client (by name, the last line winning) and author. Throws CoreError
+// when a master file exists but cannot be read.
+Source LoadSource(const PlanRecord& plan, const std::string& folder = {});
+
+struct Built {
+    Tables tables;
+    std::vector<Finding> problems; // nothing may be written while any is left
+    std::vector<Finding> notes;    // optional values written empty
+};
+// Converts the plan. The plan's integer fields must be checked
+// (CheckPlanRecord) before.
+Built BuildTables(const Source& src);
+
+// One file as written: CR LF after every line, no header.
+std::string FormatLines(const std::vector<Line>& lines);
+
+// "YYYYMMDD" of an era date, or nothing.
+std::optional<std::string> EraToCompact(std::string_view eraDate);
+
+// The codes of the plan's words; nothing for a word they do not know.
+std::optional<std::string> PlanKindCode(std::string_view useReason);  // 初回 → 11
+std::optional<std::string> CertStateCode(std::string_view certState); // 認定済 → 2
+std::optional<std::string> CareLevelCode(std::string_view careLevel); // 要介護１ → 21
+// 生活援助中心型の算定理由 and その他理由 of the memo's first line.
+std::pair<std::string, std::string> SupportReasonCode(std::string_view reason);
+
+// A weekly service as the grid shows it: a run of filled cells of one day.
+struct WeeklyService {
+    int weekday;      // 1 Monday .. 7 Sunday
+    std::string text; // the service
+    int startMinute;  // minutes after 0:00
+    int endMinute;    // up to 24 * 60
+};
+std::vector<WeeklyService> WeeklyServices(const PlanRecord& plan);
+// "HHMM"; 24 * 60 gives "2400".
+std::string FormatTime(int minute);
+
+// The office numbers of the master named in a text of the plan's office
+// column: each office whose name occurs in the text (whole characters).
+std::vector<std::size_t> OfficesNamedIn(std::string_view text,
+                                        const std::vector<MasterRecord>& offices);
+// The offices named anywhere in the office column of sheet (2).
+std::vector<bool> OfficesOfPlan(const PlanRecord& plan, const std::vector<MasterRecord>& offices);
+
+// The first character that code page 932 does not hold (a broken byte
+// sequence, an unassigned row or a user-defined character), as its bytes
+// in hex ("F0 40"), or the empty text.
+std::string FirstForeignCharacter(std::string_view text);
+
+// The file names of one receiving office.
+struct FileSet {
+    std::vector<std::string> names; // UPHOSOKU, UP1KYO, UP2KYO, UP3KYO
+};
+FileSet FileNames(const std::string& senderNo, const std::string& receiverNo,
+                  const std::string& receiverKind, const std::string& stamp);
+
+// Builds and writes the four files for each receiving office into `folder`,
+// all with the time stamp `stamp` (YYYYMMDDHHMMSS). When the plan has
+// problems nothing is written and they are returned. Each office's four
+// files appear together or not at all; CoreError when writing fails (the
+// sets already written stay, the failing one leaves nothing).
+struct Outcome {
+    std::vector<Finding> problems;
+    std::vector<Finding> notes;
+    std::vector<std::string> written; // file names, in order
+};
+Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
+                   const std::string& folder, const std::string& stamp);
+
+} // namespace homeplan::exchange

@@ -1,0 +1,130 @@
+#pragma once
+// Plan data files: one record line per saved plan. Files are read as a
+// stream of chunks (never held whole), lines found with memchr; records are
+// appended with one locked write that is undone when it fails. No Qt.
+#include "core/PlanRecord.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace homeplan {
+
+// Reads a file line by line through a buffer of one chunk. A line ends at
+// LF; a CR before it is dropped; the last line needs no line break. A line
+// longer than the chunk grows the buffer up to maxLine bytes; a line of
+// maxLine bytes or more comes back cut to its first maxLine bytes with
+// overlong() set, and the rest of it is skipped, so memory stays bounded
+// whatever the file holds.
+class LineReader {
+public:
+    static constexpr std::size_t kDefaultChunk = 1 << 20;
+    static constexpr std::size_t kDefaultMaxLine = 8 << 20; // a plan record is a few KB
+
+    // Throws CoreError naming the file when it cannot be opened.
+    explicit LineReader(const std::string& path, std::size_t chunk = kDefaultChunk,
+                        std::size_t maxLine = kDefaultMaxLine);
+    // Reads from an open stream (not closed by the reader).
+    explicit LineReader(std::FILE* stream, std::size_t chunk = kDefaultChunk,
+                        std::size_t maxLine = kDefaultMaxLine);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line, valid until the next call; false at the end. Throws
+    // CoreError when the file cannot be read.
+    bool Next(std::string_view& line);
+    bool overlong() const { return overlong_; }            // the last line was cut
+    // The last line ended at the end of the file without a line break: a
+    // save that was cut off (every save ends its line with CR LF).
+    bool unterminated() const { return unterminated_; }
+    long lineNumber() const { return lineNumber_; }        // of the last line, from 1
+    std::uint64_t lineOffset() const { return lineOffset_; } // its first byte in the file
+    // Continues reading at a byte offset, counting lines from `lineNumber`
+    // (the number the line starting there has). False when it cannot seek.
+    bool SeekTo(std::uint64_t offset, long lineNumber);
+
+private:
+    bool Fill();
+
+    std::string path_;
+    std::FILE* f_ = nullptr;
+    bool owned_ = false;
+    bool eof_ = false;
+    bool overlong_ = false;
+    bool unterminated_ = false;
+    bool skipping_ = false; // discarding the rest of an overlong line
+    std::size_t maxLine_;
+    std::vector<char> buf_;
+    std::size_t begin_ = 0, end_ = 0, scanned_ = 0;
+    std::uint64_t bufOffset_ = 0; // file offset of buf_[0]
+    long lineNumber_ = 0;
+    std::uint64_t lineOffset_ = 0;
+};
+
+// Counts the lines of a file the plain way (chunks and memchr), as the
+// yardstick for the listing's speed.
+std::uint64_t CountLines(const std::string& path);
+
+// One entry of the load dialog's list.
+struct PlanListEntry {
+    std::string name;  // field 0, client name
+    std::string date;  // field 6, plan creation date
+    std::string level; // field 11, care-need level
+    long line = 0;           // line of the file, from 1
+    std::uint64_t offset = 0; // byte offset of that line
+    bool unfinished = false;  // the last line, without its line break
+    // "name / date / level" as the list shows it, followed by
+    // "（保存が途中で切れた記録）" for an unfinished line.
+    std::string text() const;
+};
+
+struct PlanListing {
+    std::vector<PlanListEntry> entries;
+    std::vector<long> badLines; // lines that are not plan records
+};
+
+// Lists the records of a plan file: every line with at least 12 fields is an
+// entry; empty lines are skipped; other lines are collected in badLines.
+// Only the first 12 fields of a line are taken apart. Throws CoreError when
+// the file cannot be opened or read.
+PlanListing ListPlanFile(const std::string& path);
+// The same, handing each entry over as it is found.
+void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntry&&)>& onEntry,
+                  const std::function<void(long)>& onBadLine);
+
+// A record found in a file, with the line it came from.
+struct FoundRecord {
+    PlanRecord record;
+    long line = 0;
+    bool unfinished = false; // the last line, without its line break
+};
+
+// Finds the record of a list entry: the line that was listed (at
+// entry.offset) when its name and date are still those listed, else the
+// first record of the file with that name and date. nullopt when there is
+// none. Throws CoreError when the file cannot be read or the record found is
+// not whole (naming line and field).
+std::optional<FoundRecord> LocatePlanRecord(const std::string& path, const PlanListEntry& entry);
+
+// Appends one record line and its CR LF to a file (created when missing) in
+// one write under an exclusive lock of the file, so that programs saving
+// into one file at once never mix their lines. A last line without its line
+// break is what a save that was cut off left: it is first moved, byte for
+// byte, to the end of "<path>.unfinished" and cut from the file. On any
+// failure the file is cut back to the length it had before the record and
+// CoreError is thrown. Returns the notice to show the user when a cut-off
+// record was moved (UTF-8, naming both files), else an empty text.
+std::string AppendRecordLine(const std::string& path, std::string_view line);
+
+// The name of the file that takes the cut-off records of `path`.
+std::string UnfinishedFileFor(const std::string& path);
+
+// The message text for a line of a plan file that cannot be read.
+std::string LineMessage(long line, const std::string& what);
+
+} // namespace homeplan

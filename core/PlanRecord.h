@@ -1,0 +1,126 @@
+#pragma once
+// One saved plan: a line of 927 comma-text fields, layout "V.0.1". The
+// windows only gather the values from their controls and put them back; the
+// order of the fields, their encodings and the checks live here. No Qt.
+#include "core/WeekCell.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace homeplan {
+
+constexpr int kPlanFieldCount = 927;
+
+// Index names of the fields.
+namespace PlanField {
+// Sheet (1), window F_Keikaku1.
+constexpr int ClientName = 0;      // ComboBox1
+constexpr int BirthDate = 1;       // Label15
+constexpr int Address = 2;         // Label12
+constexpr int AuthorName = 3;      // ComboBox2
+constexpr int OfficeName = 4;      // Edit1
+constexpr int OfficeAddress = 5;   // Edit2
+constexpr int PlanDate = 6;        // Label16
+constexpr int FirstPlanDate = 7;   // Label17
+constexpr int CertDate = 8;        // Label18
+constexpr int CertFrom = 9;        // Label19
+constexpr int CertUntil = 10;      // Label21
+constexpr int CareLevel = 11;      // Memo_1, first displayed line
+constexpr int Intentions = 12;     // Memo_2, escaped
+constexpr int BoardOpinion = 13;   // Memo_3, escaped
+constexpr int AssistPolicy = 14;   // Memo_4, escaped
+constexpr int SupportReason = 15;  // Memo_5, first displayed line
+constexpr int UseReason = 16;      // Label13
+constexpr int CertState = 17;      // Label14
+// Sheet (2), window F_Keikaku2.
+constexpr int Sheet2MemoFirst = 18; // Memo1..Memo28, escaped
+constexpr int Sheet2EditFirst = 46; // Edit1..Edit12
+constexpr int Sheet2MarkFirst = 58; // Label19..Label22
+// Weekly grid, window F_Keikaku3.
+constexpr int CellFirst = 62;       // 5 fields per cell Label32..Label199
+constexpr int DailyFirst = 902;     // Edit1..Edit24
+constexpr int OtherServices = 926;  // Memo1, escaped
+
+constexpr int Sheet2Memo(int n) { return Sheet2MemoFirst + n - 1; } // n = 1..28
+constexpr int Sheet2Edit(int n) { return Sheet2EditFirst + n - 1; } // n = 1..12
+constexpr int Sheet2Mark(int n) { return Sheet2MarkFirst + n - 19; } // n = 19..22
+constexpr int Daily(int n) { return DailyFirst + n - 1; }           // n = 1..24
+
+// The five fields of weekly cell k (0..167).
+enum CellPart { CellText = 0, CellColor = 1, CellFontColor = 2, CellTop = 3, CellHeight = 4 };
+constexpr int Cell(int k, CellPart part) { return CellFirst + 5 * k + part; }
+} // namespace PlanField
+
+// How a control's text is kept in its field.
+enum class FieldEncoding {
+    Text,      // unchanged (single-line controls)
+    Escaped,   // line breaks folded by EscapeBreaks
+    FirstLine, // only the first displayed line of the memo
+};
+
+// Sheet (1): which control fills which field.
+struct Sheet1Field {
+    int index;
+    const char* control;
+    FieldEncoding encoding;
+};
+extern const std::array<Sheet1Field, 18> kSheet1Fields;
+
+struct PlanRecord {
+    std::array<std::string, kPlanFieldCount> f{};
+
+    // A plan whose every control is untouched: empty texts, white cells at
+    // rest with the window-text colour, the four marks of sheet (2) set.
+    static PlanRecord Blank();
+
+    // The text of field `index` as the sheets show it: line breaks that the
+    // record folds are unfolded again.
+    std::string text(int index) const;
+
+    WeekCellState cell(int k) const; // needs integer cell fields (CheckPlanRecord)
+    void setCell(int k, const WeekCellState& s);
+    bool operator==(const PlanRecord&) const = default;
+};
+
+// True for the fields that hold integers (colours, tops, heights).
+constexpr bool IsIntegerField(int index) {
+    return index >= PlanField::CellFirst && index < PlanField::DailyFirst &&
+           (index - PlanField::CellFirst) % 5 != PlanField::CellText;
+}
+
+// True for the free-text fields whose line breaks the record folds (the
+// memos of sheet (1) rows 2 to 4, the 28 memos of sheet (2), the weekly memo).
+constexpr bool IsFoldedField(int index) {
+    using namespace PlanField;
+    return (index >= Intentions && index <= AssistPolicy) ||
+           (index >= Sheet2MemoFirst && index < Sheet2EditFirst) || index == OtherServices;
+}
+
+// Describes a field for messages, e.g. "項目 63（週間計画 Label32 の背景色）".
+std::string DescribePlanField(int index);
+
+// Parses a 32-bit signed decimal integer ("-" allowed, nothing else).
+bool ParseInt32(std::string_view text, std::int32_t& out);
+
+// The size class of a cell: 0 full height, 1 upper half, 2 lower half.
+std::uint8_t CellSizeOf(int top, int height);
+
+// Checks every integer field; throws CoreError naming the first bad one.
+void CheckPlanRecord(const PlanRecord& r);
+
+// The record as one line (no line break). Throws CoreError when a field holds
+// a line break, which would split the record.
+std::string BuildRecordLine(const PlanRecord& r);
+
+// Takes a record line apart and checks it whole (at least 927 fields, every
+// colour and geometry field an integer; fields after the 927th are ignored).
+// Throws CoreError naming the field.
+PlanRecord ParseRecordLine(std::string_view line);
+
+// The record at line `lineNumber` (from 1) of a plan file. Throws CoreError
+// on a missing file, a missing line or a bad record (naming line and field).
+PlanRecord ReadRecordAtLine(const std::string& path, long lineNumber);
+
+} // namespace homeplan

@@ -1,0 +1,284 @@
+#include "core/Platform.h"
+
+#include "core/SystemError.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace homeplan::platform {
+
+bool SyncFile(std::FILE* f) {
+#ifdef _WIN32
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)))) != 0;
+#else
+    return fsync(fileno(f)) == 0;
+#endif
+}
+
+long ProcessId() {
+#ifdef _WIN32
+    return _getpid();
+#else
+    return static_cast<long>(getpid());
+#endif
+}
+
+#ifdef _WIN32
+
+namespace {
+DWORD g_lastError = 0;
+HANDLE Handle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+bool Fail() {
+    g_lastError = GetLastError();
+    return false;
+}
+} // namespace
+
+int OpenForAppend(const std::string& path) {
+    int fd = -1;
+    if (_sopen_s(&fd, path.c_str(), _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY, _SH_DENYNO,
+                 _S_IREAD | _S_IWRITE) != 0) {
+        g_lastError = GetLastError();
+        return -1;
+    }
+    return fd;
+}
+
+bool LockExclusive(int fd) {
+    OVERLAPPED ov{};
+    if (!LockFileEx(Handle(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &ov)) return Fail();
+    return true;
+}
+
+void Unlock(int fd) {
+    OVERLAPPED ov{};
+    UnlockFileEx(Handle(fd), 0, MAXDWORD, MAXDWORD, &ov);
+}
+
+std::int64_t FileLength(int fd) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(Handle(fd), &size)) return Fail(), -1;
+    return size.QuadPart;
+}
+
+bool ReadAt(int fd, std::int64_t offset, char* buf, std::size_t n) {
+    OVERLAPPED ov{};
+    ov.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!ReadFile(Handle(fd), buf, static_cast<DWORD>(n), &got, &ov)) return Fail();
+    return got == n;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t n) {
+    // The handle is locked by us: seek to the end and write there.
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(Handle(fd), zero, nullptr, FILE_END)) return Fail();
+    while (n > 0) {
+        DWORD done = 0;
+        if (!WriteFile(Handle(fd), data, static_cast<DWORD>(n), &done, nullptr)) return Fail();
+        if (done == 0) return Fail();
+        data += done;
+        n -= done;
+    }
+    return true;
+}
+
+bool TruncateTo(int fd, std::int64_t length) {
+    LARGE_INTEGER pos;
+    pos.QuadPart = length;
+    if (!SetFilePointerEx(Handle(fd), pos, nullptr, FILE_BEGIN) || !SetEndOfFile(Handle(fd)))
+        return Fail();
+    return true;
+}
+
+bool SyncFd(int fd) { return FlushFileBuffers(Handle(fd)) != 0 || Fail(); }
+
+void CloseFd(int fd) { _close(fd); }
+
+int LastErrorNumber() {
+    switch (g_lastError) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    default: return g_lastError == 0 ? 0 : EIO;
+    }
+}
+
+std::string LastErrorText() { return SystemErrorText(LastErrorNumber()); }
+
+std::FILE* OpenRegularForRead(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        g_lastError = GetLastError();
+        return nullptr;
+    }
+    struct _stat64 st;
+    if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(f);
+        g_lastError = ERROR_INVALID_FUNCTION;
+        return nullptr;
+    }
+    return f;
+}
+
+bool ProcessAlive(long pid) {
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD rc = WaitForSingleObject(h, 0);
+    CloseHandle(h);
+    return rc == WAIT_TIMEOUT;
+}
+
+void IgnoreFileSizeSignal() {}
+
+bool CopyPermissions(std::FILE*, const std::string&) { return true; } // kept by ReplaceFile
+
+#else
+
+namespace {
+int g_lastErrno = 0;
+bool Fail() {
+    g_lastErrno = errno;
+    return false;
+}
+} // namespace
+
+int OpenForAppend(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) g_lastErrno = errno;
+    return fd;
+}
+
+bool LockExclusive(int fd) {
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 || Fail();
+}
+
+void Unlock(int fd) { ::flock(fd, LOCK_UN); }
+
+std::int64_t FileLength(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return Fail(), -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool ReadAt(int fd, std::int64_t offset, char* buf, std::size_t n) {
+    while (n > 0) {
+        ssize_t got = ::pread(fd, buf, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0 ? (errno = EIO, Fail()) : Fail();
+        buf += got;
+        n -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        ssize_t done = ::write(fd, data, n);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return done == 0 ? (errno = EIO, Fail()) : Fail();
+        data += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+bool TruncateTo(int fd, std::int64_t length) {
+    int rc;
+    do {
+        rc = ::ftruncate(fd, static_cast<off_t>(length));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 || Fail();
+}
+
+bool SyncFd(int fd) { return ::fsync(fd) == 0 || Fail(); }
+
+void CloseFd(int fd) { ::close(fd); }
+
+std::string LastErrorText() { return SystemErrorText(g_lastErrno); }
+
+int LastErrorNumber() { return g_lastErrno; }
+
+std::FILE* OpenRegularForRead(const std::string& path) {
+    // Non-blocking, so that opening a FIFO with no writer returns at once.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Fail(), nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        Fail();
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        g_lastErrno = kErrNotRegularFile;
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        Fail();
+        ::close(fd);
+    }
+    return f;
+}
+
+bool ProcessAlive(long pid) {
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool CopyPermissions(std::FILE* f, const std::string& from) {
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0) return true; // a new file: the usual bits
+    if (::fchmod(fileno(f), st.st_mode & 07777) == 0) return true;
+    return Fail();
+}
+
+void IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+    ::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+#endif
+
+} // namespace homeplan::platform

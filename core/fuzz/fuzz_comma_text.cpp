@@ -1,0 +1,36 @@
+// SplitCommaText on any bytes: the prefix split agrees with the full split,
+// and every list of values survives JoinCommaText then SplitCommaText.
+#include "core/CommaText.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace homeplan;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    const std::vector<std::string> fields = SplitCommaText(text);
+    for (std::size_t n : {0u, 1u, 2u, 7u, 12u}) {
+        std::vector<std::string> prefix = SplitCommaTextPrefix(text, n);
+        std::vector<std::string> expected(fields.begin(),
+                                          fields.begin() + static_cast<long>(std::min(n, fields.size())));
+        if (prefix != expected) std::abort();
+    }
+    if (SplitCommaText(JoinCommaText(fields)) != fields) std::abort();
+
+    // The input as a list of values separated by NUL bytes.
+    std::vector<std::string> values;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t nul = text.find('\0', start);
+        values.emplace_back(text.substr(start, nul == std::string_view::npos ? nul : nul - start));
+        if (nul == std::string_view::npos) break;
+        start = nul + 1;
+    }
+    if (SplitCommaText(JoinCommaText(values)) != values) std::abort();
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "core/CommaText.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using homeplan::JoinCommaText;
+using homeplan::SplitCommaText;
+using homeplan::SplitCommaTextPrefix;
+using V = std::vector<std::string>;
+
+namespace {
+// code page 932 bytes of a few characters used below
+const std::string kSo = "\x83\x5C";          // ソ (second byte is a backslash)
+const std::string kHyo = "\x95\x5C";         // 表
+const std::string kYamada = "\x8E\x52\x93\x63"; // 山田
+const std::string kTaro = "\x91\xBE\x98\x59";   // 太郎
+const std::string kZenkakuSpace = "\x81\x40";   // full-width space
+} // namespace
+
+struct SplitCase {
+    const char* label;
+    std::string line;
+    V fields;
+};
+
+class SplitTable : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTable, GivesTheFields) {
+    EXPECT_EQ(SplitCommaText(GetParam().line), GetParam().fields) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommaText, SplitTable,
+    ::testing::Values(
+        SplitCase{"empty field between commas", "a,,b", {"a", "", "b"}},
+        SplitCase{"trailing comma gives an empty last field", "a,b,", {"a", "b", ""}},
+        SplitCase{"empty line", "", {}},
+        SplitCase{"blanks only", " \t  ", {}},
+        SplitCase{"half-width space separates", kYamada + " " + kTaro + ",x", {kYamada, kTaro, "x"}},
+        SplitCase{"full-width space does not", kYamada + kZenkakuSpace + kTaro + ",x",
+                  {kYamada + kZenkakuSpace + kTaro, "x"}},
+        SplitCase{"list entry of the load dialog", "name / 2007 / lv", {"name", "/", "2007", "/", "lv"}},
+        SplitCase{"quoted field with doubled quote", "\"s\"\"t\",u", {"s\"t", "u"}},
+        SplitCase{"quoted field keeps blanks and commas", "\"q r, s\",t", {"q r, s", "t"}},
+        SplitCase{"missing closing quote runs to the end", "\"abc,def", {"abc,def"}},
+        SplitCase{"text after a closing quote is a field of its own", "\"a\"b,c", {"a", "b", "c"}},
+        SplitCase{"leading blanks dropped", "   x,  y", {"x", "y"}},
+        SplitCase{"double-byte 0x5C second byte", kSo + "," + kHyo, {kSo, kHyo}},
+        SplitCase{"lone comma", ",", {"", ""}},
+        SplitCase{"empty quoted field", "\"\",a", {"", "a"}}));
+
+TEST(CommaText, JoinQuotesOnlyWhatNeedsIt) {
+    EXPECT_EQ(JoinCommaText({"p", "q r", "s\"t"}), "p,\"q r\",\"s\"\"t\"");
+    EXPECT_EQ(JoinCommaText({"x", "", "y"}), "x,,y");
+    EXPECT_EQ(JoinCommaText({}), "");
+    EXPECT_EQ(JoinCommaText({""}), "\"\"");
+    EXPECT_EQ(JoinCommaText({kSo, kHyo}), kSo + "," + kHyo); // no quotes for 0x5C trail bytes
+    EXPECT_EQ(JoinCommaText({"a\tb"}), "\"a\tb\"");          // a control character is a blank
+    EXPECT_EQ(JoinCommaText({"a,b"}), "\"a,b\"");
+}
+
+TEST(CommaText, SingleEmptyValueReadsBackAsOneEmptyField) {
+    EXPECT_EQ(SplitCommaText(JoinCommaText({""})), V{""});
+}
+
+TEST(CommaText, PrefixStopsEarly) {
+    EXPECT_EQ(SplitCommaTextPrefix("a,\"b c\",d,e", 2), (V{"a", "b c"}));
+    EXPECT_EQ(SplitCommaTextPrefix("a,b", 5), (V{"a", "b"}));
+    EXPECT_EQ(SplitCommaTextPrefix("a,", 2), (V{"a", ""}));
+    EXPECT_EQ(SplitCommaTextPrefix("a,", 1), (V{"a"}));
+}
+
+// Any list of values (except the single empty value) survives join + split.
+TEST(CommaText, RoundTripOfRandomFieldLists) {
+    const std::vector<std::string> pieces = {
+        "a", "Z", "0", " ", "  ", ",", "\"", "\"\"", "\t", "\x01", kSo, kHyo, kYamada, kTaro,
+        kZenkakuSpace, "\\", "/", "-", "\x81\x9B" /* ○ */, "\xB1" /* half-width katakana */};
+    std::mt19937 rng(20261215);
+    for (int round = 0; round < 3000; ++round) {
+        V fields(1 + rng() % 12);
+        for (auto& f : fields) {
+            int n = static_cast<int>(rng() % 6);
+            for (int i = 0; i < n; ++i) f += pieces[rng() % pieces.size()];
+        }
+        if (fields.size() == 1 && fields[0].empty()) continue;
+        ASSERT_EQ(SplitCommaText(JoinCommaText(fields)), fields) << JoinCommaText(fields);
+    }
+}
+
+// Long unquoted values end exactly at the first blank or comma, wherever it
+// falls in the value (the scan takes several bytes at a time); a NUL byte is
+// not a blank.
+TEST(CommaText, LongValuesEndAtTheirFirstDelimiter) {
+    for (int len = 0; len < 48; ++len) {
+        for (char delim : {',', ' ', '\t', '\x1F'}) {
+            std::string value(static_cast<std::size_t>(len), 'x');
+            for (int i = 0; i < len; i += 7) value[static_cast<std::size_t>(i)] = '\0';
+            const std::string line = value + delim + "tail";
+            const V fields = SplitCommaText(line);
+            ASSERT_EQ(fields.size(), len == 0 && delim != ',' ? 1u : 2u) << len << int(delim);
+            if (len == 0 && delim != ',') {
+                EXPECT_EQ(fields[0], "tail"); // leading blanks are skipped
+            } else {
+                EXPECT_EQ(fields[0], value) << len << int(delim);
+                EXPECT_EQ(fields[1], "tail");
+            }
+        }
+    }
+}
+
+// Picking some values gives exactly what the full split gives for them.
+TEST(CommaText, SelectedValuesMatchTheFullSplit) {
+    const std::vector<std::string> lines = {
+        "a,\"b c\",\"d\"\"e\",f,,g", "x", "", "  ", "\"unclosed, value", "p,q,", "\"\"\"\",\"a\"b,c",
+        kYamada + " " + kTaro + "," + kSo + "," + kHyo};
+    for (const std::string& line : lines) {
+        const V all = SplitCommaText(line);
+        for (std::uint64_t keep : {std::uint64_t{0}, std::uint64_t{0b1}, std::uint64_t{0b100101},
+                                   ~std::uint64_t{0}}) {
+            V picked{"old"};
+            const std::size_t found = homeplan::SplitCommaTextSelected(line, 6, keep, picked);
+            ASSERT_EQ(picked.size(), 6u);
+            EXPECT_EQ(found, std::min<std::size_t>(all.size(), 6)) << line;
+            for (std::size_t i = 0; i < found; ++i) {
+                if ((keep >> i) & 1U) {
+                    EXPECT_EQ(picked[i], all[i]) << line << " #" << i;
+                } else if (i > 0) {
+                    EXPECT_EQ(picked[i], "") << line << " #" << i; // left as it was
+                }
+            }
+        }
+    }
+}

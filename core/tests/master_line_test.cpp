@@ -1,0 +1,117 @@
+#include "core/CoreError.h"
+#include "core/SafeFile.h"
+#include "core/MasterLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace homeplan {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+// Code page 932 bytes of the names used below.
+const std::string kYamada = "\x8e\x52\x93\x63"; // 山田
+const std::string kTaro = "\x91\xbe\x98\x59";   // 太郎
+const std::string kIdeoSpace = "\x81\x40";      // full-width space
+const std::string kSo = "\x83\x5c";             // ソ (second byte 0x5C)
+
+struct SplitCase {
+    const char* what;
+    std::string line;
+    Fields fields;
+};
+
+class SplitMasterLineTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitMasterLineTest, SplitsAtCommasOnly) {
+    EXPECT_EQ(SplitMasterLine(GetParam().line), GetParam().fields) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitMasterLineTest,
+    ::testing::Values(
+        SplitCase{"empty line", "", {""}}, SplitCase{"blanks only", "  ", {"  "}},
+        SplitCase{"one name", "abc", {"abc"}},
+        SplitCase{"half-width space stays in the name",
+                  kYamada + " " + kTaro + ",x",
+                  {kYamada + " " + kTaro, "x"}},
+        SplitCase{"full-width space", kYamada + kIdeoSpace + kTaro, {kYamada + kIdeoSpace + kTaro}},
+        SplitCase{"leading and trailing blanks kept", " a , b ", {" a ", " b "}},
+        SplitCase{"quotes are plain characters", "\"a,b\",c", {"\"a", "b\"", "c"}},
+        SplitCase{"empty fields", "a,,b", {"a", "", "b"}},
+        SplitCase{"trailing comma", "a,b,", {"a", "b", ""}},
+        SplitCase{"commas only", ",,", {"", "", ""}},
+        SplitCase{"double-byte char with 0x5C", kSo + "," + kSo, {kSo, kSo}},
+        SplitCase{"client line",
+                  "123,A B,1899/12/30,Tokyo 1-2-3,,,2007/12/17,2007/12/17,"
+                  "2008/12/16,x,y",
+                  {"123", "A B", "1899/12/30", "Tokyo 1-2-3", "", "", "2007/12/17", "2007/12/17",
+                   "2008/12/16", "x", "y"}}));
+
+TEST(JoinMasterLine, IsTheInverseOfSplit) {
+    const Fields cases[] = {{"a"}, {""}, {"a", "", "b"}, {kYamada + " " + kTaro, "x y", ""}};
+    for (const Fields& f : cases)
+        EXPECT_EQ(SplitMasterLine(JoinMasterLine(f)), f);
+    EXPECT_EQ(JoinMasterLine({"a", "", "b"}), "a,,b");
+    EXPECT_EQ(JoinMasterLine({}), "");
+}
+
+class MasterFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("master_line_test_" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    void Write(const char* name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(MasterFileTest, ReadsLinesInFileOrder) {
+    struct Case {
+        std::string text;
+        Fields lines;
+    } cases[] = {
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},             // no break after the last line
+        {"a\nb\n", {"a", "b"}},             // bare LF
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}}, // an empty line is an entry
+        {kSo + "," + kYamada + "\r\n", {kSo + "," + kYamada}},
+    };
+    for (const Case& c : cases) {
+        Write("m.txt", c.text);
+        EXPECT_EQ(ReadMasterFile(Path("m.txt")), c.lines) << c.text;
+    }
+}
+
+TEST_F(MasterFileTest, MissingFileGivesNoLines) {
+    EXPECT_TRUE(ReadMasterFile(Path("none.txt")).empty());
+}
+
+TEST_F(MasterFileTest, AFolderInPlaceOfTheFileCannotBeRead) {
+    std::filesystem::create_directory(Path("m.txt"));
+    EXPECT_THROW(ReadMasterFile(Path("m.txt")), CoreError);
+}
+
+TEST_F(MasterFileTest, FileTextEndsEveryLineWithCrLf) {
+    EXPECT_EQ(MasterFileText({}), "");
+    EXPECT_EQ(MasterFileText({""}), "\r\n");
+    EXPECT_EQ(MasterFileText({"a,b", "", "c"}), "a,b\r\n\r\nc\r\n");
+    const Fields lines{"x", kSo, "y,,z"};
+    WriteFileAtomically(Path("m.txt"), MasterFileText(lines));
+    EXPECT_EQ(ReadMasterFile(Path("m.txt")), lines);
+}
+
+} // namespace
+} // namespace homeplan

@@ -1,0 +1,128 @@
+#include "core/PlanRecord.h"
+
+#include "core/CommaText.h"
+#include "core/CoreError.h"
+#include "tests/RecordSamples.h"
+
+#include <gtest/gtest.h>
+
+using namespace homeplan;
+using namespace homeplan::PlanField;
+using homeplan::test::SampleRecord;
+
+namespace {
+
+std::string ErrorOf(std::string_view line) {
+    try {
+        ParseRecordLine(line);
+    } catch (const CoreError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+TEST(PlanRecord, UntouchedPlanWritesRestCells) {
+    PlanRecord r = PlanRecord::Blank();
+    r.f[ClientName] = "x";
+    r.f[PlanDate] = "d";
+    const std::vector<std::string> f = SplitCommaText(BuildRecordLine(r));
+    ASSERT_EQ(f.size(), 927u);
+    EXPECT_EQ(f[Sheet2Mark(19)], "\x81\x9B"); // a fresh sheet (2) has its marks set
+    for (int k = 0; k < 168; ++k) {
+        const int i = 62 + 5 * k;
+        SCOPED_TRACE(k);
+        EXPECT_EQ(f[i], "");
+        EXPECT_EQ(f[i + 1], "16777215");
+        EXPECT_EQ(f[i + 2], "-2147483640");
+        EXPECT_EQ(f[i + 3], std::to_string(24 * (k % 24 + 1) + 12)); // 36 .. 588 each day
+        EXPECT_EQ(f[i + 4], "17");
+    }
+}
+
+TEST(PlanRecord, LineReadsBackIntoTheSameValues) {
+    PlanRecord r = SampleRecord(test::kYamada + " " + test::kHyo + ",\"q\"", "R1");
+    r.f[BirthDate] = " leading and trailing blanks ";
+    r.f[UseReason] = "\t";
+    const std::string line = BuildRecordLine(r);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(ParseRecordLine(line), r);
+    EXPECT_EQ(r.cell(14).Top, CellRestTop(15) + 9);
+    EXPECT_EQ(r.cell(14).Height, 8);
+}
+
+TEST(PlanRecord, RecordWithALineBreakInAFieldIsRefused) {
+    PlanRecord r = PlanRecord::Blank();
+    r.f[Sheet2Edit(3)] = "a\nb";
+    try {
+        BuildRecordLine(r);
+        FAIL() << "no error";
+    } catch (const CoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("Edit3"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PlanRecord, BadRecordsNameTheirField) {
+    const std::string good = BuildRecordLine(SampleRecord("n", "d"));
+    auto withField = [&](int index, const std::string& value) {
+        PlanRecord r = SampleRecord("n", "d");
+        r.f[index] = value;
+        std::vector<std::string> f(r.f.begin(), r.f.end());
+        return JoinCommaText(f);
+    };
+    const PlanRecord sample = SampleRecord("n", "d");
+    const std::string shortLine =
+        JoinCommaText(std::vector<std::string>(sample.f.begin(), sample.f.end() - 1));
+    struct Case {
+        const char* what;
+        std::string line;
+        std::vector<std::string> expected; // parts of the message
+    } cases[] = {
+        {"one field short", shortLine, {"926", "927 番目の項目（週間サービス計画表 Memo1）"}},
+        {"empty line", "", {" 0 ", "1 番目の項目"}},
+        {"only sheet (1)", good.substr(0, 60), {"がありません"}},
+        {"colour not a number", withField(Cell(0, CellColor), "white"), {"Label32 の背景色"}},
+        {"text colour with a letter", withField(Cell(5, CellFontColor), "12a"), {"Label37 の文字色"}},
+        {"empty top", withField(Cell(167, CellTop), ""), {"Label199 の上端"}},
+        {"height with a plus", withField(Cell(1, CellHeight), "+8"), {"Label33 の高さ"}},
+        {"height beyond 32 bits", withField(Cell(2, CellHeight), "2147483648"), {"Label34 の高さ"}},
+        {"minus alone", withField(Cell(3, CellColor), "-"), {"Label35 の背景色"}},
+        {"decimal point", withField(Cell(3, CellTop), "36.0"), {"Label35 の上端"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string msg = ErrorOf(c.line);
+        for (const std::string& part : c.expected)
+            EXPECT_NE(msg.find(part), std::string::npos) << msg;
+    }
+    EXPECT_EQ(ParseRecordLine(withField(Cell(3, CellColor), "-2147483648")).cell(3).Color,
+              INT32_MIN);
+}
+
+// A record written by a later layout with more fields reads as far as this
+// layout goes; a bad integer still refuses it.
+TEST(PlanRecord, FieldsAfterTheLastKnownOneAreIgnored) {
+    const PlanRecord sample = SampleRecord("n", "d");
+    const std::string good = BuildRecordLine(sample);
+    EXPECT_EQ(ParseRecordLine(good + ",x"), sample);
+    EXPECT_EQ(ParseRecordLine(good + ",x,\"y,z\",,1"), sample);
+    PlanRecord bad = sample;
+    bad.f[Cell(0, CellTop)] = "x";
+    const std::string badLine = JoinCommaText(std::vector<std::string>(bad.f.begin(), bad.f.end()));
+    EXPECT_NE(ErrorOf(badLine + ",more").find("Label32 の上端"), std::string::npos);
+}
+
+TEST(PlanRecord, CellSizeFollowsTopAndHeight) {
+    struct Case {
+        int top, height;
+        std::uint8_t size;
+    } cases[] = {
+        {36, 17, 0}, {36, 8, 1}, {45, 8, 2}, {588, 8, 1}, {597, 8, 2},
+        {54, 8, 2},  // Ctrl-clicked once more while lower: moved down another 9
+        {12, 30, 1}, // any height but 17 on the rest top counts as upper
+        {-12, 8, 1}, {-3, 8, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CellSizeOf(c.top, c.height), c.size) << c.top << "/" << c.height;
+}

@@ -1,0 +1,128 @@
+#include "core/CoreError.h"
+#include "core/SafeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace homeplan;
+namespace fs = std::filesystem;
+
+namespace {
+fs::path FreshDir(const char* name) {
+    fs::path d = fs::temp_directory_path() / name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+} // namespace
+
+TEST(SafeFile, ReplacesTheWholeFile) {
+    fs::path d = FreshDir("hp_safe_replace");
+    const std::string path = (d / "a.txt").string();
+    WriteFileAtomically(path, "old old old\r\n");
+    WriteFileAtomically(path, "new\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "new\r\n");
+    WriteFileAtomically(path, "");
+    EXPECT_EQ(ReadWholeFile(path), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d), fs::directory_iterator()), 1);
+    fs::remove_all(d);
+}
+
+TEST(SafeFile, FailedWriteLeavesTheOldFileAndNoTemporary) {
+    fs::path d = FreshDir("hp_safe_fail");
+    const std::string path = (d / "a.txt").string();
+    WriteFileAtomically(path, "keep me\r\n");
+    // A folder of the same name as the target: the rename over it fails
+    // (root may write anywhere, so a read-only folder would not do).
+    const std::string dirTarget = (d / "sub").string();
+    fs::create_directories(dirTarget + "/inner");
+    EXPECT_THROW(WriteFileAtomically(dirTarget, "x"), CoreError);
+    // A folder that does not exist: the temporary cannot be created.
+    EXPECT_THROW(WriteFileAtomically((d / "missing" / "a.txt").string(), "x"), CoreError);
+    EXPECT_EQ(ReadWholeFile(path), "keep me\r\n");
+    int files = 0;
+    for (auto& e : fs::directory_iterator(d)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+    fs::remove_all(d);
+}
+
+TEST(SafeFile, ForEachLineSplitsAtLineBreaks) {
+    std::vector<std::string> lines;
+    ForEachLine("a\r\nb\nc\r\n\r\nd", [&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d"}));
+    lines.clear();
+    ForEachLine("x\r\n", [&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"x"}));
+}
+
+TEST(SafeFile, ReadingAMissingFileThrows) {
+    EXPECT_THROW(ReadWholeFile("/nonexistent/hp/a.txt"), CoreError);
+}
+
+// Replacing keeps what the user set up around the file: its permission bits
+// and a symbolic link to it; a temporary file that a crashed program left is
+// removed by the next successful write, one of a running program is not.
+TEST(SafeFile, ReplacingKeepsPermissionsAndLinksAndClearsStaleTemporaries) {
+    fs::path d = FreshDir("hp_safe_keep");
+    const std::string path = (d / "Conf.txt").string();
+    WriteFileAtomically(path, "1\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_directories(d / "real");
+    WriteFileAtomically((d / "real" / "Riyou.txt").string(), "a\r\n");
+    fs::create_symlink("real/Riyou.txt", d / "Riyou.txt");
+    // A dead process's temporary (pid 2^22 + 1 is above Linux's default pid
+    // limit) and this process's own.
+    const std::string stale = path + ".tmp4194305_0";
+    const std::string live = path + ".tmp" + std::to_string(getpid()) + "_999";
+    std::ofstream(stale) << "half";
+    std::ofstream(live) << "busy";
+
+    WriteFileAtomically(path, "2\r\n");
+    WriteFileAtomically((d / "Riyou.txt").string(), "b\r\n");
+
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(fs::is_symlink(d / "Riyou.txt"));
+    EXPECT_EQ(ReadWholeFile((d / "real" / "Riyou.txt").string()), "b\r\n");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    fs::remove_all(d);
+}
+
+// FIFOs and devices are refused at once (never waited on, never read to no
+// end); every failure names the file and gives the reason in Japanese.
+TEST(SafeFile, OnlyRegularFilesAreReadAndReasonsAreJapanese) {
+    fs::path d = FreshDir("hp_safe_special");
+    const std::string fifo = (d / "Conf.txt").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "通常のファイルではありません"},
+        {"/dev/zero", "通常のファイルではありません"},
+        {d.string(), "通常のファイルではありません"},
+        {(d / "none.txt").string(), "ファイルまたはフォルダがありません"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadWholeFile(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const CoreError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.path), std::string::npos) << m;
+            EXPECT_NE(m.find(c.reason), std::string::npos) << m;
+        }
+    }
+    try {
+        WriteFileAtomically((d / "missing" / "a.txt").string(), "x");
+    } catch (const CoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("ファイルまたはフォルダがありません"), std::string::npos) << e.what();
+    }
+    fs::remove_all(d);
+}

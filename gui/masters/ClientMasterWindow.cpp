@@ -1,0 +1,132 @@
+#include "gui/masters/ClientMasterWindow.h"
+
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/InputMode.h"
+#include "gui/widgets/FormControls.h"
+#include "core/MasterRecords.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace homeplan;
+
+
+namespace {
+struct RowLabel {
+    const char* name;
+    const char* caption;
+};
+constexpr RowLabel kRowLabels[10] = {{"L_RiyoNO", "被保険者番号"}, {"L_Simei", "被保険者名"},
+                                     {"Label2", "生年月日"},       {"Label3", "住所"},
+                                     {"Label4", "利用理由"},       {"Label5", "認定状況"},
+                                     {"Label1", "認定日"},         {"Label6", "認定の有効期間"},
+                                     {"L_Kubun", "介護区分"},      {"L_Riyu", "算定理由"}};
+
+// The rows added for sending plans to service offices, below the others.
+struct ExtraRow {
+    const char* label;
+    const char* caption;
+    const char* input;
+    int width;
+    bool numbers; // half-width input only
+};
+constexpr ExtraRow kExtraRows[5] = {{"L_Hoken", "保険者番号", "Edit5", 65, true},
+                                    {"L_Yubin", "郵便番号", "Edit6", 73, true},
+                                    {"L_Kana", "フリガナ", "Edit7", 305, false},
+                                    {"L_Sei", "性別", "ComboBox5", 49, false},
+                                    {"L_Tel", "電話番号", "Edit8", 121, true}};
+constexpr int kShift = 25 * 5; // the buttons and the list sit below the added rows
+} // namespace
+
+ClientMasterWindow::ClientMasterWindow() : MasterWindow("Riyou.txt") {
+    setObjectName(QStringLiteral("F_RiyoM"));
+    setWindowTitle(U("利用者マスター"));
+    setFont(GothicFont(13));
+    SetOuterGeometry(this, 192, 114, 662, 566 + kShift);
+
+    for (int i = 0; i < 10; ++i)
+        RowLabels[i] = MakeLabel(this, QString::fromLatin1(kRowLabels[i].name), 8, 16 + 25 * i,
+                                 U(kRowLabels[i].caption), font());
+    Label7 = MakeLabel(this, QStringLiteral("Label7"), 224, 191, U("～"), GothicFont(16));
+
+    Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 112, 12, 113, 19, font(), true);
+    Edit1->setAttribute(Qt::WA_InputMethodEnabled, false); // numbers only, no conversion
+    Edit2 = MakeEdit(this, QStringLiteral("Edit2"), 112, 36, 113, 19, font(), true);
+    DateTimePicker4 = MakeDatePicker(this, QStringLiteral("DateTimePicker4"), 112, 61, 105, 21,
+                                     QDate(1899, 12, 30));
+    Edit4 = MakeEdit(this, QStringLiteral("Edit4"), 112, 86, 305, 19, font(), true);
+    RequestHiraganaOnFocus(Edit2);
+    RequestHiraganaOnFocus(Edit4);
+    ComboBox1 = MakeOfferCombo(this, QStringLiteral("ComboBox1"), 112, 111, 57, 21,
+                               {U("初回"), U("紹介"), U("継続")});
+    ComboBox2 = MakeOfferCombo(this, QStringLiteral("ComboBox2"), 112, 136, 73, 21,
+                               {U("認定済"), U("申請中")});
+    const QDate designed(2007, 12, 17);
+    DateTimePicker1 =
+        MakeDatePicker(this, QStringLiteral("DateTimePicker1"), 112, 161, 105, 21, designed);
+    DateTimePicker2 =
+        MakeDatePicker(this, QStringLiteral("DateTimePicker2"), 112, 186, 105, 21, designed);
+    DateTimePicker3 =
+        MakeDatePicker(this, QStringLiteral("DateTimePicker3"), 248, 186, 97, 21, designed);
+    ComboBox3 =
+        MakeOfferCombo(this, QStringLiteral("ComboBox3"), 112, 211, 81, 21,
+                       {U("要介護１"), U("要介護２"), U("要介護３"), U("要介護４"), U("要介護５")});
+    ComboBox4 = MakeOfferCombo(this, QStringLiteral("ComboBox4"), 112, 236, 153, 21,
+                               {U("一人暮らし"), U("家族等が障害、疾病等"), U("その他")});
+
+    for (int i = 0; i < 5; ++i) {
+        const ExtraRow& r = kExtraRows[i];
+        const int y = 16 + 25 * (10 + i);
+        ExtraLabels[i] = MakeLabel(this, QString::fromLatin1(r.label), 8, y, U(r.caption), font());
+        QWidget* input;
+        if (QLatin1String(r.input).startsWith(QLatin1String("ComboBox"))) {
+            ComboBox5 = MakeOfferCombo(this, QString::fromLatin1(r.input), 112, y - 5, r.width, 21,
+                                       {U("男"), U("女")});
+            input = ComboBox5;
+        } else {
+            QLineEdit* e = MakeEdit(this, QString::fromLatin1(r.input), 112, y - 4, r.width, 19,
+                                    font(), true);
+            if (r.numbers) e->setAttribute(Qt::WA_InputMethodEnabled, false);
+            input = e;
+        }
+        ExtraInputs[i] = input;
+    }
+    Edit5 = static_cast<QLineEdit*>(ExtraInputs[0]);
+    Edit6 = static_cast<QLineEdit*>(ExtraInputs[1]);
+    Edit7 = static_cast<QLineEdit*>(ExtraInputs[2]);
+    Edit8 = static_cast<QLineEdit*>(ExtraInputs[4]);
+
+    // Fields in line order, each named by its row caption in messages.
+    const QList<QWidget*> fields{Edit1,           Edit2,     DateTimePicker4, Edit4,
+                                 ComboBox1,       ComboBox2, DateTimePicker1, DateTimePicker2,
+                                 DateTimePicker3, ComboBox3, ComboBox4};
+    const int captionRow[11] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 8, 9};
+    for (int i = 0; i < 11; ++i) {
+        QString caption = RowLabels[captionRow[i]]->text();
+        if (i == 7) caption += U("（開始）");
+        if (i == 8) caption += U("（終了）");
+        AddField(fields[i], caption);
+    }
+    for (int i = 0; i < 5; ++i) AddField(ExtraInputs[i], ExtraLabels[i]->text());
+    SetLineCheck(CheckClientLine);
+
+    Btn_ADD = MakeButton(this, QStringLiteral("Btn_ADD"), 8, 272 + kShift, 81, 25, U("追加"));
+    Btn_MOD = MakeButton(this, QStringLiteral("Btn_MOD"), 96, 272 + kShift, 81, 25, U("編集"));
+    Btn_DEL = MakeButton(this, QStringLiteral("Btn_DEL"), 184, 272 + kShift, 81, 25, U("削除"));
+    Btn_Write = MakeButton(this, QStringLiteral("Btn_Write"), 480, 272 + kShift, 73, 25, U("書込"));
+    Btn_RTN = MakeButton(this, QStringLiteral("Btn_RTN"), 560, 272 + kShift, 73, 25, U("戻る"));
+    ConnectButtons(Btn_ADD, Btn_MOD, Btn_DEL, Btn_Write, Btn_RTN);
+    MakeList(8, 304 + kShift, 625, 193);
+
+    const QList<QWidget*> order{
+        Edit1,     Edit2,           Edit4,           ComboBox1,       ComboBox2,      ComboBox3,
+        ComboBox4, Edit5,           Edit6,           Edit7,           ComboBox5,      Edit8,
+        ListBox1,        Btn_ADD,         Btn_MOD,         Btn_DEL,        Btn_Write,
+        Btn_RTN,   DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}

@@ -1,0 +1,312 @@
+#include "gui/masters/MasterWindow.h"
+
+#include "gui/widgets/Codec.h"
+#include "core/CoreError.h"
+#include "gui/widgets/MsgBox.h"
+#include "core/SafeFile.h"
+#include "core/TextHelpers.h"
+#include "gui/widgets/Unsaved.h"
+#include "core/MasterLine.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace homeplan {
+
+MasterWindow::MasterWindow(const char* fileName) : fileName_(fileName) {
+    // The exit button asks while a list holds changes not yet written.
+    QPointer<MasterWindow> self(this);
+    RegisterUnsavedCheck([self] {
+        if (!self || !self->modified_) return QString();
+        return self->windowTitle() + U("の未書込の変更");
+    });
+}
+
+std::vector<std::string> MasterWindow::SplitLine(std::string_view line) const {
+    return SplitMasterLine(line);
+}
+
+std::string MasterWindow::JoinLine(const std::vector<std::string>& values) const {
+    return JoinMasterLine(values);
+}
+
+bool MasterWindow::CheckValues(const std::vector<std::string>&) {
+    return true;
+}
+
+QString MasterWindow::ItemText(const std::string& line) const {
+    return FromSjis(line);
+}
+
+void MasterWindow::AddField(QWidget* input, const QString& caption) {
+    fields_.push_back({input, caption});
+}
+
+QListWidget* MasterWindow::MakeList(int x, int y, int w, int h) {
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(x, y, w, h);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true);
+    // Mouse or keyboard: a new selection fills the inputs; a click on the
+    // entry already selected fills them again (the user may have typed).
+    // The current row and the selection do not move at the same moment, so
+    // the inputs follow the selection, not the current row.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (SelectedRow() >= 0) ListBox1Click();
+    });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] {
+        if (pressOnSelected_) ListBox1Click();
+        pressOnSelected_ = false;
+    });
+    ListBox1->viewport()->installEventFilter(this);
+
+    ClearTextInputs();
+    try {
+        for (std::string& line : ReadMasterFile(fileName_))
+            AppendItem(line);
+    } catch (const std::exception& e) {
+        // An unreadable file: the message, and the list starts empty.
+        entries_.clear();
+        ListBox1->clear();
+        msg::ReportError(this, e);
+    }
+    return ListBox1;
+}
+
+bool MasterWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (ListBox1 && watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const int row = ListBox1->indexAt(me->position().toPoint()).row();
+        pressOnSelected_ = row >= 0 && row == SelectedRow();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MasterWindow::ConnectButtons(QPushButton* add, QPushButton* modify, QPushButton* remove,
+                                QPushButton* write, QPushButton* back) {
+    connect(add, &QPushButton::clicked, this, &MasterWindow::AddClick);
+    connect(modify, &QPushButton::clicked, this, &MasterWindow::ModifyClick);
+    connect(remove, &QPushButton::clicked, this, &MasterWindow::DeleteClick);
+    connect(write, &QPushButton::clicked, this, &MasterWindow::WriteClick);
+    connect(back, &QPushButton::clicked, this, &MasterWindow::ReturnClick);
+}
+
+int MasterWindow::SelectedRow() const {
+    // One entry at most is selected; it need not be the current one yet
+    // while the selection is moving.
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.front());
+}
+
+void MasterWindow::AppendItem(const std::string& line) {
+    entries_.push_back(line);
+    ListBox1->addItem(ItemText(line));
+}
+
+void MasterWindow::ListBox1Click() {
+    const int row = SelectedRow();
+    if (row < 0) return;
+    const std::vector<std::string> values = SplitLine(entries_[static_cast<std::size_t>(row)]);
+    QString unreadable;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        // A line not written here may be short: the missing fields are empty.
+        const std::string value = i < values.size() ? values[i] : std::string();
+        QWidget* input = fields_[i].input;
+        if (auto* date = qobject_cast<QDateEdit*>(input)) {
+            // A date that cannot be read leaves the picker as it is.
+            if (value.empty()) continue;
+            try {
+                const DateParts d = ParseShortDate(value);
+                const QDate q(d.year, d.month, d.day);
+                if (!q.isValid()) throw CoreError("date");
+                date->setDate(q);
+            } catch (const CoreError&) {
+                unreadable += U("\n") + fields_[i].caption + U("：「") + FromSjis(value) + U("」");
+            }
+        } else if (auto* edit = qobject_cast<QLineEdit*>(input)) {
+            edit->setText(FromSjis(value));
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(input)) {
+            QString text = FromSjis(value);
+            text.replace(U("\r\n"), U("\n"));
+            memo->setPlainText(text);
+        } else if (auto* combo = qobject_cast<QComboBox*>(input)) {
+            // A fixed list shows nothing for a value it does not offer.
+            if (combo->isEditable())
+                combo->setEditText(FromSjis(value));
+            else
+                combo->setCurrentIndex(combo->findText(FromSjis(value)));
+        }
+    }
+    if (!unreadable.isEmpty())
+        msg::Error(this,
+                   U("日付として読めない値があります。この日付は変更していません。") + unreadable);
+}
+
+bool MasterWindow::BuildLine(std::string& line) {
+    std::vector<std::string> values;
+    for (const Field& f : fields_) {
+        QString text;
+        if (auto* date = qobject_cast<QDateEdit*>(f.input))
+            text = date->date().toString(QStringLiteral("yyyy/MM/dd"));
+        else if (auto* edit = qobject_cast<QLineEdit*>(f.input))
+            text = edit->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(f.input))
+            text = combo->currentText();
+        const auto* memo = qobject_cast<QPlainTextEdit*>(f.input);
+        if (memo) text = memo->toPlainText().replace(QLatin1Char('\n'), U("\r\n"));
+        // The file keeps one record per line and splits it at commas, so
+        // neither a comma nor a line break can be stored in a field.
+        if (!FieldsKeepCommas() && text.contains(QLatin1Char(','))) {
+            msg::Info(this, U("「") + f.caption +
+                                U("」に半角のカンマ「,」があります。カンマはファイルに保存できない"
+                                  "ため、取り除いてください。"));
+            return false;
+        }
+        if (!memo && (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))) {
+            msg::Info(this, U("「") + f.caption +
+                                U("」に改行があります。改行はファイルに保存できないため、取り除いて"
+                                  "ください。"));
+            return false;
+        }
+        SjisResult sjis = EncodeSjis(text);
+        if (!sjis.ok()) {
+            msg::Info(this, U("「") + f.caption + U("」の文字「") + sjis.unencodable +
+                                U("」はファイルに保存できません（Shift-JISにない文字です）。"
+                                  "別の文字に替えてください。"));
+            return false;
+        }
+        values.push_back(std::move(sjis.bytes));
+    }
+    if (lineCheck_) {
+        const std::string complaint = lineCheck_(values);
+        if (!complaint.empty()) {
+            msg::Info(this, QString::fromUtf8(complaint));
+            return false;
+        }
+    }
+    if (!CheckValues(values)) return false;
+    line = JoinLine(values);
+    return true;
+}
+
+void MasterWindow::ClearTextInputs() {
+    // The date pickers keep their dates, fixed lists their choice.
+    for (const Field& f : fields_) {
+        if (auto* edit = qobject_cast<QLineEdit*>(f.input))
+            edit->clear();
+        else if (auto* combo = qobject_cast<QComboBox*>(f.input); combo && combo->isEditable())
+            combo->setEditText(QString());
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(f.input))
+            memo->clear();
+    }
+}
+
+void MasterWindow::AddClick() {
+    std::string line;
+    if (!BuildLine(line)) return;
+    AppendItem(line);
+    modified_ = true;
+}
+
+void MasterWindow::ModifyClick() {
+    const int row = SelectedRow();
+    if (row < 0) {
+        msg::Info(this, U("編集リストを選択してください"));
+        return;
+    }
+    std::string line;
+    if (!BuildLine(line)) return;
+    entries_[static_cast<std::size_t>(row)] = line;
+    ListBox1->item(row)->setText(ItemText(line));
+    modified_ = true;
+    msg::Info(this, U("更新しました"));
+}
+
+void MasterWindow::DeleteClick() {
+    const int row = SelectedRow();
+    if (row < 0) {
+        msg::Info(this, U("削除リストを選択してください"));
+    } else if (msg::YesNo(this, U("削除してもいいですか？"))) {
+        {
+            // Nothing is selected afterwards, and removing fills no inputs.
+            const QSignalBlocker block(ListBox1);
+            entries_.erase(entries_.begin() + row);
+            delete ListBox1->takeItem(row);
+            ListBox1->setCurrentRow(-1);
+            ListBox1->clearSelection();
+        }
+        modified_ = true;
+    }
+    ClearTextInputs();
+}
+
+void MasterWindow::WriteClick() {
+    try {
+        WriteFileAtomically(fileName_, MasterFileText(entries_));
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e); // the old file stays as it was
+        return;
+    }
+    modified_ = false;
+    msg::Info(this, U("保存しました"));
+}
+
+void MasterWindow::ReturnClick() {
+    hide();
+}
+
+QComboBox* MakeOfferCombo(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                          const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->addItems(items);
+    c->setInsertPolicy(QComboBox::NoInsert); // typed text is stored, not offered
+    c->setGeometry(x, y, w, h);
+    auto* completer = new QCompleter(c->model(), c);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    completer->setModelSorting(QCompleter::UnsortedModel); // the first offered value wins
+    c->setCompleter(completer);
+    c->setEditText(QString());
+    return c;
+}
+
+namespace {
+// Tab leaves the picker for the next control instead of stepping through
+// the year, month and day (the arrow keys do that).
+class DatePicker : public QDateEdit {
+  public:
+    using QDateEdit::QDateEdit;
+
+  protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+} // namespace
+
+QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                          QDate start) {
+    auto* d = new DatePicker(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(QDate(1752, 9, 14));
+    d->setMaximumDate(QDate(9999, 12, 31));
+    d->setDate(start);
+    // Never narrower than the whole date and its button.
+    d->setGeometry(x, y, std::max(w, d->sizeHint().width()), h);
+    return d;
+}
+
+} // namespace homeplan

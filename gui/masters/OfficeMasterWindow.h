@@ -1,0 +1,26 @@
+#pragma once
+// The office master, "Jigyosyo.txt": the service offices a plan is sent to,
+// with their numbers and kinds of service.
+#include "gui/widgets/AppWindows.h"
+#include "gui/masters/MasterWindow.h"
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class OfficeMasterWindow : public homeplan::MasterWindow {
+    Q_OBJECT
+  public:
+    OfficeMasterWindow();
+
+    // Captions of the rows: 事業所名, 事業所番号, サービス種類コード, 郵便番号, 住所.
+    std::array<QLabel*, 5> RowLabels{};
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
+    QComboBox* ComboBox1 = nullptr; // "11 訪問介護" ...
+    QPushButton *Button1 = nullptr, *BtnMody = nullptr, *BtnDelete = nullptr, *Btn_Write = nullptr,
+                *Bnt_Cansel = nullptr;
+};
+

@@ -1,0 +1,759 @@
+// The three master windows: the shared list handling run through each
+// window, then what is particular to each.
+#include "gui/widgets/MsgBox.h"
+#include "gui/widgets/Unsaved.h"
+#include "gui/widgets/FormControls.h"
+#include "core/MasterLine.h"
+#include "gui/masters/OfficeMasterWindow.h"
+#include "gui/masters/AuthorMasterWindow.h"
+#include "gui/masters/ClientMasterWindow.h"
+#include "gui/masters/ServiceMasterWindow.h"
+#include "tests/TestUtil.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+using namespace homeplan;
+using homeplan::test::ReadBytes;
+using homeplan::test::S;
+using homeplan::test::WriteBytes;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << "\"" << s.toStdString() << "\""; }
+
+namespace {
+
+struct Input {
+    const char* name;
+    const char* value; // UTF-8; a date picker takes yyyy/mm/dd
+};
+
+struct WindowCase {
+    const char* title;
+    const char* file;
+    std::function<MasterWindow*()> make;
+    const char* add; // button names
+    const char* modify;
+    const char* remove;
+    const char* write;
+    std::vector<Input> recordA, recordB;
+    const char* lineA; // the lines they make (UTF-8)
+    const char* lineB;
+    const char* datePicker; // one picker that "削除" leaves alone, or nullptr
+};
+
+const std::vector<WindowCase>& Windows() {
+    static const std::vector<WindowCase> cases{
+        {"author",
+         "Jisya.txt",
+         [] { return new AuthorMasterWindow(); },
+         "Button1",
+         "BtnMody",
+         "BtnDelete",
+         "Btn_Write",
+         {{"Edit1", "ケアセンター 東"},
+          {"Edit2", "東京都新宿区1-2-3 ハイツ101"},
+          {"Edit4", "1300000043"},
+          {"Edit5", "100-0009"},
+          {"Edit3", "山田 太郎"}}, // the last input of a record is a free text
+         {{"Edit1", "西支援所"}, {"Edit2", ""}, {"Edit3", "髙橋　花子"}, {"Edit4", ""}, {"Edit5", ""}},
+         "ケアセンター 東,東京都新宿区1-2-3 ハイツ101,山田 太郎,1300000043,100-0009",
+         "西支援所,,髙橋　花子,,",
+         nullptr},
+        {"client",
+         "Riyou.txt",
+         [] { return new ClientMasterWindow(); },
+         "Btn_ADD",
+         "Btn_MOD",
+         "Btn_DEL",
+         "Btn_Write",
+         {{"Edit1", "0001234567"},
+          {"Edit2", "山田 太郎"},
+          {"DateTimePicker4", "1930/04/01"},
+          {"Edit4", "東京都新宿区1-2-3 ハイツ101"},
+          {"ComboBox1", "継続"},
+          {"ComboBox2", "認定済"},
+          {"DateTimePicker1", "2007/12/17"},
+          {"DateTimePicker2", "2008/01/01"},
+          {"DateTimePicker3", "2008/12/31"},
+          {"ComboBox3", "要介護３"},
+          {"Edit5", "131001"},
+          {"Edit6", "160-0001"},
+          {"Edit7", "ヤマダ　タロウ"},
+          {"ComboBox5", "男"},
+          {"Edit8", "03-1234-5678"},
+          {"ComboBox4", "その他"}},
+         {{"Edit1", "X9"},
+          {"Edit2", "表 ソ"},
+          {"DateTimePicker4", "1945/08/15"},
+          {"Edit4", ""},
+          {"ComboBox1", "紹介"},
+          {"ComboBox2", "申請中"},
+          {"DateTimePicker1", "2019/05/01"},
+          {"DateTimePicker2", "2019/05/01"},
+          {"DateTimePicker3", "2020/04/30"},
+          {"ComboBox3", "要介護５"},
+          {"ComboBox4", "自由 記入"},
+          {"Edit5", ""},
+          {"Edit6", ""},
+          {"Edit7", ""},
+          {"ComboBox5", ""},
+          {"Edit8", ""}},
+         "0001234567,山田 太郎,1930/04/01,東京都新宿区1-2-3 ハイツ101,継続,認定済,2007/12/17,"
+         "2008/01/01,2008/12/31,要介護３,その他,131001,160-0001,ヤマダ　タロウ,男,03-1234-5678",
+         "X9,表 ソ,1945/08/15,,紹介,申請中,2019/05/01,2019/05/01,2020/04/30,要介護５,自由 記入,,,,,",
+         "DateTimePicker1"},
+        {"service",
+         "Service.txt",
+         [] { return new ServiceMasterWindow(); },
+         "Button1",
+         "BtnMody",
+         "BtnDelete",
+         "Btn_Write",
+         {{"Edit1", "ホーム ヘルプ"}},
+         {{"Edit1", "訪問介護（身体）"}},
+         "ホーム ヘルプ",
+         "訪問介護（身体）",
+         nullptr},
+        {"office",
+         "Jigyosyo.txt",
+         [] { return new OfficeMasterWindow(); },
+         "Button1",
+         "BtnMody",
+         "BtnDelete",
+         "Btn_Write",
+         {{"Edit1", "ひまわり ヘルパー"},
+          {"Edit2", "1300000111"},
+          {"ComboBox1", "11 訪問介護"},
+          {"Edit3", "100-0011"},
+          {"Edit4", "架空区1-1 ひまわりビル"}},
+         {{"Edit1", "あおぞら"}, {"Edit2", "1300000155"}, {"ComboBox1", "15"}, {"Edit3", ""}, {"Edit4", ""}},
+         "ひまわり ヘルパー,1300000111,11 訪問介護,100-0011,架空区1-1 ひまわりビル",
+         "あおぞら,1300000155,15,,",
+         nullptr},
+    };
+    return cases;
+}
+
+QString Q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+void SetInput(QWidget* w, const char* name, const char* value) {
+    QWidget* c = FindControl(w, Q(name));
+    ASSERT_NE(c, nullptr) << name;
+    if (auto* d = qobject_cast<QDateEdit*>(c))
+        d->setDate(QDate::fromString(Q(value), QStringLiteral("yyyy/MM/dd")));
+    else
+        SetControlText(c, Q(value));
+}
+
+QString InputText(QWidget* w, const char* name) {
+    QWidget* c = FindControl(w, Q(name));
+    if (auto* d = qobject_cast<QDateEdit*>(c))
+        return d->date().toString(QStringLiteral("yyyy/MM/dd"));
+    return ControlText(c);
+}
+
+QStringList ListTexts(MasterWindow* w) {
+    QStringList out;
+    for (int i = 0; i < w->ListBox1->count(); ++i)
+        out << w->ListBox1->item(i)->text();
+    return out;
+}
+
+QStringList Texts() {
+    QStringList out;
+    for (const msg::Shown& s : msg::History())
+        out << s.text;
+    return out;
+}
+
+class MasterWindowTest : public ::testing::TestWithParam<std::size_t> {
+  protected:
+    void SetUp() override {
+        msg::History().clear();
+        reopen();
+    }
+    void TearDown() override {
+        window.reset();
+        ClearUnsavedChecks();
+    }
+    const WindowCase& c() const { return Windows()[GetParam()]; }
+    void reopen() {
+        window.reset(); // a new instance reads the file again, as at start-up
+        window.reset(c().make());
+    }
+    void fill(const std::vector<Input>& rec) {
+        for (const Input& in : rec)
+            SetInput(window.get(), in.name, in.value);
+    }
+    void click(const char* button) {
+        auto* b = FindControl<QPushButton>(window.get(), Q(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+    void select(int row) { window->ListBox1->setCurrentRow(row); }
+
+    homeplan::test::ScopedWorkDir dir;
+    std::unique_ptr<MasterWindow> window;
+};
+
+std::string PrintName(const ::testing::TestParamInfo<std::size_t>& info) {
+    return Windows()[info.param].title;
+}
+
+TEST_P(MasterWindowTest, AddSelectAndModify) {
+    fill(c().recordA);
+    click(c().add);
+    fill(c().recordB);
+    click(c().add);
+    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
+    EXPECT_TRUE(msg::History().isEmpty()) << "adding says nothing";
+    EXPECT_TRUE(window->HasUnsavedChanges());
+    EXPECT_TRUE(AnyUnsavedChanges());
+
+    // Selecting splits at commas only: blanks stay inside the fields.
+    select(0);
+    for (const Input& in : c().recordA)
+        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+    select(1);
+    for (const Input& in : c().recordB)
+        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+
+    // Without a selection "編集" only asks for one.
+    window->ListBox1->clearSelection();
+    fill(c().recordA);
+    click(c().modify);
+    EXPECT_EQ(Texts(), QStringList({Q("編集リストを選択してください")}));
+    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
+
+    // The selected entry is replaced in place and stays selected.
+    select(1);
+    fill(c().recordA);
+    click(c().modify);
+    EXPECT_EQ(msg::LastText(), Q("更新しました"));
+    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineA)}));
+    EXPECT_EQ(window->ListBox1->currentRow(), 1);
+    EXPECT_TRUE(window->ListBox1->item(1)->isSelected());
+}
+
+TEST_P(MasterWindowTest, DeleteAsksAndAlwaysEmptiesTheTextInputs) {
+    fill(c().recordA);
+    click(c().add);
+    fill(c().recordB);
+    click(c().add);
+
+    struct Step {
+        int row; // -1: nothing selected
+        bool answer;
+        QString message;
+        QStringList after;
+    } steps[] = {
+        {-1, true, Q("削除リストを選択してください"), {Q(c().lineA), Q(c().lineB)}},
+        {0, false, Q("削除してもいいですか？"), {Q(c().lineA), Q(c().lineB)}},
+        {0, true, Q("削除してもいいですか？"), {Q(c().lineB)}},
+    };
+    for (const Step& s : steps) {
+        msg::History().clear();
+        if (s.row >= 0)
+            select(s.row);
+        else
+            window->ListBox1->clearSelection();
+        fill(c().recordA);
+        QString keptDate;
+        if (c().datePicker) keptDate = InputText(window.get(), c().datePicker);
+        if (s.row >= 0) msg::QueueAnswer(s.answer);
+        click(c().remove);
+        EXPECT_EQ(Texts(), QStringList({s.message}));
+        EXPECT_EQ(ListTexts(window.get()), s.after);
+        for (const Input& in : c().recordA) {
+            if (qobject_cast<QDateEdit*>(FindControl(window.get(), Q(in.name)))) continue;
+            EXPECT_EQ(InputText(window.get(), in.name), QString()) << in.name << " row " << s.row;
+        }
+        if (c().datePicker) {
+            EXPECT_EQ(InputText(window.get(), c().datePicker), keptDate)
+                << "pickers keep their dates";
+        }
+    }
+    EXPECT_TRUE(window->ListBox1->selectedItems().isEmpty()) << "nothing selected after removing";
+}
+
+TEST_P(MasterWindowTest, WriteReplacesTheFileAndARestartReadsItBack) {
+    WriteBytes(Q(c().file), S("old line\r\n"));
+    reopen();
+    EXPECT_EQ(ListTexts(window.get()), QStringList({Q("old line")}));
+    EXPECT_FALSE(AnyUnsavedChanges());
+
+    fill(c().recordA);
+    click(c().add);
+    fill(c().recordB);
+    click(c().add);
+    select(0);
+    msg::QueueAnswer(true);
+    click(c().remove);
+    click(c().write);
+    EXPECT_EQ(msg::LastText(), Q("保存しました"));
+    EXPECT_FALSE(window->HasUnsavedChanges());
+    EXPECT_FALSE(AnyUnsavedChanges());
+    const std::string expected = S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n";
+    EXPECT_EQ(ReadBytes(Q(c().file)), expected);
+    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList({Q(c().file)}))
+        << "no temporary file left";
+
+    // Unwritten changes are gone after a restart; written ones are back.
+    fill(c().recordA);
+    click(c().add);
+    reopen();
+    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
+    EXPECT_EQ(window->Entries(), std::vector<std::string>({S(c().lineA), S(c().lineB)}));
+}
+
+TEST_P(MasterWindowTest, AddAndModifyRefuseWhatTheFileCannotHold) {
+    const char* field = c().recordA.back().name;
+    QWidget* input = FindControl(window.get(), Q(field));
+    if (qobject_cast<QDateEdit*>(input)) field = c().recordA.front().name;
+    struct Case {
+        const char* text;
+        const char* says; // part of the message
+    } cases[] = {
+        {"東京,新宿", "カンマ"}, {"a,", "カンマ"},
+        {"𠮷野家", "𠮷"}, // outside code page 932
+        {"한글 ok", "한글"},     {"二行\nの名前", "改行"},
+    };
+    fill(c().recordB);
+    click(c().add);
+    select(0);
+    for (const Case& k : cases) {
+        for (const char* button : {c().add, c().modify}) {
+            msg::History().clear();
+            fill(c().recordA);
+            SetInput(window.get(), field, k.text);
+            click(button);
+            ASSERT_EQ(msg::History().size(), 1) << k.text;
+            EXPECT_TRUE(msg::LastText().contains(Q(k.says))) << msg::LastText().toStdString();
+            EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineB)})) << k.text;
+        }
+    }
+    // The characters that input methods produce for 〜 and − are stored.
+    fill(c().recordA);
+    SetInput(window.get(), field, "1〜2−3");
+    click(c().add);
+    ASSERT_EQ(window->Entries().size(), 2u);
+    EXPECT_NE(window->Entries()[1].find("1\x81\x60"
+                                        "2\x81\x7c"
+                                        "3"),
+              std::string::npos);
+}
+
+// A write that fails shows the error instead of "保存しました" and leaves the
+// old file as it was. The tests run as root, whom a read-only folder does not
+// stop, so the failures are made otherwise: a file size limit (the disk is
+// full for this process) and a folder that takes the file's name.
+TEST_P(MasterWindowTest, AFailedWriteLeavesTheOldFile) {
+    struct Case {
+        const char* what;
+        std::function<void()> before, after;
+    } cases[] = {
+#ifndef _WIN32
+        {"disk full",
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit lim{16, RLIM_INFINITY};
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+         },
+         [] {
+             rlimit lim{RLIM_INFINITY, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &lim);
+         }},
+#endif
+        {"name taken by a folder",
+         [&] {
+             QFile::remove(Q(c().file));
+             QDir().mkdir(Q(c().file));
+         },
+         [&] { QDir().rmdir(Q(c().file)); }},
+    };
+    for (const Case& k : cases) {
+        const std::string old = S("old line\r\n");
+        WriteBytes(Q(c().file), old);
+        reopen();
+        fill(c().recordA);
+        click(c().add);
+        fill(c().recordB);
+        click(c().add);
+        msg::History().clear();
+        k.before();
+        click(c().write);
+        k.after();
+        ASSERT_EQ(msg::History().size(), 1) << k.what;
+        EXPECT_EQ(msg::History().front().kind, msg::Kind::Error) << k.what;
+        EXPECT_TRUE(msg::LastText().contains(Q(c().file))) << msg::LastText().toStdString();
+        EXPECT_TRUE(window->HasUnsavedChanges()) << k.what;
+        EXPECT_EQ(ListTexts(window.get()),
+                  QStringList({Q("old line"), Q(c().lineA), Q(c().lineB)}));
+        if (QFileInfo(Q(c().file)).isFile()) {
+            EXPECT_EQ(ReadBytes(Q(c().file)), old) << k.what;
+        }
+        EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                  QFileInfo(Q(c().file)).exists() ? 1 : 0)
+            << "no temporary file left: " << k.what;
+        // Once the cause is gone the same list is written.
+        QFile::remove(Q(c().file));
+        click(c().write);
+        EXPECT_EQ(msg::LastText(), Q("保存しました"));
+        EXPECT_EQ(ReadBytes(Q(c().file)),
+                  S("old line\r\n") + S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n");
+    }
+}
+
+TEST_P(MasterWindowTest, AnUnreadableFileGivesAnEmptyListAndAMessage) {
+    QDir().mkdir(Q(c().file));
+    reopen();
+    EXPECT_EQ(window->ListBox1->count(), 0);
+    ASSERT_EQ(msg::History().size(), 1);
+    EXPECT_EQ(msg::History().front().kind, msg::Kind::Error);
+    EXPECT_TRUE(msg::LastText().contains(Q(c().file)));
+    QDir().rmdir(Q(c().file));
+}
+
+TEST_P(MasterWindowTest, AClickOnTheSelectedEntryFillsTheInputsAgain) {
+    fill(c().recordA);
+    click(c().add);
+    window->show();
+    QListWidget* list = window->ListBox1;
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(list->currentRow(), 0);
+    fill(c().recordB);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    for (const Input& in : c().recordA)
+        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+    window->hide();
+}
+
+// Lines written before the added fields read, edit and write back with every
+// field kept; the added fields are checked as they are entered.
+TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
+    homeplan::test::ScopedWorkDir dir;
+    struct Case {
+        const char* file;
+        std::function<MasterWindow*()> make;
+        const char* oldLine;
+        const char* modify;
+        const char* input; // an added input
+        const char* bad;
+        const char* named; // the field the message names
+        const char* good;
+        const char* written;
+    } cases[] = {
+        {"Riyou.txt", [] { return new ClientMasterWindow(); },
+         "0000100001,山田 太郎,1935/04/12,架空区1-2,初回,認定済,2026/10/01,2026/11/01,2027/10/31,"
+         "要介護２,一人暮らし",
+         "Btn_MOD", "Edit5", "13100", "保険者番号", "131001",
+         "0000100001,山田 太郎,1935/04/12,架空区1-2,初回,認定済,2026/10/01,2026/11/01,2027/10/31,"
+         "要介護２,一人暮らし,131001,,,,"},
+        {"Riyou.txt", [] { return new ClientMasterWindow(); },
+         "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,", "Btn_MOD", "Edit7", "やまだ",
+         "フリガナ", "ヤマダ", "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,,,,ヤマダ,,"},
+        {"Riyou.txt", [] { return new ClientMasterWindow(); },
+         "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,", "Btn_MOD", "ComboBox5", "M",
+         "性別", "女", "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,,,,,女,"},
+        {"Jisya.txt", [] { return new AuthorMasterWindow(); }, "みどり,架空区9-9,高橋 由美", "BtnMody",
+         "Edit4", "13000000434", "事業所番号", "1300000043", "みどり,架空区9-9,高橋 由美,1300000043,"},
+        {"Jisya.txt", [] { return new AuthorMasterWindow(); }, "みどり,架空区9-9,高橋 由美", "BtnMody",
+         "Edit5", "1000009", "郵便番号", "100-0009", "みどり,架空区9-9,高橋 由美,,100-0009"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bad);
+        WriteBytes(Q(k.file), S(k.oldLine) + "\r\n");
+        std::unique_ptr<MasterWindow> w(k.make());
+        w->ListBox1->setCurrentRow(0);
+        msg::History().clear();
+        SetInput(w.get(), k.input, k.bad);
+        FindControl<QPushButton>(w.get(), Q(k.modify))->click();
+        ASSERT_EQ(msg::History().size(), 1);
+        EXPECT_TRUE(msg::LastText().contains(Q(k.named))) << msg::LastText().toStdString();
+        EXPECT_EQ(w->Entries(), std::vector<std::string>{S(k.oldLine)});
+        SetInput(w.get(), k.input, k.good);
+        FindControl<QPushButton>(w.get(), Q(k.modify))->click();
+        FindControl<QPushButton>(w.get(), QStringLiteral("Btn_Write"))->click();
+        EXPECT_EQ(ReadBytes(Q(k.file)), S(k.written) + "\r\n");
+        w.reset();
+        ClearUnsavedChecks();
+    }
+}
+
+TEST_P(MasterWindowTest, OneClickOrAnArrowKeyFillsTheInputsAtOnce) {
+    fill(c().recordA);
+    click(c().add);
+    fill(c().recordB);
+    click(c().add);
+    window->show();
+    QListWidget* list = window->ListBox1;
+    list->clearSelection();
+    list->setCurrentRow(-1);
+
+    // The inputs still hold record B; one click on entry A shows A.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    for (const Input& in : c().recordA)
+        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+
+    // The arrow key moves to B and shows B.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentRow(), 1);
+    for (const Input& in : c().recordB)
+        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+
+    // One click on A, then "編集" without typing keeps A as it was.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    click(c().modify);
+    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
+    window->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Masters, MasterWindowTest,
+                         ::testing::Range<std::size_t>(0, Windows().size()), PrintName);
+
+// ---- what is particular to each window ------------------------------------
+
+class MastersTest : public ::testing::Test {
+  protected:
+    void SetUp() override { msg::History().clear(); }
+    void TearDown() override { ClearUnsavedChecks(); }
+    homeplan::test::ScopedWorkDir dir;
+};
+
+TEST_F(MastersTest, AuthorWindowLooksAsDesigned) {
+    AuthorMasterWindow w;
+    EXPECT_EQ(w.windowTitle(), Q("作成者マスター"));
+    EXPECT_EQ(w.Label1->text(), Q("作　成　者　情　報"));
+    EXPECT_EQ(w.Edit2->geometry(), QRect(48, 136, 321, 20));
+    // The office number row sits above the buttons, which moved down for it.
+    EXPECT_EQ(w.ListBox1->geometry(), QRect(8, 312, 417, 109));
+    EXPECT_EQ(w.Edit4->geometry(), QRect(136, 208, 97, 20));
+    EXPECT_EQ(w.Bnt_Cansel->text(), Q("戻る"));
+}
+
+TEST_F(MastersTest, ClientPickersStartAtTheirDatesAndStoreShortDates) {
+    ClientMasterWindow w;
+    EXPECT_EQ(w.DateTimePicker4->text(), Q("1899/12/30"));
+    for (QDateEdit* d : {w.DateTimePicker1, w.DateTimePicker2, w.DateTimePicker3})
+        EXPECT_EQ(d->text(), Q("2007/12/17"));
+    w.Edit2->setText(Q("佐藤"));
+    w.Btn_ADDClick();
+    ASSERT_EQ(w.Entries().size(), 1u);
+    EXPECT_EQ(w.Entries()[0], S(",佐藤,1899/12/30,,,,2007/12/17,2007/12/17,2007/12/17,,,,,,,"));
+    EXPECT_EQ(w.Label7->text(), QString(QChar(0xFF5E)));
+}
+
+TEST_F(MastersTest, ClientCombosCompleteATypedBeginning) {
+    ClientMasterWindow w;
+    // The completion works while the box has the focus, as when the user types.
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    struct Case {
+        QComboBox* combo;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {w.ComboBox1, "継", "継続"},
+        {w.ComboBox2, "申", "申請中"},
+        {w.ComboBox3, "要介護", "要介護１"},
+        {w.ComboBox3, "要介護4", "要介護4"},
+        {w.ComboBox4, "家", "家族等が障害、疾病等"},
+        {w.ComboBox4, "自立", "自立"},
+    };
+    for (const Case& k : cases) {
+        k.combo->setFocus();
+        ASSERT_TRUE(k.combo->lineEdit()->hasFocus());
+        k.combo->setEditText(QString());
+        const int offered = k.combo->count();
+        // Japanese text arrives from the input method, one commit at a time.
+        for (QChar ch : Q(k.typed)) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QApplication::sendEvent(k.combo->lineEdit(), &commit);
+        }
+        EXPECT_EQ(k.combo->currentText(), Q(k.result)) << k.typed;
+        QTest::keyClick(k.combo->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(k.combo->currentText(), Q(k.result)) << k.typed;
+        EXPECT_EQ(k.combo->count(), offered) << "typed text is not offered afterwards";
+    }
+}
+
+TEST_F(MastersTest, ClientLinesNotWrittenHereAreReadAsFarAsTheyGo) {
+    WriteBytes(
+        QStringLiteral("Riyou.txt"),
+        S("1,短い 行\r\n2,日付違い,1999/13/40,住所,初回,認定済,昨日,2001/2/3,2002/03/04,x,y\r\n"));
+    ClientMasterWindow w;
+    w.DateTimePicker1->setDate(QDate(2010, 1, 1));
+    w.ListBox1->setCurrentRow(0);
+    EXPECT_EQ(w.Edit2->text(), Q("短い 行"));
+    EXPECT_EQ(w.Edit4->text(), QString());
+    EXPECT_EQ(w.ComboBox4->currentText(), QString());
+    EXPECT_EQ(w.DateTimePicker1->date(), QDate(2010, 1, 1));
+    EXPECT_TRUE(msg::History().isEmpty()) << "missing fields are simply empty";
+
+    w.ListBox1->setCurrentRow(1);
+    EXPECT_EQ(w.Edit4->text(), Q("住所"));
+    EXPECT_EQ(w.DateTimePicker2->date(), QDate(2001, 2, 3));
+    EXPECT_EQ(w.DateTimePicker3->date(), QDate(2002, 3, 4));
+    EXPECT_EQ(w.DateTimePicker4->date(), QDate(1899, 12, 30)) << "unreadable date left alone";
+    EXPECT_EQ(w.DateTimePicker1->date(), QDate(2010, 1, 1));
+    EXPECT_EQ(w.ComboBox4->currentText(), Q("y"));
+    ASSERT_EQ(msg::History().size(), 1);
+    EXPECT_TRUE(msg::LastText().contains(Q("1999/13/40")));
+    EXPECT_TRUE(msg::LastText().contains(Q("昨日")));
+}
+
+TEST_F(MastersTest, ReasonOffersTheCodeTableWordsAndKeepsAStoredOldOne) {
+    const char* old = "1,山田,1930/04/01,住所,継続,認定済,2007/12/17,2008/01/01,2008/12/31,要介護３,"
+                      "家族が障害、疾病";
+    WriteBytes(QStringLiteral("Riyou.txt"), S(old) + "\r\n");
+    ClientMasterWindow w;
+    QStringList offered;
+    for (int i = 0; i < w.ComboBox4->count(); ++i) offered << w.ComboBox4->itemText(i);
+    EXPECT_EQ(offered, QStringList({Q("一人暮らし"), Q("家族等が障害、疾病等"), Q("その他")}));
+
+    // The old wording loads as it is and is written back as it is (the
+    // fields added after it come back empty).
+    w.ListBox1->setCurrentRow(0);
+    EXPECT_EQ(w.ComboBox4->currentText(), Q("家族が障害、疾病"));
+    w.Btn_MOD->click();
+    w.Btn_Write->click();
+    EXPECT_EQ(ReadBytes(QStringLiteral("Riyou.txt")), S(old) + ",,,,,\r\n");
+
+    // Picking the offered value stores the new wording.
+    w.ComboBox4->setCurrentIndex(1);
+    w.Btn_MOD->click();
+    ASSERT_EQ(w.Entries().size(), 1u);
+    EXPECT_EQ(SplitMasterLine(w.Entries()[0]).at(10), S("家族等が障害、疾病等"));
+}
+
+TEST_F(MastersTest, ServicePickTakesTheFirstCommaField) {
+    WriteBytes(QStringLiteral("Service.txt"),
+               S("通所介護,デイ\r\nホーム ヘルプ\r\n\r\n訪問入浴介護サービス（長い名前）\r\n"));
+    ServiceMasterWindow w;
+    struct Case {
+        int row;
+        const char* name;
+    } cases[] = {
+        {0, "通所介護"}, {1, "ホーム ヘルプ"}, {2, ""}, {3, "訪問入浴介護サービス（長い名前）"}};
+    for (const Case& k : cases) {
+        w.Edit1->setText(Q("x"));
+        w.ListBox1->setCurrentRow(k.row);
+        EXPECT_EQ(w.Edit1->text(), Q(k.name)) << k.row;
+    }
+    EXPECT_EQ(w.ListBox1->item(0)->text(), Q("通所介護,デイ"));
+
+    // An empty name is added as an empty entry.
+    w.Edit1->clear();
+    w.Button1Click();
+    EXPECT_EQ(w.Entries().back(), "");
+    EXPECT_EQ(w.ListBox1->count(), 5);
+}
+
+TEST_F(MastersTest, TheFileHoldsShiftJisLinesWithCrLf) {
+    ServiceMasterWindow w;
+    w.Edit1->setText(Q("ホーム ヘルプ"));
+    w.Button1Click();
+    w.Edit1->setText(Q("表"));
+    w.Button1Click();
+    w.Btn_WriteClick();
+    EXPECT_EQ(ReadBytes(QStringLiteral("Service.txt")),
+              "\x83\x7a\x81\x5b\x83\x80 \x83\x77\x83\x8b\x83\x76\r\n\x95\x5c\r\n");
+}
+
+TEST_F(MastersTest, ServiceOpensModallyAlsoWhileOpenAsAWindow) {
+    ServiceMasterWindow w;
+    for (bool openBefore : {false, true}) {
+        if (openBefore)
+            w.show();
+        else
+            w.hide();
+        bool wasModal = false;
+        QTimer::singleShot(0, [&] {
+            wasModal = QApplication::activeModalWidget() == &w;
+            w.Edit1->setText(Q("picked"));
+            w.Bnt_Cansel->click();
+        });
+        w.ShowModalForPick();
+        EXPECT_TRUE(wasModal) << openBefore;
+        EXPECT_EQ(w.isVisible(), openBefore) << "shown again as it was";
+        EXPECT_FALSE(w.isModal());
+        EXPECT_EQ(w.Edit1->text(), Q("picked"));
+    }
+    w.hide();
+}
+
+TEST_F(MastersTest, TabOrderFollowsTheDesign) {
+    struct Case {
+        std::function<MasterWindow*()> make;
+        QStringList order;
+    } cases[] = {
+        {[] { return new AuthorMasterWindow(); },
+         {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Btn_Write", "Bnt_Cansel", "ListBox1",
+          "Button1", "BtnDelete", "BtnMody"}},
+        {[] { return new ClientMasterWindow(); },
+         {"Edit1", "Edit2", "Edit4", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Edit5",
+          "Edit6", "Edit7", "ComboBox5", "Edit8", "ListBox1", "Btn_ADD", "Btn_MOD", "Btn_DEL", "Btn_Write", "Btn_RTN", "DateTimePicker1",
+          "DateTimePicker2", "DateTimePicker3", "DateTimePicker4"}},
+    };
+    for (const Case& k : cases) {
+        std::unique_ptr<MasterWindow> w(k.make());
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        FindControl(w.get(), k.order.front())->setFocus();
+        QStringList seen;
+        for (qsizetype i = 0; i < k.order.size(); ++i) {
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_NE(f, nullptr);
+            // An editable combo or a date picker focuses its inner edit.
+            if (f->parentWidget() && f->parentWidget() != w.get()) f = f->parentWidget();
+            seen << f->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(seen, k.order);
+        w->hide();
+    }
+}
+
+} // namespace
+
+// The client's date pickers show their whole date, and a year typed over
+// the year takes effect at once.
+TEST_F(MastersTest, DatePickersShowTheWholeDateAndTakeATypedYear) {
+    ClientMasterWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (QDateEdit* d : {w.DateTimePicker4, w.DateTimePicker1, w.DateTimePicker2, w.DateTimePicker3}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->setDate(QDate(2008, 12, 31));
+        EXPECT_GE(d->width(), d->sizeHint().width());
+        // A click into the year, then the digits.
+        QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(8, d->height() / 2));
+        QTest::keyClicks(d, QStringLiteral("2030"));
+        EXPECT_EQ(d->date(), QDate(2030, 12, 31));
+    }
+}

@@ -1,0 +1,127 @@
+#include "gui/reports/Sheet2Report.h"
+
+#include "gui/widgets/Codec.h"
+#include "core/Globals.h"
+#include "core/PlanRecord.h"
+
+using namespace homeplan;
+using namespace homeplan::report;
+
+
+namespace {
+
+const ItemFont kGothic9{Face::Gothic, Pt(9)};
+const ItemFont kGothic10{Face::Gothic, Pt(10)};
+const ItemFont kGothic11{Face::Gothic, Pt(11)};
+const ItemFont kMincho9{Face::Mincho, Pt(9)};
+const ItemFont kMincho10{Face::Mincho, Pt(10)};
+
+// The eleven columns of the table: cell x and width, the lower header
+// caption and its place (column 1 has its header over both rows).
+struct Column {
+    double x, w;
+    const char* caption;
+    double captionX;
+};
+const Column kColumns[11] = {
+    {16, 148, nullptr, 0},        {160, 136, "長期目標", 200},  {294, 41, "期間", 302},
+    {334, 136, "短期目標", 376},  {468, 41, "期間", 474},       {508, 200, "サービス内容", 560},
+    {704, 25, "*1", 708},         {728, 97, "サービス種別", 736}, {824, 97, "＊２", 864},
+    {920, 73, "頻度", 944},       {992, 41, "期間", 1000},
+};
+const double kRowY[4] = {88, 224, 360, 496};
+const double kRowH[4] = {137, 137, 137, 97};
+
+// Text boxes by text column (x, width) and by row (y, height).
+const double kTextX[7] = {24, 164, 340, 520, 732, 828, 924};
+const double kTextW[7] = {130, 126, 126, 172, 88, 88, 64};
+const double kTextY[4] = {92, 228, 364, 500};
+const double kTextH[4] = {129, 129, 129, 88};
+
+// The labels of a row stand at one height.
+const double kLabelY[4] = {152, 288, 424, 536};
+
+// Period columns: first label number, x, width; and the editor's first Edit.
+struct PeriodColumn {
+    int firstLabel;
+    double x, w;
+    int firstEdit;
+};
+const PeriodColumn kPeriods[3] = {{1, 298, 33, 1}, {5, 472, 33, 5}, {13, 998, 30, 9}};
+
+QString Name(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
+
+} // namespace
+
+Sheet2Report::Sheet2Report() : QuickRep1(U("居宅サービス計画書（２）")) {
+    setObjectName(QStringLiteral("QR_Keikaku2"));
+    setWindowTitle(U("居宅サービス計画書（２）"));
+    Report& r = QuickRep1;
+    PageHeaderBand1 = r.AddBand(QStringLiteral("PageHeaderBand1"), 59);
+    TitleBand1 = r.AddBand(QStringLiteral("TitleBand1"), 640);
+    const int T = TitleBand1;
+
+    // The title stands on the paper itself.
+    r.AddLabel(kOnPage, QStringLiteral("QRLabel1"), 400, 44, U("居宅サービス計画書（２）"), {Face::Gothic, Pt(20)});
+
+    // Ruled cells: header, lower header, body; each cell drawn over the last.
+    int shape = 1;
+    auto cell = [&](double x, double y, double w, double h) { r.AddShape(T, Name("QRShape", shape++), x, y, w, h); };
+    cell(16, 40, 148, 49);
+    cell(160, 40, 350, 25);
+    cell(508, 40, 525, 25);
+    for (int c = 1; c < 11; ++c) cell(kColumns[c].x, 64, kColumns[c].w, 25);
+    for (int row = 0; row < 4; ++row)
+        for (const Column& c : kColumns) cell(c.x, kRowY[row], c.w, kRowH[row]);
+    // Name caption with its underline.
+    r.AddShape(T, Name("QRShape", shape++), 16, 34, 225, 1);
+
+    // Header captions.
+    int label = 2;
+    auto caption = [&](double x, double y, const QString& text, ItemFont f) {
+        r.AddLabel(T, Name("QRLabel", label++), x, y, text, f);
+    };
+    caption(32, 46, U("生活全般の解決す"), kGothic10);
+    caption(32, 66, U("べき課題（ニーズ）"), kGothic10);
+    caption(312, 46, U("援助目標"), kGothic11);
+    caption(736, 46, U("援助内容"), kGothic11);
+    for (const Column& c : kColumns)
+        if (c.caption) caption(c.captionX, 70, U(c.caption), kGothic10);
+
+    // Client name over the blanks of its caption, and the plan date.
+    r.AddLabel(T, Name("QRLabel", label++), 16, 16, U("利用者氏名") + QString(16, QChar(0x3000)) + U("殿"), kGothic10, 233, 17);
+    r.AddRichText(T, QStringLiteral("QRRT_Name"), 96, 16, 121, 17, kMincho10);
+    caption(830, 24, U("作成年月日"), kGothic10);
+    r.AddLabel(T, QStringLiteral("QRLabel20"), 900, 24, QString(), kGothic10, 129, 14, Qt::AlignRight);
+
+    // Footnotes.
+    caption(40, 600, U("*1　「保険給付対象か否かの区分」について、保険給付対象内サービスについては○印を付す。"), kGothic9);
+    caption(40, 616, U("*2　「当該サービス提供を行う事業所」について記入する。"), kGothic9);
+
+    // Data: the 28 text boxes, then the period labels and the insurance marks.
+    for (int t = 0; t < 7; ++t)
+        for (int row = 0; row < 4; ++row)
+            r.AddRichText(T, Name("QRRichText", 4 * t + row + 1), kTextX[t], kTextY[row], kTextW[t], kTextH[row], kMincho9);
+    for (const PeriodColumn& p : kPeriods)
+        for (int row = 0; row < 4; ++row)
+            r.AddLabel(T, Name("QRlbl_", p.firstLabel + row), p.x, kLabelY[row], QString(), kMincho9, p.w, 17);
+    for (int row = 0; row < 4; ++row)
+        r.AddLabel(T, Name("QRlbl_", 9 + row), 708, kLabelY[row], QString(), kGothic11, 16, 17);
+}
+
+void FillPlan2Items(Sheet2Report& form, const PlanRecord& plan) {
+    using namespace PlanField;
+    Report& r = form.QuickRep1;
+    r.Find(QStringLiteral("QRRT_Name"))->SetText(FromSjis(plan.text(ClientName)));
+    r.Find(QStringLiteral("QRLabel20"))->SetText(FromSjis(plan.text(PlanDate)));
+    for (int n = 1; n <= 28; ++n) r.Find(Name("QRRichText", n))->SetText(FromSjis(plan.text(Sheet2Memo(n))));
+    for (const PeriodColumn& p : kPeriods)
+        for (int row = 0; row < 4; ++row)
+            r.Find(Name("QRlbl_", p.firstLabel + row))->SetText(FromSjis(plan.text(Sheet2Edit(p.firstEdit + row))));
+    for (int row = 0; row < 4; ++row) r.Find(Name("QRlbl_", 9 + row))->SetText(FromSjis(plan.text(Sheet2Mark(19 + row))));
+}
+
+void PrintPlan2(const PlanRecord& plan) {
+    FillPlan2Items(*Windows().sheet2Report, plan);
+    Preview(Windows().sheet2Report->QuickRep1);
+}

@@ -1,0 +1,508 @@
+#include "gui/widgets/Codec.h"
+#include "tests/TestWindows.h"
+#include "core/TextHelpers.h"
+#include "core/Globals.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/reports/Sheet1Report.h"
+#include "gui/reports/Sheet2Report.h"
+#include "gui/reports/WeeklyReport.h"
+#include "core/PlanRecord.h"
+#include "tests/ReportTestUtil.h"
+#include "gui/sheets/Sheet1Editor.h"
+#include "tests/TestUtil.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace homeplan;
+using namespace homeplan::report;
+using homeplan::test::kMarginDots;
+
+namespace {
+
+// Code page 932 bytes of a text.
+std::string B(const QString& s) { return ToSjis(s); }
+std::string B(const char* utf8) { return ToSjis(QString::fromUtf8(utf8)); }
+
+QString Lines(int n, const char* word) {
+    QStringList l;
+    for (int i = 1; i <= n; ++i) l << QStringLiteral("%1%2").arg(QString::fromUtf8(word)).arg(i);
+    return l.join(QStringLiteral("\r\n"));
+}
+
+QStringList PrintedLines(const LaidOutPage& page, const QString& item) {
+    const PlacedItem* p = page.Find(item);
+    QStringList out;
+    if (p)
+        for (const PlacedLine& l : p->lines) out << l.text;
+    return out;
+}
+
+class SheetReports : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { OpenWindows(); }
+    static void TearDownTestSuite() { CloseWindows(); }
+    void SetUp() override {
+        SetPreviewHook([this](const Report& r) { previewed.push_back(&r); });
+        plan = PlanRecord::Blank();
+    }
+    void TearDown() override { SetPreviewHook({}); }
+    std::vector<const Report*> previewed;
+    PlanRecord plan;
+};
+
+// The main window's menu item `name`, as the user chooses it.
+void Choose(const char* name) {
+    QAction* a = Windows().main->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+}
+
+} // namespace
+
+// Printing straight after start-up prints what untouched editors hold, each
+// print item its own sheet.
+TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
+    OpenWindows();
+    std::vector<const Report*> previewed;
+    SetPreviewHook([&](const Report& r) { previewed.push_back(&r); });
+    Choose("N4");
+    Choose("N5");
+    Choose("N6");
+    SetPreviewHook({});
+    ASSERT_EQ(previewed, (std::vector<const Report*>{&Windows().sheet1Report->QuickRep1, &Windows().sheet2Report->QuickRep1,
+                                                     &Windows().weeklyReport->QuickRep1}));
+    const LaidOutPage one = Windows().sheet1Report->QuickRep1.Layout();
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Kai")), QStringList{QString::fromUtf8("継続")});
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Nintei")), QStringList{QString::fromUtf8("認定済")});
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QR_RTxt21")),
+              (QStringList{QString::fromUtf8("利用者及び"), QString::fromUtf8("家族の生活に"),
+                           QString::fromUtf8("対する意向を"), QString::fromUtf8("踏まえた課題"),
+                           QString::fromUtf8("分析の結果")}));
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QR_RTxt11")), QStringList{QString::fromUtf8("要介護状態区分")});
+    EXPECT_TRUE(PrintedLines(one, QStringLiteral("QRRTxt_Name")).isEmpty());
+    EXPECT_TRUE(PrintedLines(one, QStringLiteral("QR_RTxt22")).isEmpty());
+    const LaidOutPage two = Windows().sheet2Report->QuickRep1.Layout();
+    for (int n = 9; n <= 12; ++n)
+        EXPECT_EQ(PrintedLines(two, QStringLiteral("QRlbl_%1").arg(n)), QStringList{QString::fromUtf8("○")});
+    EXPECT_TRUE(PrintedLines(two, QStringLiteral("QRRichText1")).isEmpty());
+    EXPECT_TRUE(PrintedLines(two, QStringLiteral("QRLabel20")).isEmpty());
+    EXPECT_EQ(PrintedLines(two, QStringLiteral("QRLabel17")), QStringList{QString::fromUtf8("作成年月日")});
+    const LaidOutPage week = Windows().weeklyReport->QuickRep1.Layout();
+    for (int k = 0; k < kCellCount; ++k) {
+        const PlacedItem* p = week.Find(QStringLiteral("QRLabel%1").arg(40 + k));
+        ASSERT_TRUE(p->lines.empty());
+        ASSERT_EQ(p->item->background, QColor(Qt::white));
+    }
+    CloseWindows();
+}
+
+TEST_F(SheetReports, Sheet1HeaderItemsLandWhereDesignedWithThePlanTexts) {
+    using namespace PlanField;
+    struct Case {
+        int field;
+        const char* item;
+        int band; // 0 page header, 1 title band
+        double x, y;
+    };
+    const Case cases[] = {
+        {UseReason, "QRLbl_Kai", 0, 832, 48},          {CertState, "QRLbl_Nintei", 0, 936, 48},
+        {ClientName, "QRRTxt_Name", 0, 96, 72},        {AuthorName, "QRLbl_Sakusei", 0, 232, 104},
+        {OfficeName, "QRLbl_Syamei", 0, 312, 136},     {OfficeAddress, "QRLbl_Jusyo", 0, 440, 136},
+        {BirthDate, "QRRTxt_Umare", 0, 368, 72},       {Address, "QRRTxt_Jusyo", 0, 560, 72},
+        {PlanDate, "QRRTxt_Keikakubi", 0, 224, 166},   {FirstPlanDate, "QRRTxt_Syokaibi", 0, 608, 166},
+        {CertDate, "QRRTxt_Ninteibi", 0, 72, 198},     {CertFrom, "QRRTxt_Kikan1", 0, 352, 198},
+        {CertUntil, "QRRTxt_Kikan2", 0, 515, 198},     {CareLevel, "QR_RTxt12", 1, 408, 13},
+        {BoardOpinion, "QR_RTxt32", 1, 128, 179},      {SupportReason, "QR_RTxt52", 1, 128, 410},
+        {Intentions, "QR_RTxt22", 1, 128, 56},         {AssistPolicy, "QR_RTxt42", 1, 128, 262},
+    };
+    int i = 0;
+    for (const Case& c : cases) plan.f[c.field] = B(QStringLiteral("V%1").arg(++i));
+    PrintPlan1(plan);
+    ASSERT_EQ(previewed.size(), 1u);
+    EXPECT_EQ(previewed[0], &Windows().sheet1Report->QuickRep1);
+    const Report& r = Windows().sheet1Report->QuickRep1;
+    const LaidOutPage page = r.Layout();
+    i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const PlacedItem* p = page.Find(QString::fromLatin1(c.item));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(PrintedLines(page, QString::fromLatin1(c.item)), QStringList{QStringLiteral("V%1").arg(++i)});
+        EXPECT_NEAR(p->rect.left(), kMarginDots + c.x, 1e-6);
+        EXPECT_NEAR(p->rect.top(), r.BandTop(c.band) + c.y, 1e-6);
+    }
+    EXPECT_NEAR(r.BandTop(1), kMarginDots + 219, 1e-6);
+}
+
+TEST_F(SheetReports, Sheet1SectionsKeepWhatFitsAndASecondFillLeavesNothingOfTheFirst) {
+    using namespace PlanField;
+    plan.f[CareLevel] = B(Lines(2, "要介護"));
+    plan.f[Intentions] = EscapeBreaks(B(Lines(5, "意向")));
+    plan.f[AssistPolicy] = EscapeBreaks(B(Lines(6, "方針")));
+    PrintPlan1(plan);
+    LaidOutPage page = Windows().sheet1Report->QuickRep1.Layout();
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt12")), QStringList{QString::fromUtf8("要介護1")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")).size(), 5);
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt42")).size(), 6);
+
+    plan.f[Intentions] = B("一行だけ");
+    PrintPlan1(plan);
+    page = Windows().sheet1Report->QuickRep1.Layout();
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")), QStringList{QString::fromUtf8("一行だけ")});
+}
+
+TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
+    test::ScopedWorkDir dir;
+    Choose("N4");
+    const Report& r = Windows().sheet1Report->QuickRep1;
+    const LaidOutPage page = r.Layout();
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel2")), QStringList{QString::fromUtf8("居宅サービス計画書（１）")});
+    const QString pdf = dir.file(QStringLiteral("s1.pdf"));
+    WritePdf({&r}, pdf);
+    const auto words = test::PdfWords(pdf, 1);
+
+    // The office caption, in the editor and on paper.
+    const QString office = QString::fromUtf8("居宅介護支援事業者・事業所名及び所在地");
+    auto* caption = FindControl<QLabel>(Windows().sheet1, QStringLiteral("Label4"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), office);
+    EXPECT_LE(caption->geometry().right(), FindControl<QWidget>(Windows().sheet1, QStringLiteral("Edit1"))->x());
+    const test::PdfWord* printed = test::FindWord(words, office);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_LT(printed->xMax, test::DotsToPt(kMarginDots + 312)) << "ends before the office name";
+
+    // Row 2's title: every character inside the title's frame, in the editor
+    // and on paper.
+    const QString title = QString::fromUtf8("利用者及び家族の生活に対する意向を踏まえた課題分析の結果");
+    auto* label = FindControl<QLabel>(Windows().sheet1, QStringLiteral("Label_2"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().remove(QLatin1Char('\n')), title);
+    const QFontMetricsF fm(label->font());
+    const QStringList editorLines = label->text().split(QLatin1Char('\n'));
+    for (const QString& line : editorLines) EXPECT_LE(fm.horizontalAdvance(line), label->width()) << line.toStdString();
+    EXPECT_LE(editorLines.size() * fm.lineSpacing(), label->height());
+    const QRect frame = FindControl<QWidget>(Windows().sheet1, QStringLiteral("Shape2"))->geometry();
+    EXPECT_TRUE(frame.contains(label->geometry()));
+    EXPECT_EQ(label->font().pixelSize(), FindControl<QLabel>(Windows().sheet1, QStringLiteral("Label_4"))->font().pixelSize())
+        << "the size of the other titles";
+
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt21")).join(QString()), title);
+    const QRectF box = page.Find(QStringLiteral("QRShape8"))->rect;
+    QString onPaper;
+    for (const test::PdfWord& w : words) {
+        const QPointF mid((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2);
+        if (!QRectF(test::DotsToPt(box.left()), test::DotsToPt(box.top()), test::DotsToPt(box.width()),
+                    test::DotsToPt(box.height()))
+                 .contains(mid))
+            continue;
+        onPaper += w.text;
+        EXPECT_LE(w.xMax, test::DotsToPt(box.right())) << w.text.toStdString();
+        EXPECT_LE(w.yMax, test::DotsToPt(box.bottom())) << w.text.toStdString();
+    }
+    EXPECT_EQ(onPaper, title);
+}
+
+TEST_F(SheetReports, Sheet1ConsentDateTakesTheEraOfThePrintingDay) {
+    test::ScopedWorkDir dir;
+    const Report& r = Windows().sheet1Report->QuickRep1;
+    struct Case {
+        QDate today;
+        const char* era;
+    } cases[] = {{QDate(2019, 4, 30), "平成"}, {QDate(2019, 5, 1), "令和"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.era);
+        SetPrintDateSource([&] { return c.today; });
+        Choose("N4");
+        SetPrintDateSource({});
+        const QString era = QString::fromUtf8(c.era);
+        const LaidOutPage page = r.Layout();
+        EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel16")),
+                  QStringList{era + QString::fromUtf8("　　  年　　 月 　   日")});
+        const QString pdf = dir.file(QStringLiteral("consent.pdf"));
+        WritePdf({&r}, pdf);
+        const auto words = test::PdfWords(pdf, 1);
+        // The era starts the date's box: the blanks for the year follow it.
+        const QRectF cell = page.Find(QStringLiteral("QRShape24"))->rect;
+        const test::PdfWord* w = nullptr;
+        for (const test::PdfWord& x : words)
+            if (x.text.startsWith(era)) w = &x;
+        ASSERT_NE(w, nullptr);
+        EXPECT_GT(w->xMin, test::DotsToPt(cell.left()));
+        EXPECT_LT(w->xMin, test::DotsToPt(cell.left()) + 12);
+        EXPECT_GT(w->yMin, test::DotsToPt(cell.top()));
+        EXPECT_LT(w->yMax, test::DotsToPt(cell.bottom()));
+        for (const char* other : {"平成", "令和"}) {
+            if (QString::fromUtf8(other) == era) continue;
+            for (const test::PdfWord& x : words) EXPECT_FALSE(x.text.contains(QString::fromUtf8(other)));
+        }
+    }
+}
+
+// The office name and address share a line up to the header's right edge.
+TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
+    test::ScopedWorkDir dir;
+    const QString nameChars = QString::fromUtf8("社会福祉法人見本福祉会指定居宅介護支援事業所北区梅田中央第一本部東西南北春夏秋冬一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉");
+    const QString addressChars = QString::fromUtf8("大阪府大阪市北区梅田一丁目二番三号見本ビル四階");
+    const QString address = addressChars.left(20);
+    const Report& r = Windows().sheet1Report->QuickRep1;
+    const double lineEnd = test::DotsToPt(kMarginDots + 985);
+    struct Case {
+        int nameLength;
+        bool moved;    // the address leaves its place at 440
+        bool smaller;  // both printed smaller than 11 pt
+        bool cut;      // the address is cut at the frame
+    } cases[] = {
+        {8, false, false, false},
+        {12, true, false, false},
+        {30, true, true, false},
+        {56, true, true, true},
+    };
+    double fullHeight = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameLength);
+        const QString name = nameChars.left(c.nameLength);
+        ASSERT_EQ(name.size(), c.nameLength);
+        Windows().sheet1->Edit1->setText(name);
+        Windows().sheet1->Edit2->setText(address);
+        Choose("N4");
+        const QString pdf = dir.file(QStringLiteral("office.pdf"));
+        WritePdf({&r}, pdf);
+        const auto words = test::PdfWords(pdf, 1);
+        const test::PdfWord* n = test::FindWord(words, name);
+        ASSERT_NE(n, nullptr);
+        const test::PdfWord* a = nullptr;
+        for (const test::PdfWord& w : words)
+            if (!w.text.isEmpty() && address.startsWith(w.text) && std::abs(w.yMin - n->yMin) < 2) a = &w;
+        ASSERT_NE(a, nullptr);
+        EXPECT_NEAR(n->xMin, test::DotsToPt(kMarginDots + 312), 0.5);
+        EXPECT_LE(n->xMax, a->xMin) << "the name overlaps the address";
+        EXPECT_LE(a->xMax, lineEnd + 0.5);
+        if (c.cut) {
+            EXPECT_LT(a->text.size(), address.size());
+            EXPECT_GT(a->xMax, lineEnd - 8) << "cut at the frame, not before it";
+        } else {
+            EXPECT_EQ(a->text, address);
+        }
+        if (c.moved) {
+            const double em = a->yMax - a->yMin;
+            EXPECT_GT(a->xMin - n->xMax, 0.5 * em) << "a full-width blank between them";
+            EXPECT_LT(a->xMin - n->xMax, 1.1 * em);
+        } else {
+            EXPECT_NEAR(a->xMin, test::DotsToPt(kMarginDots + 440), 0.5);
+            fullHeight = n->yMax - n->yMin;
+        }
+        EXPECT_NEAR(a->yMax, n->yMax, 0.01);
+        EXPECT_NEAR(n->yMax, test::DotsToPt(kMarginDots + 136 + 11 * 96.0 / 72), 1.5) << "on the row's rule";
+        if (c.smaller) {
+            EXPECT_LT(n->yMax - n->yMin, fullHeight - 0.3);
+            EXPECT_NEAR(n->yMax - n->yMin, a->yMax - a->yMin, 0.01) << "both the same size";
+            EXPECT_GE(n->yMax - n->yMin, fullHeight * 7 / 11 - 0.3) << "not below 7 pt";
+        } else {
+            EXPECT_NEAR(n->yMax - n->yMin, fullHeight, 0.01);
+        }
+    }
+    // A short name again prints exactly as at first.
+    Windows().sheet1->Edit1->setText(nameChars.left(8));
+    Choose("N4");
+    const LaidOutPage page = r.Layout();
+    EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->rect.left(), kMarginDots + 440);
+    EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->item->font, (ItemFont{Face::Mincho, Pt(11)}));
+    EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Syamei"))->item->font, (ItemFont{Face::Mincho, Pt(11)}));
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLbl_Jusyo")), QStringList{address});
+    Windows().sheet1->Edit1->setText(QString());
+    Windows().sheet1->Edit2->setText(QString());
+}
+
+// A wrapped label prints the lines that fit whole and nothing of the next.
+TEST_F(SheetReports, WeeklyLabelsLeaveNoSliverOfALineThatDoesNotFit) {
+    const QString longText = QString(40, QChar(0x6301)); // 持, wraps in any of the labels
+    plan.f[PlanField::Daily(3)] = ToSjis(longText);
+    plan.f[PlanField::Cell(3, PlanField::CellText)] = ToSjis(longText);
+    PrintWeekly(plan);
+    const Report& r = Windows().weeklyReport->QuickRep1;
+    const LaidOutPage page = r.Layout();
+    const double scale = 4.0;
+    const QImage img = r.Render(scale);
+    for (const char* name : {"QRLabel210", "QRLabel43"}) {
+        SCOPED_TRACE(name);
+        const PlacedItem* p = page.Find(QString::fromLatin1(name));
+        ASSERT_NE(p, nullptr);
+        ASSERT_FALSE(p->lines.empty());
+        EXPECT_EQ(p->lines.size(), 1u);
+        const double firstBottom = p->lines[0].rect.bottom();
+        ASSERT_LT(firstBottom + 1, p->rect.bottom()) << "room for a sliver to show";
+        auto inkIn = [&](double top, double bottom) {
+            int ink = 0;
+            for (int y = int(std::ceil(top * scale)); y < int(bottom * scale); ++y)
+                for (int x = int(std::ceil((p->rect.left() + 1) * scale)); x < int((p->rect.right() - 1) * scale); ++x)
+                    if (qGray(img.pixel(x, y)) < 160) ++ink;
+            return ink;
+        };
+        EXPECT_GT(inkIn(p->rect.top(), firstBottom), 0) << "the first line is printed";
+        EXPECT_EQ(inkIn(firstBottom + 0.25, p->rect.bottom() - 0.25), 0) << "nothing of the second line";
+    }
+}
+
+TEST_F(SheetReports, Sheet2ItemsComeFromTheirFieldsAndPrintAsPlainText) {
+    using namespace PlanField;
+    plan.f[PlanDate] = B("平成19年12月17日");
+    const double textX[7] = {24, 164, 340, 520, 732, 828, 924};
+    const double textY[4] = {92, 228, 364, 500};
+    for (int n = 1; n <= 28; ++n) plan.f[Sheet2Memo(n)] = B(QStringLiteral("M%1").arg(n));
+    for (int n = 1; n <= 12; ++n) plan.f[Sheet2Edit(n)] = B(QStringLiteral("E%1").arg(n));
+    for (int n = 19; n <= 22; ++n) plan.f[Sheet2Mark(n)] = n % 2 ? B("○") : std::string();
+    plan.f[PlanField::ClientName] = B("<b>x</b>");
+    PrintPlan2(plan);
+    ASSERT_EQ(previewed.size(), 1u);
+    const Report& r = Windows().sheet2Report->QuickRep1;
+    const LaidOutPage page = r.Layout();
+    const double body = r.BandTop(1);
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRRT_Name")), QStringList{QStringLiteral("<b>x</b>")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel20")), QStringList{QString::fromUtf8("平成19年12月17日")});
+    for (int t = 0; t < 7; ++t)
+        for (int row = 0; row < 4; ++row) {
+            const int n = 4 * t + row + 1;
+            const QString item = QStringLiteral("QRRichText%1").arg(n);
+            SCOPED_TRACE(item.toStdString());
+            EXPECT_EQ(PrintedLines(page, item), QStringList{QStringLiteral("M%1").arg(n)});
+            EXPECT_EQ(page.Find(item)->rect.topLeft(), QPointF(kMarginDots + textX[t], body + textY[row]));
+        }
+    // Period columns: labels 1-4, 5-8 and 13-16 take Edit1-4, 5-8 and 9-12.
+    const int editOf[17] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 9, 10, 11, 12};
+    for (int l : {1, 4, 5, 8, 13, 16})
+        EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_%1").arg(l)), QStringList{QStringLiteral("E%1").arg(editOf[l])});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_9")), QStringList{QString::fromUtf8("○")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_10")), QStringList{});
+    EXPECT_EQ(page.Find(QStringLiteral("QRlbl_13"))->rect, QRectF(kMarginDots + 998, body + 152, 30, 17));
+
+    // A second fill leaves nothing of the first.
+    PlanRecord second = PlanRecord::Blank();
+    second.f[Sheet2Memo(13)] = EscapeBreaks(B(Lines(12, "行")));
+    PrintPlan2(second);
+    const LaidOutPage again = r.Layout();
+    EXPECT_TRUE(PrintedLines(again, QStringLiteral("QRRT_Name")).isEmpty());
+    EXPECT_TRUE(PrintedLines(again, QStringLiteral("QRRichText1")).isEmpty());
+    // The box holds 9 lines of 9 pt Mincho and drops the rest.
+    const QStringList service = PrintedLines(again, QStringLiteral("QRRichText13"));
+    EXPECT_EQ(service.size(), 9);
+    EXPECT_EQ(service.value(0), QString::fromUtf8("行1"));
+}
+
+TEST_F(SheetReports, Sheet2PdfPutsTheTextWhereTheLayoutSays) {
+    test::ScopedWorkDir dir;
+    plan.f[PlanField::Sheet2Memo(6)] = "GOAL";
+    plan.f[PlanField::Sheet2Edit(9)] = "P9";
+    plan.f[PlanField::ClientName] = B("<b>山田</b>");
+    PrintPlan2(plan);
+    const Report& r = Windows().sheet2Report->QuickRep1;
+    const QString pdf = dir.file(QStringLiteral("s2.pdf"));
+    WritePdf({&r}, pdf);
+    const auto words = test::PdfWords(pdf, 1);
+    const LaidOutPage page = r.Layout();
+    struct Case {
+        const char* word;
+        const char* item;
+    };
+    for (const Case& c : {Case{"<b>山田</b>", "QRRT_Name"}, Case{"GOAL", "QRRichText6"}, Case{"P9", "QRlbl_13"},
+                          Case{"居宅サービス計画書（２）", "QRLabel1"}}) {
+        SCOPED_TRACE(c.item);
+        const test::PdfWord* w = test::FindWord(words, QString::fromUtf8(c.word));
+        ASSERT_NE(w, nullptr);
+        const QRectF line = page.Find(QString::fromLatin1(c.item))->lines.at(0).rect;
+        EXPECT_NEAR(w->xMin, test::DotsToPt(line.left()), 0.5);
+        EXPECT_NEAR(w->yMin, test::DotsToPt(line.top()), 2.0);
+        EXPECT_NEAR(w->xMax, test::DotsToPt(line.right()), 1.0);
+    }
+    // The title stands 400 dots from the paper's left edge and 44 from its top.
+    EXPECT_NEAR(test::FindWord(words, QString::fromUtf8("居宅サービス計画書（２）"))->xMin, 300, 0.5);
+}
+
+TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
+    using namespace PlanField;
+    AppSettingsData colours;
+    colours.PrintFillColor = 65280; // green
+    colours.PrintTextColor = 255;   // red
+    struct Cell {
+        int k;
+        const char* text;
+        std::int32_t color, fontColor;
+        int size; // 0 full, 1 upper half, 2 lower half
+    };
+    const Cell cells[] = {
+        {5, "訪問介護", 65535, kColorWindowText, 2}, // Monday row 6, lower half
+        {30, "通所", 12345678, 0, 1},                // Tuesday row 7, upper half
+        {100, "白", kColorWhite, 255, 0},            // Friday row 5, full
+    };
+    for (const Cell& c : cells) {
+        WeekCellState s = plan.cell(c.k);
+        s.Text = B(c.text);
+        s.Color = c.color;
+        s.FontColor = c.fontColor;
+        if (c.size) s.Height = 8;
+        if (c.size == 2) s.Top += 9;
+        plan.setCell(c.k, s);
+    }
+    plan.f[Daily(1)] = B("起床");
+    plan.f[Daily(24)] = B("就寝");
+    plan.f[PlanDate] = B("平成20年1月5日");
+    plan.f[OtherServices] = EscapeBreaks(B("月1回受診\r\n福祉用具貸与"));
+    plan.f[ClientName] = B("山田太郎");
+    FillWeeklyItems(*Windows().weeklyReport, plan, colours);
+
+    const Report& r = Windows().weeklyReport->QuickRep1;
+    const double body = r.BandTop(1);
+    LaidOutPage page = r.Layout();
+    struct Expect {
+        int k;
+        double top, height, font;
+        QColor background, color;
+    };
+    const Expect expects[] = {
+        {5, 19 * 6 + 26, 8, 7, QColor(0, 255, 0), QColor(255, 0, 0)},
+        {30, 19 * 7 + 18, 8, 7, QColor(0, 255, 0), Qt::black},
+        {100, 19 * 5 + 18, 16, 12, Qt::white, QColor(255, 0, 0)},
+        {0, 19 * 1 + 18, 16, 12, Qt::white, QColor(255, 0, 0)}, // untouched: window-text colour
+    };
+    for (const Expect& e : expects) {
+        const QString name = QStringLiteral("QRLabel%1").arg(40 + e.k);
+        SCOPED_TRACE(name.toStdString());
+        const PlacedItem* p = page.Find(name);
+        EXPECT_EQ(p->rect, QRectF(kMarginDots + 116 + 103 * (e.k / 24), body + e.top, 97, e.height));
+        EXPECT_EQ(p->item->font.dots, e.font);
+        EXPECT_EQ(p->item->background, e.background);
+        EXPECT_EQ(p->item->color, e.color);
+    }
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel45")), QStringList{QString::fromUtf8("訪問介護")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel208")), QStringList{QString::fromUtf8("起床")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel231")), QStringList{QString::fromUtf8("就寝")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel16")),
+              (QStringList{QString::fromUtf8("月1回受診"), QString::fromUtf8("福祉用具貸与")}));
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel3")), QStringList{QString::fromUtf8("山田太郎")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel39")), QStringList{QString::fromUtf8("平成20年1月5日")});
+
+    // On paper: the lower-half cell is white in its upper half and green in
+    // its lower half; its frame is unchanged.
+    const QImage img = r.Render(2.0);
+    auto px = [&](double x, double y) { return img.pixelColor(int((kMarginDots + x) * 2), int((body + y) * 2)); };
+    EXPECT_EQ(px(120, 19 * 6 + 20), QColor(Qt::white));
+    EXPECT_EQ(px(120, 19 * 6 + 30), QColor(0, 255, 0));
+    EXPECT_EQ(px(112.5, 19 * 6 + 25), QColor(Qt::black)); // the day column's left edge
+
+    // A second run with an empty plan leaves nothing of the first.
+    FillWeeklyItems(*Windows().weeklyReport, PlanRecord::Blank(), colours);
+    page = r.Layout();
+    for (int k : {5, 30, 100}) {
+        const PlacedItem* p = page.Find(QStringLiteral("QRLabel%1").arg(40 + k));
+        EXPECT_TRUE(p->lines.empty() || p->lines[0].text.isEmpty());
+        EXPECT_EQ(p->rect.height(), 16);
+        EXPECT_EQ(p->item->font.dots, 12);
+        EXPECT_EQ(p->item->background, QColor(Qt::white));
+        EXPECT_EQ(p->item->color, QColor(255, 0, 0));
+    }
+    EXPECT_TRUE(PrintedLines(page, QStringLiteral("QRLabel208")).join(QString()).isEmpty());
+}

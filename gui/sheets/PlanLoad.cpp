@@ -1,0 +1,121 @@
+#include "gui/sheets/PlanLoad.h"
+
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/MsgBox.h"
+#include "core/TextHelpers.h"
+#include "core/Globals.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/sheets/EditorControls.h"
+#include "core/PlanFile.h"
+#include "gui/sheets/PlanSave.h"
+#include "core/Prefs.h"
+#include "gui/sheets/Sheet1Editor.h"
+#include "gui/sheets/Sheet2Editor.h"
+#include "gui/sheets/WeeklyGridEditor.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+using namespace homeplan;
+using namespace homeplan::PlanField;
+
+namespace {
+
+struct Assignment {
+    QWidget* control;
+    QString text;
+};
+
+void Assign(const Assignment& a) {
+    // The client and author boxes take the stored text as it is: their
+    // master lookups must not run and overwrite what the record holds.
+    if (auto* combo = qobject_cast<QComboBox*>(a.control)) {
+        QSignalBlocker blockCombo(combo);
+        std::optional<QSignalBlocker> blockEdit;
+        if (combo->lineEdit()) blockEdit.emplace(combo->lineEdit());
+        SetControlText(combo, a.text);
+        return;
+    }
+    SetControlText(a.control, a.text);
+    // A long text shows its beginning, not its end.
+    if (auto* edit = qobject_cast<QLineEdit*>(a.control)) edit->setCursorPosition(0);
+}
+
+} // namespace
+
+void LoadRecordIntoEditors(const PlanRecord& r) {
+    // Everything that can fail happens before the first assignment.
+    CheckPlanRecord(r);
+    if (!Windows().weekly) throw CoreError(std::string(kSheet3Title) + " の画面がありません。");
+
+    std::vector<Assignment> plan;
+    plan.reserve(18 + 44 + 25);
+    for (const Sheet1Field& sf : kSheet1Fields) {
+        QWidget* w = RequireControl(Windows().sheet1, kSheet1Title, QString::fromLatin1(sf.control));
+        const std::string& v = r.f[sf.index];
+        plan.push_back({w, FromSjis(sf.encoding == FieldEncoding::Escaped ? UnescapeBreaks(v) : v)});
+    }
+    for (int n = 1; n <= 28; ++n)
+        plan.push_back({RequireControl(Windows().sheet2, kSheet2Title, Numbered("Memo", n)),
+                        FromSjis(UnescapeBreaks(r.f[Sheet2Memo(n)]))});
+    for (int n = 1; n <= 12; ++n)
+        plan.push_back({RequireControl(Windows().sheet2, kSheet2Title, Numbered("Edit", n)),
+                        FromSjis(r.f[Sheet2Edit(n)])});
+    for (int n = 19; n <= 22; ++n)
+        plan.push_back({RequireControl(Windows().sheet2, kSheet2Title, Numbered("Label", n)),
+                        FromSjis(r.f[Sheet2Mark(n)])});
+    std::vector<Assignment> weekly;
+    for (int n = 1; n <= 24; ++n)
+        weekly.push_back({RequireControl(Windows().weekly, kSheet3Title, Numbered("Edit", n)),
+                          FromSjis(r.f[Daily(n)])});
+    weekly.push_back({RequireControl(Windows().weekly, kSheet3Title, QStringLiteral("Memo1")),
+                      FromSjis(UnescapeBreaks(r.f[OtherServices]))});
+
+    for (const Assignment& a : plan) Assign(a);
+    for (int k = 0; k < kCellCount; ++k) {
+        WeekCellState s = r.cell(k);
+        Windows().weekly->SetCellState(k, s);
+        WeekSnapshot.CellSize[k] = CellSizeOf(s.Top, s.Height);
+    }
+    for (const Assignment& a : weekly) Assign(a);
+
+    CurrentClientName = r.f[ClientName];
+    ChosenPlanDate = r.f[PlanDate];
+    RememberPlanInHand();
+    PlanModified = false;
+}
+
+ListedLoad LoadListedPlan(QWidget* parent, const std::string& path, const PlanListEntry& entry) {
+    std::optional<FoundRecord> found = LocatePlanRecord(path, entry);
+    if (!found) {
+        msg::Info(parent, U("「%1」の作成日「%2」の計画データがファイルにありません。")
+                              .arg(FromSjis(entry.name), FromSjis(entry.date)));
+        return ListedLoad::Missing;
+    }
+    if (found->unfinished &&
+        !msg::YesNo(parent, U("この記録（%1 行目）は保存が途中で切れた記録です。\n"
+                              "最後の項目が欠けているおそれがあります。読み込みますか？")
+                                .arg(found->line)))
+        return ListedLoad::Declined;
+    LoadRecordIntoEditors(found->record);
+    RememberPlanFile(path);
+    return ListedLoad::Loaded;
+}
+
+// "3, 7, 12 行目" with at most 20 numbers.
+QString LineList(const std::vector<long>& lines) {
+    QStringList parts;
+    const std::size_t shown = std::min<std::size_t>(lines.size(), 20);
+    for (std::size_t i = 0; i < shown; ++i) parts << QString::number(lines[i]);
+    QString text = parts.join(QStringLiteral(", ")) + U(" 行目");
+    if (lines.size() > shown) text += U("（ほか %1 行）").arg(lines.size() - shown);
+    return text;
+}

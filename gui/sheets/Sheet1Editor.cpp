@@ -1,0 +1,427 @@
+#include "gui/sheets/Sheet1Editor.h"
+
+#include "core/MasterLine.h"
+#include "gui/widgets/Codec.h"
+#include "core/CoreError.h"
+#include "gui/widgets/InputMode.h"
+#include "gui/widgets/MsgBox.h"
+#include "core/SafeFile.h"
+#include "core/TextHelpers.h"
+#include "core/Globals.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/sheets/PhraseHook.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <optional>
+
+using namespace homeplan;
+
+
+namespace {
+
+// The property of a name box holding the name the sheet was last filled for.
+constexpr const char* kNameInHand = "nameInHand";
+
+const char* const kClientFile = "Riyou.txt";
+const char* const kAuthorFile = "Jisya.txt";
+
+struct ShapeBox {
+    const char* name;
+    int x, y, w, h;
+};
+
+// Rules under the header rows and the frame of the sheet number.
+const ShapeBox kHeaderShapes[] = {
+    {"Shape1", 8, 18, 49, 25},     {"Shape12", 8, 96, 193, 1},    {"Shape13", 240, 96, 193, 1},
+    {"Shape14", 440, 96, 353, 1},  {"Shape15", 8, 128, 313, 1},   {"Shape16", 8, 160, 785, 1},
+    {"Shape17", 8, 192, 353, 1},   {"Shape18", 424, 192, 369, 1}, {"Shape19", 8, 224, 209, 1},
+    {"Shape20", 248, 224, 393, 1},
+};
+
+struct FixedCaption {
+    const char* name;
+    int x, y;
+    const char* caption;
+    int fontPx;
+};
+
+const FixedCaption kHeaderCaptions[] = {
+    {"Label1", 16, 24, "第１表", 13},
+    {"Label2", 8, 80, "利用者氏名", 13},
+    {"Label7", 192, 80, "殿", 13},
+    {"Label8", 240, 80, "生年月日", 13},
+    {"Label9", 440, 80, "住所", 13},
+    {"Label3", 8, 112, "居宅サービス作成者氏名", 13},
+    {"Label4", 8, 144, "居宅介護支援事業者・事業所名及び所在地", 13},
+    {"Label5", 8, 176, "居宅サービス計画作成（変更）日", 13},
+    {"Label11", 424, 176, "初回居宅サービス計画作成日", 13},
+    {"Label6", 8, 208, "認定日", 13},
+    {"Label10", 248, 208, "認定の有効期間", 13},
+    {"Label20", 480, 208, "～", 16},
+};
+
+struct Box {
+    int x, y, w, h;
+};
+
+// The five sections: title label and its frame, memo and its frame.
+struct Section {
+    const char* label;
+    Box labelBox;
+    int labelPx;
+    const char* title; // lines joined by "\n"
+    const char* titleFrame;
+    Box titleBox;
+    const char* memo;
+    Box memoBox;
+    const char* contentFrame;
+    Box contentBox;
+    bool whiteBackground;
+    int maxLines; // 0: no limit
+};
+
+// clang-format off
+const Section kSections[5] = {
+    {"Label_1", {16, 248, 233, 20}, 13, "要介護状態区分",
+     "Shape11", {8, 240, 249, 33}, "Memo_1", {264, 248, 529, 20}, "Shape10", {256, 240, 544, 33},
+     false, 0},
+    {"Label_2", {16, 288, 81, 65}, 13, "利用者及び\n家族の生活に\n対する意向を\n踏まえた課題\n分析の結果",
+     "Shape2", {8, 280, 97, 81}, "Memo_2", {112, 288, 681, 65}, "Shape3", {104, 280, 697, 81},
+     true, 5},
+    {"Label_3", {16, 374, 81, 45}, 11, "介護認定審査会\nの意見及び\nサービスの\n種類の指定",
+     "Shape5", {8, 368, 97, 57}, "Memo_3", {112, 376, 681, 41}, "Shape4", {104, 368, 697, 57},
+     true, 3},
+    {"Label_4", {16, 440, 81, 81}, 13, "総合的な援助\nの方針",
+     "Shape7", {8, 432, 97, 97}, "Memo_4", {112, 440, 681, 81}, "Shape6", {103, 432, 697, 97},
+     true, 6},
+    {"Label_5", {16, 544, 81, 25}, 11, "生活援助中心\n型の算定理由",
+     "Shape8", {8, 536, 97, 41}, "Memo_5", {112, 544, 681, 25}, "Shape9", {104, 536, 697, 41},
+     false, 0},
+};
+// clang-format on
+
+// The phrases each row takes in; rows 1 and 5 have none of their own.
+const std::optional<PhraseKind> kPhraseKinds[5] = {std::nullopt, PhraseKind::Intentions,
+                                                   PhraseKind::BoardOpinion,
+                                                   PhraseKind::AssistPolicy, std::nullopt};
+
+QString Name(const char* n) {
+    return QString::fromLatin1(n);
+}
+
+// The master files are read only here; a file that is not there gives no
+// names and no message.
+QStringList NamesOfMaster(const char* file, int field) {
+    QStringList names;
+    if (!QFile::exists(Name(file))) return names;
+    std::string text;
+    try {
+        text = ReadWholeFile(file);
+    } catch (const CoreError&) {
+        return names;
+    }
+    ForEachLine(text, [&](std::string_view line) { names << FromSjis(CsvField(line, field)); });
+    return names;
+}
+
+// The line of the master whose field n is `name`, or the empty text when
+// there is none (a name still being typed, a missing file, a name that the
+// code page cannot hold).
+std::string MasterLineOf(const char* file, const QString& name, int n) {
+    if (name.isEmpty() || !QFile::exists(Name(file))) return {};
+    SjisResult key = EncodeSjis(name);
+    if (!key.ok()) return {};
+    try {
+        return FindMasterLine(file, key.bytes, n);
+    } catch (const CoreError&) {
+        return {};
+    }
+}
+
+QPalette ButtonFaceBase(QWidget* w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    return pal;
+}
+
+} // namespace
+
+Sheet1Editor::Sheet1Editor() {
+    setObjectName(QStringLiteral("F_Keikaku1"));
+    setWindowTitle(U("居宅サービス計画書（１）"));
+    setFont(GothicFont(12));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    BuildHeader();
+    BuildSections();
+
+    setTabOrder(Memo[1], Memo[2]);
+    setTabOrder(Memo[2], Memo[3]);
+    setTabOrder(Memo[3], Memo[4]);
+    setTabOrder(Memo[4], Memo[0]);
+    setTabOrder(Memo[0], ComboBox1);
+    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(ComboBox2, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, DateTimePicker1);
+    setTabOrder(DateTimePicker1, DateTimePicker2);
+    Memo[1]->setFocus();
+
+    FormCreate();
+
+    // Every change the user makes marks the plan as changed; the loader
+    // clears the mark after it has filled the sheet.
+    auto modified = [] { PlanModified = true; };
+    for (LimitedMemo* m : Memo)
+        connect(m, &QPlainTextEdit::textChanged, this, modified);
+    connect(ComboBox1, &QComboBox::editTextChanged, this, modified);
+    connect(ComboBox2, &QComboBox::editTextChanged, this, modified);
+    connect(Edit1, &QLineEdit::textChanged, this, modified);
+    connect(Edit2, &QLineEdit::textChanged, this, modified);
+}
+
+void Sheet1Editor::BuildHeader() {
+    for (const ShapeBox& s : kHeaderShapes)
+        new OutlineShape(this, Name(s.name), s.x, s.y, s.w, s.h);
+    new OutlineShape(this, QStringLiteral("Shape21"), 648, 42, 41, 25, Qt::white);
+    new OutlineShape(this, QStringLiteral("Shape22"), 720, 42, 57, 25, Qt::white);
+    for (const FixedCaption& c : kHeaderCaptions)
+        MakeLabel(this, Name(c.name), c.x, c.y, U(c.caption), GothicFont(c.fontPx));
+
+    const QFont f13 = GothicFont(13);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(80, 75, 105, 21);
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setGeometry(160, 107, 137, 21);
+    SetUpNameBox(ComboBox1, &Sheet1Editor::ComboBox1Change);
+    SetUpNameBox(ComboBox2, &Sheet1Editor::ComboBox2Change);
+
+    Label15 = MakeLabel(this, QStringLiteral("Label15"), 312, 80, QString(), f13);
+    Label12 = MakeLabel(this, QStringLiteral("Label12"), 480, 80, QString(), f13);
+    Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 280, 144, 150, 13, GothicFont(12), true);
+    Edit2 = MakeEdit(this, QStringLiteral("Edit2"), 440, 144, 353, 13, GothicFont(12), true);
+    Label16 =
+        MakeLabel(this, QStringLiteral("Label16"), 216, 176, QString(), MinchoFont(12), 121, 17);
+    Label17 =
+        MakeLabel(this, QStringLiteral("Label17"), 600, 176, QString(), MinchoFont(12), 120, 17);
+    Label18 = MakeLabel(this, QStringLiteral("Label18"), 56, 208, QString(), f13);
+    Label19 = MakeLabel(this, QStringLiteral("Label19"), 352, 208, QString(), f13, 120, 13);
+    Label21 = MakeLabel(this, QStringLiteral("Label21"), 504, 208, QString(), f13, 120, 13);
+    Label13 = MakeLabel(this, QStringLiteral("Label13"), 656, 48, U("継続"), f13, 25, 13);
+    Label14 = MakeLabel(this, QStringLiteral("Label14"), 728, 48, U("認定済"), f13, 41, 13);
+
+    // The pickers are only their drop-down buttons: the sheet holds the
+    // chosen dates as era texts in the labels beside them.
+    auto makePicker = [this](const char* name, int x) {
+        auto* p = new QDateEdit(QDate::currentDate(), this);
+        p->setObjectName(Name(name));
+        p->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        p->setCalendarPopup(true);
+        p->setMinimumDate(QDate(1868, 1, 1)); // the first day an era name exists for
+        p->setGeometry(x, 172, 18, 17);
+        return p;
+    };
+    DateTimePicker1 = makePicker("DateTimePicker1", 344);
+    DateTimePicker2 = makePicker("DateTimePicker2", 728);
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &Sheet1Editor::DateTimePicker1Change);
+    connect(DateTimePicker2, &QDateEdit::dateChanged, this, &Sheet1Editor::DateTimePicker2Change);
+}
+
+void Sheet1Editor::HookCalendars() {
+    // Picking the date the picker already shows still sets the label. The
+    // calendars are built on the first opening, not while the hidden window
+    // is created.
+    if (calendarsHooked_) return;
+    calendarsHooked_ = true;
+    connect(DateTimePicker1->calendarWidget(), &QCalendarWidget::clicked, this,
+            &Sheet1Editor::DateTimePicker1Change);
+    connect(DateTimePicker2->calendarWidget(), &QCalendarWidget::clicked, this,
+            &Sheet1Editor::DateTimePicker2Change);
+}
+
+void Sheet1Editor::SetUpNameBox(QComboBox* box, void (Sheet1Editor::*lookup)()) {
+    box->setEditable(true);
+    box->setFont(GothicFont(13));
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr); // completion below, in list order
+    box->setPalette(ButtonFaceBase(box));
+    box->lineEdit()->installEventFilter(this);
+    QLineEdit* edit = box->lineEdit();
+    // Typing: a typed beginning of a name in the list becomes the first such
+    // name, the completed part selected, and counts as picking it.
+    connect(edit, &QLineEdit::textEdited, this, [this, box, edit, lookup](const QString& typed) {
+        bool grew = !deleting_ && !typed.isEmpty() && edit->cursorPosition() == typed.size();
+        deleting_ = false;
+        if (grew) {
+            for (int i = 0; i < box->count(); ++i) {
+                const QString name = box->itemText(i);
+                if (!name.startsWith(typed, Qt::CaseInsensitive)) continue;
+                if (name != typed) {
+                    edit->setText(name);
+                    edit->setSelection(static_cast<int>(typed.size()),
+                                       static_cast<int>(name.size() - typed.size()));
+                }
+                break;
+            }
+        }
+        (this->*lookup)();
+    });
+    // A pick from the list looks the name up. The box also reports its text
+    // as picked when it merely loses the focus; the name the sheet was
+    // filled for (or loaded with) is not looked up again.
+    box->installEventFilter(this);
+    connect(box, &QComboBox::textActivated, this, [this, box, lookup](const QString& text) {
+        if (text == box->property(kNameInHand).toString()) return;
+        (this->*lookup)();
+    });
+}
+
+bool Sheet1Editor::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) {
+        // Entering a name box takes its text as the name in hand (a loaded
+        // plan's name included); coming back from the list does not.
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (box && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            box->setProperty(kNameInHand, box->currentText());
+    }
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        deleting_ = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+                    k->matches(QKeySequence::Cut);
+    } else if (e->type() == QEvent::InputMethod) {
+        deleting_ = false; // a committed text is typing
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void Sheet1Editor::BuildSections() {
+    for (int i = 0; i < 5; ++i) {
+        const Section& s = kSections[i];
+        new OutlineShape(this, Name(s.titleFrame), s.titleBox.x, s.titleBox.y, s.titleBox.w,
+                     s.titleBox.h);
+        new OutlineShape(this, Name(s.contentFrame), s.contentBox.x, s.contentBox.y, s.contentBox.w,
+                     s.contentBox.h);
+        // A title of several lines keeps all of them in sight where the font
+        // draws its lines a little taller than designed: the label reaches
+        // down to the inside of its frame.
+        const int titleHeight =
+            std::max(s.labelBox.h, s.titleBox.y + s.titleBox.h - 1 - s.labelBox.y);
+        TitleLabel[i] = MakeLabel(this, Name(s.label), s.labelBox.x, s.labelBox.y, QString(),
+                                  GothicFont(s.labelPx), s.labelBox.w, titleHeight);
+        // Rows 2 to 4 are stored with their line breaks folded.
+        bool folds = s.maxLines > 0;
+        Memo[i] = new LimitedMemo(this, Name(s.memo), s.memoBox.x, s.memoBox.y, s.memoBox.w,
+                                  s.memoBox.h, GothicFont(13), s.maxLines, folds);
+        QPalette pal = Memo[i]->palette();
+        pal.setColor(QPalette::Base,
+                     s.whiteBackground ? QColor(Qt::white) : pal.color(QPalette::Button));
+        Memo[i]->setPalette(pal);
+        RequestHiraganaOnFocus(Memo[i]);
+        InstallPhraseHook(Memo[i], kPhraseKinds[i] ? PhraseCategory(*kPhraseKinds[i]) : "");
+    }
+}
+
+void Sheet1Editor::FormCreate() {
+    SetOuterGeometry(this, AppSettings.Sheet1Left, AppSettings.Sheet1Top, 824, 621);
+    for (int i = 0; i < 5; ++i) {
+        SetCaption(TitleLabel[i], U(kSections[i].title));
+        Memo[i]->clear();
+    }
+}
+
+void Sheet1Editor::showEvent(QShowEvent* e) {
+    HookCalendars();
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+void Sheet1Editor::FormActivate() {
+    // The lists follow the files; the texts in the boxes stay as they are.
+    auto refill = [](QComboBox* box, const QStringList& names) {
+        const QString text = box->currentText();
+        QSignalBlocker block(box);
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+    };
+    refill(ComboBox1, NamesOfMaster(kClientFile, 2));
+    refill(ComboBox2, NamesOfMaster(kAuthorFile, 3));
+}
+
+void Sheet1Editor::ComboBox1Change() {
+    ComboBox1->setProperty(kNameInHand, ComboBox1->currentText());
+    const std::string line = MasterLineOf(kClientFile, ComboBox1->currentText(), 2);
+    if (line.empty()) return;
+    const std::vector<std::string> f = homeplan::SplitMasterLine(line);
+    if (f.size() < 11) return;
+    // Every value is worked out first: a line that does not hold what a
+    // client line holds changes nothing on the sheet.
+    std::string birth, certified, from, to;
+    try {
+        birth = ToEraDate(f[2]);
+        certified = ToEraDate(f[6]);
+        from = ToEraDate(f[7]);
+        to = ToEraDate(f[8]);
+    } catch (const CoreError&) {
+        return;
+    }
+    SetCaption(Label12, FromSjis(f[3]));
+    SetCaption(Label13, FromSjis(f[4]));
+    SetCaption(Label14, FromSjis(f[5]));
+    SetCaption(Label15, FromSjis(birth));
+    SetCaption(Label18, FromSjis(certified));
+    SetCaption(Label19, FromSjis(from));
+    SetCaption(Label21, FromSjis(to));
+    Memo[0]->setPlainText(FromSjis(f[9]));
+    Memo[4]->setPlainText(FromSjis(f[10]));
+    CurrentClientName = f[1];
+    PlanModified = true;
+}
+
+void Sheet1Editor::ComboBox2Change() {
+    ComboBox2->setProperty(kNameInHand, ComboBox2->currentText());
+    const std::string line = MasterLineOf(kAuthorFile, ComboBox2->currentText(), 3);
+    if (line.empty()) return;
+    const std::vector<std::string> f = homeplan::SplitMasterLine(line);
+    if (f.size() < 2) return;
+    Edit1->setText(FromSjis(f[0]));
+    Edit2->setText(FromSjis(f[1]));
+}
+
+namespace {
+
+void SetEraCaption(QWidget* parent, QLabel* label, QDate date) {
+    try {
+        const std::string shortDate = ToSjis(date.toString(QStringLiteral("yyyy/MM/dd")));
+        SetCaption(label, FromSjis(ToEraDate(shortDate)));
+        PlanModified = true;
+    } catch (const std::exception& e) {
+        msg::ReportError(parent, e);
+    }
+}
+
+} // namespace
+
+void Sheet1Editor::DateTimePicker1Change() {
+    SetEraCaption(this, Label16, DateTimePicker1->date());
+}
+void Sheet1Editor::DateTimePicker2Change() {
+    SetEraCaption(this, Label17, DateTimePicker2->date());
+}
+
+void Sheet1Editor::done(int r) {
+    AppSettings.Sheet1Top = y();
+    AppSettings.Sheet1Left = x();
+    QDialog::done(r);
+}

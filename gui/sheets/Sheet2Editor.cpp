@@ -1,0 +1,255 @@
+#include "gui/sheets/Sheet2Editor.h"
+
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/InputMode.h"
+#include "core/Globals.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/sheets/PhraseHook.h"
+#include "gui/sheets/PeriodPicker.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <optional>
+
+using namespace homeplan;
+
+
+namespace {
+
+// What a column holds: memos, period fields or the insurance marks.
+enum class Kind { Text, Period, Mark };
+
+struct Column {
+    const char* header; // caption of the lower header row (nullptr: first column)
+    int cellX, cellW;   // the ruled cell
+    int ctrlX, ctrlW;   // the controls inside it
+    Kind kind;
+};
+
+// Columns 2 to 5 sit under "援助目標", columns 6 to 11 under "援助内容".
+// clang-format off
+const Column kColumns[11] = {
+    {nullptr,        8,   122, 12,  115, Kind::Text},   // needs
+    {"長期目標",     129, 120, 132, 115, Kind::Text},
+    {"期間",         248, 41,  252, 34,  Kind::Period},
+    {"短期目標",     288, 120, 290, 115, Kind::Text},
+    {"期間",         407, 41,  410, 34,  Kind::Period},
+    {"サービス内容", 447, 173, 454, 160, Kind::Text},
+    {"*1",           619, 25,  620, 22,  Kind::Mark},
+    {"サービス種別", 643, 94,  648, 84,  Kind::Text},
+    {"*2",           736, 81,  739, 76,  Kind::Text},   // provider office
+    {"頻度",         816, 49,  819, 44,  Kind::Text},
+    {"期間",         864, 40,  868, 34,  Kind::Period},
+};
+// clang-format on
+
+// The phrases of the text columns in order; the provider office has none.
+const std::optional<PhraseKind> kTextPhrases[7] = {
+    PhraseKind::Needs,          PhraseKind::LongTermGoal, PhraseKind::ShortTermGoal,
+    PhraseKind::ServiceContent, PhraseKind::ServiceType,  std::nullopt,
+    PhraseKind::Frequency};
+
+struct Row {
+    int cellY, cellH;
+    int memoY, memoH;
+    int periodY;
+    int markY;
+    int maxLines;
+};
+
+const Row kRows[4] = {
+    {160, 105, 162, 100, 200, 200, 8},
+    {264, 105, 266, 100, 312, 304, 8},
+    {368, 105, 370, 100, 408, 408, 8},
+    {472, 73, 474, 68, 498, 496, 5},
+};
+
+const QString kMarked = QString::fromUtf8("○");
+
+} // namespace
+
+Sheet2Editor::Sheet2Editor() {
+    setObjectName(QStringLiteral("F_Keikaku2"));
+    setWindowTitle(U("居宅サービス計画書（２）"));
+    setFont(GothicFont(12));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    BuildTable();
+    BuildDataControls();
+    Button1 = MakeButton(this, QStringLiteral("Button1"), 768, 552, 73, 25, U("戻る"));
+    connect(Button1, &QPushButton::clicked, this, &Sheet2Editor::Button1Click);
+
+    for (int i = 0; i + 1 < 28; ++i)
+        setTabOrder(Memo[i], Memo[i + 1]);
+    setTabOrder(Memo[27], Edit[0]);
+    for (int i = 0; i + 1 < 12; ++i)
+        setTabOrder(Edit[i], Edit[i + 1]);
+    setTabOrder(Edit[11], Button1);
+    Memo[0]->setFocus();
+
+    SetOuterGeometry(this, AppSettings.Sheet2Left, AppSettings.Sheet2Top, 932, 625);
+
+    // Every change the user makes marks the plan as changed; the loader
+    // clears the mark after it has filled the sheet.
+    auto modified = [] { PlanModified = true; };
+    for (LimitedMemo* m : Memo)
+        connect(m, &QPlainTextEdit::textChanged, this, modified);
+    for (QLineEdit* e : Edit)
+        connect(e, &QLineEdit::textChanged, this, modified);
+}
+
+void Sheet2Editor::BuildTable() {
+    int shape = 1;
+    auto rule = [&](int x, int y, int w, int h) {
+        new OutlineShape(this, QStringLiteral("Shape%1").arg(shape++), x, y, w, h);
+    };
+    int label = 1;
+    auto nextLabelName = [&] {
+        // Label3 and Label19 .. Label22 hold data.
+        while (label == 3 || (label >= 19 && label <= 22))
+            ++label;
+        return QStringLiteral("Label%1").arg(label++);
+    };
+    auto caption = [&](int x, int y, const char* text, int px = 12) {
+        return MakeLabel(this, nextLabelName(), x, y, U(text), GothicFont(px));
+    };
+    auto centred = [&](int cellX, int cellW, int y, const char* text) {
+        QLabel* l =
+            MakeLabel(this, nextLabelName(), cellX + 1, y, U(text), GothicFont(12), cellW - 2, 13);
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    };
+
+    rule(8, 18, 49, 25);
+    caption(16, 24, "第２表", 13);
+    caption(8, 80, "利用者氏名", 13);
+    Label3 = MakeLabel(this, QStringLiteral("Label3"), 96, 80, QString(), GothicFont(13), 89, 17);
+    caption(192, 80, "殿", 13);
+    rule(8, 96, 193, 1);
+
+    // Header: the first column's cell spans both header rows.
+    rule(8, 112, 122, 49);
+    centred(8, 122, 120, "生活全般の解決す");
+    centred(8, 122, 144, "べき課題（ニーズ）");
+    rule(129, 112, 319, 25);
+    centred(129, 319, 120, "援助目標");
+    rule(447, 112, 457, 25);
+    centred(447, 457, 120, "援助内容");
+    for (int c = 1; c < 11; ++c) {
+        rule(kColumns[c].cellX, 136, kColumns[c].cellW, 25);
+        centred(kColumns[c].cellX, kColumns[c].cellW, 144, kColumns[c].header);
+    }
+    // Body: one ruled cell per column and row.
+    for (const Row& r : kRows)
+        for (const Column& c : kColumns)
+            rule(c.cellX, r.cellY, c.cellW, r.cellH);
+
+    caption(
+        8, 552,
+        "＊１　「保険給付対象か否かの区分」について、保険給付対象内サービスについては○印を付す。");
+    caption(8, 568, "＊２　「当該サービスを行う事業所」について記入する。");
+}
+
+void Sheet2Editor::BuildDataControls() {
+    int textColumn = 0, periodColumn = 0;
+    for (int c = 0; c < 11; ++c) {
+        const Column& col = kColumns[c];
+        for (int r = 0; r < 4; ++r) {
+            const Row& row = kRows[r];
+            switch (col.kind) {
+            case Kind::Text: {
+                int n = 4 * textColumn + r + 1;
+                auto* m =
+                    new LimitedMemo(this, QStringLiteral("Memo%1").arg(n), col.ctrlX, row.memoY,
+                                    col.ctrlW, row.memoH, GothicFont(12), row.maxLines, true);
+                RequestHiraganaOnFocus(m);
+                InstallPhraseHook(
+                    m, kTextPhrases[textColumn] ? PhraseCategory(*kTextPhrases[textColumn]) : "");
+                Memo[n - 1] = m;
+                break;
+            }
+            case Kind::Period: {
+                int n = 4 * periodColumn + r + 1;
+                int y = n == 12 ? 488 : row.periodY;
+                QLineEdit* e = MakeEdit(this, QStringLiteral("Edit%1").arg(n), col.ctrlX, y,
+                                        col.ctrlW, 18, MinchoFont(12), true);
+                e->setContextMenuPolicy(Qt::NoContextMenu); // the right button picks a period
+                e->setProperty("periodNumber", n);
+                e->installEventFilter(this);
+                Edit[n - 1] = e;
+                break;
+            }
+            case Kind::Mark: {
+                QLabel* l = MakeLabel(this, QStringLiteral("Label%1").arg(19 + r), col.ctrlX,
+                                      row.markY, kMarked, GothicFont(21), 22, 25);
+                l->setAlignment(Qt::AlignCenter);
+                l->setProperty("markRow", r + 1);
+                l->installEventFilter(this);
+                Mark[r] = l;
+                break;
+            }
+            }
+        }
+        if (col.kind == Kind::Text) ++textColumn;
+        if (col.kind == Kind::Period) ++periodColumn;
+    }
+}
+
+bool Sheet2Editor::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (int row = watched->property("markRow").toInt(); row > 0) {
+            MarkDblClick(row);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::MouseButtonPress) {
+        int number = watched->property("periodNumber").toInt();
+        if (number > 0 && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            OpenPeriodPicker(number);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void Sheet2Editor::MarkDblClick(int row) {
+    QLabel* mark = Mark[row - 1];
+    SetCaption(mark, mark->text() == kMarked ? QString() : kMarked);
+    PlanModified = true;
+}
+
+void Sheet2Editor::OpenPeriodPicker(int number) {
+    PeriodTarget = number;
+    if (Windows().periodPicker) Windows().periodPicker->exec();
+}
+
+void Sheet2Editor::FormActivate() {
+    SetCaption(Label3, FromSjis(CurrentClientName));
+}
+
+void Sheet2Editor::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
+}
+
+void Sheet2Editor::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void Sheet2Editor::Button1Click() {
+    close();
+    if (Windows().main) {
+        Windows().main->show();
+        Windows().main->raise();
+        Windows().main->activateWindow();
+    }
+}
+
+void Sheet2Editor::done(int r) {
+    AppSettings.Sheet2Top = y();
+    AppSettings.Sheet2Left = x();
+    QDialog::done(r);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Plan sheet (2): needs, goals with their periods and the services that
+// answer them, as a ruled table of four rows.
+#include "gui/widgets/AppWindows.h"
+#include <QDialog>
+
+#include <array>
+
+class LimitedMemo;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class Sheet2Editor : public QDialog {
+    Q_OBJECT
+  public:
+    Sheet2Editor();
+
+    // Memo1 .. Memo28 at index 0 .. 27: text column t, row r is number
+    // 4 (t - 1) + r.
+    std::array<LimitedMemo*, 28> Memo{};
+    // Edit1 .. Edit12 (period fields) at index 0 .. 11.
+    std::array<QLineEdit*, 12> Edit{};
+    // Label19 .. Label22: the insurance marks of rows 1 .. 4.
+    std::array<QLabel*, 4> Mark{};
+    QLabel* Label3 = nullptr; // client name
+    QPushButton* Button1 = nullptr;
+
+    // Shows the client name of the plan in hand.
+    void FormActivate();
+    // "○" becomes empty, anything else becomes "○".
+    void MarkDblClick(int row);
+    // Opens the period picker for period field `number` (1 .. 12).
+    void OpenPeriodPicker(int number);
+    void Button1Click();
+
+  public Q_SLOTS:
+    void done(int r) override;
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void BuildTable();
+    void BuildDataControls();
+};
+

@@ -1,0 +1,291 @@
+#include "gui/sheets/WeeklyGridEditor.h"
+
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/InputMode.h"
+#include "core/TextHelpers.h"
+#include "core/Globals.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/masters/ServiceMasterWindow.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/sheets/PhraseHook.h"
+#include "core/WeekCellRules.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <vector>
+
+using namespace homeplan;
+
+
+namespace {
+
+constexpr std::int32_t kColorBtnFace = -2147483633; // system button-face colour
+
+// Day columns, Monday to Sunday: the cells' lefts and their frames' lefts.
+constexpr int kCellLeft[7] = {82, 171, 259, 347, 435, 523, 611};
+constexpr int kColumnLeft[7] = {80, 169, 257, 345, 433, 521, 609};
+constexpr int kCellWidth = 86;
+
+// The frames under the grid, drawn in this order (a later frame covers the
+// outline of an earlier one where they overlap).
+const std::vector<QRect>& Frames() {
+    static const std::vector<QRect> frames = [] {
+        std::vector<QRect> f;
+        f.emplace_back(0, 8, 25, 25); // corner
+        for (int left : kColumnLeft) f.emplace_back(left, 8, 90, 25);
+        f.emplace_back(697, 8, 169, 25); // activity header
+        f.emplace_back(24, 8, 57, 601);  // hour captions
+        for (int r = 1; r <= 24; ++r) {
+            const int top = 32 + 24 * (r - 1);
+            for (int left : kColumnLeft) f.emplace_back(left, top, 90, 25);
+            f.emplace_back(698, top, 168, 25);
+        }
+        // Time-of-day bands: early morning, morning, afternoon, evening, night.
+        f.emplace_back(0, 32, 25, 100);
+        f.emplace_back(0, 128, 25, 100);
+        f.emplace_back(0, 224, 25, 150);
+        f.emplace_back(0, 368, 25, 100);
+        f.emplace_back(0, 464, 25, 145);
+        f.emplace_back(0, 608, 81, 41); // memo row
+        f.emplace_back(80, 608, 786, 41);
+        return f;
+    }();
+    return frames;
+}
+
+struct Caption {
+    const char* text;
+    int left;
+    int top;
+};
+
+ClickButton ToClickButton(Qt::MouseButton b) {
+    if (b == Qt::LeftButton) return ClickButton::Left;
+    if (b == Qt::RightButton) return ClickButton::Right;
+    return ClickButton::Middle; // middle or any other: nothing
+}
+
+} // namespace
+
+// ---- WeekCellLabel --------------------------------------------------------
+
+WeekCellLabel::WeekCellLabel(QWidget* parent, int number, int tag)
+    : QLabel(parent), tag_(tag), color_(kColorWhite), fontColor_(kColorWindowText) {
+    setObjectName(QStringLiteral("Label%1").arg(number));
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setAlignment(Qt::AlignCenter);
+}
+
+void WeekCellLabel::SetColor(std::int32_t c) {
+    color_ = c;
+    update();
+}
+
+void WeekCellLabel::SetFontColor(std::int32_t c) {
+    fontColor_ = c;
+    update();
+}
+
+std::string WeekCellLabel::TextBytes() const {
+    // Someone may have set the caption directly; the kept bytes only stand
+    // for the caption they were decoded into.
+    if (FromSjis(bytes_) == text()) return bytes_;
+    return EncodeSjis(text()).bytes;
+}
+
+void WeekCellLabel::SetTextBytes(const std::string& bytes) {
+    bytes_ = bytes;
+    setText(FromSjis(bytes));
+    update();
+}
+
+void WeekCellLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), FromStoredColor(color_));
+    p.setClipRect(rect());
+    p.setFont(font());
+    p.setPen(FromStoredColor(fontColor_));
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void WeekCellLabel::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    Q_EMIT mouseDown(this, e->button(), e->modifiers());
+}
+
+void WeekCellLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The window system sends the second press of a double click as this
+    // event alone (press, release, double click, release): it is one click.
+    e->accept();
+    Q_EMIT mouseDown(this, e->button(), e->modifiers());
+}
+
+// ---- WeeklyGridEditor -----------------------------------------------------------
+
+WeeklyGridEditor::WeeklyGridEditor() {
+    setObjectName(QStringLiteral("F_Keikaku3"));
+    setWindowTitle(U("週間サービス計画表"));
+    setFont(GothicFont(12));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, FromStoredColor(kColorBtnFace));
+    setPalette(pal);
+
+    // Day names, the activity header, the time-of-day and hour captions.
+    static const char* const kDays[7] = {"月", "火", "水", "木", "金", "土", "日"};
+    for (int d = 0; d < 7; ++d)
+        MakeLabel(this, QStringLiteral("Label%1").arg(d + 1), 116 + 88 * d, 14, U(kDays[d]),
+                  GothicFont(16));
+    MakeLabel(this, QStringLiteral("Label8"), 706, 14, U("主な日常生活上の活動"), GothicFont(15));
+    static const Caption kBands[10] = {{"早", 5, 48},  {"朝", 5, 88},  {"午", 5, 152}, {"前", 5, 192},
+                                       {"午", 5, 272}, {"後", 5, 312}, {"夜", 5, 392}, {"間", 5, 432},
+                                       {"深", 5, 504}, {"夜", 5, 544}};
+    for (int i = 0; i < 10; ++i)
+        MakeLabel(this, QStringLiteral("Label%1").arg(9 + i), kBands[i].left, kBands[i].top,
+                  U(kBands[i].text), GothicFont(15));
+    static const char* const kHours[13] = {"４：００",   "６：００",   "８：００",   "１０：００", "１２：００",
+                                           "１４：００", "１６：００", "１８：００", "２０：００", "２２：００",
+                                           "２４：００", "２：００",   "４：００"};
+    for (int j = 0; j < 13; ++j) {
+        QLabel* l = MakeLabel(this, QStringLiteral("Label%1").arg(19 + j), 28,
+                              j < 12 ? 26 + 48 * j : 594, U(kHours[j]), font(), 50, 12);
+        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
+    MakeLabel(this, QStringLiteral("Label200"), 8, 616, U("週単位以外"), font());
+    MakeLabel(this, QStringLiteral("Label201"), 8, 632, U("のサービス"), font());
+
+    // The 168 cells, Monday rows 1..24 first.
+    for (int k = 0; k < kCellCount; ++k) {
+        const int day = k / 24;
+        const int row = k % 24 + 1;
+        auto* cell = new WeekCellLabel(this, kFirstCellLabel + k, row);
+        cell->setGeometry(kCellLeft[day], CellRestTop(row), kCellWidth, kFullCellHeight);
+        connect(cell, &WeekCellLabel::mouseDown, this, &WeeklyGridEditor::Label32MouseDown);
+        cells_[static_cast<std::size_t>(k)] = cell;
+    }
+
+    // The daily activities beside the rows, then the memo.
+    QWidget* previous = nullptr;
+    for (int i = 1; i <= kDailyCount; ++i) {
+        QLineEdit* e = MakeEdit(this, QStringLiteral("Edit%1").arg(i), 700, 36 + 24 * (i - 1), 163,
+                                18, font(), /*flat*/ true);
+        connect(e, &QLineEdit::textEdited, this, [] { PlanModified = true; });
+        if (previous) setTabOrder(previous, e);
+        previous = e;
+        edits_[static_cast<std::size_t>(i - 1)] = e;
+    }
+    Memo1 = new LimitedMemo(this, QStringLiteral("Memo1"), 84, 612, 777, 33, font(), 2,
+                            /*foldsBreaks*/ true);
+    RequestHiraganaOnFocus(Memo1);
+    InstallPhraseHook(Memo1, PhraseCategory(PhraseKind::WeeklyOther));
+    setTabOrder(previous, Memo1);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &WeeklyGridEditor::Memo1Change);
+
+    SetOuterGeometry(this, 79, 43, 891, 699);
+    FormCreate();
+}
+
+void WeeklyGridEditor::FormCreate() {
+    move(x(), AppSettings.WeeklyTop);
+    move(AppSettings.WeeklyLeft, y());
+}
+
+void WeeklyGridEditor::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor face = FromStoredColor(kColorBtnFace);
+    p.setPen(QPen(Qt::black, 1));
+    for (const QRect& r : Frames()) {
+        p.fillRect(r, face);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+WeekCellState WeeklyGridEditor::CellState(int k) const {
+    const WeekCellLabel* c = Cell(k);
+    return WeekCellState{c->TextBytes(), c->Color(), c->FontColor(), c->y(), c->height()};
+}
+
+void WeeklyGridEditor::SetCellState(int k, const WeekCellState& s) {
+    WeekCellLabel* c = Cell(k);
+    c->SetTextBytes(s.Text);
+    c->SetColor(s.Color);
+    c->SetFontColor(s.FontColor);
+    c->setGeometry(c->x(), s.Top, kCellWidth, s.Height);
+}
+
+std::string WeeklyGridEditor::PickedServiceName() {
+    if (!Windows().serviceMaster) return {};
+    const auto* name = FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"));
+    if (!name) return {};
+    return homeplan::PickedServiceName(EncodeSjis(name->text()).bytes);
+}
+
+void WeeklyGridEditor::ShowServiceMasterForPick() {
+    // The service master comes up modally even when it is already open as
+    // an ordinary window.
+    if (Windows().serviceMaster) Windows().serviceMaster->ShowModalForPick();
+}
+
+void WeeklyGridEditor::Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button,
+                                   Qt::KeyboardModifiers keys) {
+    const int k = NameNumber(cell->objectName().toStdString()) - kFirstCellLabel;
+    const WeekClick click{ToClickButton(button), keys.testFlag(Qt::ShiftModifier),
+                          keys.testFlag(Qt::ControlModifier)};
+    WeekClickInputs inputs;
+    if (click.Button == ClickButton::Left) {
+        inputs.PickedName = PickedServiceName();
+        inputs.FillColor = AppSettings.InputFillColor;
+        inputs.TextColor = AppSettings.InputTextColor;
+    }
+    const WeekCellState before = CellState(k);
+    const WeekClickOutcome out = ApplyWeekClick(before, cell->Tag(), click, HalfCellStep, inputs);
+    if (out.OpensServiceMaster) {
+        ShowServiceMasterForPick();
+        return;
+    }
+    HalfCellStep = out.HalfCellStep;
+    bool changed = false;
+    if (out.Cell != before) {
+        SetCellState(k, out.Cell);
+        changed = true;
+    }
+    if (out.CellSize) {
+        auto& size = WeekSnapshot.CellSize[static_cast<std::size_t>(k)];
+        changed = changed || size != *out.CellSize;
+        size = *out.CellSize;
+    }
+    if (changed) PlanModified = true;
+}
+
+void WeeklyGridEditor::Memo1Change() {
+    // The memo keeps its own two lines; here only a change by the user
+    // counts (a plan being loaded writes the memo while it has no focus).
+    if (Memo1->hasFocus()) PlanModified = true;
+}
+
+void WeeklyGridEditor::FillSnapshot() {
+    for (int k = 0; k < kCellCount; ++k) {
+        const WeekCellLabel* c = Cell(k);
+        const auto i = static_cast<std::size_t>(k);
+        WeekSnapshot.CellTexts[i] = c->TextBytes();
+        WeekSnapshot.CellFilled[i] = c->Color() != kColorWhite ? 1 : 0;
+        WeekSnapshot.CellTextColored[i] = c->FontColor() != 0 ? 1 : 0;
+    }
+    for (int i = 1; i <= kDailyCount; ++i)
+        WeekSnapshot.DailyTexts[static_cast<std::size_t>(i - 1)] =
+            EncodeSjis(DailyEdit(i)->text()).bytes;
+}
+
+void WeeklyGridEditor::FormClose() {
+    FillSnapshot();
+    AppSettings.WeeklyTop = y();
+    AppSettings.WeeklyLeft = x();
+}
+
+void WeeklyGridEditor::done(int r) {
+    // The close box ends here too (closeEvent rejects the dialog).
+    FormClose();
+    QDialog::done(r);
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include "gui/widgets/AppWindows.h"
+#include "core/WeekCell.h"
+
+#include <QDialog>
+#include <QLabel>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QLineEdit;
+class LimitedMemo;
+
+// A cell of the weekly grid: a fixed-size label that paints its own
+// background and text from the colour integers it holds (a system colour such
+// as the window-text colour stays exactly as given). Plain text, centred,
+// clipped, never wrapped.
+class WeekCellLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag CONSTANT)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(int FontColor READ FontColor WRITE SetFontColor)
+public:
+    WeekCellLabel(QWidget* parent, int number, int tag);
+
+    int Tag() const { return tag_; }
+    std::int32_t Color() const { return color_; }
+    void SetColor(std::int32_t c);
+    std::int32_t FontColor() const { return fontColor_; }
+    void SetFontColor(std::int32_t c);
+    // The caption as code page 932 bytes; the bytes last set are kept
+    // exactly while the caption is unchanged.
+    std::string TextBytes() const;
+    void SetTextBytes(const std::string& bytes);
+
+Q_SIGNALS:
+    void mouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    int tag_;
+    std::int32_t color_;
+    std::int32_t fontColor_;
+    std::string bytes_;
+};
+
+class WeeklyGridEditor : public QDialog {
+    Q_OBJECT
+public:
+    WeeklyGridEditor();
+
+    static constexpr int kFirstCellLabel = 32;
+
+    // Cell k (0..167) is the label "Label" + (32 + k).
+    homeplan::WeekCellState CellState(int k) const;
+    void SetCellState(int k, const homeplan::WeekCellState& s);
+    // Copies the grid, the daily texts into the WeekSnapshot (done on close).
+    void FillSnapshot();
+
+    WeekCellLabel* Cell(int k) const { return cells_.at(static_cast<std::size_t>(k)); }
+    QLineEdit* DailyEdit(int i) const { return edits_.at(static_cast<std::size_t>(i - 1)); }
+    LimitedMemo* Memo1 = nullptr;
+
+    // The service name a click puts into a cell, read from the service
+    // master's name field now.
+    static std::string PickedServiceName();
+    // Shows the service master modally for picking, also when it is already
+    // open as an ordinary window.
+    static void ShowServiceMasterForPick();
+
+    void done(int r) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button,
+                          Qt::KeyboardModifiers keys);
+    void Memo1Change();
+    void paintEvent(QPaintEvent*) override;
+
+    std::array<WeekCellLabel*, homeplan::kCellCount> cells_{};
+    std::array<QLineEdit*, homeplan::kDailyCount> edits_{};
+};
+

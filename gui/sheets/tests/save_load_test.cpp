@@ -1,0 +1,487 @@
+// Saving the plan in hand and loading it back through the load dialog.
+#include "core/CommaText.h"
+#include "gui/widgets/Codec.h"
+#include "core/SafeFile.h"
+#include "gui/widgets/Unsaved.h"
+#include "gui/widgets/FormControls.h"
+#include "core/PlanFile.h"
+#include "gui/sheets/PlanLoad.h"
+#include "gui/sheets/PlanSave.h"
+#include "gui/shell/LoadPlanDialog.h"
+#include "tests/GuiFixture.h"
+#include "tests/RecordSamples.h"
+#include "gui/reports/ReportEngine.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/sheets/Sheet1Editor.h"
+#include "gui/sheets/Sheet2Editor.h"
+#include "gui/sheets/WeeklyGridEditor.h"
+
+#include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+using namespace homeplan;
+using namespace homeplan::test;
+using namespace homeplan::PlanField;
+
+namespace {
+
+// Every control of the three editors that a plan record holds, by window.
+QList<QPair<QWidget*, QString>> PlanControls() {
+    QList<QPair<QWidget*, QString>> out;
+    for (const Sheet1Field& f : kSheet1Fields) out.append({Windows().sheet1, QString::fromLatin1(f.control)});
+    for (int n = 1; n <= 28; ++n) out.append({Windows().sheet2, QStringLiteral("Memo%1").arg(n)});
+    for (int n = 1; n <= 12; ++n) out.append({Windows().sheet2, QStringLiteral("Edit%1").arg(n)});
+    for (int n = 19; n <= 22; ++n) out.append({Windows().sheet2, QStringLiteral("Label%1").arg(n)});
+    for (int n = 1; n <= 24; ++n) out.append({Windows().weekly, QStringLiteral("Edit%1").arg(n)});
+    out.append({Windows().weekly, QStringLiteral("Memo1")});
+    return out;
+}
+
+QWidget* Control(QWidget* window, const QString& name) { return FindControl<QWidget>(window, name); }
+
+bool EditorsBuilt() {
+    for (const auto& [window, name] : PlanControls())
+        if (!Control(window, name)) return false;
+    return Control(Windows().weekly, QStringLiteral("Label32")) != nullptr;
+}
+
+struct PlanState {
+    QStringList texts;
+    std::vector<WeekCellState> cells;
+    bool operator==(const PlanState&) const = default;
+};
+
+PlanState Snapshot() {
+    PlanState s;
+    for (const auto& [window, name] : PlanControls()) s.texts << name + "=" + ControlText(Control(window, name));
+    for (int k = 0; k < kCellCount; ++k) s.cells.push_back(Windows().weekly->CellState(k));
+    return s;
+}
+
+class SaveLoadTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        ASSERT_TRUE(EditorsBuilt()) << "a control that a plan record holds is missing";
+    }
+    void set(QWidget* window, const char* name, const char* utf8) {
+        QWidget* w = Control(window, QString::fromLatin1(name));
+        ASSERT_TRUE(w) << name;
+        SetControlText(w, U(utf8));
+    }
+    void save(const QString& path) {
+        msg::QueueFileName(path);
+        SavePlan(Windows().main);
+    }
+    std::vector<std::string> savedLines(const QString& name = QStringLiteral("plan.csv")) {
+        std::vector<std::string> lines;
+        ForEachLine(ReadBytes(file(name)), [&](std::string_view l) { lines.emplace_back(l); });
+        return lines;
+    }
+    // Fills every control with texts that test the record's quoting,
+    // folding and the 0x5C second bytes.
+    void fillEverything() {
+        const char* s1[] = {"山田 太郎", "昭和10年1月2日", "東京都千代田区1-2, \"表\"",
+                            "申 請子", "ソフト介護", "大阪市 北区", "令和05年4月1日",
+                            "令和04年3月1日", "令和05年3月20日", "令和05年4月1日",
+                            "令和06年3月31日", "要介護３", "本人：自宅で\r\n暮らしたい, \"表\"",
+                            "特になし", "安全に\r\n過ごす\r\n", "ソ 能", "紹介", "申請中"};
+        for (std::size_t i = 0; i < kSheet1Fields.size(); ++i) set(Windows().sheet1, kSheet1Fields[i].control, s1[i]);
+        for (int n = 1; n <= 28; ++n)
+            SetControlText(Control(Windows().sheet2, QStringLiteral("Memo%1").arg(n)),
+                           U("課題 %1\r\n表 \"申\",ソ").arg(n));
+        for (int n = 1; n <= 12; ++n)
+            SetControlText(Control(Windows().sheet2, QStringLiteral("Edit%1").arg(n)), U("%1ヶ月").arg(n));
+        for (int n = 19; n <= 22; ++n)
+            SetControlText(Control(Windows().sheet2, QStringLiteral("Label%1").arg(n)), n % 2 ? U("○") : QString());
+        for (int k = 0; k < kCellCount; ++k) {
+            WeekCellState s;
+            const int row = k % 24 + 1;
+            s.Top = CellRestTop(row);
+            if (k % 5 == 0) {
+                s.Text = ToSjis(U("訪問介護"));
+                s.Color = 65535;
+                s.FontColor = 255;
+            } else if (k % 5 == 1) { // coloured upper half
+                s.Color = 12345678;
+                s.FontColor = 0;
+                s.Height = 8;
+            } else if (k % 5 == 2) { // coloured lower half, then named
+                s.Text = ToSjis(U("表ソ"));
+                s.Color = 65535;
+                s.FontColor = 0;
+                s.Top += 9;
+                s.Height = 8;
+            }
+            Windows().weekly->SetCellState(k, s);
+        }
+        for (int n = 1; n <= 24; ++n)
+            SetControlText(Control(Windows().weekly, QStringLiteral("Edit%1").arg(n)), U("起床 %1,\"表\"").arg(n));
+        set(Windows().weekly, "Memo1", "月1回 受診, \"申\"\r\nソ");
+    }
+    void loadThroughDialog(int row) {
+        msg::QueueFileName(file(QStringLiteral("plan.csv")));
+        Windows().loadDialog->Button1Click();
+        Windows().loadDialog->ListBox1->setCurrentRow(row);
+        Windows().loadDialog->ListBox1DblClick();
+    }
+};
+
+} // namespace
+
+TEST_F(SaveLoadTest, NameAndDateAreRequired) {
+    struct Case {
+        const char* name;
+        const char* date;
+    } cases[] = {{"", "令和05年4月1日"}, {"山田", ""}, {"", ""}};
+    for (const Case& c : cases) {
+        set(Windows().sheet1, "ComboBox1", c.name);
+        set(Windows().sheet1, "Label16", c.date);
+        SavePlan(Windows().main); // no file name queued: a file dialog would cancel
+        EXPECT_EQ(shown(), QStringList({U("利用者名又は作成日が入力されてません！")}));
+    }
+}
+
+TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
+    set(Windows().sheet1, "ComboBox1", "山田");
+    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    PlanModified = true;
+    save(QString()); // dialog cancelled
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_TRUE(PlanModified);
+    msg::QueueAnswer(false);
+    EXPECT_FALSE(Windows().main->BtnOwariClick());
+    EXPECT_EQ(shown(), QStringList({U("終了すると、次の内容が失われます。\n\n・計画書（１）の変更\n\n終了しますか？")}));
+
+    save(file(QStringLiteral("plan.csv")));
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_FALSE(PlanModified);
+    EXPECT_TRUE(Windows().main->BtnOwariClick());
+    EXPECT_TRUE(shown().isEmpty()) << "no question after a save";
+
+    save(file(QStringLiteral("plan.csv")));
+    const std::vector<std::string> lines = savedLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], lines[1]);
+    const PlanRecord r = ParseRecordLine(lines[0]);
+    EXPECT_EQ(r.f[ClientName], ToSjis(U("山田")));
+    EXPECT_EQ(r.f[PlanDate], ToSjis(U("令和05年4月1日")));
+}
+
+TEST_F(SaveLoadTest, TextThatShiftJisCannotHoldIsNotSaved) {
+    set(Windows().sheet1, "ComboBox1", "山田");
+    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    set(Windows().sheet1, "Memo_2", "笑顔😀");
+    set(Windows().weekly, "Edit5", "€ と 😀");
+    PlanModified = true;
+    save(file(QStringLiteral("plan.csv")));
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("居宅サービス計画書（１）：「😀」"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(U("週間サービス計画表：「€😀」"))) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(U("（２）")));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("plan.csv"))));
+    EXPECT_TRUE(PlanModified);
+}
+
+TEST_F(SaveLoadTest, FirstLineFieldsKeepTheFirstDisplayedLine) {
+    set(Windows().sheet1, "ComboBox1", "山田");
+    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_5"));
+    ASSERT_TRUE(memo);
+    QString longText;
+    for (int i = 0; i < 40; ++i) longText += U("生活援助中心型の算定理由 ");
+    memo->setPlainText(longText + U("\n二行目"));
+    save(file(QStringLiteral("plan.csv")));
+    ASSERT_EQ(shown(), QStringList());
+    const PlanRecord r = ParseRecordLine(savedLines().at(0));
+    EXPECT_EQ(r.f[SupportReason], ToSjis(memo->firstDisplayedLine()));
+    EXPECT_LT(r.f[SupportReason].size(), ToSjis(longText).size());
+}
+
+TEST_F(SaveLoadTest, EveryControlComesBackAfterSaveClearAndLoad) {
+    fillEverything();
+    const PlanState filled = Snapshot();
+    save(file(QStringLiteral("plan.csv")));
+    ASSERT_EQ(shown(), QStringList());
+
+    LoadRecordIntoEditors(PlanRecord::Blank());
+    ASSERT_NE(Snapshot(), filled);
+    CurrentClientName.clear();
+    PlanModified = true;
+
+    loadThroughDialog(0);
+    EXPECT_EQ(shown(), QStringList());
+    const PlanState loaded = Snapshot();
+    EXPECT_EQ(loaded.texts, filled.texts);
+    EXPECT_EQ(loaded.cells, filled.cells);
+    EXPECT_EQ(CurrentClientName, ToSjis(U("山田 太郎")));
+    EXPECT_EQ(ChosenPlanDate, ToSjis(U("令和05年4月1日")));
+    EXPECT_FALSE(PlanModified);
+    EXPECT_FALSE(AnyUnsavedChanges());
+    for (int k = 0; k < kCellCount; ++k)
+        EXPECT_EQ(WeekSnapshot.CellSize[k], k % 5 == 1 ? 1 : k % 5 == 2 ? 2 : 0) << k;
+}
+
+TEST_F(SaveLoadTest, TheDoubleClickedOfTwoLikeRecordsIsLoaded) {
+    set(Windows().sheet1, "ComboBox1", "山田, \"花子\" 様");
+    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    set(Windows().sheet1, "Edit1", "first");
+    save(file(QStringLiteral("plan.csv")));
+    set(Windows().sheet1, "Edit1", "second");
+    save(file(QStringLiteral("plan.csv")));
+    for (int row : {1, 0}) {
+        loadThroughDialog(row);
+        EXPECT_EQ(shown(), QStringList());
+        EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), row ? U("second") : U("first"));
+        EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("ComboBox1"))), U("山田, \"花子\" 様"));
+    }
+}
+
+TEST_F(SaveLoadTest, BadRecordLeavesTheEditorsAsTheyWere) {
+    fillEverything();
+    const PlanState before = Snapshot();
+    PlanRecord bad = SampleRecord("A", "d");
+    bad.f[Cell(100, CellTop)] = "x";
+    std::vector<std::string> f(bad.f.begin(), bad.f.end());
+    WriteBytes(QStringLiteral("plan.csv"), JoinCommaText(f) + "\r\n");
+    loadThroughDialog(0);
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("1 行目"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(U("Label132 の上端"))) << boxes[0].toStdString();
+    EXPECT_EQ(Snapshot(), before);
+}
+
+namespace {
+
+// Everything a printed sheet shows: each item's printed lines with their
+// places, and its colours.
+QStringList Printed(const report::Report& r) {
+    QStringList out;
+    const report::LaidOutPage page = r.Layout();
+    for (const report::PlacedItem& p : page.items) {
+        QString s = p.item->name + QStringLiteral(" %1,%2 %3x%4 bg=%5 ink=%6:")
+                                       .arg(p.rect.x())
+                                       .arg(p.rect.y())
+                                       .arg(p.rect.width())
+                                       .arg(p.rect.height())
+                                       .arg(p.item->background.name(), p.item->color.name());
+        for (const report::PlacedLine& l : p.lines) s += QLatin1Char('|') + l.text;
+        out << s;
+    }
+    return out;
+}
+
+// The main window's menu item `name`, as the user chooses it.
+void Choose(const char* name) {
+    QAction* a = Windows().main->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+}
+
+// The three sheets as the print items "計画書（１）" to "計画書（３）" preview them.
+std::vector<QStringList> PrintAll() {
+    std::vector<const report::Report*> previewed;
+    report::SetPreviewHook([&](const report::Report& r) { previewed.push_back(&r); });
+    Choose("N4");
+    Choose("N5");
+    Choose("N6");
+    report::SetPreviewHook({});
+    std::vector<QStringList> out;
+    for (const report::Report* r : previewed) out.push_back(Printed(*r));
+    return out;
+}
+
+} // namespace
+
+TEST_F(SaveLoadTest, WhatPrintsFromTheEditorsPrintsAgainAfterSaveAndLoad) {
+    fillEverything();
+    const std::vector<QStringList> before = PrintAll();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_NE(before[0], before[1]);
+    EXPECT_TRUE(before[0].join(QString()).contains(U("山田 太郎")));
+    EXPECT_TRUE(before[1].join(QString()).contains(U("課題 28")));
+    EXPECT_TRUE(before[2].join(QString()).contains(U("訪問介護")));
+
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    Choose("N1");
+    ASSERT_EQ(shown(), QStringList());
+    ASSERT_EQ(savedLines().size(), 1u);
+    LoadRecordIntoEditors(PlanRecord::Blank());
+    CurrentClientName.clear();
+    ASSERT_NE(PrintAll(), before);
+
+    loadThroughDialog(0);
+    ASSERT_EQ(shown(), QStringList());
+    const std::vector<QStringList> after = PrintAll();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t sheet = 0; sheet < after.size(); ++sheet) {
+        ASSERT_EQ(after[sheet].size(), before[sheet].size());
+        for (qsizetype i = 0; i < after[sheet].size(); ++i)
+            EXPECT_EQ(after[sheet][i], before[sheet][i]) << "sheet " << sheet + 1;
+    }
+}
+
+// The weekly sheet prints the plan in hand: a plan loaded after the weekly
+// editor was last closed prints whole, not mixed with the one before.
+TEST_F(SaveLoadTest, WeeklySheetAfterALoadPrintsThePlanLoaded) {
+    fillEverything();
+    Windows().weekly->show();
+    Windows().weekly->done(0); // closed by the user: the old snapshot is taken
+    set(Windows().sheet1, "ComboBox1", "別の人");
+    set(Windows().sheet1, "Label16", "令和06年1月1日");
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    Choose("N1");
+    ASSERT_EQ(shown(), QStringList());
+
+    PlanRecord other = PlanRecord::Blank();
+    other.f[ClientName] = ToSjis(U("鈴木"));
+    other.f[PlanDate] = ToSjis(U("令和07年2月2日"));
+    WeekCellState c = other.cell(7);
+    c.Text = ToSjis(U("通所介護"));
+    c.Color = 65535;
+    other.setCell(7, c);
+    other.f[Daily(3)] = ToSjis(U("昼食"));
+    WriteBytes(QStringLiteral("plan.csv"), ReadBytes(QStringLiteral("plan.csv")) + BuildRecordLine(other) + "\r\n");
+    loadThroughDialog(1);
+    ASSERT_EQ(shown(), QStringList());
+
+    report::Report* weekly = nullptr;
+    report::SetPreviewHook([&](const report::Report& r) { weekly = const_cast<report::Report*>(&r); });
+    Choose("N6");
+    report::SetPreviewHook({});
+    ASSERT_NE(weekly, nullptr);
+    const report::LaidOutPage page = weekly->Layout();
+    for (int k = 0; k < kCellCount; ++k) {
+        const report::PlacedItem* p = page.Find(QStringLiteral("QRLabel%1").arg(40 + k));
+        const QString text = p->lines.empty() ? QString() : p->lines[0].text;
+        EXPECT_EQ(text, k == 7 ? U("通所介護") : QString()) << k;
+        EXPECT_EQ(p->item->background, k == 7 ? QColor(0xa0, 0xa0, 0xa4) : QColor(Qt::white)) << k;
+    }
+    EXPECT_EQ(page.Find(QStringLiteral("QRLabel210"))->lines.at(0).text, U("昼食"));
+    EXPECT_TRUE(page.Find(QStringLiteral("QRLabel208"))->lines.empty());
+    EXPECT_EQ(page.Find(QStringLiteral("QRLabel3"))->lines.at(0).text, U("鈴木"));
+}
+
+// The masters say something else now than when the plan was saved: entering
+// and leaving the name boxes keeps what the plan holds; picking another name
+// and coming back looks it up.
+TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
+    fillEverything();
+    save(file(QStringLiteral("plan.csv")));
+    ASSERT_EQ(shown(), QStringList());
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               ToSjis(U("1,山田 太郎,1930/04/01,新しい住所,継続,認定済,2020/01/01,2020/02/01,"
+                        "2021/01/31,要介護５,なし\r\n2,鈴木花子,1925/01/08,大阪市,初回,申請中,"
+                        "2020/01/01,2020/02/01,2021/01/31,要介護１,\r\n")));
+    WriteBytes(QStringLiteral("Jisya.txt"), ToSjis(U("新事業所,新所在地,申 請子\r\n別事業所,別所在地,佐藤\r\n")));
+    loadThroughDialog(0);
+    ASSERT_EQ(shown(), QStringList());
+    const PlanState loaded = Snapshot();
+
+    Windows().sheet1->show();
+    Windows().sheet1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
+    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
+    auto* author = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox2"));
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_2"));
+    ASSERT_TRUE(client && author && memo);
+    for (QComboBox* box : {client, author}) {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        ASSERT_TRUE(memo->hasFocus());
+    }
+    EXPECT_EQ(Snapshot().texts, loaded.texts);
+    EXPECT_FALSE(PlanModified);
+
+    // Another client picked from the list, then the first again.
+    for (const char* name : {"鈴木花子", "山田 太郎"}) {
+        QTest::mouseClick(client->lineEdit(), Qt::LeftButton);
+        client->showPopup();
+        QAbstractItemView* view = client->view();
+        const int row = client->findText(U(name));
+        ASSERT_GE(row, 0) << name;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+        ASSERT_EQ(client->currentText(), U(name));
+    }
+    EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Label12"))), U("新しい住所"));
+    EXPECT_TRUE(PlanModified);
+    Windows().sheet1->hide();
+}
+
+// A weekly cell's caption goes through the same check as every control.
+TEST_F(SaveLoadTest, ACellCaptionShiftJisCannotHoldIsNotSaved) {
+    set(Windows().sheet1, "ComboBox1", "山田");
+    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    Windows().weekly->Cell(10)->setText(U("𠮷野家"));
+    save(file(QStringLiteral("plan.csv")));
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("週間サービス計画表：「𠮷」"))) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("plan.csv"))));
+}
+
+// After a load a long one-line text shows its beginning.
+TEST_F(SaveLoadTest, LoadedOneLineTextsShowTheirBeginning) {
+    set(Windows().sheet1, "ComboBox1", "山田");
+    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    const QString longText = U("起床・洗面・着替え・朝食・服薬・デイサービスの送迎を待つ");
+    set(Windows().weekly, "Edit3", longText.toUtf8().constData());
+    save(file(QStringLiteral("plan.csv")));
+    ASSERT_EQ(shown(), QStringList());
+    loadThroughDialog(0);
+    auto* edit = FindControl<QLineEdit>(Windows().weekly, QStringLiteral("Edit3"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), longText);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+// A save cut off by the death of the program: the list marks it, loading it
+// asks first, and the next save moves it aside and says so once.
+TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
+    set(Windows().sheet1, "ComboBox1", "山田");
+    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    set(Windows().sheet1, "Edit1", "whole");
+    save(file(QStringLiteral("plan.csv")));
+    set(Windows().sheet1, "Edit1", "cut");
+    set(Windows().weekly, "Memo1", "clinic monthly"); // the last field
+    save(file(QStringLiteral("plan.csv")));
+    std::string bytes = ReadBytes(file(QStringLiteral("plan.csv")));
+    bytes.resize(bytes.size() - 5); // the end of the memo and the CR LF never reached the disk
+    WriteBytes(file(QStringLiteral("plan.csv")), bytes);
+    set(Windows().sheet1, "Edit1", "in hand");
+
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    Windows().loadDialog->Button1Click();
+    ASSERT_EQ(Windows().loadDialog->ListBox1->count(), 2);
+    EXPECT_FALSE(Windows().loadDialog->ListBox1->item(0)->text().contains(U("保存が途中で切れた記録")));
+    EXPECT_TRUE(Windows().loadDialog->ListBox1->item(1)->text().contains(U("保存が途中で切れた記録")));
+    Windows().loadDialog->ListBox1->setCurrentRow(1);
+    msg::QueueAnswer(false);
+    Windows().loadDialog->ListBox1DblClick();
+    QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("保存が途中で切れた記録"))) << boxes[0].toStdString();
+    EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("in hand"));
+    msg::QueueAnswer(true);
+    Windows().loadDialog->ListBox1DblClick();
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("cut"));
+    EXPECT_EQ(ControlText(Control(Windows().weekly, QStringLiteral("Memo1"))), U("clinic month")); // its closing quote lost too
+
+    save(file(QStringLiteral("plan.csv")));
+    boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(file(QStringLiteral("plan.csv.unfinished")))) << boxes[0].toStdString();
+    EXPECT_EQ(savedLines().size(), 2u);
+    EXPECT_EQ(ReadBytes(file(QStringLiteral("plan.csv.unfinished"))), bytes.substr(bytes.find("\r\n") + 2));
+    save(file(QStringLiteral("plan.csv")));
+    EXPECT_TRUE(shown().isEmpty()) << "told once";
+}

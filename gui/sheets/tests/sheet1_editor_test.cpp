@@ -1,0 +1,303 @@
+// Plan sheet (1): the name lists, the client and author lookups, completion,
+// the date pickers and the window position.
+#include "tests/TestUtil.h"
+#include "core/ConfFile.h"
+#include "gui/widgets/MsgBox.h"
+#include "core/Globals.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/sheets/Sheet1Editor.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace homeplan;
+using homeplan::test::S;
+
+namespace {
+
+QString U8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Client lines: number, name, birth, address, reason, state, certified,
+// valid from, valid to, care level, reason for livelihood support.
+const char* const kYamada =
+    "0001,山田 太郎,1930/04/01,東京都千代田区 一番町1-1,継続,認定済,2007/11/01,2007/12/01,"
+    "2008/11/30,要介護２,なし";
+const char* const kSuzuki =
+    "0002,鈴木花子,1925/01/08,大阪市北区,初回,申請中,2007/10/10,2007/11/01,2008/04/30,"
+    "要介護１,独居のため";
+const char* const kSuzukiLater =
+    "0003,鈴木花子,1926/02/09,京都市左京区,紹介,認定済,2008/01/10,2008/02/01,2009/01/31,"
+    "要介護３,家族が病弱";
+const char* const kShortLine = "0004,短い行,1930/04/01,どこか";
+const char* const kBadDate = "0005,日付違い,昭和五年,住所,継続,認定済,2007/11/01,2007/12/01,"
+                             "2008/11/30,要介護２,なし";
+const char* const kYamamoto =
+    "0006,Yamamoto,1940/05/05,横浜市,継続,認定済,2007/11/01,2007/12/01,2008/11/30,要支援１,";
+
+std::string Lines(std::initializer_list<const char*> lines) {
+    std::string out;
+    for (const char* l : lines)
+        out += S(l) + "\r\n";
+    return out;
+}
+
+struct Keikaku1Test : ::testing::Test {
+    void SetUp() override {
+        AppSettings = {};
+        CurrentClientName.clear();
+        PlanModified = false;
+        msg::History().clear();
+    }
+    void Open() {
+        sheet = std::make_unique<Sheet1Editor>();
+        sheet->show();
+    }
+    // The texts that a client lookup writes, in the order it writes them.
+    QStringList ClientFields() const {
+        return {sheet->Label12->text(),        sheet->Label13->text(),
+                sheet->Label14->text(),        sheet->Label15->text(),
+                sheet->Label18->text(),        sheet->Label19->text(),
+                sheet->Label21->text(),        sheet->Memo[0]->toPlainText(),
+                sheet->Memo[4]->toPlainText(), FromSjis(CurrentClientName)};
+    }
+    void Type(QComboBox* box, const QString& text) {
+        box->lineEdit()->setFocus();
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box->lineEdit(), &press);
+        }
+    }
+    test::ScopedWorkDir dir;
+    std::unique_ptr<Sheet1Editor> sheet;
+};
+
+} // namespace
+
+TEST_F(Keikaku1Test, ListsFollowTheMasterFilesAtEveryOpeningAndKeepTheTexts) {
+    Open(); // no master files yet: empty lists, no message
+    EXPECT_EQ(sheet->ComboBox1->count(), 0);
+    EXPECT_EQ(sheet->ComboBox2->count(), 0);
+    EXPECT_TRUE(msg::History().isEmpty());
+
+    sheet->ComboBox1->setEditText(U8("入力中の名前"));
+    sheet->hide();
+    test::WriteBytes("Riyou.txt", Lines({kSuzuki, kYamada, kSuzukiLater}));
+    test::WriteBytes("Jisya.txt", Lines({"ケア事業所,東京都,佐藤一郎", "事業所B,大阪府,田中"}));
+    sheet->show();
+    QStringList clients, authors;
+    for (int i = 0; i < sheet->ComboBox1->count(); ++i)
+        clients << sheet->ComboBox1->itemText(i);
+    for (int i = 0; i < sheet->ComboBox2->count(); ++i)
+        authors << sheet->ComboBox2->itemText(i);
+    EXPECT_EQ(clients, QStringList({U8("鈴木花子"), U8("山田 太郎"), U8("鈴木花子")}));
+    EXPECT_EQ(authors, QStringList({U8("佐藤一郎"), U8("田中")}));
+    EXPECT_EQ(sheet->ComboBox1->currentText(), U8("入力中の名前"));
+    EXPECT_EQ(sheet->Label12->text(), QString()) << "rebuilding the list looks nothing up";
+}
+
+TEST_F(Keikaku1Test, ClientLookupFillsTheSheetFromTheLastMatchingLine) {
+    test::WriteBytes("Riyou.txt", Lines({kSuzuki, kYamada, kSuzukiLater, kShortLine, kBadDate}));
+    Open();
+    EXPECT_FALSE(PlanModified) << "opening the sheet changes nothing";
+
+    const QStringList yamada = {U8("東京都千代田区 一番町1-1"),
+                                U8("継続"),
+                                U8("認定済"),
+                                U8("昭和05年4月1日"),
+                                U8("平成19年11月1日"),
+                                U8("平成19年12月1日"),
+                                U8("平成20年11月30日"),
+                                U8("要介護２"),
+                                U8("なし"),
+                                U8("山田 太郎")};
+    const QStringList suzukiLater = {
+        U8("京都市左京区"),    U8("紹介"),           U8("認定済"),          U8("大正15年2月9日"),
+        U8("平成20年1月10日"), U8("平成20年2月1日"), U8("平成21年1月31日"), U8("要介護３"),
+        U8("家族が病弱"),      U8("鈴木花子")};
+    struct Case {
+        const char* what;
+        const char* name;
+        QStringList expected; // the sheet after the lookup
+    };
+    const Case cases[] = {
+        {"name and address with a half-width space", "山田 太郎", yamada},
+        {"two clients of the same name: the later line", "鈴木花子", suzukiLater},
+        {"a name that is no client's keeps the sheet", "鈴木", suzukiLater},
+        {"a line with too few fields keeps the sheet", "短い行", suzukiLater},
+        {"a birth date that is not a date keeps the sheet", "日付違い", suzukiLater},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet->ComboBox1->setEditText(U8(c.name));
+        sheet->ComboBox1Change();
+        EXPECT_EQ(ClientFields(), c.expected);
+    }
+    EXPECT_TRUE(msg::History().isEmpty());
+    EXPECT_TRUE(PlanModified);
+
+    // Picking the first of the two entries of the same name from the list.
+    sheet->Memo[0]->clear();
+    sheet->ComboBox1->showPopup();
+    QAbstractItemView* view = sheet->ComboBox1->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 0)).center());
+    EXPECT_EQ(sheet->ComboBox1->currentText(), U8("鈴木花子"));
+    EXPECT_EQ(ClientFields(), suzukiLater);
+}
+
+TEST_F(Keikaku1Test, ClientLookupWithoutTheMasterFileKeepsTheSheetSilently) {
+    test::WriteBytes("Riyou.txt", Lines({kYamada}));
+    Open();
+    sheet->ComboBox1->setEditText(U8("山田 太郎"));
+    sheet->ComboBox1Change();
+    const QStringList before = ClientFields();
+    QFile::remove("Riyou.txt");
+    sheet->ComboBox1->setEditText(U8("鈴木花子"));
+    sheet->ComboBox1Change();
+    EXPECT_EQ(ClientFields(), before);
+    EXPECT_TRUE(msg::History().isEmpty());
+}
+
+TEST_F(Keikaku1Test, AuthorLookupKeepsAnOfficeNameWithAHalfWidthSpace) {
+    test::WriteBytes("Jisya.txt",
+                     Lines({"ケア 事業所,東京都 港区,佐藤一郎", "旧事業所,旧住所,佐藤一郎",
+                            "全角　事業所,札幌市,田中", "短い行だけ"}));
+    Open();
+    struct Case {
+        const char* name;
+        const char* office;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"佐藤一郎", "旧事業所", "旧住所"}, // the later line of the same name
+        {"田中", "全角　事業所", "札幌市"},
+        {"誰でもない", "全角　事業所", "札幌市"},
+        {"短い行だけ", "全角　事業所", "札幌市"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet->ComboBox2->setEditText(U8(c.name));
+        sheet->ComboBox2Change();
+        EXPECT_EQ(sheet->Edit1->text(), U8(c.office));
+        EXPECT_EQ(sheet->Edit2->text(), U8(c.address));
+    }
+    test::WriteBytes("Jisya.txt", Lines({"ケア 事業所,東京都 港区,佐藤一郎"}));
+    sheet->ComboBox2->setEditText(U8("佐藤一郎"));
+    sheet->ComboBox2Change();
+    EXPECT_EQ(sheet->Edit1->text(), U8("ケア 事業所"));
+    EXPECT_EQ(sheet->Edit2->text(), U8("東京都 港区"));
+}
+
+TEST_F(Keikaku1Test, TypingCompletesToTheFirstNameInListOrderAndLooksItUp) {
+    test::WriteBytes("Riyou.txt", Lines({kSuzuki, kYamamoto, kYamada}));
+    Open();
+    QComboBox* box = sheet->ComboBox1;
+    Type(box, QStringLiteral("ya"));
+    EXPECT_EQ(box->currentText(), U8("Yamamoto")) << "case ignored, first in list order";
+    EXPECT_EQ(box->lineEdit()->selectedText(), U8("mamoto"));
+    EXPECT_EQ(sheet->Label12->text(), U8("横浜市")) << "completion counts as picking";
+    EXPECT_EQ(FromSjis(CurrentClientName), U8("Yamamoto"));
+
+    // Backspace removes the completed part and does not complete again.
+    QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Ya")) << "the name's own letters stay";
+
+    // Typing on the completion replaces the selection and completes anew.
+    box->lineEdit()->setText(QString());
+    Type(box, U8("山"));
+    EXPECT_EQ(box->currentText(), U8("山田 太郎"));
+    EXPECT_EQ(sheet->Label12->text(), U8("東京都千代田区 一番町1-1"));
+
+    // A text that begins no name stays as typed and changes nothing.
+    box->lineEdit()->setText(QString());
+    Type(box, U8("佐"));
+    EXPECT_EQ(box->currentText(), U8("佐"));
+    EXPECT_EQ(sheet->Label12->text(), U8("東京都千代田区 一番町1-1"));
+}
+
+TEST_F(Keikaku1Test, DatePickersWriteEraDatesIntoTheirLabels) {
+    Open();
+    EXPECT_EQ(sheet->Label16->text(), QString()) << "no date until one is picked";
+    sheet->DateTimePicker1->setDate(QDate(2007, 12, 17));
+    EXPECT_EQ(sheet->Label16->text(), U8("平成19年12月17日"));
+    EXPECT_EQ(sheet->Label17->text(), QString());
+    sheet->DateTimePicker2->setDate(QDate(2019, 5, 1));
+    EXPECT_EQ(sheet->Label17->text(), U8("令和01年5月1日"));
+    EXPECT_EQ(sheet->Label16->text(), U8("平成19年12月17日"));
+    EXPECT_EQ(sheet->DateTimePicker1->width(), 18);
+}
+
+TEST_F(Keikaku1Test, ClosingKeepsEntriesAndThePositionSurvivesARestart) {
+    AppSettings.Sheet1Left = 40;
+    AppSettings.Sheet1Top = 30;
+    Open();
+    EXPECT_EQ(sheet->pos(), QPoint(40, 30));
+    sheet->Memo[1]->setPlainText(U8("在宅生活を続けたい"));
+    sheet->move(123, 77);
+    sheet->close();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(AppSettings.Sheet1Left, 123);
+    EXPECT_EQ(AppSettings.Sheet1Top, 77);
+    sheet->show();
+    EXPECT_EQ(sheet->Memo[1]->toPlainText(), U8("在宅生活を続けたい"));
+    sheet->reject(); // Esc hides it the same way
+    EXPECT_EQ(AppSettings.Sheet1Left, 123);
+
+    WriteConfFile(kConfFileName, AppSettings);
+    AppSettings = {};
+    ASSERT_TRUE(ReadConfFile(kConfFileName, AppSettings));
+    sheet = std::make_unique<Sheet1Editor>();
+    EXPECT_EQ(sheet->pos(), QPoint(123, 77));
+}
+
+TEST_F(Keikaku1Test, SectionsKeepTheirLinesAndFoldedOnesTakeNoHalfWidthYen) {
+    Open();
+    EXPECT_EQ(sheet->focusWidget(), sheet->Memo[1]) << "Memo_2 takes the focus first";
+    QString tenLines;
+    for (int i = 1; i <= 10; ++i)
+        tenLines += QStringLiteral("%1\n").arg(i);
+    QString paragraph;
+    for (int i = 0; i < 12; ++i)
+        paragraph += U8("介護認定審査会の意見を記入する欄です。");
+    struct Case {
+        int memo; // Memo_1 .. Memo_5
+        QString text;
+        int lines;   // displayed lines kept
+        QString yen; // what "¥\" becomes
+    };
+    const Case cases[] = {
+        {1, tenLines, 10, U8("¥\\")}, {2, tenLines, 5, U8("￥￥")}, {3, paragraph, 3, U8("￥￥")},
+        {4, tenLines, 6, U8("￥￥")}, {5, tenLines, 10, U8("¥\\")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memo);
+        LimitedMemo* m = sheet->Memo[c.memo - 1];
+        EXPECT_EQ(m->objectName(), QStringLiteral("Memo_%1").arg(c.memo));
+        m->setPlainText(c.text);
+        EXPECT_EQ(m->displayedLineCount(), c.lines);
+        m->setPlainText(U8("¥\\"));
+        EXPECT_EQ(m->toPlainText(), c.yen);
+    }
+}
+
+TEST_F(Keikaku1Test, TabGoesThroughTheSectionsFirstThenTheHeader) {
+    Open();
+    const QStringList expected = {"Memo_2", "Memo_3",          "Memo_4",         "Memo_5",
+                                  "Memo_1", "ComboBox1",       "ComboBox2",      "Edit1",
+                                  "Edit2",  "DateTimePicker1", "DateTimePicker2"};
+    QStringList order;
+    QWidget* w = sheet->Memo[1];
+    for (int i = 0; i < 200 && order.size() < expected.size(); ++i, w = w->nextInFocusChain())
+        if (expected.contains(w->objectName()) && !order.contains(w->objectName()))
+            order << w->objectName();
+    EXPECT_EQ(order, expected);
+}

@@ -1,0 +1,266 @@
+// Plan sheet (2) and the period picker: the table's controls, the line rule,
+// the marks, and the period fields filled from the picker.
+#include "tests/TestUtil.h"
+#include "core/Globals.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/sheets/Sheet2Editor.h"
+#include "gui/sheets/PeriodPicker.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace homeplan;
+
+namespace {
+
+QString U8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QString NumberedLines(int n) {
+    QStringList l;
+    for (int i = 1; i <= n; ++i)
+        l << QStringLiteral("line %1").arg(i);
+    return l.join(QLatin1Char('\n'));
+}
+
+struct Keikaku2Test : ::testing::Test {
+    void SetUp() override {
+        AppSettings = {};
+        CurrentClientName.clear();
+        PeriodTarget = 0;
+        PlanModified = false;
+        sheet = std::make_unique<Sheet2Editor>();
+        picker = std::make_unique<PeriodPicker>();
+        Windows().sheet2 = sheet.get();
+        Windows().periodPicker = picker.get();
+    }
+    void TearDown() override {
+        Windows().periodPicker = nullptr;
+        Windows().sheet2 = nullptr;
+    }
+    LimitedMemo* Memo(int n) {
+        return sheet->findChild<LimitedMemo*>(QStringLiteral("Memo%1").arg(n));
+    }
+    QLineEdit* Edit(int n) { return sheet->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(n)); }
+    QLabel* Mark(int n) { return sheet->findChild<QLabel*>(QStringLiteral("Label%1").arg(n)); }
+    void DoubleClickItem(const QString& text) {
+        QListWidget* list = picker->ListBox1;
+        QListWidgetItem* item = list->findItems(text, Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr);
+        // A double-click is a press and release followed by the double press.
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    std::unique_ptr<Sheet2Editor> sheet;
+    std::unique_ptr<PeriodPicker> picker;
+};
+
+} // namespace
+
+TEST_F(Keikaku2Test, ControlsSitInTheirColumnsAndRows) {
+    // Name number 4 (column - 1) + row; row 4 keeps five lines.
+    struct Case {
+        const char* name;
+        QRect box;
+        int maxLines;
+    };
+    const Case memos[] = {
+        {"Memo1", {12, 162, 115, 100}, 8},   {"Memo4", {12, 474, 115, 68}, 5},
+        {"Memo5", {132, 162, 115, 100}, 8},  {"Memo12", {290, 474, 115, 68}, 5},
+        {"Memo13", {454, 162, 160, 100}, 8}, {"Memo22", {739, 266, 76, 100}, 8},
+        {"Memo28", {819, 474, 44, 68}, 5},
+    };
+    for (const Case& c : memos) {
+        SCOPED_TRACE(c.name);
+        auto* m = sheet->findChild<LimitedMemo*>(QString::fromLatin1(c.name));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->geometry(), c.box);
+        EXPECT_EQ(m->maxLines(), c.maxLines);
+        EXPECT_TRUE(m->foldsBreaks());
+    }
+    const Case edits[] = {
+        {"Edit1", {252, 200, 34, 18}, 0},  {"Edit4", {252, 498, 34, 18}, 0},
+        {"Edit6", {410, 312, 34, 18}, 0},  {"Edit11", {868, 408, 34, 18}, 0},
+        {"Edit12", {868, 488, 34, 18}, 0},
+    };
+    for (const Case& c : edits) {
+        SCOPED_TRACE(c.name);
+        auto* e = sheet->findChild<QLineEdit*>(QString::fromLatin1(c.name));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->geometry(), c.box);
+    }
+    for (int n = 19; n <= 22; ++n)
+        EXPECT_EQ(Mark(n)->text(), U8("○")) << n;
+    EXPECT_EQ(Mark(20)->geometry(), QRect(620, 304, 22, 25));
+    EXPECT_FALSE(PlanModified) << "building the sheet is no change of the plan";
+}
+
+TEST_F(Keikaku2Test, EveryMemoKeepsTheLinesOfItsRow) {
+    sheet->show();
+    QString paragraph;
+    for (int i = 0; i < 20; ++i)
+        paragraph += U8("訪問介護で入浴を介助する。");
+    struct Case {
+        const char* what;
+        int memo;
+        bool paste;
+        QString text;
+        QString expected; // empty: check the count only
+        int lines;
+    };
+    const Case cases[] = {
+        {"twelve pasted lines in Memo2", 2, true, NumberedLines(12), NumberedLines(8) + "\n", 8},
+        {"twelve pasted lines in Memo4 (row 4)", 4, true, NumberedLines(12),
+         NumberedLines(5) + "\n", 5},
+        {"a long paragraph in Memo13", 13, false, paragraph, QString(), 8},
+        {"a loaded text in Memo28 (row 4)", 28, false, NumberedLines(9), NumberedLines(5) + "\n",
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LimitedMemo* m = Memo(c.memo);
+        if (c.paste) {
+            QApplication::clipboard()->setText(c.text);
+            m->paste();
+        } else {
+            m->setPlainText(c.text);
+        }
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(m->toPlainText(), c.expected);
+        }
+        EXPECT_EQ(m->displayedLineCount(), c.lines);
+        EXPECT_TRUE(c.text.startsWith(m->toPlainText()));
+    }
+
+    // Enter at the end of the 8th line of Memo1, then a letter.
+    LimitedMemo* m = Memo(1);
+    m->setFocus();
+    m->setPlainText(NumberedLines(8));
+    m->moveCursor(QTextCursor::End);
+    QTest::keyClick(m, Qt::Key_Return);
+    QTest::keyClicks(m, QStringLiteral("x"));
+    EXPECT_EQ(m->toPlainText(), NumberedLines(8) + "\n");
+    EXPECT_TRUE(PlanModified);
+}
+
+TEST_F(Keikaku2Test, DoubleClickTogglesTheMark) {
+    sheet->show();
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {{"○", ""}, {"", "○"}, {"×", "○"}, {"○ ", "○"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Mark(21)->setText(U8(c.before));
+        QTest::mouseDClick(Mark(21), Qt::LeftButton);
+        EXPECT_EQ(Mark(21)->text(), U8(c.after));
+    }
+    EXPECT_EQ(Mark(19)->text(), U8("○"));
+    EXPECT_EQ(Mark(22)->text(), U8("○"));
+}
+
+TEST_F(Keikaku2Test, PickerWritesOnlyTheTargetField) {
+    for (int n = 1; n <= 12; ++n)
+        Edit(n)->setText(QStringLiteral("typed %1").arg(n));
+    PeriodTarget = 7;
+    picker->show();
+    DoubleClickItem(U8("6ヶ月"));
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(Edit(n)->text(), n == 7 ? U8("6ヶ月") : QStringLiteral("typed %1").arg(n)) << n;
+    EXPECT_FALSE(picker->isVisible());
+
+    // Reopened, the last choice is still selected; the close box writes nothing.
+    PeriodTarget = 3;
+    picker->show();
+    ASSERT_EQ(picker->ListBox1->selectedItems().size(), 1);
+    EXPECT_EQ(picker->ListBox1->selectedItems().first()->text(), U8("6ヶ月"));
+    picker->close();
+    EXPECT_EQ(Edit(3)->text(), QStringLiteral("typed 3"));
+
+    // A target outside 1..12 writes nothing but still closes.
+    PeriodTarget = 13;
+    picker->show();
+    DoubleClickItem(U8("1年"));
+    EXPECT_FALSE(picker->isVisible());
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_NE(Edit(n)->text(), U8("1年")) << n;
+
+    QStringList items;
+    for (int i = 0; i < picker->ListBox1->count(); ++i)
+        items << picker->ListBox1->item(i)->text();
+    EXPECT_EQ(items, QStringList({U8("1週間"), U8("2週間"), U8("1ヶ月"), U8("3ヶ月"), U8("6ヶ月"),
+                                  U8("1年")}));
+}
+
+TEST_F(Keikaku2Test, RightClickOnAPeriodFieldOpensThePicker) {
+    sheet->show();
+    QTest::mouseClick(Edit(10), Qt::LeftButton);
+    EXPECT_EQ(PeriodTarget, 0) << "a left click opens nothing";
+    EXPECT_FALSE(picker->isVisible());
+
+    bool pickerWasOpen = false;
+    QTimer::singleShot(0, [&] {
+        pickerWasOpen = picker->isVisible();
+        DoubleClickItem(U8("3ヶ月"));
+        if (picker->isVisible()) picker->reject(); // never leave the test hanging
+    });
+    QTest::mouseClick(Edit(10), Qt::RightButton);
+    EXPECT_TRUE(pickerWasOpen);
+    EXPECT_EQ(PeriodTarget, 10);
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(Edit(n)->text(), n == 10 ? U8("3ヶ月") : QString()) << n;
+}
+
+TEST_F(Keikaku2Test, ShowsTheClientAndStoresItsPositionOnClose) {
+    CurrentClientName = test::S("山田 太郎");
+    AppSettings.Sheet2Left = 20;
+    AppSettings.Sheet2Top = 10;
+    sheet = std::make_unique<Sheet2Editor>();
+    Windows().sheet2 = sheet.get();
+    sheet->show();
+    EXPECT_EQ(sheet->pos(), QPoint(20, 10));
+    EXPECT_EQ(sheet->Label3->text(), U8("山田 太郎"));
+    Memo(5)->setPlainText(U8("長期目標"));
+
+    sheet->move(200, 100);
+    QTest::mouseClick(sheet->Button1, Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(AppSettings.Sheet2Left, 200);
+    EXPECT_EQ(AppSettings.Sheet2Top, 100);
+
+    CurrentClientName = test::S("鈴木花子");
+    sheet->show();
+    EXPECT_EQ(sheet->Label3->text(), U8("鈴木花子"));
+    EXPECT_EQ(Memo(5)->toPlainText(), U8("長期目標"));
+    sheet->move(300, 150);
+    sheet->close(); // the close box
+    EXPECT_EQ(AppSettings.Sheet2Left, 300);
+    EXPECT_EQ(AppSettings.Sheet2Top, 150);
+}
+
+TEST_F(Keikaku2Test, TabGoesDownEachColumnThenThroughThePeriodsToTheButton) {
+    QStringList expected;
+    for (int n = 1; n <= 28; ++n)
+        expected << QStringLiteral("Memo%1").arg(n);
+    for (int n = 1; n <= 12; ++n)
+        expected << QStringLiteral("Edit%1").arg(n);
+    expected << QStringLiteral("Button1");
+    QStringList order;
+    QWidget* w = Memo(1);
+    for (int i = 0; i < 400 && order.size() < expected.size(); ++i, w = w->nextInFocusChain())
+        if (expected.contains(w->objectName()) && !order.contains(w->objectName()))
+            order << w->objectName();
+    EXPECT_EQ(order, expected);
+}

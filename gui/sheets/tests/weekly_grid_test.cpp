@@ -1,0 +1,422 @@
+// The weekly grid window: its cells and controls, real clicks with Shift and
+// Ctrl, the pick through the service master, and what closing leaves behind.
+#include "gui/widgets/Codec.h"
+#include "core/Globals.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/masters/ClientMasterWindow.h"
+#include "gui/masters/ServiceMasterWindow.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/sheets/WeeklyGridEditor.h"
+#include "tests/TestUtil.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QWindow>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace homeplan;
+using homeplan::test::S;
+
+namespace {
+
+constexpr std::int32_t kYellow = 65535;
+constexpr std::int32_t kRed = 255;
+
+class WeeklyWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppSettings = {};
+        AppSettings.InputFillColor = kYellow;
+        AppSettings.InputTextColor = kRed;
+        AppSettings.WeeklyTop = 120;
+        AppSettings.WeeklyLeft = 60;
+        WeekSnapshot = {};
+        HalfCellStep = 0;
+        PlanModified = false;
+        Windows().serviceMaster = new ServiceMasterWindow();
+        // The master's name field, where the master window does not make one.
+        if (!FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"))) {
+            auto* e = new QLineEdit(Windows().serviceMaster);
+            e->setObjectName(QStringLiteral("Edit1"));
+        }
+        Windows().weekly = new WeeklyGridEditor();
+        w = Windows().weekly;
+    }
+    void TearDown() override {
+        delete Windows().weekly;
+        Windows().weekly = nullptr;
+        delete Windows().serviceMaster;
+        Windows().serviceMaster = nullptr;
+    }
+
+    void Open() {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    QLineEdit* ServiceName() { return FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1")); }
+    WeekCellLabel* Label(int n) {
+        auto* l = FindControl<WeekCellLabel>(w, QStringLiteral("Label%1").arg(n));
+        EXPECT_NE(l, nullptr) << n;
+        return l;
+    }
+    void Click(int n, Qt::KeyboardModifiers keys = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(Label(n), button, keys);
+    }
+    WeekCellState State(int n) { return w->CellState(n - 32); }
+
+    WeeklyGridEditor* w = nullptr;
+};
+
+// Answers the service master when it comes up modally: records whether it was
+// the modal window, types a name and closes it.
+struct MasterAnswer {
+    bool cameModal = false;
+    void Arm(const QString& name) {
+        QTimer::singleShot(0, [this, name] {
+            cameModal = QApplication::activeModalWidget() == Windows().serviceMaster && Windows().serviceMaster->isVisible();
+            FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"))->setText(name);
+            Windows().serviceMaster->reject();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(WeeklyWindow, CellsSitInTheirDayAndRow) {
+    struct Case {
+        int label, left, top, tag;
+    } cases[] = {
+        {32, 82, 36, 1},    // Monday 4:00
+        {55, 82, 588, 24},  // Monday 3:00
+        {56, 171, 36, 1},   // Tuesday
+        {106, 347, 84, 3},  // Thursday row 3
+        {199, 611, 588, 24} // Sunday 3:00
+    };
+    for (const Case& c : cases) {
+        WeekCellLabel* l = Label(c.label);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->geometry(), QRect(c.left, c.top, 86, 17)) << c.label;
+        EXPECT_EQ(l->Tag(), c.tag);
+        EXPECT_EQ(l->property("Tag").toInt(), c.tag);
+        EXPECT_EQ(l->Color(), kColorWhite);
+        EXPECT_EQ(l->FontColor(), kColorWindowText);
+        EXPECT_EQ(l->property("FontColor").toInt(), kColorWindowText);
+        EXPECT_TRUE(l->text().isEmpty());
+    }
+    EXPECT_EQ(FindControl<WeekCellLabel>(w, QStringLiteral("Label31")), nullptr);
+    EXPECT_EQ(FindControl<WeekCellLabel>(w, QStringLiteral("Label200")), nullptr);
+    EXPECT_EQ(w->findChildren<WeekCellLabel*>().size(), 168);
+
+    EXPECT_EQ(ControlText(FindControl(w, QStringLiteral("Label1"))), U("月"));
+    EXPECT_EQ(ControlText(FindControl(w, QStringLiteral("Label7"))), U("日"));
+    EXPECT_EQ(ControlText(FindControl(w, QStringLiteral("Label8"))), U("主な日常生活上の活動"));
+    EXPECT_EQ(ControlText(FindControl(w, QStringLiteral("Label30"))), U("２：００"));
+    EXPECT_EQ(FindControl(w, QStringLiteral("Label31"))->geometry(), QRect(28, 594, 50, 12));
+    EXPECT_EQ(ControlText(FindControl(w, QStringLiteral("Label201"))), U("のサービス"));
+    EXPECT_EQ(FindControl(w, QStringLiteral("Edit1"))->geometry(), QRect(700, 36, 163, 18));
+    EXPECT_EQ(FindControl(w, QStringLiteral("Edit24"))->geometry(), QRect(700, 588, 163, 18));
+    auto* memo = FindControl<LimitedMemo>(w, QStringLiteral("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->geometry(), QRect(84, 612, 777, 33));
+    EXPECT_EQ(memo->maxLines(), 2);
+    EXPECT_EQ(FindControl(w, QStringLiteral("Edit24"))->nextInFocusChain(), memo);
+    EXPECT_EQ(w->windowTitle(), U("週間サービス計画表"));
+}
+
+TEST_F(WeeklyWindow, CreationPlacesTheWindowFromTheSettings) {
+    EXPECT_EQ(w->y(), 120);
+    EXPECT_EQ(w->x(), 60);
+}
+
+// The cell paints the colour integers it holds (blue * 65536 + green * 256 + red).
+TEST_F(WeeklyWindow, CellPaintsItsColourIntegers) {
+    Open();
+    w->SetCellState(0, WeekCellState{"", kRed, 0, 36, 17});
+    w->SetCellState(1, WeekCellState{"", 0xFF0000, 0, 60, 17}); // blue
+    EXPECT_EQ(Label(32)->grab().toImage().pixelColor(2, 2), QColor(255, 0, 0));
+    EXPECT_EQ(Label(33)->grab().toImage().pixelColor(2, 2), QColor(0, 0, 255));
+    EXPECT_EQ(Label(34)->grab().toImage().pixelColor(2, 2), QColor(255, 255, 255));
+}
+
+TEST_F(WeeklyWindow, CellStateRoundTripKeepsColoursAndBytes) {
+    const WeekCellState states[] = {
+        {"", kColorWhite, kColorWindowText, 36, 17},
+        {S("訪問介護"), kYellow, kColorWindowText, 36, 8},
+        {S("表示"), 10789024, 0, 45, 8},
+        {"\xed\x40\x87\x40", -2147483633, -2147483640, 30, 8}, // extension characters
+        {"abc", 0, 16777215, 36, 17},
+    };
+    for (const WeekCellState& s : states) {
+        w->SetCellState(0, s);
+        EXPECT_EQ(w->CellState(0), s);
+    }
+    // A caption set directly on the label is what the cell holds from then on.
+    Label(32)->setText(U("通所"));
+    EXPECT_EQ(w->CellState(0).Text, S("通所"));
+}
+
+TEST_F(WeeklyWindow, PlainShiftAndCtrlClicks) {
+    Open();
+    ServiceName()->setText(U("訪問介護")); // 8 bytes
+    WeekSnapshot.CellSize[3] = 2;          // left by a loaded plan
+
+    Click(35);
+    EXPECT_EQ(State(35), (WeekCellState{S("訪問介護"), kYellow, kRed, 108, 17}));
+    EXPECT_EQ(Label(35)->text(), U("訪問介護"));
+    EXPECT_EQ(WeekSnapshot.CellSize[3], 0);
+    EXPECT_TRUE(PlanModified);
+
+    PlanModified = false;
+    ServiceName()->setText(U("通所介護"));
+    Click(35); // filled with text: a plain click does nothing
+    Click(35, Qt::ControlModifier);
+    EXPECT_EQ(State(35).Text, S("訪問介護"));
+    EXPECT_FALSE(PlanModified);
+
+    Click(35, Qt::ShiftModifier); // clear
+    EXPECT_EQ(State(35), (WeekCellState{"", kColorWhite, kRed, 108, 17}));
+    EXPECT_TRUE(PlanModified);
+
+    // Colour without a name, halve it three times, and label it.
+    Click(40, Qt::ShiftModifier);
+    EXPECT_EQ(State(40), (WeekCellState{"", kYellow, kRed, 228, 17}));
+    Click(40, Qt::ShiftModifier | Qt::ControlModifier); // nothing
+    EXPECT_EQ(State(40).Height, 17);
+    Click(40, Qt::ControlModifier);
+    EXPECT_EQ(Label(40)->geometry(), QRect(82, 228, 86, 8));
+    EXPECT_EQ(WeekSnapshot.CellSize[8], 1);
+    EXPECT_EQ(HalfCellStep, 1);
+    Click(40, Qt::ControlModifier);
+    EXPECT_EQ(Label(40)->geometry(), QRect(82, 237, 86, 8));
+    EXPECT_EQ(WeekSnapshot.CellSize[8], 2);
+    EXPECT_EQ(HalfCellStep, 2);
+    Click(40);
+    EXPECT_EQ(State(40), (WeekCellState{S("通所介護"), kYellow, kRed, 237, 8}));
+    Click(40, Qt::ControlModifier); // with text: Ctrl does nothing
+    EXPECT_EQ(State(40).Top, 237);
+    EXPECT_EQ(HalfCellStep, 2);
+    Click(40, Qt::ShiftModifier);
+    EXPECT_EQ(State(40), (WeekCellState{"", kColorWhite, kRed, 228, 17}));
+    EXPECT_EQ(WeekSnapshot.CellSize[8], 0);
+}
+
+// Each press is one click, the second of a double click included. A widget
+// gets press, release, double click, release from the window system.
+TEST_F(WeeklyWindow, DoubleClickCountsEachPressOnce) {
+    Open();
+    ServiceName()->setText(U("訪問介護"));
+    QWindow* win = w->windowHandle();
+    // Near the top: the first Ctrl click leaves the upper half of the cell.
+    auto at = [win](WeekCellLabel* cell) {
+        return win->mapFromGlobal(cell->mapToGlobal(QPoint(cell->width() / 2, 3)));
+    };
+    // Sent to the window, so that the application itself turns the second
+    // press into a double click, or to the cell in the same order.
+    const std::function<void(WeekCellLabel*, Qt::KeyboardModifiers)> ways[] = {
+        [&](WeekCellLabel* cell, Qt::KeyboardModifiers keys) {
+            QTest::mouseDClick(win, Qt::LeftButton, keys, at(cell));
+        },
+        [](WeekCellLabel* cell, Qt::KeyboardModifiers keys) {
+            const QPoint p(cell->width() / 2, 3);
+            QTest::mouseClick(cell, Qt::LeftButton, keys, p);
+            QTest::mouseDClick(cell, Qt::LeftButton, keys, p);
+            QTest::mouseRelease(cell, Qt::LeftButton, keys, p);
+        },
+    };
+    int n = 50;
+    for (const auto& doubleClick : ways) {
+        const int k = n - 32;
+        // Ctrl on a coloured empty cell: full -> upper half -> lower half.
+        QTest::mouseClick(win, Qt::LeftButton, Qt::ShiftModifier, at(Label(n)));
+        ASSERT_EQ(State(n).Color, kYellow);
+        doubleClick(Label(n), Qt::ControlModifier);
+        EXPECT_EQ(WeekSnapshot.CellSize[static_cast<std::size_t>(k)], 2) << n;
+        EXPECT_EQ(HalfCellStep, 2) << n;
+
+        // Shift on an empty cell: filled, then cleared.
+        doubleClick(Label(n + 1), Qt::ShiftModifier);
+        EXPECT_EQ(State(n + 1).Color, kColorWhite) << n;
+        n += 2;
+    }
+}
+
+TEST_F(WeeklyWindow, PickedNameIsCutToTwelveBytesOfWholeCharacters) {
+    Open();
+    struct Case {
+        const char* field;
+        const char* cell;
+    } cases[] = {
+        {"訪問介護サービス", "訪問介護サー"}, // 16 bytes -> 12
+        {"a訪問介護表表", "a訪問介護表"},     // the last 表 would straddle byte 12
+        {"ﾎｰﾑﾍﾙﾌﾟｻｰﾋﾞｽﾃ", "ﾎｰﾑﾍﾙﾌﾟｻｰﾋﾞｽ"},    // half-width kana are single bytes
+        {"", ""},
+    };
+    int n = 32;
+    for (const Case& c : cases) {
+        ServiceName()->setText(U(c.field));
+        EXPECT_EQ(WeeklyGridEditor::PickedServiceName(), S(c.cell)) << c.field;
+        Click(n);
+        EXPECT_EQ(Label(n)->text(), U(c.cell)) << c.field;
+        EXPECT_EQ(Label(n)->Color(), kYellow);
+        ++n;
+    }
+}
+
+TEST_F(WeeklyWindow, RightClickPicksInTheServiceMasterAndLeavesTheCell) {
+    Open();
+    ServiceName()->setText(U("通所介護"));
+    const WeekCellState before = State(60);
+    MasterAnswer answer;
+    answer.Arm(U("福祉用具"));
+    Click(60, Qt::NoModifier, Qt::RightButton);
+    EXPECT_TRUE(answer.cameModal);
+    EXPECT_FALSE(Windows().serviceMaster->isVisible());
+    EXPECT_EQ(State(60), before);
+    EXPECT_FALSE(PlanModified);
+
+    Click(60);
+    EXPECT_EQ(State(60).Text, S("福祉用具"));
+}
+
+// One click on an entry of the master while it is up for picking makes that
+// entry the name in hand.
+TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
+    Open();
+    for (const char* name : {"通所介護", "福祉用具"}) {
+        ServiceName()->setText(U(name));
+        Windows().serviceMaster->Button1Click();
+    }
+    QListWidget* list = Windows().serviceMaster->ListBox1;
+    list->setCurrentRow(0); // 通所介護 in hand
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(1)).center());
+        clicked = true;
+        Windows().serviceMaster->reject();
+    });
+    Click(60, Qt::NoModifier, Qt::RightButton);
+    ASSERT_TRUE(clicked);
+    Click(60);
+    EXPECT_EQ(State(60).Text, S("福祉用具"));
+}
+
+// Left open from the menu as an ordinary window, the master still comes up
+// modally for the pick.
+TEST_F(WeeklyWindow, RightClickWhileMasterIsOpenModeless) {
+    Open();
+    Windows().serviceMaster->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Windows().serviceMaster));
+    ASSERT_FALSE(Windows().serviceMaster->isModal());
+    MasterAnswer answer;
+    answer.Arm(U("短期入所"));
+    Click(70, Qt::ShiftModifier, Qt::RightButton);
+    EXPECT_TRUE(answer.cameModal);
+    EXPECT_EQ(ServiceName()->text(), U("短期入所"));
+    Click(70);
+    EXPECT_EQ(State(70).Text, S("短期入所"));
+}
+
+TEST_F(WeeklyWindow, MiddleClickDoesNothing) {
+    Open();
+    Click(80, Qt::NoModifier, Qt::MiddleButton);
+    EXPECT_EQ(State(80), (WeekCellState{"", kColorWhite, kColorWindowText, 24 * 1 + 12, 17}));
+    EXPECT_FALSE(PlanModified);
+}
+
+TEST_F(WeeklyWindow, ClosingFillsTheSnapshotAndStoresThePosition) {
+    // Left over from before: the close replaces it all, except CellSize.
+    WeekSnapshot.CellTexts[0] = "old";
+    WeekSnapshot.CellFilled[1] = 1;
+    WeekSnapshot.CellTextColored[2] = 0;
+    WeekSnapshot.DailyTexts[5] = "old";
+    WeekSnapshot.CellSize[7] = 2;
+    Open();
+
+    ServiceName()->setText(U("訪問介護"));
+    Click(33);                                                 // filled yellow, red text
+    w->SetCellState(2, WeekCellState{S("表"), kColorWhite, 0, 84, 17}); // white, black text
+    AppSettings.InputFillColor = kColorWhite;
+    Click(40);                                                 // painted white: still empty
+    w->DailyEdit(1)->setText(U("起床"));
+    w->DailyEdit(24)->setText(U("就寝・表示"));
+    w->move(200, 150);
+    const QPoint pos = w->pos();
+
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(WeekSnapshot.CellTexts[0], "");
+    EXPECT_EQ(WeekSnapshot.CellTexts[1], S("訪問介護"));
+    EXPECT_EQ(WeekSnapshot.CellTexts[2], S("表"));
+    EXPECT_EQ(WeekSnapshot.CellTexts[8], S("訪問介護"));
+    EXPECT_EQ(WeekSnapshot.CellFilled[0], 0);
+    EXPECT_EQ(WeekSnapshot.CellFilled[1], 1);
+    EXPECT_EQ(WeekSnapshot.CellFilled[2], 0);
+    EXPECT_EQ(WeekSnapshot.CellFilled[8], 0);
+    EXPECT_EQ(WeekSnapshot.CellTextColored[0], 1); // untouched: the window-text colour
+    EXPECT_EQ(WeekSnapshot.CellTextColored[1], 1);
+    EXPECT_EQ(WeekSnapshot.CellTextColored[2], 0);
+    EXPECT_EQ(WeekSnapshot.DailyTexts[0], S("起床"));
+    EXPECT_EQ(WeekSnapshot.DailyTexts[5], "");
+    EXPECT_EQ(WeekSnapshot.DailyTexts[23], S("就寝・表示"));
+    EXPECT_EQ(WeekSnapshot.CellSize[7], 2);
+    EXPECT_EQ(AppSettings.WeeklyTop, pos.y());
+    EXPECT_EQ(AppSettings.WeeklyLeft, pos.x());
+}
+
+TEST_F(WeeklyWindow, EscapeClosesLikeTheCloseBox) {
+    Open();
+    w->DailyEdit(3)->setText(U("昼食"));
+    w->reject();
+    EXPECT_EQ(WeekSnapshot.DailyTexts[2], S("昼食"));
+}
+
+TEST_F(WeeklyWindow, OnlyChangesByTheUserMarkThePlanModified) {
+    Open();
+    // What a loader writes is not a change by the user.
+    w->SetCellState(5, WeekCellState{"x", kYellow, 0, 156, 17});
+    SetControlText(w->DailyEdit(2), U("散歩"));
+    SetControlText(w->Memo1, U("月１回受診"));
+    EXPECT_FALSE(PlanModified);
+
+    QTest::keyClicks(w->DailyEdit(2), QStringLiteral("a"));
+    EXPECT_TRUE(PlanModified);
+
+    PlanModified = false;
+    w->activateWindow();
+    w->Memo1->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(w->Memo1->hasFocus());
+    QTest::keyClicks(w->Memo1, QStringLiteral("b"));
+    EXPECT_TRUE(PlanModified);
+}
+
+// Flat one-line edits show a thin frame around a white field.
+TEST_F(WeeklyWindow, FlatEditsShowAFrameAndAWhiteField) {
+    Open();
+    ClientMasterWindow clients;
+    clients.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&clients));
+    struct Case {
+        QWidget* window;
+        const char* edit;
+    } cases[] = {{w, "Edit1"}, {w, "Edit24"}, {&clients, "Edit1"}, {&clients, "Edit2"},
+                 {&clients, "Edit4"}};
+    for (const Case& c : cases) {
+        auto* e = FindControl<QLineEdit>(c.window, QString::fromLatin1(c.edit));
+        ASSERT_NE(e, nullptr) << c.edit;
+        const QImage img = e->grab().toImage();
+        const int mid = img.height() / 2;
+        const QColor frame = img.pixelColor(0, mid), field = img.pixelColor(img.width() - 3, mid);
+        EXPECT_EQ(field, QColor(Qt::white)) << c.edit;
+        EXPECT_LT(frame.lightness(), 200) << c.edit;
+        EXPECT_LT(img.pixelColor(img.width() / 2, 0).lightness(), 200) << c.edit;
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// "期限一覧": for every client of a plan file, the end of the certification
+// and the nearest end of a goal or service period of the latest plan,
+// coloured by how soon they come. A double-click loads that plan.
+#include "gui/widgets/AppWindows.h"
+#include "core/Deadlines.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+class DeadlineListWindow : public QDialog {
+    Q_OBJECT
+public:
+    DeadlineListWindow();
+
+    QLabel* LabelFile = nullptr;     // the file listed
+    QPushButton* BtnFile = nullptr;  // "ファイル選択"
+    QLineEdit* EditFilter = nullptr; // part of a client name
+    QSpinBox* SpinOrange = nullptr;  // days: orange at or below
+    QSpinBox* SpinYellow = nullptr;  // days: yellow at or below
+    QCheckBox* ChkReminder = nullptr; // the main window's line at start-up
+    QTableWidget* GridDue = nullptr;
+    QLabel* LabelHint = nullptr;
+
+    enum Column {
+        ColName, ColLevel, ColPlanDate, ColCertEnd, ColCertDays, ColPeriodEnd, ColPeriodKind,
+        ColPeriodDays, ColUnknown, ColumnCount
+    };
+    // Row colours: past, within the orange days, within the yellow days.
+    static inline const QColor kExpiredColor{255, 102, 102};
+    static inline const QColor kOrangeColor{255, 178, 102};
+    static inline const QColor kYellowColor{255, 255, 128};
+
+    // Item data of the name cell: where the plan was, and its name and date
+    // as stored (code page 932 bytes).
+    static constexpr int kLineRole = Qt::UserRole;
+    static constexpr int kOffsetRole = Qt::UserRole + 1;
+    static constexpr int kNameRole = Qt::UserRole + 2;
+    static constexpr int kDateRole = Qt::UserRole + 3;
+
+    // Shows the window with the last used file listed.
+    void Open();
+    void BtnFileClick();
+    void GridDueDblClick(int row);
+    // Lists a file and remembers it as the last used one.
+    void ListFile(const QString& path);
+    // Redraws the rows (filter, thresholds) without reading the file again.
+    void Refill();
+
+    QString ListedFile;
+    // The day the days are counted from: today, unless set (tests).
+    QDate Today() const;
+    void SetToday(const QDate& d) { today_ = d; }
+
+private:
+    void SavePrefs();
+    homeplan::DueOverview overview_;
+    QDate today_;
+    bool loadingPrefs_ = false;
+};
+
+
+
+// The one line for the main window: the items of the last used file that
+// are past or end within 7 days of `today`; empty when there are none, the
+// reminder is switched off, or no file can be read.
+QString DueReminderText(const QDate& today);

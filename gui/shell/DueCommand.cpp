@@ -1,0 +1,102 @@
+#include "gui/shell/DueCommand.h"
+
+#include "gui/widgets/Codec.h"
+#include "core/TextHelpers.h"
+#include "core/Deadlines.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+using namespace homeplan;
+
+namespace {
+
+void PrintError(const QString& text) {
+    QByteArray out = (QStringLiteral("homeplan: ") + text).toLocal8Bit();
+    out += '\n';
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stderr);
+}
+
+int Usage(const QString& why) {
+    PrintError(why);
+    std::fputs("使い方: homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int RunDueCommand(int argc, char** argv) {
+    // argv[0] is the data file, the options follow.
+    if (argc < 1) return Usage(QString::fromUtf8("計画データのファイルを指定してください。"));
+    const char* dataFile = argv[0];
+    std::optional<int> within;
+    QDate now = QDate::currentDate();
+    CalDate today{now.year(), now.month(), now.day()};
+    for (int i = 1; i < argc; i += 2) {
+        const char* opt = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (std::strcmp(opt, "--within") == 0 && value) {
+            int days = 0;
+            const char* end = value + std::strlen(value);
+            auto [p, ec] = std::from_chars(value, end, days);
+            if (ec != std::errc() || p != end || days < 0)
+                return Usage(QString::fromUtf8("--within には 0 以上の日数を指定してください: ") +
+                             QString::fromLocal8Bit(value));
+            within = days;
+        } else if (std::strcmp(opt, "--today") == 0 && value) {
+            try {
+                DateParts d = ParseShortDate(value);
+                today = {d.year, d.month, d.day};
+            } catch (const std::exception&) {
+                return Usage(QString::fromUtf8("--today には YYYY/MM/DD の日付を指定してください: ") +
+                             QString::fromLocal8Bit(value));
+            }
+        } else {
+            return Usage(QString::fromUtf8("分からない指定です: ") + QString::fromLocal8Bit(opt));
+        }
+    }
+
+    DueOverview overview;
+    try {
+        overview = BuildDueOverview(dataFile, ReadMasterCertDates(kClientMasterFileName));
+    } catch (const std::exception& e) {
+        PrintError(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    for (const DueLine& l : DueLines(overview, today, within)) {
+        QByteArray out = FromSjis(FormatDueLine(l)).toLocal8Bit();
+        out += '\n';
+        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
+        return 1;
+    }
+    // What could not be read as a date is named, never guessed.
+    for (const ClientDue& c : overview.clients) {
+        auto unknown = [&](const DueItem& item) {
+            if (item.end || item.text.empty()) return;
+            PrintError(QString::fromUtf8("%1 行目 %2 の%3「%4」は日付として読めないため、出力していません。")
+                           .arg(c.line)
+                           .arg(FromSjis(c.name), FromSjis(item.label()), FromSjis(item.text)));
+        };
+        unknown(c.certification);
+        for (const DueItem& p : c.periods) unknown(p);
+    }
+    if (!overview.badLines.empty()) {
+        QStringList lines;
+        for (long l : overview.badLines) lines << QString::number(l);
+        PrintError(QString::fromLocal8Bit(dataFile) +
+                   QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
+                   lines.join(QStringLiteral(", ")));
+    }
+    return 0;
+}

@@ -1,0 +1,176 @@
+#include "gui/shell/ExportWindow.h"
+
+#include "gui/widgets/Codec.h"
+#include "core/CoreError.h"
+#include "gui/widgets/MsgBox.h"
+#include "core/Prefs.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/sheets/PlanSave.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace homeplan;
+using namespace homeplan::exchange;
+
+
+namespace {
+constexpr const char* kFolderKey = "export.folder";
+
+QString Describe(const Finding& f) {
+    QString text = QStringLiteral("[%1] %2: %3")
+                       .arg(QString::fromUtf8(f.sheet), QString::fromUtf8(f.field),
+                            QString::fromUtf8(f.message));
+    if (!f.value.empty()) text += U("「") + FromSjis(f.value) + U("」");
+    return text;
+}
+} // namespace
+
+ExportWindow::ExportWindow() {
+    setObjectName(QStringLiteral("F_Renkei"));
+    setWindowTitle(U("連携CSV出力"));
+    setFont(GothicFont(12));
+    SetOuterGeometry(this, 200, 100, 640, 560);
+
+    MakeLabel(this, QStringLiteral("Label1"), 8, 12, U("利用者"), font());
+    LabelClient =
+        MakeLabel(this, QStringLiteral("LabelClient"), 96, 12, QString(), font(), 300, 16);
+    MakeLabel(this, QStringLiteral("Label2"), 8, 40, U("送付先の事業所"), font());
+    OfficeList = new QListWidget(this);
+    OfficeList->setObjectName(QStringLiteral("OfficeList"));
+    OfficeList->setGeometry(8, 58, 609, 150);
+    MakeLabel(this, QStringLiteral("Label3"), 8, 220, U("出力先フォルダ"), font());
+    EditFolder = MakeEdit(this, QStringLiteral("EditFolder"), 112, 216, 425, 20, font());
+    BtnFolder = MakeButton(this, QStringLiteral("BtnFolder"), 544, 214, 73, 25, U("参照"));
+    MakeLabel(this, QStringLiteral("Label4"), 8, 248, U("確認結果"), font());
+    ProblemList = new QListWidget(this);
+    ProblemList->setObjectName(QStringLiteral("ProblemList"));
+    ProblemList->setGeometry(8, 266, 609, 200);
+    BtnCheck = MakeButton(this, QStringLiteral("BtnCheck"), 8, 480, 97, 25, U("再確認"));
+    BtnOutput = MakeButton(this, QStringLiteral("BtnOutput"), 440, 480, 81, 25, U("出力"));
+    BtnClose = MakeButton(this, QStringLiteral("BtnClose"), 528, 480, 89, 25, U("閉じる"));
+    connect(BtnCheck, &QPushButton::clicked, this, &ExportWindow::Prepare);
+    connect(BtnOutput, &QPushButton::clicked, this, &ExportWindow::BtnOutputClick);
+    connect(BtnFolder, &QPushButton::clicked, this, &ExportWindow::BtnFolderClick);
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+bool ExportWindow::Load(Source& src) {
+    QString unreadable;
+    PlanRecord plan;
+    try {
+        plan = GatherPlanRecord(unreadable);
+        if (unreadable.isEmpty()) CheckPlanRecord(plan);
+        if (unreadable.isEmpty()) src = LoadSource(plan);
+    } catch (const std::exception& e) {
+        ProblemList->clear();
+        msg::ReportError(this, e);
+        return false;
+    }
+    if (!unreadable.isEmpty()) {
+        ProblemList->clear();
+        ProblemList->addItems(unreadable.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+        return false;
+    }
+    return true;
+}
+
+void ExportWindow::ShowFindings(const std::vector<Finding>& problems,
+                             const std::vector<Finding>& notes) {
+    ProblemList->clear();
+    for (const Finding& f : problems)
+        ProblemList->addItem(U("要修正 ") + Describe(f));
+    for (const Finding& f : notes)
+        ProblemList->addItem(U("参考 ") + Describe(f));
+    if (problems.empty()) ProblemList->insertItem(0, U("出力できます。"));
+}
+
+void ExportWindow::Prepare() {
+    if (EditFolder->text().isEmpty()) {
+        try {
+            EditFolder->setText(FromSjis(ReadPrefsFile().Get(kFolderKey)));
+        } catch (const std::exception& e) {
+            msg::ReportError(this, e);
+        }
+        if (EditFolder->text().isEmpty()) EditFolder->setText(QDir::currentPath());
+    }
+    OfficeList->clear();
+    LabelClient->clear();
+    Source src;
+    if (!Load(src)) return;
+    LabelClient->setText(FromSjis(src.plan.f[PlanField::ClientName]));
+    const std::vector<bool> named = OfficesOfPlan(src.plan, src.offices);
+    for (std::size_t i = 0; i < src.offices.size(); ++i) {
+        const MasterRecord& o = src.offices[i];
+        auto* item = new QListWidgetItem(FromSjis(o[OfficeField::Name]) + QStringLiteral("  ") +
+                                             FromSjis(o[OfficeField::OfficeNo]) +
+                                             QStringLiteral("  ") + FromSjis(o[OfficeField::Kind]),
+                                         OfficeList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(named[i] ? Qt::Checked : Qt::Unchecked);
+        item->setData(Qt::UserRole, static_cast<int>(i));
+    }
+    const Built built = BuildTables(src);
+    ShowFindings(built.problems, built.notes);
+}
+
+void ExportWindow::BtnFolderClick() {
+    const QString folder = msg::AskFolder(this, EditFolder->text());
+    if (!folder.isEmpty()) EditFolder->setText(folder);
+}
+
+void ExportWindow::BtnOutputClick() {
+    Source src;
+    if (!Load(src)) {
+        msg::Error(this, U("計画を読み取れないため出力しませんでした。"));
+        return;
+    }
+    // The list shows the office master as it was read when the window was
+    // prepared; a master changed since then must be checked again.
+    std::vector<std::size_t> receivers;
+    for (int row = 0; row < OfficeList->count(); ++row) {
+        const QListWidgetItem* item = OfficeList->item(row);
+        if (item->checkState() == Qt::Checked)
+            receivers.push_back(static_cast<std::size_t>(item->data(Qt::UserRole).toInt()));
+    }
+    if (static_cast<std::size_t>(OfficeList->count()) != src.offices.size()) {
+        Prepare();
+        msg::Info(this, U("事業所マスターが変わりました。送付先を確かめてから、もう一度「出力」を押"
+                          "してください。"));
+        return;
+    }
+    const QString folder = EditFolder->text();
+    Outcome out;
+    try {
+        const std::string stamp =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
+        out = ExportPlan(src, receivers, QFile::encodeName(folder).toStdString(), stamp);
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+        return;
+    }
+    ShowFindings(out.problems, out.notes);
+    if (!out.problems.empty()) {
+        msg::Error(this, U("直す必要のある項目があるため、ファイルは出力していません。一覧を確かめ"
+                           "てください。"));
+        return;
+    }
+    try {
+        Prefs prefs = ReadPrefsFile();
+        prefs.Set(kFolderKey, ToSjis(folder));
+        WritePrefsFile(prefs);
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e); // the files are written; only the folder is not remembered
+    }
+    QStringList names;
+    for (const std::string& n : out.written)
+        names << QString::fromStdString(n);
+    ProblemList->insertItem(0, U("出力しました: ") + names.join(QStringLiteral(", ")));
+    msg::Info(this, U("次のファイルを「") + folder + U("」に出力しました。\n") +
+                        names.join(QLatin1Char('\n')));
+}

@@ -1,0 +1,42 @@
+#pragma once
+// "連携CSV出力": sends the plan in hand to the service offices that carry it
+// out, as the four exchange files per office, into a folder the user picks.
+#include "gui/widgets/AppWindows.h"
+#include "core/CareplanCsv.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class ExportWindow : public QDialog {
+    Q_OBJECT
+  public:
+    ExportWindow();
+
+    QLabel* LabelClient = nullptr;     // the plan's client
+    QListWidget* OfficeList = nullptr; // the office master, checkable
+    QLineEdit* EditFolder = nullptr;   // the output folder
+    QPushButton* BtnFolder = nullptr;  // "参照"
+    QListWidget* ProblemList = nullptr;
+    QPushButton *BtnCheck = nullptr, *BtnOutput = nullptr, *BtnClose = nullptr;
+
+    // Reads the plan from the editors and the masters: the client, the
+    // offices checked where the plan's office column names them, the
+    // problems and notes.
+    void Prepare();
+    // Checks again (the user may have mended a master) and writes the files
+    // for every checked office when nothing is missing.
+    void BtnOutputClick();
+    void BtnFolderClick();
+
+  private:
+    // The plan and masters as they are now; false (problems listed) when the
+    // plan cannot be read from the editors.
+    bool Load(homeplan::exchange::Source& src);
+    void ShowFindings(const std::vector<homeplan::exchange::Finding>& problems,
+                      const std::vector<homeplan::exchange::Finding>& notes);
+};
+

@@ -1,0 +1,63 @@
+#include "gui/shell/SettingsWindow.h"
+
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/MsgBox.h"
+#include "core/Globals.h"
+#include "gui/widgets/FormControls.h"
+
+#include <QTabWidget>
+
+using namespace homeplan;
+
+
+namespace {
+std::int32_t& SettingOf(int n) { return AppSettings.at(n); } // the four colours lead
+} // namespace
+
+SettingsWindow::SettingsWindow() {
+    setObjectName(QStringLiteral("F_Conf"));
+    setWindowTitle(U("環境設定"));
+    setFont(GothicFont(12));
+    SetOuterGeometry(this, 192, 114, 354, 300);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(8, 8, 329, 249);
+    const char* pages[] = {"計画書１", "計画書２", "週間計画"};
+    QWidget** sheets[] = {&TabSheet1, &TabSheet2, &TabSheet3};
+    for (int i = 0; i < 3; ++i) {
+        *sheets[i] = new QWidget();
+        (*sheets[i])->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        PageControl1->addTab(*sheets[i], U(pages[i]));
+    }
+    PageControl1->setCurrentIndex(2);
+
+    const char* captions[] = {"計画入力済みの色（入力用）", "計画入力済みの色（印刷用）",
+                              "サービス名文字色（入力用）", "サービス名文字色（印刷用）"};
+    for (int i = 0; i < 4; ++i) {
+        Labels[i] = MakeLabel(TabSheet3, QStringLiteral("Label%1").arg(i + 1), 8, 40 + 32 * i,
+                              U(captions[i]), GothicFont(12));
+        Shapes[i] = new OutlineShape(TabSheet3, QStringLiteral("Shape%1").arg(i + 1), 176, 32 + 32 * i,
+                                 25, 25, Qt::black);
+        connect(Shapes[i], &OutlineShape::mousePressed, this,
+                [this, i](Qt::MouseButton b) { ShapeMouseDown(i, b); });
+    }
+}
+
+void SettingsWindow::showEvent(QShowEvent* e) {
+    FormActivate();
+    QDialog::showEvent(e);
+}
+
+void SettingsWindow::FormActivate() {
+    for (int i = 0; i < 4; ++i) Shapes[i]->setFill(FromStoredColor(SettingOf(i)));
+}
+
+void SettingsWindow::ShapeMouseDown(int n, Qt::MouseButton button) {
+    if (button != Qt::LeftButton) return;
+    std::optional<QColor> chosen = msg::AskColor(this, lastConfirmed_);
+    if (!chosen) return;
+    lastConfirmed_ = *chosen;
+    Shapes[n]->setFill(*chosen);
+    SettingOf(n) = ToStoredColor(*chosen);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The colour settings dialog: four swatches of the weekly schedule's colours.
+#include "gui/widgets/AppWindows.h"
+#include <QDialog>
+
+class QLabel;
+class QTabWidget;
+namespace homeplan {
+class OutlineShape;
+}
+
+class SettingsWindow : public QDialog {
+    Q_OBJECT
+public:
+    SettingsWindow();
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+    QLabel* Labels[4] = {};
+    homeplan::OutlineShape* Shapes[4] = {};
+
+    // Shows the current settings on the swatches.
+    void FormActivate();
+    // A mouse press on swatch n (0..3): the left button opens the colour
+    // dialog, preset to the colour confirmed last in this run.
+    void ShapeMouseDown(int n, Qt::MouseButton button);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QColor lastConfirmed_ = Qt::black;
+};
+

@@ -1,0 +1,124 @@
+#include "gui/shell/Start.h"
+
+#include "gui/widgets/MsgBox.h"
+#include "core/Platform.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/WindowOwner.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/shell/DueCommand.h"
+#include "gui/shell/ExportCommand.h"
+#include "gui/shell/ListCommand.h"
+#include "gui/reports/PdfCommand.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool HasDisplay() {
+#if defined(_WIN32) || defined(__APPLE__)
+    return true;
+#else
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (qpa && *qpa) return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+#endif
+}
+
+void Usage() {
+    std::fputs("使い方: homeplan                      画面を開きます\n"
+               "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
+               "        homeplan --pdf [--force] DATAFILE LINE OUT.pdf\n"
+               "                                      LINE 行目の計画を PDF にします\n"
+               "                                      （PDF でない既存のファイルは --force の\n"
+               "                                      ときだけ置き換えます）\n"
+               "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
+               "                                      認定と目標・サービスの期限を一覧にします\n"
+               "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
+               "                                      LINE 行目の計画を連携CSVにして、\n"
+               "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n",
+               stderr);
+}
+
+} // namespace
+
+bool SetUpApplication() {
+    // No display name: the window system would append it to every caption.
+    QApplication::setApplicationName(QString::fromUtf8("居宅介護サービス計画書"));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QLocale::setDefault(japanese);
+    static QTranslator* qtTexts = nullptr;
+    if (qtTexts) return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    qtTexts = t;
+    return true;
+}
+
+int HomeplanMain(int argc, char** argv) {
+    // A file-size limit then makes a save fail and roll back instead of
+    // ending the program in the middle of a record.
+    homeplan::platform::IgnoreFileSizeSignal();
+    if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
+        if (argc != 3) return Usage(), 2;
+        QCoreApplication app(argc, argv);
+        return RunListCommand(argv[2]);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--due") == 0) {
+        if (argc < 3) return Usage(), 2;
+        QCoreApplication app(argc, argv);
+        return RunDueCommand(argc - 2, argv + 2);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--pdf") == 0) {
+        std::vector<char*> rest;
+        bool force = false;
+        for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--force") == 0)
+                force = true;
+            else
+                rest.push_back(argv[i]);
+        }
+        if (rest.size() != 3) return Usage(), 2;
+        // Drawing the sheets needs fonts but no screen; the editors the plan
+        // is loaded into are widgets.
+        if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        homeplan::InstallFontSubstitutions();
+        return RunPdfCommand(rest[0], rest[1], rest[2], force);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--export-careplan") == 0) {
+        if (argc < 6) return Usage(), 2;
+        QCoreApplication app(argc, argv);
+        return RunExportCommand(argv[2], argv[3], argv[4], argc - 5, argv + 5);
+    }
+    if (argc >= 2) return Usage(), 2;
+
+    if (!HasDisplay()) {
+        std::fputs("homeplan: 画面（ディスプレイ）が見つかりません。DISPLAY を設定してから起動してください。\n"
+                   "homeplan: no display found; set DISPLAY (or run under Xvfb) and start again.\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    SetUpApplication();
+    homeplan::InstallFontSubstitutions();
+    WindowOwner windows;
+    Windows().main->show();
+    return app.exec();
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include "gui/widgets/AppWindows.h"
+#include <QDialog>
+
+class QLabel;
+
+// The version box: two texts, closed with the title-bar close box.
+class VersionBox : public QDialog {
+    Q_OBJECT
+public:
+    VersionBox();
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+};
+

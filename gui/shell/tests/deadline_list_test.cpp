@@ -1,0 +1,232 @@
+// The 期限一覧 window, reached through the main menu, and the start-up line.
+#include "gui/shell/DeadlineListWindow.h"
+#include "tests/TestWindows.h"
+
+#include "gui/widgets/Codec.h"
+#include "core/Prefs.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/sheets/PlanSave.h"
+#include "gui/shell/LoadPlanDialog.h"
+#include "tests/DueSamples.h"
+#include "tests/GuiFixture.h"
+#include "gui/sheets/Sheet1Editor.h"
+#include "gui/sheets/Sheet2Editor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace homeplan;
+using namespace homeplan::test;
+
+namespace {
+
+class DueListTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        WriteBytes(QStringLiteral("plan.csv"), DueFixture());
+        planPath_ = file(QStringLiteral("plan.csv"));
+    }
+    void rememberPlanFile() {
+        Prefs p;
+        p.Set("due.file", QFile::encodeName(planPath_).toStdString());
+        WritePrefsFile(p);
+    }
+    // 管理 → 期限一覧, as the user chooses it.
+    void openThroughMenu() {
+        QMenu* menu = Windows().main->menuBar()->findChild<QMenu*>(QStringLiteral("Show1"));
+        ASSERT_TRUE(menu);
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == U("期限一覧")) item = a;
+        ASSERT_TRUE(item) << "no menu item 期限一覧";
+        item->trigger();
+    }
+    QTableWidget* grid() const { return FindControl<QTableWidget>(Windows().dueList, QStringLiteral("GridDue")); }
+    QString cell(int row, int col) const {
+        QTableWidgetItem* i = grid()->item(row, col);
+        return i ? i->text() : QStringLiteral("(none)");
+    }
+    QStringList names() const {
+        QStringList out;
+        for (int r = 0; r < grid()->rowCount(); ++r) out << cell(r, DeadlineListWindow::ColName);
+        return out;
+    }
+    // The background of each row, as names: red, orange, yellow or none.
+    QStringList colours() const {
+        QStringList out;
+        for (int r = 0; r < grid()->rowCount(); ++r) {
+            const QBrush b = grid()->item(r, DeadlineListWindow::ColLevel)->background();
+            const QColor c = b.style() == Qt::NoBrush ? QColor() : b.color();
+            out << (c == DeadlineListWindow::kExpiredColor  ? "red"
+                    : c == DeadlineListWindow::kOrangeColor ? "orange"
+                    : c == DeadlineListWindow::kYellowColor ? "yellow"
+                    : c.isValid()                   ? c.name()
+                                                    : "none");
+        }
+        return out;
+    }
+    void doubleClickRow(int row) {
+        QTableWidget* g = grid();
+        const QPoint at = g->visualItemRect(g->item(row, DeadlineListWindow::ColName)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    }
+    QString sheetText(QWidget* window, const char* name) const {
+        QWidget* w = FindControl<QWidget>(window, QString::fromLatin1(name));
+        return w ? ControlText(w) : QStringLiteral("(missing)");
+    }
+    QString planPath_;
+};
+
+} // namespace
+
+TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
+    rememberPlanFile();
+    // The client master holds 田中's renewed certification.
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               S("9,田中,1940/01/02,住所,初回,認定済,2025/06/01,2025/06/01,2026/02/20,要介護４,その他\r\n"));
+    Windows().dueList->SetToday(QDate(2026, 2, 1));
+    openThroughMenu();
+    ASSERT_TRUE(Windows().dueList->isVisible());
+    EXPECT_EQ(Windows().dueList->windowTitle(), U("期限一覧"));
+    EXPECT_EQ(Windows().dueList->ListedFile, planPath_); // the last used file, offered first
+    // The bad line is named once.
+    EXPECT_EQ(shown(), QStringList{U("次の行は計画データとして読めないため、一覧に入れていません：\n3 行目")});
+
+    EXPECT_EQ(names(), (QStringList{U("佐藤"), U("山田"), U("田中"), U("鈴木")}));
+    using C = DeadlineListWindow;
+    struct Row {
+        int row;
+        const char *level, *plan, *cert, *certDays, *periodEnd, *kind, *periodDays, *unknown;
+    } rows[] = {
+        {0, "要介護１", "令和08年1月1日", "2026/01/10", "-22", "2026/12/31", "長期目標 1", "333", ""},
+        {1, "要介護２", "令和08年1月15日", "2026/03/31", "58", "2026/02/14", "短期目標 1", "13", ""},
+        {2, "要介護４", "令和08年1月20日", "2026/02/20", "19", "", "", "", "サービス 2「随時」"},
+        {3, "要支援１", "令和08年1月20日", "未定", "", "", "", "", ""},
+    };
+    for (const Row& r : rows) {
+        const QStringList want = {U(r.level), U(r.plan), U(r.cert), U(r.certDays), U(r.periodEnd),
+                                  U(r.kind), U(r.periodDays), U(r.unknown)};
+        QStringList got;
+        for (int col = C::ColLevel; col < C::ColumnCount; ++col) got << cell(r.row, col);
+        EXPECT_EQ(got, want) << r.row;
+    }
+    EXPECT_EQ(colours(), (QStringList{"red", "orange", "orange", "none"}));
+
+    // Thresholds: set in the window, applied at once and remembered.
+    Windows().dueList->SpinOrange->setValue(10);
+    EXPECT_EQ(colours(), (QStringList{"red", "yellow", "yellow", "none"}));
+    Windows().dueList->SpinYellow->setValue(15);
+    EXPECT_EQ(colours(), (QStringList{"red", "yellow", "none", "none"}));
+    const Prefs p = ReadPrefsFile();
+    EXPECT_EQ(p.GetInt("due.orange", -1), 10);
+    EXPECT_EQ(p.GetInt("due.yellow", -1), 15);
+    CloseWindows();
+    OpenWindows();
+    EXPECT_EQ(Windows().dueList->SpinOrange->value(), 10);
+    EXPECT_EQ(Windows().dueList->SpinYellow->value(), 15);
+}
+
+TEST_F(DueListTest, FilterBoxKeepsMatchingNames) {
+    Windows().dueList->Open();
+    msg::QueueFileName(planPath_);
+    QTest::mouseClick(Windows().dueList->BtnFile, Qt::LeftButton);
+    shown();
+    EXPECT_EQ(grid()->rowCount(), 4);
+    QLineEdit* filter = FindControl<QLineEdit>(Windows().dueList, QStringLiteral("EditFilter"));
+    ASSERT_TRUE(filter);
+    filter->setFocus();
+    filter->setText(U("田"));
+    EXPECT_EQ(names(), (QStringList{U("山田"), U("田中")}));
+    filter->clear();
+    EXPECT_EQ(names().size(), 4);
+    // A file chosen in the window becomes the last used one.
+    EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(planPath_).toStdString());
+}
+
+TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
+    rememberPlanFile();
+    openThroughMenu();
+    shown();
+    const int yamada = names().indexOf(U("山田"));
+    ASSERT_GE(yamada, 0);
+
+    // Changes in hand, and the user says No: nothing is loaded.
+    PlanModified = true;
+    doubleClickRow(yamada);
+    EXPECT_EQ(shown().size(), 1); // the question
+    EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), QString());
+    EXPECT_TRUE(Windows().dueList->isVisible());
+
+    msg::QueueAnswer(true);
+    doubleClickRow(yamada);
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), U("山田"));
+    EXPECT_EQ(sheetText(Windows().sheet1, "Label16"), U("令和08年1月15日"));
+    EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"), U("1ヶ月")); // line 1, not the older plan of line 4
+    EXPECT_EQ(CurrentClientName, S("山田"));
+    EXPECT_FALSE(PlanModified);
+    EXPECT_FALSE(Windows().dueList->isVisible());
+}
+
+TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
+    QLabel* line = FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isHidden()); // no file used yet
+
+    rememberPlanFile(); // its certifications are long past
+    CloseWindows();
+    OpenWindows();
+    line = FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"));
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_TRUE(line->text().startsWith(U("期限切れ "))) << line->text().toStdString();
+    EXPECT_EQ(line->textFormat(), Qt::PlainText);
+    EXPECT_EQ(shown(), QStringList()); // no box at start-up
+
+    // Switched off in the window.
+    Windows().dueList->Open();
+    shown();
+    QTest::mouseClick(Windows().dueList->ChkReminder, Qt::LeftButton);
+    EXPECT_FALSE(Windows().dueList->ChkReminder->isChecked());
+    CloseWindows();
+    OpenWindows();
+    EXPECT_TRUE(FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"))->isHidden());
+
+    // On again, with a file whose dates are all far away.
+    Prefs p = ReadPrefsFile();
+    p.SetInt("due.reminder", 1);
+    WritePrefsFile(p);
+    WriteBytes(QStringLiteral("plan.csv"),
+               BuildRecordLine(DuePlan("山田", "令和08年1月15日", "要介護２", "2099/12/31", {{1, "R80.1.1～R80.12.31"}})) +
+                   "\r\n");
+    CloseWindows();
+    OpenWindows();
+    EXPECT_TRUE(FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"))->isHidden());
+}
+
+TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
+    const QString saved = file(QStringLiteral("saved.csv"));
+    SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("ComboBox1")), U("山田"));
+    SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("Label16")), U("令和08年1月15日"));
+    msg::QueueFileName(saved);
+    Windows().main->N1->trigger(); // ﾃﾞｰﾀ保存
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(saved).toStdString());
+
+    msg::QueueFileName(planPath_);
+    Windows().loadDialog->Button1Click();
+    shown();
+    Windows().loadDialog->ListBox1->setCurrentRow(0);
+    Windows().loadDialog->ListBox1DblClick();
+    EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(planPath_).toStdString());
+}

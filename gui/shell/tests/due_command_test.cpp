@@ -1,0 +1,95 @@
+// homeplan --due DATAFILE, run as scripts run it: no display at all.
+#include "tests/DueSamples.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+using namespace homeplan;
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    QString out, err;
+};
+
+Outcome Due(const test::ScopedWorkDir& dir, QStringList args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path()); // the client master is read there
+    args.prepend(QStringLiteral("--due"));
+    p.start(QStringLiteral(HOMEPLAN_EXE), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(DueCommand, PrintsEveryDeadlineByEndDate) {
+    test::ScopedWorkDir dir;
+    const QString plan = dir.file(QStringLiteral("plan.csv"));
+    test::WriteBytes(plan, test::DueFixture());
+    const QStringList all = {
+        QString::fromUtf8("佐藤\t認定の有効期間\t2026/01/10\t-22\t令和08年1月1日\t2"),
+        QString::fromUtf8("山田\t短期目標 1\t2026/02/14\t13\t令和08年1月15日\t1"),
+        QString::fromUtf8("山田\t認定の有効期間\t2026/03/31\t58\t令和08年1月15日\t1"),
+        QString::fromUtf8("田中\t認定の有効期間\t2026/05/31\t119\t令和08年1月20日\t5"),
+        QString::fromUtf8("佐藤\t長期目標 1\t2026/12/31\t333\t令和08年1月1日\t2"),
+        QString::fromUtf8("山田\tサービス 1\t2027/01/14\t347\t令和08年1月15日\t1"),
+    };
+    const QString today = QStringLiteral("2026/02/01");
+    Outcome r = Due(dir, {plan, QStringLiteral("--today"), today});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, all.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    // The bad line and the texts that are not dates are named, not printed.
+    EXPECT_TRUE(r.err.contains(QStringLiteral(": 3"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("「随時」"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("「未定」"))) << r.err.toStdString();
+
+    struct Case {
+        const char* within;
+        int count; // the first lines of `all`
+    } cases[] = {{"13", 2}, {"12", 1}, {"0", 1}, {"400", 6}};
+    for (const Case& c : cases) {
+        r = Due(dir, {plan, QStringLiteral("--within"), QString::fromLatin1(c.within), QStringLiteral("--today"), today});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, QStringList(all.mid(0, c.count)).join(QLatin1Char('\n')) + QLatin1Char('\n')) << c.within;
+    }
+
+    // The client master's date wins over the plan's.
+    test::WriteBytes(dir.file(QStringLiteral("Riyou.txt")),
+                     test::S("9,田中,1940/01/02,住所,初回,認定済,2025/06/01,2025/06/01,2026/02/05,要介護４,その他\r\n"));
+    r = Due(dir, {plan, QStringLiteral("--within"), QStringLiteral("4"), QStringLiteral("--today"), today});
+    EXPECT_EQ(r.out, all[0] + QLatin1Char('\n') +
+                         QString::fromUtf8("田中\t認定の有効期間\t2026/02/05\t4\t令和08年1月20日\t5\n"));
+}
+
+TEST(DueCommand, BadArgumentsAndFiles) {
+    test::ScopedWorkDir dir;
+    const QString plan = dir.file(QStringLiteral("plan.csv"));
+    test::WriteBytes(plan, test::DueFixture());
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* named; // in the message
+    } cases[] = {
+        {{dir.file(QStringLiteral("missing.csv"))}, 1, "missing.csv"},
+        {{plan, QStringLiteral("--within"), QStringLiteral("-1")}, 2, "--within"},
+        {{plan, QStringLiteral("--within"), QStringLiteral("x")}, 2, "--within"},
+        {{plan, QStringLiteral("--within")}, 2, "--within"},
+        {{plan, QStringLiteral("--today"), QStringLiteral("2026/2/30")}, 2, "--today"},
+        {{plan, QStringLiteral("--soon")}, 2, "--soon"},
+        {{}, 2, "--due"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Due(dir, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.named))) << r.err.toStdString();
+    }
+}

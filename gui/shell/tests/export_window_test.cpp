@@ -1,0 +1,219 @@
+// "連携CSV出力" and "事業所マスター" through the main window's menus, and the
+// command line for scripts.
+#include "core/Prefs.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/ExportWindow.h"
+#include "tests/CsvReader.h"
+#include "gui/masters/OfficeMasterWindow.h"
+#include "gui/sheets/PlanLoad.h"
+#include "tests/GuiFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+
+using namespace homeplan;
+using homeplan::test::S;
+using homeplan::test::WriteBytes;
+
+namespace {
+
+using namespace PlanField;
+
+PlanRecord Plan() {
+    PlanRecord p = PlanRecord::Blank();
+    p.f[ClientName] = S("山田 太郎");
+    p.f[BirthDate] = S("昭和10年04月12日");
+    p.f[AuthorName] = S("高橋 由美");
+    p.f[OfficeName] = S("みどり居宅介護支援センター");
+    p.f[PlanDate] = S("令和08年12月17日");
+    p.f[FirstPlanDate] = S("令和08年12月01日");
+    p.f[CareLevel] = S("要介護２");
+    p.f[UseReason] = S("初回");
+    p.f[CertState] = S("認定済");
+    p.f[Sheet2Memo(1)] = S("入浴できる");
+    p.f[Sheet2Memo(21)] = S("あおぞらデイ");
+    WeekCellState s;
+    s.Text = S("通所介護");
+    s.Color = kColorYellow;
+    s.Top = CellRestTop(6);
+    p.setCell(3 * 24 + 5, s);
+    return p;
+}
+
+void WriteMasters(const char* client) {
+    WriteBytes(QStringLiteral("Riyou.txt"), S(client) + "\r\n");
+    WriteBytes(QStringLiteral("Jisya.txt"),
+               S("みどり居宅介護支援センター,架空区9-9,高橋 由美,1300000043,100-0009\r\n"));
+    WriteBytes(QStringLiteral("Jigyosyo.txt"),
+               S("ひまわりヘルパー,1300000111,11 訪問介護,,\r\n"
+                 "あおぞらデイ,1300000155,15 通所介護,100-0015,架空区5\r\n"));
+}
+
+const char* const kGoodClient =
+    "0000100001,山田 太郎,1935/04/12,架空区1-2,初回,認定済,2026/10/01,2026/11/01,2027/10/31,"
+    "要介護２,一人暮らし,131001,100-0001,ヤマダ タロウ,男,03-1234-5678";
+const char* const kOldClient = // written before the added fields: no 保険者番号
+    "0000100001,山田 太郎,1935/04/12,架空区1-2,初回,認定済,2026/10/01,2026/11/01,2027/10/31,"
+    "要介護２,一人暮らし";
+
+class ExportWindowTest : public test::WindowsTest {
+  protected:
+    QStringList items(QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    QStringList files(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
+    ExportWindow* open() {
+        Windows().main->NRenkei->trigger();
+        EXPECT_NE(Windows().exportWindow, nullptr);
+        EXPECT_TRUE(Windows().exportWindow->isVisible());
+        return Windows().exportWindow;
+    }
+};
+
+TEST_F(ExportWindowTest, MenuOpensThePlanAndWritesTheSetForTheCheckedOffice) {
+    WriteMasters(kGoodClient);
+    LoadRecordIntoEditors(Plan());
+    QDir().mkdir(QStringLiteral("out"));
+    ExportWindow* w = open();
+    EXPECT_EQ(w->LabelClient->text(), QString::fromUtf8("山田 太郎"));
+    ASSERT_EQ(w->OfficeList->count(), 2);
+    EXPECT_EQ(w->OfficeList->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w->OfficeList->item(1)->checkState(), Qt::Checked) << "named in column *2";
+    EXPECT_EQ(w->ProblemList->item(0)->text(), QString::fromUtf8("出力できます。"));
+
+    msg::QueueFileName(file(QStringLiteral("out")));
+    w->BtnFolder->click();
+    EXPECT_EQ(w->EditFolder->text(), file(QStringLiteral("out")));
+    w->BtnOutput->click();
+    const QStringList written = files(file(QStringLiteral("out")));
+    ASSERT_EQ(written.size(), 4) << shown().join(QLatin1Char('\n')).toStdString();
+    const QString stamp = written[0].right(18);
+    for (const char* prefix : {"UP1KYO_", "UP2KYO_", "UP3KYO_", "UPHOSOKU_000000_"})
+        EXPECT_TRUE(written.contains(QString::fromLatin1(prefix) +
+                                     QStringLiteral("1300000043_43_1300000155_15_") + stamp))
+            << prefix;
+    const QStringList boxes = shown();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.back().contains(written[0]));
+    const std::string weekly =
+        test::ReadBytes(file(QStringLiteral("out/UP3KYO_1300000043_43_1300000155_15_") + stamp));
+    const std::vector<test::CsvRow> rows = test::ReadExchangeCsv(weekly);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][5].text, S("通所介護"));
+    EXPECT_EQ(rows[0][6].text, "4");
+    EXPECT_EQ(rows[0][7].text, "0900");
+
+    // The folder is remembered for the next time.
+    EXPECT_EQ(FromSjis(ReadPrefsFile().Get("export.folder")), file(QStringLiteral("out")));
+    delete Windows().exportWindow;
+    Windows().exportWindow = nullptr;
+    EXPECT_EQ(open()->EditFolder->text(), file(QStringLiteral("out")));
+}
+
+TEST_F(ExportWindowTest, MissingValuesAreListedAndNothingIsWritten) {
+    WriteMasters(kOldClient);
+    PlanRecord p = Plan();
+    p.f[PlanDate] = "2026/12/17";
+    LoadRecordIntoEditors(p);
+    ExportWindow* w = open();
+    const QString listed = items(w->ProblemList).join(QLatin1Char('\n'));
+    EXPECT_TRUE(listed.contains(QString::fromUtf8("[第1表] 保険者番号"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QString::fromUtf8("居宅サービス計画作成（変更）日")));
+    EXPECT_TRUE(listed.contains(QString::fromUtf8("参考 [第1表] 認定日"))) << "a note";
+    w->EditFolder->setText(work_->path());
+    const QStringList before = files(work_->path());
+    shown();
+    w->BtnOutput->click();
+    EXPECT_EQ(files(work_->path()), before);
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("出力していません")));
+
+    // Mended in the master, the same window writes.
+    WriteMasters(kGoodClient);
+    p.f[PlanDate] = S("令和08年12月17日");
+    LoadRecordIntoEditors(p);
+    w->BtnOutput->click();
+    EXPECT_EQ(QDir(work_->path()).entryList({QStringLiteral("*.CSV")}, QDir::Files).size(), 4);
+}
+
+TEST_F(ExportWindowTest, OfficeMasterFromTheMenuChecksItsFields) {
+    Windows().main->NJigyosyo->trigger();
+    ASSERT_NE(Windows().officeMaster, nullptr);
+    EXPECT_TRUE(Windows().officeMaster->isVisible());
+    EXPECT_EQ(Windows().officeMaster->windowTitle(), QString::fromUtf8("事業所マスター"));
+    Windows().officeMaster->Edit1->setText(QString::fromUtf8("ひまわりヘルパー"));
+    Windows().officeMaster->Edit2->setText(QStringLiteral("130000011"));
+    Windows().officeMaster->ComboBox1->setCurrentIndex(0);
+    Windows().officeMaster->Button1->click();
+    EXPECT_TRUE(shown().join(QString()).contains(QString::fromUtf8("事業所番号")));
+    EXPECT_EQ(Windows().officeMaster->ListBox1->count(), 0);
+    Windows().officeMaster->Edit2->setText(QStringLiteral("1300000111"));
+    Windows().officeMaster->ComboBox1->setCurrentIndex(6);
+    Windows().officeMaster->Button1->click();
+    Windows().officeMaster->Btn_Write->click();
+    EXPECT_EQ(test::ReadBytes(QStringLiteral("Jigyosyo.txt")),
+              S("ひまわりヘルパー,1300000111,17 福祉用具貸与,,\r\n"));
+}
+
+struct CommandRun {
+    int exitCode;
+    QString out, err;
+};
+
+CommandRun ExportCommand(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(HOMEPLAN_EXE), QStringList{QStringLiteral("--export-careplan")} + args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(ExportCommand, WritesForTheNamedOfficesOrReportsTheProblems) {
+    test::ScopedWorkDir dir;
+    WriteMasters(kOldClient);
+    WriteBytes(QStringLiteral("plan.csv"), BuildRecordLine(Plan()) + "\r\n");
+    QDir().mkdir(QStringLiteral("out"));
+    const QString out = dir.file(QStringLiteral("out"));
+    CommandRun r = ExportCommand(
+        {QStringLiteral("plan.csv"), QStringLiteral("1"), out, QStringLiteral("1300000111")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("保険者番号"))) << r.err.toStdString();
+    EXPECT_TRUE(QDir(out).isEmpty());
+
+    WriteMasters(kGoodClient);
+    r = ExportCommand({QStringLiteral("plan.csv"), QStringLiteral("1"), out,
+                       QStringLiteral("1300000111"), QStringLiteral("1300000155")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList names = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(names.size(), 8);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name).size(), 8);
+    for (const QString& n : names)
+        EXPECT_TRUE(QFile::exists(out + QLatin1Char('/') + n)) << n.toStdString();
+
+    r = ExportCommand(
+        {QStringLiteral("plan.csv"), QStringLiteral("1"), out, QStringLiteral("9999999999")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("9999999999")));
+    r = ExportCommand(
+        {QStringLiteral("plan.csv"), QStringLiteral("2"), out, QStringLiteral("1300000111")});
+    EXPECT_NE(r.exitCode, 0) << "no line 2";
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// homeplan --list DATAFILE, run as scripts run it: no display at all.
+#include "core/PlanRecord.h"
+#include "tests/RecordSamples.h"
+#include "tests/TestUtil.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace homeplan;
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    QString out, err;
+};
+
+Outcome ListCommand(const QString& file) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(HOMEPLAN_EXE), {QStringLiteral("--list"), file});
+    if (!p.waitForFinished(20000)) p.kill(); // a hang fails the test
+    p.waitForFinished();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(ListCommand, PrintsTheEntriesOfTheLoadDialog) {
+    test::ScopedWorkDir dir;
+    const std::string name = test::kYamada + " " + test::kHyo + ",\"x\"";
+    test::WriteBytes(dir.file(QStringLiteral("plan.csv")),
+                     BuildRecordLine(test::SampleRecord(name, "R1")) + "\r\n\r\nbroken line\r\n" +
+                         BuildRecordLine(test::SampleRecord("B", test::kSo, "L2")) + "\r\n" +
+                         // a name with an ESC sequence and a tab, then a save cut off
+                         BuildRecordLine(test::SampleRecord("\x1b[2J\tC", "R3", "L3")) + "\r\n" +
+                         BuildRecordLine(test::SampleRecord("D", "R4", "L4")).substr(0, 200));
+    Outcome r = ListCommand(dir.file(QStringLiteral("plan.csv")));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The line number first, for --pdf; control characters shown, not sent.
+    EXPECT_EQ(r.out, QString::fromUtf8("1\t山田 表,\"x\" / R1 / 要介護３\n"
+                                       "4\tB / ソ / L2\n"
+                                       "5\t\\x1b[2J\\x09C / R3 / L3\n"
+                                       "6\tD / R4 / L4（保存が途中で切れた記録）\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("3"))) << r.err.toStdString(); // the broken line
+}
+
+TEST(ListCommand, UnreadableFileFailsWithAMessage) {
+    test::ScopedWorkDir dir;
+    Outcome r = ListCommand(dir.file(QStringLiteral("missing.csv")));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("missing.csv"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("ありません"))) << r.err.toStdString(); // in Japanese
+    // A folder, a FIFO and a device are refused at once, never read.
+    ASSERT_EQ(::mkfifo(dir.file(QStringLiteral("fifo.csv")).toLocal8Bit().constData(), 0600), 0);
+    for (const QString& f : {dir.path(), dir.file(QStringLiteral("fifo.csv")), QStringLiteral("/dev/zero")}) {
+        r = ListCommand(f);
+        EXPECT_EQ(r.exitCode, 1) << f.toStdString();
+        EXPECT_TRUE(r.err.contains(f)) << r.err.toStdString();
+    }
+}

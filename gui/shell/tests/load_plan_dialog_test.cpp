@@ -1,0 +1,179 @@
+// The load dialog: listing a file, and what a double-click does.
+#include "gui/shell/LoadPlanDialog.h"
+
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "core/CommaText.h"
+#include "core/SafeFile.h"
+#include "core/PlanFile.h"
+#include "tests/GuiFixture.h"
+#include "tests/RecordSamples.h"
+#include "gui/sheets/Sheet1Editor.h"
+#include "gui/sheets/Sheet2Editor.h"
+#include "gui/sheets/WeeklyGridEditor.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QLabel>
+#include <QSet>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace homeplan;
+using namespace homeplan::test;
+
+namespace {
+
+class ReadDTTest : public WindowsTest {
+protected:
+    QStringList entries() const {
+        QStringList out;
+        for (int i = 0; i < Windows().loadDialog->ListBox1->count(); ++i) out << Windows().loadDialog->ListBox1->item(i)->text();
+        return out;
+    }
+    void list(const QString& path) {
+        msg::QueueFileName(path);
+        Windows().loadDialog->Button1Click();
+    }
+    void doubleClick(int row) {
+        Windows().loadDialog->ListBox1->setCurrentRow(row);
+        Windows().loadDialog->ListBox1DblClick();
+    }
+};
+
+std::string Line(const std::string& name, const std::string& date, int seed = 0) {
+    return BuildRecordLine(SampleRecord(name, date, "L", seed));
+}
+
+} // namespace
+
+TEST_F(ReadDTTest, DialogAsDesigned) {
+    LoadPlanDialog* d = Windows().loadDialog;
+    EXPECT_EQ(d->windowTitle(), U("読込データー指定"));
+    EXPECT_EQ(FindControl<QListWidget>(d, QStringLiteral("ListBox1"))->geometry(), QRect(32, 48, 385, 329));
+    EXPECT_EQ(d->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+    QLabel* hint = FindControl<QLabel>(d, QStringLiteral("Label1"));
+    EXPECT_EQ(hint->text(), U("ダブルクリックで指定してください"));
+    EXPECT_EQ(hint->textFormat(), Qt::PlainText);
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(hint->isHidden());
+    QPushButton* button = FindControl<QPushButton>(d, QStringLiteral("Button1"));
+    EXPECT_EQ(button->text(), U("ファイル選択"));
+    EXPECT_EQ(button->geometry(), QRect(320, 408, 75, 25));
+}
+
+TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
+    const std::string markup = "<b>" + kYamada + "</b> a,\"b\"";
+    WriteBytes(QStringLiteral("plan.csv"), Line(markup, "R1") + "\r\n\r\ngarbage\r\n" +
+                                               Line("B", kSo) + "\r\n1,2\r\n");
+    list(file(QStringLiteral("plan.csv")));
+    EXPECT_EQ(entries(), QStringList({U("<b>山田</b> a,\"b\" / R1 / L"), U("B / ソ / L")}));
+    EXPECT_FALSE(Windows().loadDialog->Label1->isHidden());
+    EXPECT_EQ(Windows().loadDialog->ChosenDataFile, file(QStringLiteral("plan.csv")));
+    QListWidgetItem* second = Windows().loadDialog->ListBox1->item(1);
+    EXPECT_EQ(second->data(LoadPlanDialog::kLineRole).toLongLong(), 4);
+    EXPECT_EQ(second->data(LoadPlanDialog::kDateRole).toByteArray(), QByteArray(kSo.c_str()));
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("3, 5 行目"))) << boxes[0].toStdString();
+
+    // Cancelling the next file dialog keeps list, hint and file.
+    msg::QueueFileName(QString());
+    Windows().loadDialog->Button1Click();
+    EXPECT_EQ(entries().size(), 2);
+    EXPECT_EQ(Windows().loadDialog->ChosenDataFile, file(QStringLiteral("plan.csv")));
+
+    // A file that cannot be read: the list is emptied and the error shown.
+    list(file(QStringLiteral("missing.csv")));
+    EXPECT_TRUE(entries().isEmpty());
+    ASSERT_EQ(shown().size(), 1);
+}
+
+TEST_F(ReadDTTest, DoubleClickWithoutSelectionDoesNothing) {
+    WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n");
+    list(file(QStringLiteral("plan.csv")));
+    Windows().loadDialog->ListBox1->clearSelection();
+    Windows().loadDialog->ListBox1->setCurrentItem(nullptr);
+    Windows().loadDialog->ListBox1DblClick();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(CurrentClientName, "");
+}
+
+TEST_F(ReadDTTest, RecordGoneSinceListingIsReportedAndChangesNothing) {
+    WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n" + Line("B", "e") + "\r\n");
+    list(file(QStringLiteral("plan.csv")));
+    WriteBytes(QStringLiteral("plan.csv"), Line("B", "e") + "\r\n");
+    CurrentClientName = "before";
+    PlanModified = true;
+    doubleClick(0);
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("「A」"))) << boxes[0].toStdString();
+    EXPECT_EQ(CurrentClientName, "before");
+    EXPECT_TRUE(PlanModified);
+}
+
+TEST_F(ReadDTTest, BadRecordIsReportedWithLineAndField) {
+    PlanRecord bad = SampleRecord("A", "d");
+    bad.f[PlanField::Cell(3, PlanField::CellColor)] = "red";
+    std::vector<std::string> f(bad.f.begin(), bad.f.end());
+    WriteBytes(QStringLiteral("plan.csv"), Line("X", "y") + "\r\n" + JoinCommaText(f) + "\r\n");
+    list(file(QStringLiteral("plan.csv")));
+    shown();
+    CurrentClientName = "before";
+    doubleClick(1);
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("2 行目"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(U("Label35 の背景色"))) << boxes[0].toStdString();
+    EXPECT_EQ(CurrentClientName, "before");
+}
+
+// The sample plan shipped with the demo masters loads whole: two clients of
+// the client master, every sheet filled, services of the service master in
+// the weekly grid, some of them half cells.
+TEST_F(ReadDTTest, TheDemoSamplePlanLoadsWithItsMasters) {
+    const QDir demo(QStringLiteral(HOMEPLAN_DEMO_DIR));
+    auto masterLines = [&](const char* name) {
+        QStringList out;
+        ForEachLine(ReadBytes(demo.filePath(QString::fromLatin1(name))),
+                    [&](std::string_view l) { out << FromSjis(std::string(l)); });
+        return out;
+    };
+    const QStringList clients = masterLines("Riyou.txt"), authors = masterLines("Jisya.txt"),
+                      services = masterLines("Service.txt");
+    list(demo.filePath(QStringLiteral("SamplePlan.txt")));
+    ASSERT_EQ(shown(), QStringList());
+    ASSERT_EQ(Windows().loadDialog->ListBox1->count(), 2);
+    QSet<QString> names;
+    for (int row = 0; row < 2; ++row) {
+        doubleClick(row);
+        ASSERT_EQ(shown(), QStringList()) << row;
+        const QString client = ControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")));
+        const QString author = ControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox2")));
+        names << client;
+        EXPECT_TRUE(std::any_of(clients.begin(), clients.end(),
+                                [&](const QString& l) { return l.section(',', 1, 1) == client; }))
+            << client.toStdString();
+        EXPECT_TRUE(std::any_of(authors.begin(), authors.end(),
+                                [&](const QString& l) { return l.section(',', 2, 2) == author; }))
+            << author.toStdString();
+        for (const char* name : {"Label12", "Label15", "Label16", "Label19", "Memo_1", "Memo_2", "Memo_4"})
+            EXPECT_FALSE(ControlText(FindControl(Windows().sheet1, QString::fromLatin1(name))).isEmpty()) << name;
+        for (const char* name : {"Memo1", "Memo5", "Memo13", "Edit1"})
+            EXPECT_FALSE(ControlText(FindControl(Windows().sheet2, QString::fromLatin1(name))).isEmpty()) << name;
+        int filled = 0, halves = 0;
+        for (int k = 0; k < kCellCount; ++k) {
+            const WeekCellState s = Windows().weekly->CellState(k);
+            if (s.Text.empty()) continue;
+            ++filled;
+            halves += s.Height < 17;
+            EXPECT_TRUE(services.contains(FromSjis(s.Text))) << FromSjis(s.Text).toStdString();
+        }
+        EXPECT_GE(filled, 3) << row;
+        EXPECT_GE(halves, 1) << row;
+        EXPECT_FALSE(ControlText(FindControl(Windows().weekly, QStringLiteral("Memo1"))).isEmpty());
+    }
+    EXPECT_EQ(names.size(), 2);
+}

@@ -1,0 +1,326 @@
+#include "core/ConfFile.h"
+#include "tests/TestWindows.h"
+#include "gui/widgets/MsgBox.h"
+#include "gui/shell/Start.h"
+#include "gui/shell/SettingsWindow.h"
+#include "core/Globals.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/VersionBox.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/masters/AuthorMasterWindow.h"
+#include "gui/masters/ClientMasterWindow.h"
+#include "gui/sheets/Sheet2Editor.h"
+#include "gui/shell/LoadPlanDialog.h"
+#include "gui/reports/WeeklyReport.h"
+#include "gui/sheets/Sheet1Editor.h"
+#include "gui/sheets/WeeklyGridEditor.h"
+#include "tests/TestUtil.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+
+using namespace homeplan;
+using homeplan::test::ReadBytes;
+using homeplan::test::ScopedWorkDir;
+using homeplan::test::WriteBytes;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppSettings = {};
+        PlanModified = false;
+        msg::History().clear();
+    }
+    void TearDown() override { CloseWindows(); }
+    ScopedWorkDir work;
+};
+
+TEST_F(MainWindowTest, CreatesEveryWindowOnceWithItsCaption) {
+    OpenWindows();
+    struct W {
+        QWidget* w;
+        const char* name;
+        const char* caption;
+    } windows[] = {
+        {Windows().main, "F_Main", "居宅介護サービス計画書メイン"},
+        {Windows().sheet1, "F_Keikaku1", "居宅サービス計画書（１）"},
+        {Windows().authorMaster, "FrmJisya", "作成者マスター"},
+        {Windows().loadDialog, "F_ReadDT", "読込データー指定"},
+        {Windows().versionBox, "F_Version", "version 情報"},
+        {Windows().settings, "F_Conf", "環境設定"},
+    };
+    for (const auto& w : windows) {
+        ASSERT_NE(w.w, nullptr) << w.name;
+        EXPECT_EQ(w.w->objectName(), QString::fromLatin1(w.name));
+        EXPECT_EQ(w.w->windowTitle(), U(w.caption)) << w.name;
+        EXPECT_FALSE(w.w->isVisible()) << w.name;
+    }
+    EXPECT_NE(Windows().weeklyReport, nullptr);
+}
+
+TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
+    OpenWindows();
+    struct B {
+        const char* name;
+        const char* caption;
+        QRect geometry;
+    } buttons[] = {
+        {"BtnKeikaku1", "居宅サービス計画書（１）", {56, 64, 241, 25}},
+        {"BtnKeikaku2", "居宅サービス計画書（２）", {56, 104, 241, 25}},
+        {"BtnKeikaku3", "週間サービス計画書", {56, 144, 241, 25}},
+        {"BtnOwari", "処理終了", {56, 184, 241, 25}},
+    };
+    for (const auto& b : buttons) {
+        auto* btn = FindControl<QPushButton>(Windows().main, QString::fromLatin1(b.name));
+        ASSERT_NE(btn, nullptr) << b.name;
+        EXPECT_EQ(btn->text(), U(b.caption));
+        EXPECT_EQ(btn->geometry(), b.geometry);
+    }
+    struct M {
+        const char* name;
+        const char* caption;
+    } items[] = {{"N1", "ﾃﾞｰﾀ保存"},    {"N2", "ﾃﾞｰﾀ読込"},   {"N4", "計画書（１）"},
+                 {"N5", "計画書（２）"}, {"N6", "計画書（３）"}, {"N7", "自社情報"},
+                 {"N8", "利用者情報"},   {"N9", "サービス内容"}, {"N11", "環境設定"},
+                 {"N10", "ｳﾞｧｰｼﾞｮﾝ"}};
+    for (const auto& m : items) {
+        auto* a = Windows().main->findChild<QAction*>(QString::fromLatin1(m.name));
+        ASSERT_NE(a, nullptr) << m.name;
+        EXPECT_EQ(a->text(), U(m.caption));
+    }
+    QStringList tops;
+    for (QAction* a : Windows().main->menuBar()->actions()) tops << a->text();
+    EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("ヘルプ")}));
+}
+
+TEST_F(MainWindowTest, CloseBoxDoesNothing) {
+    OpenWindows();
+    Windows().main->show();
+    EXPECT_FALSE(Windows().main->close());
+    EXPECT_TRUE(Windows().main->isVisible());
+    EXPECT_FALSE(Windows().main->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(MainWindowTest, ReadsConfAtStartAndWritesItAtExit) {
+    WriteBytes(QStringLiteral("Conf.txt"), "255\r\n0\r\n0\r\n0\r\n10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n");
+    OpenWindows();
+    EXPECT_EQ(AppSettings.InputFillColor, 255);
+    EXPECT_EQ(AppSettings.WeeklyLeft, 60);
+    EXPECT_TRUE(msg::History().isEmpty());
+    AppSettings.Sheet1Top = 99;
+    EXPECT_TRUE(Windows().main->BtnOwariClick());
+    EXPECT_EQ(ReadBytes(QStringLiteral("Conf.txt")),
+              "255\r\n10789024\r\n0\r\n0\r\n99\r\n20\r\n30\r\n40\r\n50\r\n60\r\n");
+}
+
+TEST_F(MainWindowTest, FirstRunWithoutConfShowsNoErrorAndWritesDefaults) {
+    OpenWindows();
+    EXPECT_TRUE(msg::History().isEmpty());
+    // The first run already has the colours the exit writes: a clicked
+    // weekly cell is yellow with black text, not black on black.
+    EXPECT_EQ(AppSettings.InputFillColor, 65535);
+    EXPECT_EQ(AppSettings.PrintFillColor, 10789024);
+    Windows().weekly->show();
+    QTest::mouseClick(Windows().weekly->Cell(0), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(Windows().weekly->Cell(0)->grab().toImage().pixelColor(2, 2), QColor(255, 255, 0));
+    EXPECT_EQ(Windows().weekly->CellState(0).FontColor, 0);
+    Windows().weekly->hide();
+    PlanModified = false;
+    EXPECT_TRUE(Windows().main->BtnOwariClick());
+    EXPECT_EQ(ReadBytes(QStringLiteral("Conf.txt")),
+              "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+}
+
+TEST_F(MainWindowTest, BadConfIsReportedAndStartUpGoesOn) {
+    WriteBytes(QStringLiteral("Conf.txt"), "1\r\nxyz\r\n");
+    OpenWindows();
+    ASSERT_EQ(msg::History().size(), 1);
+    EXPECT_EQ(msg::History()[0].kind, msg::Kind::Error);
+    EXPECT_TRUE(msg::History()[0].text.contains(QStringLiteral("xyz")));
+    EXPECT_EQ(AppSettings.InputFillColor, 1);
+    EXPECT_NE(Windows().sheet1, nullptr);
+}
+
+// When "Conf.txt" cannot be written the exit says so and offers to end
+// without the settings.
+TEST_F(MainWindowTest, ExitThatCannotWriteAsksToEndWithoutTheSettings) {
+    WriteBytes(QStringLiteral("Conf.txt"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+    OpenWindows();
+    // Replace the file by a folder: the rename over it fails.
+    QFile::remove(QStringLiteral("Conf.txt"));
+    QDir().mkpath(QStringLiteral("Conf.txt/x"));
+    for (bool answer : {false, true}) {
+        msg::History().clear();
+        msg::QueueAnswer(answer);
+        Windows().main->BtnOwari->click();
+        ASSERT_EQ(msg::History().size(), 2);
+        EXPECT_EQ(msg::History()[0].kind, msg::Kind::Error);
+        EXPECT_EQ(msg::History()[1].kind, msg::Kind::Question);
+        EXPECT_EQ(msg::History()[1].text, U("設定を保存せずに終了しますか？"));
+        // はい ends: the main window then accepts its close.
+        EXPECT_EQ(Windows().main->close(), answer);
+    }
+    EXPECT_TRUE(QFileInfo(QStringLiteral("Conf.txt/x")).isDir());
+}
+
+// The exit asks only about real changes and names each thing that would be
+// lost; いいえ keeps the program running.
+TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
+    OpenWindows();
+    auto exitAsks = [] { // a question is answered いいえ
+        msg::History().clear();
+        const bool ended = Windows().main->BtnOwariClick();
+        return ended ? QString() : msg::LastText();
+    };
+    // A change mark without a changed text asks nothing.
+    PlanModified = true;
+    EXPECT_EQ(exitAsks(), QString());
+    EXPECT_TRUE(msg::History().isEmpty());
+
+    auto* memo = FindControl<QWidget>(Windows().sheet2, QStringLiteral("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QString asked = exitAsks();
+    EXPECT_TRUE(asked.contains(U("計画書（２）の変更"))) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(U("計画書（１）")));
+    EXPECT_TRUE(asked.endsWith(U("終了しますか？")));
+
+    // A client added but not written.
+    auto* number = FindControl<QLineEdit>(Windows().clientMaster, QStringLiteral("Edit1"));
+    ASSERT_NE(number, nullptr);
+    number->setText(QStringLiteral("0001"));
+    FindControl<QPushButton>(Windows().clientMaster, QStringLiteral("Btn_ADD"))->click();
+    asked = exitAsks();
+    EXPECT_TRUE(asked.contains(U("計画書（２）の変更")));
+    EXPECT_TRUE(asked.contains(U("利用者マスターの未書込の変更"))) << asked.toStdString();
+
+    // After saving the plan only the master list is left.
+    SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("山田"));
+    SetControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")), U("令和08年1月5日"));
+    msg::QueueFileName(work.file(QStringLiteral("plan.csv")));
+    Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger();
+    ASSERT_TRUE(QFile::exists(work.file(QStringLiteral("plan.csv"))));
+    asked = exitAsks();
+    EXPECT_FALSE(asked.contains(U("計画書")));
+    EXPECT_TRUE(asked.contains(U("利用者マスターの未書込の変更")));
+
+    // Written: nothing to ask.
+    FindControl<QPushButton>(Windows().clientMaster, QStringLiteral("Btn_Write"))->click();
+    EXPECT_EQ(exitAsks(), QString());
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Conf.txt")));
+}
+
+TEST_F(MainWindowTest, ColourDialogKeepsTheLastConfirmedColour) {
+    OpenWindows();
+    EXPECT_EQ(Windows().settings->PageControl1->currentIndex(), 2);
+    AppSettings.InputFillColor = 65535;
+    Windows().settings->FormActivate();
+    EXPECT_EQ(Windows().settings->Shapes[0]->fill(), QColor(255, 255, 0));
+    EXPECT_EQ(Windows().settings->Shapes[3]->fill(), QColor(0, 0, 0)); // 0 shows black
+
+    msg::QueueColor(QColor(255, 0, 0));
+    Windows().settings->ShapeMouseDown(0, Qt::LeftButton);
+    EXPECT_EQ(AppSettings.InputFillColor, 255);
+    // a cancel after a confirmation changes nothing
+    msg::QueueColor(std::nullopt);
+    Windows().settings->ShapeMouseDown(1, Qt::LeftButton);
+    EXPECT_EQ(AppSettings.PrintFillColor, 10789024); // as the first run set it
+    // the right button does nothing (and takes no queued answer)
+    msg::QueueColor(QColor(0, 0, 255));
+    Windows().settings->ShapeMouseDown(2, Qt::RightButton);
+    EXPECT_EQ(AppSettings.InputTextColor, 0);
+    Windows().settings->ShapeMouseDown(2, Qt::LeftButton);
+    EXPECT_EQ(AppSettings.InputTextColor, 16711680);
+    EXPECT_EQ(Windows().settings->Shapes[2]->fill(), QColor(0, 0, 255));
+}
+
+TEST_F(MainWindowTest, VersionBoxTexts) {
+    OpenWindows();
+    EXPECT_EQ(Windows().versionBox->Label1->text(), U("居宅介護サービス計画 homeplan"));
+    EXPECT_EQ(Windows().versionBox->Label3->text(), U("version 0.1.0"));
+    EXPECT_EQ(Windows().versionBox->Label1->textFormat(), Qt::PlainText);
+}
+
+// Qt's own menus and dialogs speak Japanese, and a question always answers
+// with はい／いいえ.
+TEST_F(MainWindowTest, QtTextsAndQuestionButtonsAreJapanese) {
+    ASSERT_TRUE(SetUpApplication()) << "Qt's Japanese translation (qtbase_ja.qm) is not installed";
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    const QString undo = menu->actions().first()->text();
+    EXPECT_TRUE(undo.startsWith(U("元に戻す"))) << undo.toStdString();
+
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        box->button(QMessageBox::No)->click();
+    });
+    msg::SetTestMode(false);
+    const bool yes = msg::YesNo(nullptr, U("終了しますか？"));
+    msg::SetTestMode(true);
+    EXPECT_FALSE(yes);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{U("いいえ"), U("はい")}));
+}
+
+// No application display name: the window system would append it to every
+// caption (" — 居宅介護サービス計画書"), cutting short ones like "期間入力".
+TEST_F(MainWindowTest, CaptionsCarryNoApplicationSuffix) {
+    SetUpApplication();
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(name);
+}
+
+// "Conf.txt" and the master files as FIFOs (or links to a device): start-up
+// and sheet (1) go on at once, with the settings file named in the message.
+TEST_F(MainWindowTest, SpecialFilesInPlaceOfConfAndMastersDoNotBlock) {
+    ASSERT_EQ(::mkfifo("Conf.txt", 0600), 0);
+    ASSERT_EQ(::mkfifo("Riyou.txt", 0600), 0);
+    QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("Jisya.txt"));
+    OpenWindows();
+    // Each file named once, with the reason.
+    ASSERT_EQ(msg::History().size(), 3);
+    const char* names[] = {"Conf.txt", "Jisya.txt", "Riyou.txt"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(msg::History()[i].text.contains(QString::fromLatin1(names[i])));
+        EXPECT_TRUE(msg::History()[i].text.contains(U("通常のファイルではありません")))
+            << msg::History()[i].text.toStdString();
+    }
+    Windows().sheet1->show();
+    auto* clients = Windows().sheet1->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    ASSERT_NE(clients, nullptr);
+    EXPECT_EQ(clients->count(), 0);
+    clients->setEditText(U("山田")); // looks the name up in "Riyou.txt"
+    Windows().sheet1->hide();
+}
+
+// A bad word of a megabyte is quoted short, and named by its line.
+TEST_F(MainWindowTest, AHugeBadWordInConfIsQuotedShort) {
+    WriteBytes(QStringLiteral("Conf.txt"), "1\r\n\r\n" + std::string(1 << 20, 'w') + "\r\n");
+    OpenWindows();
+    ASSERT_EQ(msg::History().size(), 1);
+    const QString text = msg::History()[0].text;
+    EXPECT_TRUE(text.contains(U("3 行目"))) << text.toStdString();
+    EXPECT_LT(text.size(), 200);
+}

@@ -1,0 +1,6 @@
+#include "gui/widgets/AppWindows.h"
+
+AppWindows& Windows() {
+    static AppWindows windows;
+    return windows;
+}

@@ -1,0 +1,3 @@
+#include "gui/shell/Start.h"
+
+int main(int argc, char** argv) { return HomeplanMain(argc, argv); }

@@ -1,0 +1,49 @@
+#pragma once
+// All windows created as the program creates them, in a fresh folder.
+#include "gui/widgets/MsgBox.h"
+#include "tests/TestWindows.h"
+#include "core/Globals.h"
+#include "gui/shell/MainWindow.h"
+#include "tests/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace homeplan::test {
+
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Answers a failed test left queued must not reach the next one.
+        for (int i = 0; i < 16; ++i) msg::AskOpenFile(nullptr, QString());
+        work_ = std::make_unique<ScopedWorkDir>();
+        WriteBytes(QStringLiteral("Conf.txt"), "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+        OpenWindows();
+        msg::History().clear();
+        CurrentClientName.clear();
+        ChosenPlanDate.clear();
+        WeekSnapshot = {};
+        PlanModified = false;
+    }
+    void TearDown() override {
+        CloseWindows();
+        work_.reset();
+    }
+    QString file(const QString& name) const { return work_->file(name); }
+    // Texts of the boxes shown since the last call.
+    QStringList shown() {
+        QStringList out;
+        for (const msg::Shown& s : msg::History()) out << s.text;
+        msg::History().clear();
+        return out;
+    }
+
+    std::unique_ptr<ScopedWorkDir> work_;
+};
+
+} // namespace homeplan::test
