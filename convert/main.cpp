@@ -1,7 +1,7 @@
 // dataconv: converts plan data files from layout V.0.0 to V.0.1.
 // With file names it converts them without a window; without, it opens one.
 #include "convert/CommandLine.h"
-#include "convert/Unit1.h"
+#include "convert/ConverterWindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
     dataconv::InstallFontSubstitutions();
-    dataconv::TForm1 form;
+    dataconv::ConverterWindow form;
     form.show();
     return app.exec();
 }

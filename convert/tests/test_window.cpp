@@ -1,12 +1,14 @@
 // The converter's window on the offscreen platform; message boxes are
 // answered by the tests, the open dialog is filled in as a user would.
 #include "convert/Ask.h"
-#include "convert/Unit1.h"
+#include "convert/ConverterWindow.h"
 #include "convert/tests/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -20,7 +22,7 @@ namespace {
 class DataconvWindow : public ::testing::Test {
 protected:
     TempDir dir;
-    TForm1 form;
+    ConverterWindow form;
     QString oldCwd = QDir::currentPath();
 
     void SetUp() override {
@@ -58,6 +60,27 @@ TEST_F(DataconvWindow, LooksAsDesigned) {
     EXPECT_EQ(form.Button2->text(), QString::fromUtf8("処理終了"));
     EXPECT_EQ(form.Button2->geometry(), QRect(24, 88, 217, 25));
     EXPECT_TRUE(form.OpenDialog1->testOption(QFileDialog::DontUseNativeDialog));
+}
+
+// Where the designed Gothic face is missing, the window gets an IPA Gothic
+// face in its place, not whatever the system falls back to.
+TEST_F(DataconvWindow, FontResolvesToAnInstalledGothicFace) {
+    const QString designed = QString::fromUtf8("ＭＳ Ｐゴシック");
+    const QStringList installed = QFontDatabase::families();
+    QString expected = designed;
+    if (!installed.contains(designed)) {
+        expected.clear();
+        for (const QString& face : {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")}) {
+            if (installed.contains(face)) {
+                expected = face;
+                break;
+            }
+        }
+        if (expected.isEmpty()) GTEST_SKIP() << "neither the designed face nor an IPA Gothic face is installed";
+    }
+    form.show();
+    EXPECT_EQ(QFontInfo(form.font()).family().toStdString(), expected.toStdString());
+    EXPECT_EQ(QFontInfo(form.Button1->font()).family().toStdString(), expected.toStdString());
 }
 
 TEST_F(DataconvWindow, ConvertsTheChosenFileAndSaysHowMany) {
@@ -105,6 +128,13 @@ TEST_F(DataconvWindow, ShortLineIsReportedAsAnError) {
     EXPECT_TRUE(text.contains(QString::fromUtf8("2 行目")) && text.contains(QString::fromUtf8("1 件")))
         << text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(dir.file("planNEW.csv"))); // no partial output
+}
+
+TEST_F(DataconvWindow, EndButtonClosesTheWindow) {
+    form.show();
+    ASSERT_TRUE(form.isVisible());
+    form.Button2->click();
+    EXPECT_FALSE(form.isVisible());
 }
 
 // The real question box answers with はい／いいえ.

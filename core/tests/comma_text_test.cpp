@@ -1,4 +1,5 @@
 #include "core/CommaText.h"
+#include "tests/CommaTextCases.h"
 
 #include <gtest/gtest.h>
 
@@ -18,46 +19,18 @@ const std::string kTaro = "\x91\xBE\x98\x59";   // 太郎
 const std::string kZenkakuSpace = "\x81\x40";   // full-width space
 } // namespace
 
-struct SplitCase {
-    const char* label;
-    std::string line;
-    V fields;
-};
-
-class SplitTable : public ::testing::TestWithParam<SplitCase> {};
+// The cases dataconv's tests read too.
+class SplitTable : public ::testing::TestWithParam<commatext_cases::SplitCase> {};
 
 TEST_P(SplitTable, GivesTheFields) {
-    EXPECT_EQ(SplitCommaText(GetParam().line), GetParam().fields) << GetParam().label;
+    EXPECT_EQ(SplitCommaText(GetParam().line), GetParam().values) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommaText, SplitTable,
-    ::testing::Values(
-        SplitCase{"empty field between commas", "a,,b", {"a", "", "b"}},
-        SplitCase{"trailing comma gives an empty last field", "a,b,", {"a", "b", ""}},
-        SplitCase{"empty line", "", {}},
-        SplitCase{"blanks only", " \t  ", {}},
-        SplitCase{"half-width space separates", kYamada + " " + kTaro + ",x", {kYamada, kTaro, "x"}},
-        SplitCase{"full-width space does not", kYamada + kZenkakuSpace + kTaro + ",x",
-                  {kYamada + kZenkakuSpace + kTaro, "x"}},
-        SplitCase{"list entry of the load dialog", "name / 2007 / lv", {"name", "/", "2007", "/", "lv"}},
-        SplitCase{"quoted field with doubled quote", "\"s\"\"t\",u", {"s\"t", "u"}},
-        SplitCase{"quoted field keeps blanks and commas", "\"q r, s\",t", {"q r, s", "t"}},
-        SplitCase{"missing closing quote runs to the end", "\"abc,def", {"abc,def"}},
-        SplitCase{"text after a closing quote is a field of its own", "\"a\"b,c", {"a", "b", "c"}},
-        SplitCase{"leading blanks dropped", "   x,  y", {"x", "y"}},
-        SplitCase{"double-byte 0x5C second byte", kSo + "," + kHyo, {kSo, kHyo}},
-        SplitCase{"lone comma", ",", {"", ""}},
-        SplitCase{"empty quoted field", "\"\",a", {"", "a"}}));
+INSTANTIATE_TEST_SUITE_P(CommaText, SplitTable, ::testing::ValuesIn(commatext_cases::SplitCases()));
 
 TEST(CommaText, JoinQuotesOnlyWhatNeedsIt) {
-    EXPECT_EQ(JoinCommaText({"p", "q r", "s\"t"}), "p,\"q r\",\"s\"\"t\"");
-    EXPECT_EQ(JoinCommaText({"x", "", "y"}), "x,,y");
-    EXPECT_EQ(JoinCommaText({}), "");
-    EXPECT_EQ(JoinCommaText({""}), "\"\"");
-    EXPECT_EQ(JoinCommaText({kSo, kHyo}), kSo + "," + kHyo); // no quotes for 0x5C trail bytes
-    EXPECT_EQ(JoinCommaText({"a\tb"}), "\"a\tb\"");          // a control character is a blank
-    EXPECT_EQ(JoinCommaText({"a,b"}), "\"a,b\"");
+    for (const auto& c : commatext_cases::JoinCases())
+        EXPECT_EQ(JoinCommaText(c.values), c.line) << c.what;
 }
 
 TEST(CommaText, SingleEmptyValueReadsBackAsOneEmptyField) {

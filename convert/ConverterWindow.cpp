@@ -1,4 +1,4 @@
-#include "convert/Unit1.h"
+#include "convert/ConverterWindow.h"
 
 #include "convert/Ask.h"
 #include "convert/Convert.h"
@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -39,8 +38,10 @@ QString FromPathBytes(const std::string& path) {
 } // namespace
 
 void InstallFontSubstitutions() {
-    if (!QFontDatabase::families().contains(kGothic))
-        QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    // Qt takes a substitute only when the requested family is missing, so
+    // the original wins where it is installed; asking the font database here
+    // would cost a scan of every font at start-up.
+    QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
 }
 
 bool HasDisplay() {
@@ -55,7 +56,7 @@ bool HasDisplay() {
 #endif
 }
 
-TForm1::TForm1() {
+ConverterWindow::ConverterWindow() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8("計画書データ変換"));
     QFont font(kGothic);
@@ -72,8 +73,8 @@ TForm1::TForm1() {
     Button2 = new QPushButton(QString::fromUtf8("処理終了"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(24, 88, 217, 25);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &ConverterWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &ConverterWindow::Button2Click);
 
     // Qt's own dialog, the same on every system.
     OpenDialog1 = new QFileDialog(this);
@@ -83,7 +84,7 @@ TForm1::TForm1() {
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
 }
 
-void TForm1::Button1Click() {
+void ConverterWindow::Button1Click() {
     OpenDialog1->setDirectory(QDir::currentPath());
     OpenDialog1->selectFile(QString());
     if (OpenDialog1->exec() != QDialog::Accepted) return;
@@ -118,7 +119,7 @@ void TForm1::Button1Click() {
         ask::Error(this, text);
 }
 
-void TForm1::Button2Click() {
+void ConverterWindow::Button2Click() {
     close();
     QCoreApplication::quit();
 }

@@ -7,18 +7,18 @@ class QPushButton;
 
 namespace dataconv {
 
-class TForm1 : public QWidget {
+class ConverterWindow : public QWidget {
     Q_OBJECT
 public:
-    TForm1();
+    ConverterWindow();
 
     QPushButton* Button1; // "変換　V.0.0 --> V.0.1"
     QPushButton* Button2; // "処理終了"
     QFileDialog* OpenDialog1;
 
-public Q_SLOTS:
-    void Button1Click();
-    void Button2Click();
+private:
+    void Button1Click(); // asks for a file and converts it
+    void Button2Click(); // ends the program
 };
 
 // Maps the designed face "ＭＳ Ｐゴシック" to the IPA fonts where it is missing.
