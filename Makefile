@@ -3,6 +3,7 @@
 # make bench : build and run the benchmarks
 # make fuzz  : build the fuzz targets with clang and run each briefly
 # make format: apply .clang-format
+# make format-check: fail when a source file is not formatted (make test runs it)
 
 BUILD      ?= build
 ASAN_BUILD ?= build/asan
@@ -14,15 +15,15 @@ CMAKE_ARGS += -DHOMEPLAN_WERROR=ON
 endif
 
 DEB_PACKAGES := cmake g++ make pkg-config ccache qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                fonts-ipafont-gothic fonts-ipafont-mincho poppler-utils qt6-translations-l10n
+                fonts-ipafont-gothic fonts-ipafont-mincho poppler-utils qt6-translations-l10n clang-format
 # Files whose presence shows that the packages above are installed.
 DEB_MARKERS  := /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake \
                 /usr/include/gtest/gtest.h /usr/include/benchmark/benchmark.h \
                 /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
                 /usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf /usr/bin/pdftotext \
-                /usr/share/qt6/translations/qtbase_ja.qm
+                /usr/share/qt6/translations/qtbase_ja.qm /usr/bin/clang-format
 
-.PHONY: all deps configure build run test test-core-sanitized bench fuzz format clean
+.PHONY: all deps configure build run test test-core-sanitized bench fuzz format format-check clean
 
 all: build
 
@@ -63,7 +64,7 @@ test-core-sanitized: deps $(ASAN_BUILD)/CMakeCache.txt
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -L core --output-on-failure -j $(JOBS)
 
-test: build
+test: format-check build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-core-sanitized
 
@@ -76,8 +77,15 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	cd build/fuzz && ../../bench/run_fuzzers.sh $(FUZZ_SECONDS)
 
+# The C++ sources: those git tracks, or every one under the source folders.
+SOURCES = { git ls-files -- '*.cpp' '*.h' 2>/dev/null || find core gui convert bench tests main.cpp -name '*.cpp' -o -name '*.h'; }
+
 format:
-	find app plandata sheets masters reports convert bench tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	$(SOURCES) | xargs clang-format -i
+
+format-check: deps
+	@$(SOURCES) | xargs clang-format --dry-run --Werror \
+	  || { echo "error: the files above are not formatted; run 'make format'." >&2; exit 1; }
 
 clean:
 	rm -rf $(BUILD)

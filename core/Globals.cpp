@@ -4,7 +4,6 @@ namespace homeplan {
 
 std::string CurrentClientName;
 std::string ChosenPlanDate;
-WeekSnapshotData WeekSnapshot;
 std::uint8_t HalfCellStep = 0;
 std::int32_t PeriodTarget = 0;
 AppSettingsData AppSettings;

@@ -9,16 +9,6 @@ namespace homeplan {
 constexpr int kCellCount = 168; // 7 days x 24 rows of the weekly grid
 constexpr int kDailyCount = 24; // rows of the daily-activity column
 
-// The copy of the weekly grid from which the weekly sheet is printed.
-// Cell index k: day k / 24 from Monday, row k % 24 + 1 from the top.
-struct WeekSnapshotData {
-    std::array<std::string, kCellCount> CellTexts{};
-    std::array<std::uint8_t, kCellCount> CellFilled{};      // 1: background not white
-    std::array<std::uint8_t, kCellCount> CellTextColored{}; // 1: text colour not 0
-    std::array<std::uint8_t, kCellCount> CellSize{};        // 0 full, 1 upper, 2 lower half
-    std::array<std::string, kDailyCount> DailyTexts{};
-};
-
 // The ten integers kept in "Conf.txt", in the order of its lines.
 struct AppSettingsData {
     std::int32_t InputFillColor = 0;
@@ -48,7 +38,6 @@ private:
 
 extern std::string CurrentClientName;
 extern std::string ChosenPlanDate;
-extern WeekSnapshotData WeekSnapshot;
 extern std::uint8_t HalfCellStep; // 0, 1 or 2
 extern std::int32_t PeriodTarget; // 1..12: Edit1..Edit12 of sheet (2)
 extern AppSettingsData AppSettings;

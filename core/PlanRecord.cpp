@@ -5,32 +5,113 @@
 #include "core/TextHelpers.h"
 
 #include <charconv>
+#include <iterator>
 #include <vector>
 
 namespace homeplan {
 
 using namespace PlanField;
 
-const std::array<Sheet1Field, 18> kSheet1Fields = {{
-    {ClientName, "ComboBox1", FieldEncoding::Text},
-    {BirthDate, "Label15", FieldEncoding::Text},
-    {Address, "Label12", FieldEncoding::Text},
-    {AuthorName, "ComboBox2", FieldEncoding::Text},
-    {OfficeName, "Edit1", FieldEncoding::Text},
-    {OfficeAddress, "Edit2", FieldEncoding::Text},
-    {PlanDate, "Label16", FieldEncoding::Text},
-    {FirstPlanDate, "Label17", FieldEncoding::Text},
-    {CertDate, "Label18", FieldEncoding::Text},
-    {CertFrom, "Label19", FieldEncoding::Text},
-    {CertUntil, "Label21", FieldEncoding::Text},
-    {CareLevel, "Memo_1", FieldEncoding::FirstLine},
-    {Intentions, "Memo_2", FieldEncoding::Escaped},
-    {BoardOpinion, "Memo_3", FieldEncoding::Escaped},
-    {AssistPolicy, "Memo_4", FieldEncoding::Escaped},
-    {SupportReason, "Memo_5", FieldEncoding::FirstLine},
-    {UseReason, "Label13", FieldEncoding::Text},
-    {CertState, "Label14", FieldEncoding::Text},
-}};
+namespace {
+
+// Sheet (1): each value's field, and what the value is called in messages.
+struct Sheet1Slot {
+    std::string Sheet1Values::*value;
+    int index;
+    const char* meaning;
+};
+const Sheet1Slot kSheet1Slots[] = {
+    {&Sheet1Values::clientName, ClientName, "利用者名"},
+    {&Sheet1Values::birthDate, BirthDate, "生年月日"},
+    {&Sheet1Values::address, Address, "住所"},
+    {&Sheet1Values::authorName, AuthorName, "居宅サービス計画作成者氏名"},
+    {&Sheet1Values::officeName, OfficeName, "居宅介護支援事業者・事業所名"},
+    {&Sheet1Values::officeAddress, OfficeAddress, "居宅介護支援事業者・事業所所在地"},
+    {&Sheet1Values::planDate, PlanDate, "居宅サービス計画作成（変更）日"},
+    {&Sheet1Values::firstPlanDate, FirstPlanDate, "初回居宅サービス計画作成日"},
+    {&Sheet1Values::certDate, CertDate, "認定日"},
+    {&Sheet1Values::certFrom, CertFrom, "認定の有効期間（開始）"},
+    {&Sheet1Values::certUntil, CertUntil, "認定の有効期間（終了）"},
+    {&Sheet1Values::careLevel, CareLevel, "要介護状態区分"},
+    {&Sheet1Values::intentions, Intentions, "利用者及び家族の生活に対する意向"},
+    {&Sheet1Values::boardOpinion, BoardOpinion, "介護認定審査会の意見及びサービスの種類の指定"},
+    {&Sheet1Values::assistPolicy, AssistPolicy, "総合的な援助の方針"},
+    {&Sheet1Values::supportReason, SupportReason, "生活援助中心型の算定理由"},
+    {&Sheet1Values::useReason, UseReason, "初回・紹介・継続"},
+    {&Sheet1Values::certState, CertState, "認定済・申請中"},
+};
+static_assert(std::size(kSheet1Slots) == Sheet2MemoFirst);
+
+// Sheet (2): a row's values by column. Memos n = 4 column + row, periods
+// Edit n = 4 column + row, the insurance mark Label 18 + row.
+struct Sheet2Slot {
+    std::string Sheet2Row::*value;
+    int (*index)(int row);
+};
+const Sheet2Slot kSheet2Slots[] = {
+    {&Sheet2Row::needs, [](int row) { return Sheet2Memo(row); }},
+    {&Sheet2Row::longGoal, [](int row) { return Sheet2Memo(4 + row); }},
+    {&Sheet2Row::longPeriod, [](int row) { return Sheet2Edit(row); }},
+    {&Sheet2Row::shortGoal, [](int row) { return Sheet2Memo(8 + row); }},
+    {&Sheet2Row::shortPeriod, [](int row) { return Sheet2Edit(4 + row); }},
+    {&Sheet2Row::services, [](int row) { return Sheet2Memo(12 + row); }},
+    {&Sheet2Row::covered, [](int row) { return Sheet2Mark(18 + row); }},
+    {&Sheet2Row::kind, [](int row) { return Sheet2Memo(16 + row); }},
+    {&Sheet2Row::provider, [](int row) { return Sheet2Memo(20 + row); }},
+    {&Sheet2Row::frequency, [](int row) { return Sheet2Memo(24 + row); }},
+    {&Sheet2Row::servicePeriod, [](int row) { return Sheet2Edit(8 + row); }},
+};
+
+void CheckRow(int row) {
+    if (row < 1 || row > kSheet2Rows) throw CoreError("計画書（２）の行番号が範囲外です。");
+}
+
+} // namespace
+
+std::string PlanRecord::text(int index) const {
+    const std::string& v = f[static_cast<std::size_t>(index)];
+    return IsFoldedField(index) ? UnescapeBreaks(v) : v;
+}
+
+void PlanRecord::setText(int index, std::string_view shown) {
+    f[static_cast<std::size_t>(index)] = IsFoldedField(index) ? EscapeBreaks(shown) : std::string(shown);
+}
+
+Sheet1Values PlanRecord::sheet1() const {
+    Sheet1Values v;
+    for (const Sheet1Slot& s : kSheet1Slots) v.*s.value = text(s.index);
+    return v;
+}
+
+void PlanRecord::setSheet1(const Sheet1Values& v) {
+    for (const Sheet1Slot& s : kSheet1Slots) setText(s.index, v.*s.value);
+}
+
+Sheet2Row PlanRecord::sheet2Row(int row) const {
+    CheckRow(row);
+    Sheet2Row v;
+    for (const Sheet2Slot& s : kSheet2Slots) v.*s.value = text(s.index(row));
+    return v;
+}
+
+void PlanRecord::setSheet2Row(int row, const Sheet2Row& v) {
+    CheckRow(row);
+    for (const Sheet2Slot& s : kSheet2Slots) setText(s.index(row), v.*s.value);
+}
+
+WeeklyValues PlanRecord::weekly() const {
+    WeeklyValues v;
+    for (int k = 0; k < 168; ++k) v.cells[static_cast<std::size_t>(k)] = cell(k);
+    for (int n = 1; n <= 24; ++n) v.daily[static_cast<std::size_t>(n - 1)] = text(Daily(n));
+    v.otherServices = text(OtherServices);
+    return v;
+}
+
+void PlanRecord::setWeekly(const WeeklyValues& v) {
+    for (int k = 0; k < 168; ++k) setCell(k, v.cells[static_cast<std::size_t>(k)]);
+    for (int n = 1; n <= 24; ++n) setText(Daily(n), v.daily[static_cast<std::size_t>(n - 1)]);
+    setText(OtherServices, v.otherServices);
+}
 
 PlanRecord PlanRecord::Blank() {
     PlanRecord r;
@@ -78,17 +159,12 @@ std::uint8_t CellSizeOf(int top, int height) {
     return rest % 24 == 0 ? 1 : 2;
 }
 
-std::string PlanRecord::text(int index) const {
-    const std::string& v = f[static_cast<std::size_t>(index)];
-    return IsFoldedField(index) ? UnescapeBreaks(v) : v;
-}
-
 std::string DescribePlanField(int index) {
     std::string what;
     if (index < 0 || index >= kPlanFieldCount) {
         what = "範囲外";
     } else if (index < Sheet2MemoFirst) {
-        what = std::string("居宅サービス計画書（１） ") + kSheet1Fields[index].control;
+        what = std::string("居宅サービス計画書（１） ") + kSheet1Slots[index].meaning;
     } else if (index < Sheet2EditFirst) {
         what = "居宅サービス計画書（２） Memo" + std::to_string(index - Sheet2MemoFirst + 1);
     } else if (index < Sheet2MarkFirst) {

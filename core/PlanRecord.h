@@ -53,20 +53,44 @@ enum CellPart { CellText = 0, CellColor = 1, CellFontColor = 2, CellTop = 3, Cel
 constexpr int Cell(int k, CellPart part) { return CellFirst + 5 * k + part; }
 } // namespace PlanField
 
-// How a control's text is kept in its field.
-enum class FieldEncoding {
-    Text,      // unchanged (single-line controls)
-    Escaped,   // line breaks folded by EscapeBreaks
-    FirstLine, // only the first displayed line of the memo
+// Sheet (1) by meaning, texts as the sheet shows them (line breaks CR LF).
+struct Sheet1Values {
+    std::string clientName, birthDate, address;
+    std::string authorName, officeName, officeAddress;
+    std::string planDate, firstPlanDate;
+    std::string certDate, certFrom, certUntil;
+    std::string careLevel;     // 要介護状態区分
+    std::string intentions;    // 利用者及び家族の生活に対する意向
+    std::string boardOpinion;  // 介護認定審査会の意見及びサービスの種類の指定
+    std::string assistPolicy;  // 総合的な援助の方針
+    std::string supportReason; // 生活援助中心型の算定理由
+    std::string useReason;     // 初回・紹介・継続
+    std::string certState;     // 認定済・申請中
+    bool operator==(const Sheet1Values&) const = default;
 };
 
-// Sheet (1): which control fills which field.
-struct Sheet1Field {
-    int index;
-    const char* control;
-    FieldEncoding encoding;
+// One of the four rows of sheet (2), texts as the sheet shows them.
+struct Sheet2Row {
+    std::string needs;         // 生活全般の解決すべき課題（ニーズ）
+    std::string longGoal, longPeriod;
+    std::string shortGoal, shortPeriod;
+    std::string services;      // サービス内容
+    std::string covered;       // ※1 保険給付の対象: "○" or empty
+    std::string kind;          // サービス種別
+    std::string provider;      // ※2 事業所
+    std::string frequency, servicePeriod;
+    bool operator==(const Sheet2Row&) const = default;
 };
-extern const std::array<Sheet1Field, 18> kSheet1Fields;
+constexpr int kSheet2Rows = 4;
+
+// The weekly sheet: 168 cells (day k / 24 from Monday, row k % 24 + 1),
+// the 24 lines of daily activities and the memo of other services.
+struct WeeklyValues {
+    std::array<WeekCellState, 168> cells{};
+    std::array<std::string, 24> daily{};
+    std::string otherServices;
+    bool operator==(const WeeklyValues&) const = default;
+};
 
 struct PlanRecord {
     std::array<std::string, kPlanFieldCount> f{};
@@ -78,9 +102,21 @@ struct PlanRecord {
     // The text of field `index` as the sheets show it: line breaks that the
     // record folds are unfolded again.
     std::string text(int index) const;
+    // Sets field `index` from the text as the sheets show it.
+    void setText(int index, std::string_view shown);
 
     WeekCellState cell(int k) const; // needs integer cell fields (CheckPlanRecord)
     void setCell(int k, const WeekCellState& s);
+
+    // The sheets by meaning. Setters fold the line breaks the record folds.
+    const std::string& clientName() const { return f[PlanField::ClientName]; }
+    const std::string& planDate() const { return f[PlanField::PlanDate]; }
+    Sheet1Values sheet1() const;
+    void setSheet1(const Sheet1Values& v);
+    Sheet2Row sheet2Row(int row) const; // row 1..4
+    void setSheet2Row(int row, const Sheet2Row& v);
+    WeeklyValues weekly() const;
+    void setWeekly(const WeeklyValues& v);
     bool operator==(const PlanRecord&) const = default;
 };
 
@@ -98,7 +134,7 @@ constexpr bool IsFoldedField(int index) {
            (index >= Sheet2MemoFirst && index < Sheet2EditFirst) || index == OtherServices;
 }
 
-// Describes a field for messages, e.g. "項目 63（週間計画 Label32 の背景色）".
+// Describes a field for messages, e.g. "63 番目の項目（週間サービス計画表 Label32 の背景色）".
 std::string DescribePlanField(int index);
 
 // Parses a 32-bit signed decimal integer ("-" allowed, nothing else).

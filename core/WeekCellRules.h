@@ -16,7 +16,7 @@ constexpr int kHalfCellHeight = 8;
 constexpr int kLowerHalfOffset = 9;  // a lower-half cell sits this far below the full top
 constexpr std::size_t kCellNameBytes = 12;
 
-// CellSize values.
+// Size classes of a cell (CellSizeOf).
 constexpr std::uint8_t kCellFull = 0;
 constexpr std::uint8_t kCellUpperHalf = 1;
 constexpr std::uint8_t kCellLowerHalf = 2;

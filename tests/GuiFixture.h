@@ -27,7 +27,6 @@ protected:
         msg::History().clear();
         CurrentClientName.clear();
         ChosenPlanDate.clear();
-        WeekSnapshot = {};
         PlanModified = false;
     }
     void TearDown() override {

@@ -126,3 +126,59 @@ TEST(PlanRecord, CellSizeFollowsTopAndHeight) {
     for (const Case& c : cases)
         EXPECT_EQ(CellSizeOf(c.top, c.height), c.size) << c.top << "/" << c.height;
 }
+
+// The sheets by meaning land in the fields of the file layout; the texts
+// with line breaks are folded there and unfolded again.
+TEST(PlanRecord, ValuesByMeaningSitInTheirFields) {
+    using namespace PlanField;
+    PlanRecord r = PlanRecord::Blank();
+    Sheet1Values s1;
+    s1.clientName = "name";
+    s1.certUntil = "until";
+    s1.careLevel = "level";
+    s1.intentions = "a\r\nb";
+    s1.certState = "state";
+    r.setSheet1(s1);
+    EXPECT_EQ(r.f[ClientName], "name");
+    EXPECT_EQ(r.f[CertUntil], "until");
+    EXPECT_EQ(r.f[CareLevel], "level");
+    EXPECT_EQ(r.f[Intentions], "a\\b");
+    EXPECT_EQ(r.f[CertState], "state");
+    EXPECT_EQ(r.sheet1(), s1);
+    EXPECT_EQ(r.clientName(), "name");
+
+    // Row 3 of sheet (2): memo n = 4 column + 3, period n = 4 column + 3.
+    Sheet2Row row{"needs", "long", "long-p", "short", "short-p", "svc\r\nx", "mark", "kind", "who", "freq", "svc-p"};
+    r.setSheet2Row(3, row);
+    const struct {
+        int index;
+        const char* value;
+    } expected[] = {
+        {Sheet2Memo(3), "needs"},   {Sheet2Memo(7), "long"},     {Sheet2Edit(3), "long-p"},
+        {Sheet2Memo(11), "short"},  {Sheet2Edit(7), "short-p"},  {Sheet2Memo(15), "svc\\x"},
+        {Sheet2Mark(21), "mark"},   {Sheet2Memo(19), "kind"},    {Sheet2Memo(23), "who"},
+        {Sheet2Memo(27), "freq"},   {Sheet2Edit(11), "svc-p"},
+    };
+    for (const auto& e : expected) EXPECT_EQ(r.f[e.index], e.value) << DescribePlanField(e.index);
+    EXPECT_EQ(r.sheet2Row(3), row);
+    EXPECT_EQ(r.sheet2Row(2), PlanRecord::Blank().sheet2Row(2));
+    EXPECT_THROW(r.sheet2Row(5), CoreError);
+
+    WeeklyValues w = r.weekly();
+    w.cells[30].Text = "cell";
+    w.cells[30].Height = 8;
+    w.daily[23] = "sleep";
+    w.otherServices = "x\r\ny";
+    r.setWeekly(w);
+    EXPECT_EQ(r.f[Cell(30, CellText)], "cell");
+    EXPECT_EQ(r.f[Cell(30, CellHeight)], "8");
+    EXPECT_EQ(r.f[Daily(24)], "sleep");
+    EXPECT_EQ(r.f[OtherServices], "x\\y");
+    EXPECT_EQ(r.weekly(), w);
+}
+
+TEST(PlanRecord, FieldsAreDescribedByMeaningOrPlace) {
+    EXPECT_EQ(DescribePlanField(PlanField::CertUntil), "11 番目の項目（居宅サービス計画書（１） 認定の有効期間（終了））");
+    EXPECT_EQ(DescribePlanField(PlanField::Sheet2Memo(1)), "19 番目の項目（居宅サービス計画書（２） Memo1）");
+    EXPECT_EQ(DescribePlanField(PlanField::OtherServices), "927 番目の項目（週間サービス計画表 Memo1）");
+}

@@ -28,17 +28,17 @@ struct Box {
 struct HeaderText {
     const char* item;
     double x, y, w, h;
-    int field;
+    std::string Sheet1Values::*value;
 };
 const HeaderText kHeaderTexts[] = {
-    {"QRRTxt_Name", 96, 72, 137, 17, PlanField::ClientName},
-    {"QRRTxt_Umare", 368, 72, 121, 17, PlanField::BirthDate},
-    {"QRRTxt_Jusyo", 560, 72, 425, 17, PlanField::Address},
-    {"QRRTxt_Keikakubi", 224, 166, 137, 17, PlanField::PlanDate},
-    {"QRRTxt_Syokaibi", 608, 166, 145, 17, PlanField::FirstPlanDate},
-    {"QRRTxt_Ninteibi", 72, 198, 137, 17, PlanField::CertDate},
-    {"QRRTxt_Kikan1", 352, 198, 128, 17, PlanField::CertFrom},
-    {"QRRTxt_Kikan2", 515, 198, 137, 17, PlanField::CertUntil},
+    {"QRRTxt_Name", 96, 72, 137, 17, &Sheet1Values::clientName},
+    {"QRRTxt_Umare", 368, 72, 121, 17, &Sheet1Values::birthDate},
+    {"QRRTxt_Jusyo", 560, 72, 425, 17, &Sheet1Values::address},
+    {"QRRTxt_Keikakubi", 224, 166, 137, 17, &Sheet1Values::planDate},
+    {"QRRTxt_Syokaibi", 608, 166, 145, 17, &Sheet1Values::firstPlanDate},
+    {"QRRTxt_Ninteibi", 72, 198, 137, 17, &Sheet1Values::certDate},
+    {"QRRTxt_Kikan1", 352, 198, 128, 17, &Sheet1Values::certFrom},
+    {"QRRTxt_Kikan2", 515, 198, 137, 17, &Sheet1Values::certUntil},
 };
 
 // Sized labels of the header and their plan fields. The office name and
@@ -47,14 +47,14 @@ struct HeaderLabel {
     const char* item;
     double x, y;
     ItemFont font;
-    int field;
+    std::string Sheet1Values::*value;
 };
 const HeaderLabel kHeaderLabels[] = {
-    {"QRLbl_Kai", 832, 48, kGothic9, PlanField::UseReason},
-    {"QRLbl_Nintei", 936, 48, kGothic9, PlanField::CertState},
-    {"QRLbl_Sakusei", 232, 104, kMincho11, PlanField::AuthorName},
-    {"QRLbl_Jusyo", 440, 136, kMincho11, PlanField::OfficeAddress},
-    {"QRLbl_Syamei", 312, 136, kMincho11, PlanField::OfficeName},
+    {"QRLbl_Kai", 832, 48, kGothic9, &Sheet1Values::useReason},
+    {"QRLbl_Nintei", 936, 48, kGothic9, &Sheet1Values::certState},
+    {"QRLbl_Sakusei", 232, 104, kMincho11, &Sheet1Values::authorName},
+    {"QRLbl_Jusyo", 440, 136, kMincho11, &Sheet1Values::officeAddress},
+    {"QRLbl_Syamei", 312, 136, kMincho11, &Sheet1Values::officeName},
 };
 
 // One section row: title frame and box with its title, content frame and
@@ -66,20 +66,20 @@ struct Section {
     const char* title;
     Box contentFrame;
     Box contentBox;
-    int field;
+    std::string Sheet1Values::*value;
 };
 const Section kSections[5] = {
     {{"QRShape3", 8, 5, 393, 41}, {"QR_RTxt11", 16, 13, 377, 25}, kGothic11, "要介護状態区分",
-     {"QRShape2", 400, 5, 601, 41}, {"QR_RTxt12", 408, 13, 585, 25}, PlanField::CareLevel},
+     {"QRShape2", 400, 5, 601, 41}, {"QR_RTxt12", 408, 13, 585, 25}, &Sheet1Values::careLevel},
     {{"QRShape8", 8, 48, 113, 121}, {"QR_RTxt21", 16, 56, 97, 105}, kGothic11, "利用者及び\n家族の生活に\n対する意向を\n踏まえた課題\n分析の結果",
-     {"QRShape9", 120, 48, 881, 121}, {"QR_RTxt22", 128, 56, 865, 105}, PlanField::Intentions},
+     {"QRShape9", 120, 48, 881, 121}, {"QR_RTxt22", 128, 56, 865, 105}, &Sheet1Values::intentions},
     {{"QRShape4", 8, 171, 113, 81}, {"QR_RTxt31", 16, 179, 97, 65}, kGothic9,
      "介護認定審査会\nの意見及び\nサービスの\n種類の指定",
-     {"QRShape5", 120, 171, 881, 81}, {"QR_RTxt32", 128, 179, 865, 65}, PlanField::BoardOpinion},
+     {"QRShape5", 120, 171, 881, 81}, {"QR_RTxt32", 128, 179, 865, 65}, &Sheet1Values::boardOpinion},
     {{"QRShape7", 8, 254, 113, 145}, {"QR_RTxt41", 16, 262, 97, 129}, kGothic11, "総合的な援助\nの方針",
-     {"QRShape6", 120, 254, 881, 145}, {"QR_RTxt42", 128, 262, 865, 129}, PlanField::AssistPolicy},
+     {"QRShape6", 120, 254, 881, 145}, {"QR_RTxt42", 128, 262, 865, 129}, &Sheet1Values::assistPolicy},
     {{"QRShape11", 8, 401, 113, 41}, {"QR_RTxt51", 16, 405, 97, 35}, kGothic9, "生活援助中心\n型の算定理由",
-     {"QRShape10", 120, 401, 881, 41}, {"QR_RTxt52", 128, 410, 865, 25}, PlanField::SupportReason},
+     {"QRShape10", 120, 401, 881, 41}, {"QR_RTxt52", 128, 410, 865, 25}, &Sheet1Values::supportReason},
 };
 
 // The office line runs from the name's left edge to the right edge of the
@@ -220,12 +220,13 @@ Sheet1Report::Sheet1Report() : QuickRep1(U("居宅サービス計画書（１）
 
 void FillPlan1Items(Sheet1Report& form, const PlanRecord& plan) {
     Report& r = form.QuickRep1;
-    for (const HeaderLabel& l : kHeaderLabels) r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(plan.text(l.field)));
-    for (const HeaderText& t : kHeaderTexts) r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(plan.text(t.field)));
+    const Sheet1Values v = plan.sheet1();
+    for (const HeaderLabel& l : kHeaderLabels) r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(v.*l.value));
+    for (const HeaderText& t : kHeaderTexts) r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(v.*t.value));
     LayOutOfficeLine(r);
     r.Find(QStringLiteral("QRLabel16"))->SetText(ConsentDateForm(PrintDate()));
     for (const Section& s : kSections)
-        r.Find(QString::fromLatin1(s.contentBox.name))->SetText(FromSjis(plan.text(s.field)));
+        r.Find(QString::fromLatin1(s.contentBox.name))->SetText(FromSjis(v.*s.value));
 }
 
 void PrintPlan1(const PlanRecord& plan) {

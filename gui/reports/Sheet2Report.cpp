@@ -45,9 +45,14 @@ const double kLabelY[4] = {152, 288, 424, 536};
 struct PeriodColumn {
     int firstLabel;
     double x, w;
-    int firstEdit;
+    std::string Sheet2Row::*value;
 };
-const PeriodColumn kPeriods[3] = {{1, 298, 33, 1}, {5, 472, 33, 5}, {13, 998, 30, 9}};
+const PeriodColumn kPeriods[3] = {
+    {1, 298, 33, &Sheet2Row::longPeriod}, {5, 472, 33, &Sheet2Row::shortPeriod}, {13, 998, 30, &Sheet2Row::servicePeriod}};
+// The text boxes of a row from left to right: box 4 t + row + 1 is column t.
+std::string Sheet2Row::* const kTextColumns[7] = {&Sheet2Row::needs,    &Sheet2Row::longGoal, &Sheet2Row::shortGoal,
+                                                  &Sheet2Row::services, &Sheet2Row::kind,     &Sheet2Row::provider,
+                                                  &Sheet2Row::frequency};
 
 QString Name(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
 
@@ -110,15 +115,15 @@ Sheet2Report::Sheet2Report() : QuickRep1(U("居宅サービス計画書（２）
 }
 
 void FillPlan2Items(Sheet2Report& form, const PlanRecord& plan) {
-    using namespace PlanField;
     Report& r = form.QuickRep1;
-    r.Find(QStringLiteral("QRRT_Name"))->SetText(FromSjis(plan.text(ClientName)));
-    r.Find(QStringLiteral("QRLabel20"))->SetText(FromSjis(plan.text(PlanDate)));
-    for (int n = 1; n <= 28; ++n) r.Find(Name("QRRichText", n))->SetText(FromSjis(plan.text(Sheet2Memo(n))));
-    for (const PeriodColumn& p : kPeriods)
-        for (int row = 0; row < 4; ++row)
-            r.Find(Name("QRlbl_", p.firstLabel + row))->SetText(FromSjis(plan.text(Sheet2Edit(p.firstEdit + row))));
-    for (int row = 0; row < 4; ++row) r.Find(Name("QRlbl_", 9 + row))->SetText(FromSjis(plan.text(Sheet2Mark(19 + row))));
+    r.Find(QStringLiteral("QRRT_Name"))->SetText(FromSjis(plan.clientName()));
+    r.Find(QStringLiteral("QRLabel20"))->SetText(FromSjis(plan.planDate()));
+    for (int row = 0; row < kSheet2Rows; ++row) {
+        const Sheet2Row v = plan.sheet2Row(row + 1);
+        for (int t = 0; t < 7; ++t) r.Find(Name("QRRichText", 4 * t + row + 1))->SetText(FromSjis(v.*kTextColumns[t]));
+        for (const PeriodColumn& p : kPeriods) r.Find(Name("QRlbl_", p.firstLabel + row))->SetText(FromSjis(v.*p.value));
+        r.Find(Name("QRlbl_", 9 + row))->SetText(FromSjis(v.covered));
+    }
 }
 
 void PrintPlan2(const PlanRecord& plan) {

@@ -111,14 +111,14 @@ WeeklyReport::WeeklyReport() : QuickRep1(U("週間サービス計画表")) {
 }
 
 void FillWeeklyItems(WeeklyReport& form, const PlanRecord& plan, const AppSettingsData& colours) {
-    using namespace PlanField;
     Report& r = form.QuickRep1;
-    r.Find(QStringLiteral("QRLabel3"))->SetText(FromSjis(plan.text(ClientName)));
-    r.Find(QStringLiteral("QRLabel39"))->SetText(FromSjis(plan.text(PlanDate)));
+    r.Find(QStringLiteral("QRLabel3"))->SetText(FromSjis(plan.clientName()));
+    r.Find(QStringLiteral("QRLabel39"))->SetText(FromSjis(plan.planDate()));
+    const WeeklyValues week = plan.weekly();
     const QColor fill = FromStoredColor(colours.PrintFillColor);
     const QColor ink = FromStoredColor(colours.PrintTextColor);
     for (int k = 0; k < kCellCount; ++k) {
-        const WeekCellState c = plan.cell(k);
+        const WeekCellState& c = week.cells[static_cast<std::size_t>(k)];
         Item* cell = r.Find(Name("QRLabel", kFirstCellLabel + k));
         cell->SetText(FromSjis(c.Text));
         cell->background = c.Color != kColorWhite ? fill : QColor(Qt::white);
@@ -129,8 +129,8 @@ void FillWeeklyItems(WeeklyReport& form, const PlanRecord& plan, const AppSettin
         cell->SetFontDots(g.fontDots);
     }
     for (int i = 1; i <= kDailyCount; ++i)
-        r.Find(Name("QRLabel", kFirstDailyLabel - 1 + i))->SetText(FromSjis(plan.text(Daily(i))));
-    r.Find(QStringLiteral("QRLabel16"))->SetText(FromSjis(plan.text(OtherServices)));
+        r.Find(Name("QRLabel", kFirstDailyLabel - 1 + i))->SetText(FromSjis(week.daily[static_cast<std::size_t>(i - 1)]));
+    r.Find(QStringLiteral("QRLabel16"))->SetText(FromSjis(week.otherServices));
 }
 
 void PrintWeekly(const PlanRecord& plan) {

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/sheets/EditorControls.h"
+#include "gui/sheets/SheetFields.h"
 #include "core/PlanFile.h"
 #include "gui/sheets/PlanSave.h"
 #include "core/Prefs.h"
@@ -25,7 +26,6 @@
 #include <vector>
 
 using namespace homeplan;
-using namespace homeplan::PlanField;
 
 namespace {
 
@@ -58,37 +58,26 @@ void LoadRecordIntoEditors(const PlanRecord& r) {
 
     std::vector<Assignment> plan;
     plan.reserve(18 + 44 + 25);
-    for (const Sheet1Field& sf : kSheet1Fields) {
-        QWidget* w = RequireControl(Windows().sheet1, kSheet1Title, QString::fromLatin1(sf.control));
-        const std::string& v = r.f[sf.index];
-        plan.push_back({w, FromSjis(sf.encoding == FieldEncoding::Escaped ? UnescapeBreaks(v) : v)});
-    }
-    for (int n = 1; n <= 28; ++n)
-        plan.push_back({RequireControl(Windows().sheet2, kSheet2Title, Numbered("Memo", n)),
-                        FromSjis(UnescapeBreaks(r.f[Sheet2Memo(n)]))});
-    for (int n = 1; n <= 12; ++n)
-        plan.push_back({RequireControl(Windows().sheet2, kSheet2Title, Numbered("Edit", n)),
-                        FromSjis(r.f[Sheet2Edit(n)])});
-    for (int n = 19; n <= 22; ++n)
-        plan.push_back({RequireControl(Windows().sheet2, kSheet2Title, Numbered("Label", n)),
-                        FromSjis(r.f[Sheet2Mark(n)])});
+    const Sheet1Values sheet1 = r.sheet1();
+    for (const Sheet1Control& c : kSheet1Controls)
+        plan.push_back({RequireControl(Windows().sheet1, kSheet1Title, QString::fromLatin1(c.name)),
+                        FromSjis(sheet1.*c.value)});
+    std::array<Sheet2Row, kSheet2Rows> rows;
+    for (int row = 1; row <= kSheet2Rows; ++row) rows[static_cast<std::size_t>(row - 1)] = r.sheet2Row(row);
+    for (const Sheet2Control& c : Sheet2Controls())
+        plan.push_back({RequireControl(Windows().sheet2, kSheet2Title, c.name),
+                        FromSjis(rows[static_cast<std::size_t>(c.row - 1)].*c.value)});
+    WeeklyValues week = r.weekly();
     std::vector<Assignment> weekly;
-    for (int n = 1; n <= 24; ++n)
-        weekly.push_back({RequireControl(Windows().weekly, kSheet3Title, Numbered("Edit", n)),
-                          FromSjis(r.f[Daily(n)])});
-    weekly.push_back({RequireControl(Windows().weekly, kSheet3Title, QStringLiteral("Memo1")),
-                      FromSjis(UnescapeBreaks(r.f[OtherServices]))});
+    for (const WeeklyControl& c : WeeklyControls())
+        weekly.push_back({RequireControl(Windows().weekly, kSheet3Title, c.name), FromSjis(WeeklyText(week, c))});
 
     for (const Assignment& a : plan) Assign(a);
-    for (int k = 0; k < kCellCount; ++k) {
-        WeekCellState s = r.cell(k);
-        Windows().weekly->SetCellState(k, s);
-        WeekSnapshot.CellSize[k] = CellSizeOf(s.Top, s.Height);
-    }
+    for (int k = 0; k < kCellCount; ++k) Windows().weekly->SetCellState(k, week.cells[static_cast<std::size_t>(k)]);
     for (const Assignment& a : weekly) Assign(a);
 
-    CurrentClientName = r.f[ClientName];
-    ChosenPlanDate = r.f[PlanDate];
+    CurrentClientName = r.clientName();
+    ChosenPlanDate = r.planDate();
     RememberPlanInHand();
     PlanModified = false;
 }

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/sheets/EditorControls.h"
+#include "gui/sheets/SheetFields.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 
 using namespace homeplan;
-using namespace homeplan::PlanField;
 
 namespace {
 
@@ -28,10 +28,10 @@ class SheetReader {
 public:
     SheetReader(const QWidget* window, const char* title) : window_(window), title_(title) {}
 
-    std::string text(const QString& name, FieldEncoding enc = FieldEncoding::Text) {
+    std::string text(const QString& name, ControlRead read = ControlRead::Whole) {
         QWidget* w = RequireControl(window_, title_, name);
         QString t;
-        if (enc == FieldEncoding::FirstLine) {
+        if (read == ControlRead::FirstLine) {
             if (auto* memo = qobject_cast<LimitedMemo*>(w))
                 t = memo->firstDisplayedLine();
             else
@@ -41,7 +41,7 @@ public:
         }
         SjisResult r = EncodeSjis(t);
         note(r.unencodable);
-        return enc == FieldEncoding::Escaped ? EscapeBreaks(r.bytes) : std::move(r.bytes);
+        return std::move(r.bytes);
     }
 
     // The bytes of a text that is not a control's own (a weekly cell's
@@ -78,25 +78,27 @@ private:
 PlanRecord GatherPlanRecord(QString& problems) {
     PlanRecord r;
     SheetReader s1(Windows().sheet1, kSheet1Title);
-    for (const Sheet1Field& sf : kSheet1Fields)
-        r.f[sf.index] = s1.text(QString::fromLatin1(sf.control), sf.encoding);
+    Sheet1Values sheet1;
+    for (const Sheet1Control& c : kSheet1Controls) sheet1.*c.value = s1.text(QString::fromLatin1(c.name), c.read);
+    r.setSheet1(sheet1);
 
     SheetReader s2(Windows().sheet2, kSheet2Title);
-    for (int n = 1; n <= 28; ++n) r.f[Sheet2Memo(n)] = s2.text(Numbered("Memo", n), FieldEncoding::Escaped);
-    for (int n = 1; n <= 12; ++n) r.f[Sheet2Edit(n)] = s2.text(Numbered("Edit", n));
-    for (int n = 19; n <= 22; ++n) r.f[Sheet2Mark(n)] = s2.text(Numbered("Label", n));
+    std::array<Sheet2Row, kSheet2Rows> rows;
+    for (const Sheet2Control& c : Sheet2Controls()) rows[static_cast<std::size_t>(c.row - 1)].*c.value = s2.text(c.name);
+    for (int row = 1; row <= kSheet2Rows; ++row) r.setSheet2Row(row, rows[static_cast<std::size_t>(row - 1)]);
 
     if (!Windows().weekly) throw CoreError(std::string(kSheet3Title) + " の画面がありません。");
     SheetReader s3(Windows().weekly, kSheet3Title);
+    WeeklyValues week;
     for (int k = 0; k < kCellCount; ++k) {
         WeekCellState cell = Windows().weekly->CellState(k);
         // The caption's bytes as loaded are kept; a changed caption is checked.
         if (FromSjis(cell.Text) != Windows().weekly->Cell(k)->text())
             cell.Text = s3.encode(Windows().weekly->Cell(k)->text());
-        r.setCell(k, cell);
+        week.cells[static_cast<std::size_t>(k)] = std::move(cell);
     }
-    for (int n = 1; n <= 24; ++n) r.f[Daily(n)] = s3.text(Numbered("Edit", n));
-    r.f[OtherServices] = s3.text(QStringLiteral("Memo1"), FieldEncoding::Escaped);
+    for (const WeeklyControl& c : WeeklyControls()) WeeklyText(week, c) = s3.text(c.name);
+    r.setWeekly(week);
 
     QStringList lines;
     for (const SheetReader* s : {&s1, &s2, &s3})
@@ -123,9 +125,9 @@ PlanRecord& RememberedPlan() {
     return plan;
 }
 
-// Whether a sheet's fields [first, last) differ from the remembered plan.
+// Whether a sheet of the plan in hand differs from the remembered plan.
 // Text the file cannot hold counts as a change of its sheet.
-bool SheetChanged(int first, int last, const char* title) {
+bool SheetChanged(bool (*differs)(const PlanRecord&, const PlanRecord&), const char* title) {
     if (!PlanModified) return false;
     QString problems;
     PlanRecord now;
@@ -135,9 +137,7 @@ bool SheetChanged(int first, int last, const char* title) {
         return false; // the windows are gone
     }
     if (problems.contains(QString::fromUtf8(title))) return true;
-    for (int i = first; i < last; ++i)
-        if (now.f[i] != RememberedPlan().f[i]) return true;
-    return false;
+    return differs(now, RememberedPlan());
 }
 
 } // namespace
@@ -153,26 +153,34 @@ void RememberPlanInHand() {
 
 void RegisterPlanUnsavedChecks() {
     struct Sheet {
-        int first, last;
+        bool (*differs)(const PlanRecord&, const PlanRecord&);
         const char* title;
         const char* lost;
     };
     static const Sheet sheets[] = {
-        {0, Sheet2MemoFirst, kSheet1Title, "計画書（１）の変更"},
-        {Sheet2MemoFirst, CellFirst, kSheet2Title, "計画書（２）の変更"},
-        {CellFirst, kPlanFieldCount, kSheet3Title, "週間サービス計画表の変更"},
+        {[](const PlanRecord& a, const PlanRecord& b) { return a.sheet1() != b.sheet1(); }, kSheet1Title,
+         "計画書（１）の変更"},
+        {[](const PlanRecord& a, const PlanRecord& b) {
+             for (int row = 1; row <= kSheet2Rows; ++row)
+                 if (a.sheet2Row(row) != b.sheet2Row(row)) return true;
+             return false;
+         },
+         kSheet2Title, "計画書（２）の変更"},
+        {[](const PlanRecord& a, const PlanRecord& b) { return a.weekly() != b.weekly(); }, kSheet3Title,
+         "週間サービス計画表の変更"},
     };
     for (const Sheet& s : sheets)
         RegisterUnsavedCheck([s] {
-            return SheetChanged(s.first, s.last, s.title) ? QString::fromUtf8(s.lost) : QString();
+            return SheetChanged(s.differs, s.title) ? QString::fromUtf8(s.lost) : QString();
         });
 }
 
 void SavePlan(QWidget* parent) {
     try {
-        QWidget* name = Windows().sheet1 ? FindControl<QWidget>(Windows().sheet1, QStringLiteral("ComboBox1")) : nullptr;
-        QWidget* date = Windows().sheet1 ? FindControl<QWidget>(Windows().sheet1, QStringLiteral("Label16")) : nullptr;
-        if (!name || !date || ControlText(name).isEmpty() || ControlText(date).isEmpty()) {
+        // The name and the date come first: they find the plan in the file.
+        QString problems;
+        const PlanRecord inHand = GatherPlanRecord(problems);
+        if (inHand.clientName().empty() || inHand.planDate().empty()) {
             msg::Info(parent, U("利用者名又は作成日が入力されてません！"));
             return;
         }

@@ -3,7 +3,6 @@
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/InputMode.h"
 #include "core/Globals.h"
-#include "gui/shell/MainWindow.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/sheets/PhraseHook.h"
@@ -241,10 +240,10 @@ void Sheet2Editor::changeEvent(QEvent* e) {
 
 void Sheet2Editor::Button1Click() {
     close();
-    if (Windows().main) {
-        Windows().main->show();
-        Windows().main->raise();
-        Windows().main->activateWindow();
+    if (QWidget* main = Windows().mainWidget) {
+        main->show();
+        main->raise();
+        main->activateWindow();
     }
 }
 

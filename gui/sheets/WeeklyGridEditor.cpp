@@ -246,17 +246,10 @@ void WeeklyGridEditor::Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton but
         return;
     }
     HalfCellStep = out.HalfCellStep;
-    bool changed = false;
     if (out.Cell != before) {
         SetCellState(k, out.Cell);
-        changed = true;
+        PlanModified = true;
     }
-    if (out.CellSize) {
-        auto& size = WeekSnapshot.CellSize[static_cast<std::size_t>(k)];
-        changed = changed || size != *out.CellSize;
-        size = *out.CellSize;
-    }
-    if (changed) PlanModified = true;
 }
 
 void WeeklyGridEditor::Memo1Change() {
@@ -265,21 +258,7 @@ void WeeklyGridEditor::Memo1Change() {
     if (Memo1->hasFocus()) PlanModified = true;
 }
 
-void WeeklyGridEditor::FillSnapshot() {
-    for (int k = 0; k < kCellCount; ++k) {
-        const WeekCellLabel* c = Cell(k);
-        const auto i = static_cast<std::size_t>(k);
-        WeekSnapshot.CellTexts[i] = c->TextBytes();
-        WeekSnapshot.CellFilled[i] = c->Color() != kColorWhite ? 1 : 0;
-        WeekSnapshot.CellTextColored[i] = c->FontColor() != 0 ? 1 : 0;
-    }
-    for (int i = 1; i <= kDailyCount; ++i)
-        WeekSnapshot.DailyTexts[static_cast<std::size_t>(i - 1)] =
-            EncodeSjis(DailyEdit(i)->text()).bytes;
-}
-
 void WeeklyGridEditor::FormClose() {
-    FillSnapshot();
     AppSettings.WeeklyTop = y();
     AppSettings.WeeklyLeft = x();
 }

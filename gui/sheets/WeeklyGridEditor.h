@@ -59,8 +59,6 @@ public:
     // Cell k (0..167) is the label "Label" + (32 + k).
     homeplan::WeekCellState CellState(int k) const;
     void SetCellState(int k, const homeplan::WeekCellState& s);
-    // Copies the grid, the daily texts into the WeekSnapshot (done on close).
-    void FillSnapshot();
 
     WeekCellLabel* Cell(int k) const { return cells_.at(static_cast<std::size_t>(k)); }
     QLineEdit* DailyEdit(int i) const { return edits_.at(static_cast<std::size_t>(i - 1)); }

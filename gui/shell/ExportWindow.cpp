@@ -103,7 +103,7 @@ void ExportWindow::Prepare() {
     LabelClient->clear();
     Source src;
     if (!Load(src)) return;
-    LabelClient->setText(FromSjis(src.plan.f[PlanField::ClientName]));
+    LabelClient->setText(FromSjis(src.plan.clientName()));
     const std::vector<bool> named = OfficesOfPlan(src.plan, src.offices);
     for (std::size_t i = 0; i < src.offices.size(); ++i) {
         const MasterRecord& o = src.offices[i];

@@ -33,6 +33,7 @@ WindowOwner::WindowOwner() {
     ClearUnsavedChecks();
     RegisterPlanUnsavedChecks();
     w.main = new MainWindow();
+    w.mainWidget = w.main;
     w.sheet1 = new Sheet1Editor();
     w.sheet1Report = new Sheet1Report();
     w.authorMaster = new AuthorMasterWindow();
@@ -76,6 +77,7 @@ WindowOwner::~WindowOwner() {
     Destroy(w.authorMaster);
     Destroy(w.sheet1Report);
     Destroy(w.sheet1);
+    w.mainWidget = nullptr;
     Destroy(w.main);
     ClearUnsavedChecks();
 }

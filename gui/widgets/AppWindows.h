@@ -20,9 +20,11 @@ class VersionBox;
 class Sheet1Report;
 class Sheet2Report;
 class WeeklyReport;
+class QWidget;
 
 struct AppWindows {
     MainWindow* main = nullptr;
+    QWidget* mainWidget = nullptr; // the same window, for the layers below the shell
     Sheet1Editor* sheet1 = nullptr;
     Sheet2Editor* sheet2 = nullptr;
     WeeklyGridEditor* weekly = nullptr;

@@ -7,6 +7,7 @@
 #include "core/PlanFile.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/sheets/PlanSave.h"
+#include "gui/sheets/SheetFields.h"
 #include "gui/shell/LoadPlanDialog.h"
 #include "tests/GuiFixture.h"
 #include "tests/RecordSamples.h"
@@ -32,7 +33,7 @@ namespace {
 // Every control of the three editors that a plan record holds, by window.
 QList<QPair<QWidget*, QString>> PlanControls() {
     QList<QPair<QWidget*, QString>> out;
-    for (const Sheet1Field& f : kSheet1Fields) out.append({Windows().sheet1, QString::fromLatin1(f.control)});
+    for (const Sheet1Control& f : kSheet1Controls) out.append({Windows().sheet1, QString::fromLatin1(f.name)});
     for (int n = 1; n <= 28; ++n) out.append({Windows().sheet2, QStringLiteral("Memo%1").arg(n)});
     for (int n = 1; n <= 12; ++n) out.append({Windows().sheet2, QStringLiteral("Edit%1").arg(n)});
     for (int n = 19; n <= 22; ++n) out.append({Windows().sheet2, QStringLiteral("Label%1").arg(n)});
@@ -90,7 +91,7 @@ protected:
                             "令和04年3月1日", "令和05年3月20日", "令和05年4月1日",
                             "令和06年3月31日", "要介護３", "本人：自宅で\r\n暮らしたい, \"表\"",
                             "特になし", "安全に\r\n過ごす\r\n", "ソ 能", "紹介", "申請中"};
-        for (std::size_t i = 0; i < kSheet1Fields.size(); ++i) set(Windows().sheet1, kSheet1Fields[i].control, s1[i]);
+        for (std::size_t i = 0; i < kSheet1Controls.size(); ++i) set(Windows().sheet1, kSheet1Controls[i].name, s1[i]);
         for (int n = 1; n <= 28; ++n)
             SetControlText(Control(Windows().sheet2, QStringLiteral("Memo%1").arg(n)),
                            U("課題 %1\r\n表 \"申\",ソ").arg(n));
@@ -223,8 +224,10 @@ TEST_F(SaveLoadTest, EveryControlComesBackAfterSaveClearAndLoad) {
     EXPECT_EQ(ChosenPlanDate, ToSjis(U("令和05年4月1日")));
     EXPECT_FALSE(PlanModified);
     EXPECT_FALSE(AnyUnsavedChanges());
-    for (int k = 0; k < kCellCount; ++k)
-        EXPECT_EQ(WeekSnapshot.CellSize[k], k % 5 == 1 ? 1 : k % 5 == 2 ? 2 : 0) << k;
+    for (int k = 0; k < kCellCount; ++k) {
+        const WeekCellState c = Windows().weekly->CellState(k);
+        EXPECT_EQ(CellSizeOf(c.Top, c.Height), k % 5 == 1 ? 1 : k % 5 == 2 ? 2 : 0) << k;
+    }
 }
 
 TEST_F(SaveLoadTest, TheDoubleClickedOfTwoLikeRecordsIsLoaded) {
@@ -484,4 +487,45 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
     EXPECT_EQ(ReadBytes(file(QStringLiteral("plan.csv.unfinished"))), bytes.substr(bytes.find("\r\n") + 2));
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty()) << "told once";
+}
+
+// Each control of the editors is saved in its own field of the file layout,
+// and comes back there: the layout is written out here by hand, apart from
+// the tables the editors use.
+TEST_F(SaveLoadTest, EachControlIsSavedInItsFieldOfTheFile) {
+    struct Slot {
+        QWidget* window;
+        QString name;
+        int index;
+    };
+    std::vector<Slot> slots;
+    const char* sheet1[] = {"ComboBox1", "Label15", "Label12", "ComboBox2", "Edit1",   "Edit2",
+                            "Label16",   "Label17", "Label18", "Label19",   "Label21", "Memo_1",
+                            "Memo_2",    "Memo_3",  "Memo_4",  "Memo_5",    "Label13", "Label14"};
+    for (int i = 0; i < 18; ++i) slots.push_back({Windows().sheet1, QString::fromLatin1(sheet1[i]), i});
+    for (int n = 1; n <= 28; ++n) slots.push_back({Windows().sheet2, QStringLiteral("Memo%1").arg(n), 17 + n});
+    for (int n = 1; n <= 12; ++n) slots.push_back({Windows().sheet2, QStringLiteral("Edit%1").arg(n), 45 + n});
+    for (int n = 19; n <= 22; ++n) slots.push_back({Windows().sheet2, QStringLiteral("Label%1").arg(n), 39 + n});
+    for (int n = 1; n <= 24; ++n) slots.push_back({Windows().weekly, QStringLiteral("Edit%1").arg(n), 901 + n});
+    slots.push_back({Windows().weekly, QStringLiteral("Memo1"), 926});
+
+    for (const Slot& s : slots) {
+        QWidget* w = Control(s.window, s.name);
+        ASSERT_TRUE(w) << s.name.toStdString();
+        SetControlText(w, QStringLiteral("t%1").arg(s.index));
+    }
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    Choose("N1");
+    ASSERT_EQ(shown(), QStringList());
+    const std::vector<std::string> lines = savedLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const PlanRecord saved = ParseRecordLine(lines[0]);
+    for (const Slot& s : slots)
+        EXPECT_EQ(saved.f[s.index], "t" + std::to_string(s.index)) << s.name.toStdString();
+
+    LoadRecordIntoEditors(PlanRecord::Blank());
+    loadThroughDialog(0);
+    for (const Slot& s : slots)
+        EXPECT_EQ(ControlText(Control(s.window, s.name)), QStringLiteral("t%1").arg(s.index))
+            << s.name.toStdString();
 }

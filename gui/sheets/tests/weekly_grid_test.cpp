@@ -1,6 +1,7 @@
 // The weekly grid window: its cells and controls, real clicks with Shift and
 // Ctrl, the pick through the service master, and what closing leaves behind.
 #include "gui/widgets/Codec.h"
+#include "core/PlanRecord.h"
 #include "core/Globals.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/masters/ClientMasterWindow.h"
@@ -36,7 +37,6 @@ protected:
         AppSettings.InputTextColor = kRed;
         AppSettings.WeeklyTop = 120;
         AppSettings.WeeklyLeft = 60;
-        WeekSnapshot = {};
         HalfCellStep = 0;
         PlanModified = false;
         Windows().serviceMaster = new ServiceMasterWindow();
@@ -70,6 +70,11 @@ protected:
         QTest::mouseClick(Label(n), button, keys);
     }
     WeekCellState State(int n) { return w->CellState(n - 32); }
+    // The size class of cell k (0..167): 0 full, 1 upper, 2 lower half.
+    int Size(int k) {
+        const WeekCellState c = w->CellState(k);
+        return CellSizeOf(c.Top, c.Height);
+    }
 
     WeeklyGridEditor* w = nullptr;
 };
@@ -165,12 +170,11 @@ TEST_F(WeeklyWindow, CellStateRoundTripKeepsColoursAndBytes) {
 TEST_F(WeeklyWindow, PlainShiftAndCtrlClicks) {
     Open();
     ServiceName()->setText(U("訪問介護")); // 8 bytes
-    WeekSnapshot.CellSize[3] = 2;          // left by a loaded plan
 
     Click(35);
     EXPECT_EQ(State(35), (WeekCellState{S("訪問介護"), kYellow, kRed, 108, 17}));
     EXPECT_EQ(Label(35)->text(), U("訪問介護"));
-    EXPECT_EQ(WeekSnapshot.CellSize[3], 0);
+    EXPECT_EQ(Size(3), 0);
     EXPECT_TRUE(PlanModified);
 
     PlanModified = false;
@@ -191,11 +195,11 @@ TEST_F(WeeklyWindow, PlainShiftAndCtrlClicks) {
     EXPECT_EQ(State(40).Height, 17);
     Click(40, Qt::ControlModifier);
     EXPECT_EQ(Label(40)->geometry(), QRect(82, 228, 86, 8));
-    EXPECT_EQ(WeekSnapshot.CellSize[8], 1);
+    EXPECT_EQ(Size(8), 1);
     EXPECT_EQ(HalfCellStep, 1);
     Click(40, Qt::ControlModifier);
     EXPECT_EQ(Label(40)->geometry(), QRect(82, 237, 86, 8));
-    EXPECT_EQ(WeekSnapshot.CellSize[8], 2);
+    EXPECT_EQ(Size(8), 2);
     EXPECT_EQ(HalfCellStep, 2);
     Click(40);
     EXPECT_EQ(State(40), (WeekCellState{S("通所介護"), kYellow, kRed, 237, 8}));
@@ -204,7 +208,7 @@ TEST_F(WeeklyWindow, PlainShiftAndCtrlClicks) {
     EXPECT_EQ(HalfCellStep, 2);
     Click(40, Qt::ShiftModifier);
     EXPECT_EQ(State(40), (WeekCellState{"", kColorWhite, kRed, 228, 17}));
-    EXPECT_EQ(WeekSnapshot.CellSize[8], 0);
+    EXPECT_EQ(Size(8), 0);
 }
 
 // Each press is one click, the second of a double click included. A widget
@@ -237,7 +241,7 @@ TEST_F(WeeklyWindow, DoubleClickCountsEachPressOnce) {
         QTest::mouseClick(win, Qt::LeftButton, Qt::ShiftModifier, at(Label(n)));
         ASSERT_EQ(State(n).Color, kYellow);
         doubleClick(Label(n), Qt::ControlModifier);
-        EXPECT_EQ(WeekSnapshot.CellSize[static_cast<std::size_t>(k)], 2) << n;
+        EXPECT_EQ(Size(k), 2) << n;
         EXPECT_EQ(HalfCellStep, 2) << n;
 
         // Shift on an empty cell: filled, then cleared.
@@ -331,51 +335,31 @@ TEST_F(WeeklyWindow, MiddleClickDoesNothing) {
     EXPECT_FALSE(PlanModified);
 }
 
-TEST_F(WeeklyWindow, ClosingFillsTheSnapshotAndStoresThePosition) {
-    // Left over from before: the close replaces it all, except CellSize.
-    WeekSnapshot.CellTexts[0] = "old";
-    WeekSnapshot.CellFilled[1] = 1;
-    WeekSnapshot.CellTextColored[2] = 0;
-    WeekSnapshot.DailyTexts[5] = "old";
-    WeekSnapshot.CellSize[7] = 2;
+TEST_F(WeeklyWindow, ClosingKeepsTheGridAndStoresThePosition) {
     Open();
-
     ServiceName()->setText(U("訪問介護"));
-    Click(33);                                                 // filled yellow, red text
-    w->SetCellState(2, WeekCellState{S("表"), kColorWhite, 0, 84, 17}); // white, black text
-    AppSettings.InputFillColor = kColorWhite;
-    Click(40);                                                 // painted white: still empty
+    Click(33); // filled yellow, red text
     w->DailyEdit(1)->setText(U("起床"));
-    w->DailyEdit(24)->setText(U("就寝・表示"));
     w->move(200, 150);
     const QPoint pos = w->pos();
 
     w->close();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(WeekSnapshot.CellTexts[0], "");
-    EXPECT_EQ(WeekSnapshot.CellTexts[1], S("訪問介護"));
-    EXPECT_EQ(WeekSnapshot.CellTexts[2], S("表"));
-    EXPECT_EQ(WeekSnapshot.CellTexts[8], S("訪問介護"));
-    EXPECT_EQ(WeekSnapshot.CellFilled[0], 0);
-    EXPECT_EQ(WeekSnapshot.CellFilled[1], 1);
-    EXPECT_EQ(WeekSnapshot.CellFilled[2], 0);
-    EXPECT_EQ(WeekSnapshot.CellFilled[8], 0);
-    EXPECT_EQ(WeekSnapshot.CellTextColored[0], 1); // untouched: the window-text colour
-    EXPECT_EQ(WeekSnapshot.CellTextColored[1], 1);
-    EXPECT_EQ(WeekSnapshot.CellTextColored[2], 0);
-    EXPECT_EQ(WeekSnapshot.DailyTexts[0], S("起床"));
-    EXPECT_EQ(WeekSnapshot.DailyTexts[5], "");
-    EXPECT_EQ(WeekSnapshot.DailyTexts[23], S("就寝・表示"));
-    EXPECT_EQ(WeekSnapshot.CellSize[7], 2);
+    EXPECT_EQ(State(33).Text, S("訪問介護"));
+    EXPECT_EQ(w->DailyEdit(1)->text(), U("起床"));
     EXPECT_EQ(AppSettings.WeeklyTop, pos.y());
     EXPECT_EQ(AppSettings.WeeklyLeft, pos.x());
 }
 
 TEST_F(WeeklyWindow, EscapeClosesLikeTheCloseBox) {
     Open();
+    w->move(220, 160);
+    const QPoint pos = w->pos();
     w->DailyEdit(3)->setText(U("昼食"));
     w->reject();
-    EXPECT_EQ(WeekSnapshot.DailyTexts[2], S("昼食"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->DailyEdit(3)->text(), U("昼食"));
+    EXPECT_EQ(AppSettings.WeeklyTop, pos.y());
 }
 
 TEST_F(WeeklyWindow, OnlyChangesByTheUserMarkThePlanModified) {
