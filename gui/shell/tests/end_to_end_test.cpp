@@ -180,7 +180,7 @@ void EndToEndTest::typeMasters() {
     EXPECT_EQ(Choose("N7"), QString()) << "the master opens as an ordinary window";
     QWidget* m = Windows().authorMaster;
     ASSERT_TRUE(m && m->isVisible());
-    for (const char* name : {"Edit1", "Edit2", "Edit3", "Button1", "Btn_Write", "Bnt_Cansel"})
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Button1", "Btn_Write", "Bnt_Cansel"})
         ASSERT_NE(Ctl(m, name), nullptr) << name;
     Type(Ctl(m, "Edit1"), U(kOffice));
     Type(Ctl(m, "Edit2"), U(kOfficeAddress));
@@ -295,7 +295,7 @@ void EndToEndTest::fillWeekly() {
         // A right click brings up the service master to pick the service.
         const QString master = WithModal([&] { Click(cell(kNamedCell), Qt::RightButton); }, [](QWidget* m) {
             auto* list = Ctl<QListWidget>(m, "ListBox1");
-            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(list && Ctl(m, "Bnt_Cansel"));
             QListWidgetItem* item = list->findItems(U(kService), Qt::MatchExactly).value(0);
             ASSERT_NE(item, nullptr) << "the service written to the master is not listed";
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
