@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <ostream>
+#include "tests/QStringPrinter.h"
 
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include <memory>
 
 namespace homeplan::test {
 

@@ -49,11 +49,12 @@ constexpr double kMarginDots = 10.0 / (25.4 / 96.0);
 
 } // namespace homeplan::test
 
+#include "tests/QStringPrinter.h"
+
 #include <QRectF>
 #include <ostream>
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QRectF& r, std::ostream* os) {
     *os << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
 }
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
