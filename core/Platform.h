@@ -39,7 +39,7 @@ int LastErrorNumber();
 // ---- reading -------------------------------------------------------------
 // Opens a file for reading, but only a regular file: a FIFO, a device or a
 // folder is refused without waiting on it (errno-like value
-// kErrNotRegularFile from app/SystemError.h). nullptr on failure
+// kErrNotRegularFile from core/SystemError.h). nullptr on failure
 // (LastErrorText tells why).
 std::FILE* OpenRegularForRead(const std::string& path);
 

@@ -158,7 +158,6 @@ protected:
         AppSettings = {};
         CurrentClientName.clear();
         ChosenPlanDate.clear();
-        WeekSnapshot = {};
         HalfCellStep = 0;
         PeriodTarget = 0;
         PlanModified = false;
