@@ -91,7 +91,6 @@ struct DueOverview {
 
 // Certification end dates of the client master ("Riyou.txt"): the name of
 // the last line that reaches the "valid to" date, to that date.
-inline constexpr const char* kClientMasterFileName = "Riyou.txt";
 using MasterCertDates = std::unordered_map<std::string, std::string>;
 // A missing file gives no dates; one that cannot be read throws CoreError.
 MasterCertDates ReadMasterCertDates(const std::string& riyouPath);
