@@ -245,10 +245,19 @@ std::optional<AuthorRecord> FindAuthor(const std::vector<AuthorRecord>& authors,
 }
 
 ClientEraDates EraDatesOf(const ClientRecord& c) {
+    const std::string where = std::string("利用者マスター（") + kClientFileName + "）の";
     if (!c.HoldsFirstFields())
-        throw CoreError("利用者の行の項目が足りません。", c.name);
-    return {ToEraDate(c.birthDate), ToEraDate(c.certDate), ToEraDate(c.certFrom),
-            ToEraDate(c.certUntil)};
+        throw CoreError(where + "この利用者の行は項目が11より少なく、読めません。", c.name);
+    auto era = [&](std::string ClientRecord::*member) {
+        try {
+            return ToEraDate(c.*member);
+        } catch (const CoreError& e) {
+            throw CoreError(where + "「" + ClientRecord::Caption(member) + "」: " + e.what(),
+                            c.*member);
+        }
+    };
+    return {era(&ClientRecord::birthDate), era(&ClientRecord::certDate),
+            era(&ClientRecord::certFrom), era(&ClientRecord::certUntil)};
 }
 
 } // namespace homeplan

@@ -155,6 +155,14 @@ TEST(ClientRecord, EraDatesForTheSheetOrARefusal) {
     };
     for (const char* line : refused)
         EXPECT_THROW(EraDatesOf(ClientRecord::Parse(Sj(line))), CoreError) << line;
+    try {
+        EraDatesOf(ClientRecord::Parse(Sj(refused[2])));
+        ADD_FAILURE();
+    } catch (const CoreError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("利用者マスター（Riyou.txt）の「生年月日」", 0), 0u)
+            << e.what();
+        EXPECT_EQ(e.value, Sj("昭和五年"));
+    }
 }
 
 class MasterFileRecordsTest : public ::testing::Test {
