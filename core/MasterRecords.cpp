@@ -131,8 +131,7 @@ const std::array<MasterField<OfficeRecord>, 5>& OfficeRecord::Fields() {
     return fields;
 }
 
-template <class Record>
-Record MasterRecordBase<Record>::Parse(std::string_view line) {
+template <class Record> Record MasterRecordBase<Record>::Parse(std::string_view line) {
     Record r;
     const std::vector<std::string> values = SplitMasterLine(line);
     const auto& fields = Record::Fields();
@@ -142,8 +141,7 @@ Record MasterRecordBase<Record>::Parse(std::string_view line) {
     return r;
 }
 
-template <class Record>
-std::string MasterRecordBase<Record>::Line() const {
+template <class Record> std::string MasterRecordBase<Record>::Line() const {
     const auto& self = static_cast<const Record&>(*this);
     std::vector<std::string> values;
     for (const MasterField<Record>& f : Record::Fields()) {
@@ -156,16 +154,14 @@ std::string MasterRecordBase<Record>::Line() const {
     return JoinMasterLine(values);
 }
 
-template <class Record>
-bool MasterRecordBase<Record>::Holds(std::string Record::*member) const {
+template <class Record> bool MasterRecordBase<Record>::Holds(std::string Record::*member) const {
     const auto& fields = Record::Fields();
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (fields[i].member == member) return i < fieldsInLine;
     return false;
 }
 
-template <class Record>
-const char* MasterRecordBase<Record>::Caption(std::string Record::*member) {
+template <class Record> const char* MasterRecordBase<Record>::Caption(std::string Record::*member) {
     for (const MasterField<Record>& f : Record::Fields())
         if (f.member == member) return f.caption;
     return "";
@@ -207,8 +203,7 @@ std::string OfficeRecord::Check() const {
 
 namespace {
 
-template <class Record>
-std::vector<Record> ReadRecords(const std::string& path) {
+template <class Record> std::vector<Record> ReadRecords(const std::string& path) {
     std::vector<Record> records;
     for (const std::string& line : ReadMasterFile(path))
         records.push_back(Record::Parse(line));

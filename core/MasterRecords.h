@@ -17,8 +17,7 @@ inline constexpr const char* kOfficeFileName = "Jigyosyo.txt";
 
 // One field of a master line: the member of the record that holds it and the
 // caption (UTF-8) that names it in messages, as the master windows label it.
-template <class Record>
-struct MasterField {
+template <class Record> struct MasterField {
     std::string Record::*member;
     const char* caption;
 };
@@ -27,8 +26,7 @@ struct MasterField {
 // (SplitMasterLine): fields the line lacks stay empty, fields after the last
 // known one are dropped. `Line` joins the fields in line order and refuses a
 // value holding a comma or a line break with a CoreError naming the field.
-template <class Record>
-struct MasterRecordBase {
+template <class Record> struct MasterRecordBase {
     static Record Parse(std::string_view line);
     std::string Line() const;
     // True when the parsed line reached this field (a record built in memory

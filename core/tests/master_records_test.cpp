@@ -51,8 +51,8 @@ TEST(ClientRecord, ReadsLinesOfEveryAgeIntoNamedFields) {
          16, true},
         {"too few fields", "0004,短い行,1930/04/01,どこか",
          Client({"0004", "短い行", "1930/04/01", "どこか"}), 4, false},
-        {"fields after the last known one are dropped",
-         "1,名,,,,,,,,,,,,,,,後の版の項目,もう一つ", Client({"1", "名"}), 18, true},
+        {"fields after the last known one are dropped", "1,名,,,,,,,,,,,,,,,後の版の項目,もう一つ",
+         Client({"1", "名"}), 18, true},
         {"an empty line", "", Client({}), 1, false},
     };
     for (const ClientCase& c : cases) {
@@ -131,7 +131,8 @@ TEST(AuthorRecord, ReadsAndWritesItsFields) {
 }
 
 TEST(OfficeRecord, ReadsItsFieldsByName) {
-    const OfficeRecord o = OfficeRecord::Parse(Sj("ひまわり,1300000111,11 訪問介護,100-0011,架空区1"));
+    const OfficeRecord o =
+        OfficeRecord::Parse(Sj("ひまわり,1300000111,11 訪問介護,100-0011,架空区1"));
     EXPECT_EQ(o.name, Sj("ひまわり"));
     EXPECT_EQ(o.officeNo, "1300000111");
     EXPECT_EQ(o.kind, Sj("11 訪問介護"));
