@@ -4,7 +4,6 @@
 #include "core/SafeFile.h"
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
-#include "core/MasterLine.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -339,16 +338,16 @@ std::vector<WeeklyService> WeeklyServices(const PlanRecord& plan) {
 }
 
 std::vector<std::size_t> OfficesNamedIn(std::string_view text,
-                                        const std::vector<MasterRecord>& offices) {
+                                        const std::vector<OfficeRecord>& offices) {
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < offices.size(); ++i) {
-        const std::string_view name = Trim(offices[i][OfficeField::Name]);
+        const std::string_view name = Trim(offices[i].name);
         if (!name.empty() && FindWhole(text, name) != std::string_view::npos) found.push_back(i);
     }
     return found;
 }
 
-std::vector<bool> OfficesOfPlan(const PlanRecord& plan, const std::vector<MasterRecord>& offices) {
+std::vector<bool> OfficesOfPlan(const PlanRecord& plan, const std::vector<OfficeRecord>& offices) {
     std::vector<bool> named(offices.size(), false);
     for (int row = 1; row <= 4; ++row)
         for (std::size_t i : OfficesNamedIn(F(plan, Sheet2Memo(20 + row)), offices))
@@ -393,16 +392,11 @@ Source LoadSource(const PlanRecord& plan, const std::string& folder) {
     };
     Source src;
     src.plan = plan;
-    for (const std::string& line : ReadMasterFile(path(kClientFileName))) {
-        MasterRecord r = ParseMasterRecord(line, ClientField::Count);
-        if (r[ClientField::Name] == F(plan, ClientName)) src.client = r;
-    }
-    for (const std::string& line : ReadMasterFile(path(kAuthorFileName))) {
-        MasterRecord r = ParseMasterRecord(line, AuthorField::Count);
-        if (r[AuthorField::AuthorName] == F(plan, AuthorName)) src.author = r;
-    }
-    for (const std::string& line : ReadMasterFile(path(kOfficeFileName)))
-        if (!line.empty()) src.offices.push_back(ParseMasterRecord(line, OfficeField::Count));
+    src.client = FindClient(ReadClientFile(path(kClientFileName)), F(plan, ClientName));
+    src.author = FindAuthor(ReadAuthorFile(path(kAuthorFileName)), F(plan, AuthorName));
+    // An empty line is no office.
+    for (OfficeRecord& o : ReadOfficeFile(path(kOfficeFileName)))
+        if (o.fieldsInLine > 1 || !o.name.empty()) src.offices.push_back(std::move(o));
     return src;
 }
 
@@ -416,8 +410,8 @@ Built BuildTables(const Source& src) {
     const char* sh = "利用者補足情報";
 
     // The key of every line.
-    static const MasterRecord noClient = ParseMasterRecord("", ClientField::Count);
-    static const MasterRecord noAuthor = ParseMasterRecord("", AuthorField::Count);
+    static const ClientRecord noClient;
+    static const AuthorRecord noAuthor;
     if (Trim(F(p, ClientName)).empty())
         cv.Problem(s1, "利用者氏名", "計画に利用者がありません。");
     else if (!src.client)
@@ -428,14 +422,14 @@ Built BuildTables(const Source& src) {
     else if (!src.author)
         cv.Problem(s1, "居宅サービス計画作成者氏名",
                    "作成者マスター（Jisya.txt）にこの作成者がありません。", F(p, AuthorName));
-    const MasterRecord& client = src.client ? *src.client : noClient;
-    const MasterRecord& author = src.author ? *src.author : noAuthor;
+    const ClientRecord& client = src.client ? *src.client : noClient;
+    const AuthorRecord& author = src.author ? *src.author : noAuthor;
     const std::string insurer = src.client
-                                    ? cv.Digits(s1, "保険者番号", client[ClientField::InsurerNo], 6,
+                                    ? cv.Digits(s1, "保険者番号", client.insurerNo, 6,
                                                 "利用者マスター（Riyou.txt）")
                                     : std::string();
     const std::string insured = src.client
-                                    ? cv.Digits(s1, "被保険者番号", client[ClientField::InsuredNo],
+                                    ? cv.Digits(s1, "被保険者番号", client.insuredNo,
                                                 10, "利用者マスター（Riyou.txt）")
                                     : std::string();
     const std::string planDate =
@@ -444,7 +438,7 @@ Built BuildTables(const Source& src) {
 
     // Sheet (1).
     const std::string officeNo =
-        src.author ? cv.Digits(s1, "介護支援事業者コード", author[AuthorField::OfficeNo], 10,
+        src.author ? cv.Digits(s1, "介護支援事業者コード", author.officeNo, 10,
                                "作成者マスター（Jisya.txt）の事業所番号")
                    : std::string();
     if (!src.author)
@@ -456,7 +450,7 @@ Built BuildTables(const Source& src) {
         Code(insurer),
         Code(insured),
         Code(planDate),
-        Code(src.client ? cv.OptionalFormed(s1, "利用者郵便番号", client[ClientField::PostalCode],
+        Code(src.client ? cv.OptionalFormed(s1, "利用者郵便番号", client.postalCode,
                                             IsPostalCode)
                         : std::string()),
         Text(F(p, Address)),
@@ -464,7 +458,7 @@ Built BuildTables(const Source& src) {
         Text(F(p, AuthorName)),
         Text(cv.Required(s1, "介護支援事業者名", F(p, OfficeName))),
         Code(src.author ? cv.OptionalFormed(s1, "介護支援事業者郵便番号",
-                                            author[AuthorField::PostalCode], IsPostalCode)
+                                            author.postalCode, IsPostalCode)
                         : std::string()),
         Text(F(p, OfficeAddress)),
         Text(""),
@@ -502,7 +496,7 @@ Built BuildTables(const Source& src) {
         const std::string office = memo(5);
         const std::vector<std::size_t> named = OfficesNamedIn(office, src.offices);
         std::string officeCode;
-        if (named.size() == 1) officeCode = src.offices[named[0]][OfficeField::OfficeNo];
+        if (named.size() == 1) officeCode = src.offices[named[0]].officeNo;
         const std::string& mark = F(p, Sheet2Mark(19 + row - 1));
         std::string covered = Trim(mark) == kCircle ? "Y" : "N";
         if (!Trim(mark).empty() && Trim(mark) != kCircle)
@@ -558,7 +552,7 @@ Built BuildTables(const Source& src) {
 
     // Supplementary data of the client.
     std::string sex;
-    const std::string& sexWord = client[ClientField::Sex];
+    const std::string& sexWord = client.sex;
     if (sexWord == kMale)
         sex = "1";
     else if (sexWord == kFemale)
@@ -570,7 +564,7 @@ Built BuildTables(const Source& src) {
            Code(insurer),
            Code(insured),
            Code(planDate),
-           Text(src.client ? cv.Optional(sh, "利用者氏名フリガナ", client[ClientField::Kana])
+           Text(src.client ? cv.Optional(sh, "利用者氏名フリガナ", client.kana)
                            : std::string()),
            Text(F(p, ClientName)),
            Code(sex),
@@ -578,7 +572,7 @@ Built BuildTables(const Source& src) {
            l1[4],
            l1[5],
            Text(""),
-           Code(src.client ? cv.OptionalFormed(sh, "利用者電話番号", client[ClientField::Phone],
+           Code(src.client ? cv.OptionalFormed(sh, "利用者電話番号", client.phone,
                                                IsPhoneNumber)
                            : std::string()),
            l1[17],
@@ -640,10 +634,10 @@ Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
     if (receivers.empty())
         result.problems.push_back({"送付先", "事業所", "送付先の事業所が選ばれていません。", {}});
     for (std::size_t i : receivers) {
-        const MasterRecord& o = src.offices.at(i);
-        const std::string msg = CheckOfficeLine(o.f);
+        const OfficeRecord& o = src.offices.at(i);
+        const std::string msg = o.Check();
         if (!msg.empty())
-            result.problems.push_back({"事業所マスター", "事業所", msg, o[OfficeField::Name]});
+            result.problems.push_back({"事業所マスター", "事業所", msg, o.name});
     }
     if (stamp.size() != 14 || !IsDigits(stamp, 14))
         throw CoreError("時刻の印が正しくありません: " + stamp);
@@ -655,9 +649,9 @@ Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
     const std::string sheet2 = FormatLines(built.tables.sheet2);
     const std::string weekly = FormatLines(built.tables.weekly);
     for (std::size_t i : receivers) {
-        const MasterRecord& o = src.offices[i];
-        const FileSet names = FileNames(sender, o[OfficeField::OfficeNo],
-                                        ServiceKindCode(o[OfficeField::Kind]), stamp);
+        const OfficeRecord& o = src.offices[i];
+        const FileSet names = FileNames(sender, o.officeNo,
+                                        ServiceKindCode(o.kind), stamp);
         WriteNewFilesTogether(folder, {{names.names[0], supplement},
                                        {names.names[1], sheet1},
                                        {names.names[2], sheet2},

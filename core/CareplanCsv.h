@@ -45,9 +45,9 @@ struct Finding {
 // What the export reads: the plan and the master lines it needs.
 struct Source {
     PlanRecord plan;
-    std::optional<MasterRecord> client; // the client's line of Riyou.txt
-    std::optional<MasterRecord> author; // the author's line of Jisya.txt
-    std::vector<MasterRecord> offices;  // Jigyosyo.txt
+    std::optional<ClientRecord> client; // the client's line of Riyou.txt
+    std::optional<AuthorRecord> author; // the author's line of Jisya.txt
+    std::vector<OfficeRecord> offices;  // Jigyosyo.txt
 };
 
 // Reads the masters of `folder` ("" for the working folder) and finds the
@@ -91,9 +91,9 @@ std::string FormatTime(int minute);
 // The office numbers of the master named in a text of the plan's office
 // column: each office whose name occurs in the text (whole characters).
 std::vector<std::size_t> OfficesNamedIn(std::string_view text,
-                                        const std::vector<MasterRecord>& offices);
+                                        const std::vector<OfficeRecord>& offices);
 // The offices named anywhere in the office column of sheet (2).
-std::vector<bool> OfficesOfPlan(const PlanRecord& plan, const std::vector<MasterRecord>& offices);
+std::vector<bool> OfficesOfPlan(const PlanRecord& plan, const std::vector<OfficeRecord>& offices);
 
 // The first character that code page 932 does not hold (a broken byte
 // sequence, an unassigned row or a user-defined character), as its bytes

@@ -2,7 +2,7 @@
 
 #include "core/CommaText.h"
 #include "core/CoreError.h"
-#include "core/MasterLine.h"
+#include "core/MasterRecords.h"
 #include "core/PlanFile.h"
 #include "core/PlanRecord.h"
 
@@ -309,11 +309,8 @@ std::optional<CalDate> ClientDue::nearest() const {
 
 MasterCertDates ReadMasterCertDates(const std::string& riyouPath) {
     MasterCertDates out;
-    for (const std::string& line : ReadMasterFile(riyouPath)) {
-        std::vector<std::string> f = SplitMasterLine(line);
-        if (f.size() < 9) continue;
-        out[f[1]] = f[8];
-    }
+    for (ClientRecord& c : ReadClientFile(riyouPath))
+        if (c.Holds(&ClientRecord::certUntil)) out[std::move(c.name)] = std::move(c.certUntil);
     return out;
 }
 

@@ -89,9 +89,8 @@ struct DueOverview {
     std::vector<long> badLines;     // lines that are not plan records
 };
 
-// Certification end dates of the client master ("Riyou.txt"): the name
-// (field 2) of the last line that holds it, to its "valid to" (field 9).
-inline constexpr const char* kClientMasterFileName = "Riyou.txt";
+// Certification end dates of the client master ("Riyou.txt"): the name of
+// the last line that reaches the "valid to" date, to that date.
 using MasterCertDates = std::unordered_map<std::string, std::string>;
 // A missing file gives no dates; one that cannot be read throws CoreError.
 MasterCertDates ReadMasterCertDates(const std::string& riyouPath);

@@ -30,6 +30,16 @@ std::string JoinMasterLine(const std::vector<std::string>& fields) {
     return line;
 }
 
+std::string CommaInValueMessage(std::string_view caption) {
+    return "「" + std::string(caption) +
+           "」に半角のカンマ「,」があります。カンマはファイルに保存できないため、取り除いてください。";
+}
+
+std::string BreakInValueMessage(std::string_view caption) {
+    return "「" + std::string(caption) +
+           "」に改行があります。改行はファイルに保存できないため、取り除いてください。";
+}
+
 std::vector<std::string> ReadMasterFile(const std::string& path) {
     std::vector<std::string> lines;
     std::error_code ec;

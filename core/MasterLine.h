@@ -18,6 +18,12 @@ std::vector<std::string> SplitMasterLine(std::string_view line);
 // The fields joined by single commas (the caller makes sure none holds one).
 std::string JoinMasterLine(const std::vector<std::string>& fields);
 
+// What the user is told (UTF-8) when a value cannot be a field of a master
+// line, the field named by its caption (UTF-8): a comma would split it, a line
+// break would end the line.
+std::string CommaInValueMessage(std::string_view caption);
+std::string BreakInValueMessage(std::string_view caption);
+
 // The lines of a master file in file order (CR LF or a bare LF ends a line;
 // the break after the last line is optional). A file that does not exist
 // gives no lines; one that exists but cannot be read throws CoreError.

@@ -1,14 +1,10 @@
 #include "core/MasterRecords.h"
 
+#include "core/CoreError.h"
 #include "core/MasterLine.h"
+#include "core/TextHelpers.h"
 
 namespace homeplan {
-
-MasterRecord ParseMasterRecord(std::string_view line, int count) {
-    MasterRecord r{SplitMasterLine(line)};
-    if (r.f.size() < static_cast<std::size_t>(count)) r.f.resize(static_cast<std::size_t>(count));
-    return r;
-}
 
 const std::array<ServiceKind, 28> kServiceKinds = {{
     {"11", "訪問介護"},
@@ -90,48 +86,173 @@ bool IsPhoneNumber(std::string_view s) {
     return digit;
 }
 
-namespace {
-const std::string& At(const std::vector<std::string>& fields, int i) {
-    static const std::string empty;
-    return static_cast<std::size_t>(i) < fields.size() ? fields[static_cast<std::size_t>(i)]
-                                                       : empty;
+// The fields in line order.
+const std::array<MasterField<ClientRecord>, 16>& ClientRecord::Fields() {
+    static const std::array<MasterField<ClientRecord>, 16> fields = {{
+        {&ClientRecord::insuredNo, "被保険者番号"},
+        {&ClientRecord::name, "被保険者名"},
+        {&ClientRecord::birthDate, "生年月日"},
+        {&ClientRecord::address, "住所"},
+        {&ClientRecord::useReason, "利用理由"},
+        {&ClientRecord::certState, "認定状況"},
+        {&ClientRecord::certDate, "認定日"},
+        {&ClientRecord::certFrom, "認定の有効期間（開始）"},
+        {&ClientRecord::certUntil, "認定の有効期間（終了）"},
+        {&ClientRecord::careLevel, "介護区分"},
+        {&ClientRecord::supportReason, "算定理由"},
+        {&ClientRecord::insurerNo, "保険者番号"},
+        {&ClientRecord::postalCode, "郵便番号"},
+        {&ClientRecord::kana, "フリガナ"},
+        {&ClientRecord::sex, "性別"},
+        {&ClientRecord::phone, "電話番号"},
+    }};
+    return fields;
 }
-} // namespace
 
-std::string CheckClientLine(const std::vector<std::string>& f) {
-    using namespace ClientField;
-    if (!At(f, InsurerNo).empty() && !IsDigits(At(f, InsurerNo), 6))
+const std::array<MasterField<AuthorRecord>, 5>& AuthorRecord::Fields() {
+    static const std::array<MasterField<AuthorRecord>, 5> fields = {{
+        {&AuthorRecord::officeName, "事業所名"},
+        {&AuthorRecord::officeAddress, "事業所住所"},
+        {&AuthorRecord::authorName, "作成者名"},
+        {&AuthorRecord::officeNo, "事業所番号"},
+        {&AuthorRecord::postalCode, "郵便番号"},
+    }};
+    return fields;
+}
+
+const std::array<MasterField<OfficeRecord>, 5>& OfficeRecord::Fields() {
+    static const std::array<MasterField<OfficeRecord>, 5> fields = {{
+        {&OfficeRecord::name, "事業所名"},
+        {&OfficeRecord::officeNo, "事業所番号"},
+        {&OfficeRecord::kind, "サービス種類コード"},
+        {&OfficeRecord::postalCode, "郵便番号"},
+        {&OfficeRecord::address, "住所"},
+    }};
+    return fields;
+}
+
+template <class Record> Record MasterRecordBase<Record>::Parse(std::string_view line) {
+    Record r;
+    const std::vector<std::string> values = SplitMasterLine(line);
+    const auto& fields = Record::Fields();
+    for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i)
+        r.*fields[i].member = values[i];
+    r.fieldsInLine = values.size();
+    return r;
+}
+
+template <class Record> std::string MasterRecordBase<Record>::Line() const {
+    const auto& self = static_cast<const Record&>(*this);
+    std::vector<std::string> values;
+    for (const MasterField<Record>& f : Record::Fields()) {
+        const std::string& v = self.*f.member;
+        if (v.find(',') != std::string::npos) throw CoreError(CommaInValueMessage(f.caption), v);
+        if (v.find_first_of("\r\n") != std::string::npos)
+            throw CoreError(BreakInValueMessage(f.caption), v);
+        values.push_back(v);
+    }
+    return JoinMasterLine(values);
+}
+
+template <class Record> bool MasterRecordBase<Record>::Holds(std::string Record::*member) const {
+    const auto& fields = Record::Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].member == member) return i < fieldsInLine;
+    return false;
+}
+
+template <class Record> const char* MasterRecordBase<Record>::Caption(std::string Record::*member) {
+    for (const MasterField<Record>& f : Record::Fields())
+        if (f.member == member) return f.caption;
+    return "";
+}
+
+template struct MasterRecordBase<ClientRecord>;
+template struct MasterRecordBase<AuthorRecord>;
+template struct MasterRecordBase<OfficeRecord>;
+
+std::string ClientRecord::Check() const {
+    if (!insurerNo.empty() && !IsDigits(insurerNo, 6))
         return "「保険者番号」は半角数字6桁で入力してください。";
-    if (!At(f, PostalCode).empty() && !IsPostalCode(At(f, PostalCode)))
+    if (!postalCode.empty() && !IsPostalCode(postalCode))
         return "「郵便番号」は半角で 123-4567 の形に入力してください。";
-    if (!At(f, Kana).empty() && !IsKatakana(At(f, Kana)))
-        return "「フリガナ」は全角カタカナで入力してください。";
-    const std::string& sex = At(f, Sex);
-    if (!sex.empty() && sex != "\x92\x6A" && sex != "\x8F\x97")
+    if (!kana.empty() && !IsKatakana(kana)) return "「フリガナ」は全角カタカナで入力してください。";
+    if (!sex.empty() && sex != "\x92\x6A" && sex != "\x8F\x97") // 男, 女
         return "「性別」は「男」か「女」を選ぶか、空にしてください。";
-    if (!At(f, Phone).empty() && !IsPhoneNumber(At(f, Phone)))
+    if (!phone.empty() && !IsPhoneNumber(phone))
         return "「電話番号」は半角数字と「-」で15文字までにしてください。";
     return {};
 }
 
-std::string CheckAuthorLine(const std::vector<std::string>& f) {
-    using namespace AuthorField;
-    if (!At(f, OfficeNo).empty() && !IsDigits(At(f, OfficeNo), 10))
+std::string AuthorRecord::Check() const {
+    if (!officeNo.empty() && !IsDigits(officeNo, 10))
         return "「事業所番号」は半角数字10桁で入力してください。";
-    if (!At(f, PostalCode).empty() && !IsPostalCode(At(f, PostalCode)))
+    if (!postalCode.empty() && !IsPostalCode(postalCode))
         return "「郵便番号」は半角で 123-4567 の形に入力してください。";
     return {};
 }
 
-std::string CheckOfficeLine(const std::vector<std::string>& f) {
-    using namespace OfficeField;
-    if (At(f, Name).empty()) return "「事業所名」を入力してください。";
-    if (!IsDigits(At(f, OfficeNo), 10)) return "「事業所番号」は半角数字10桁で入力してください。";
-    if (ServiceKindCode(At(f, Kind)).empty())
-        return "「サービス種類コード」は一覧から選んでください。";
-    if (!At(f, PostalCode).empty() && !IsPostalCode(At(f, PostalCode)))
+std::string OfficeRecord::Check() const {
+    if (name.empty()) return "「事業所名」を入力してください。";
+    if (!IsDigits(officeNo, 10)) return "「事業所番号」は半角数字10桁で入力してください。";
+    if (ServiceKindCode(kind).empty()) return "「サービス種類コード」は一覧から選んでください。";
+    if (!postalCode.empty() && !IsPostalCode(postalCode))
         return "「郵便番号」は半角で 123-4567 の形に入力してください。";
     return {};
+}
+
+namespace {
+
+template <class Record> std::vector<Record> ReadRecords(const std::string& path) {
+    std::vector<Record> records;
+    for (const std::string& line : ReadMasterFile(path))
+        records.push_back(Record::Parse(line));
+    return records;
+}
+
+template <class Record>
+std::optional<Record> LastNamed(const std::vector<Record>& records, std::string Record::*member,
+                                std::string_view name) {
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+        if ((*it).*member == name) return *it;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<ClientRecord> ReadClientFile(const std::string& path) {
+    return ReadRecords<ClientRecord>(path);
+}
+std::vector<AuthorRecord> ReadAuthorFile(const std::string& path) {
+    return ReadRecords<AuthorRecord>(path);
+}
+std::vector<OfficeRecord> ReadOfficeFile(const std::string& path) {
+    return ReadRecords<OfficeRecord>(path);
+}
+
+std::optional<ClientRecord> FindClient(const std::vector<ClientRecord>& clients,
+                                       std::string_view name) {
+    return LastNamed(clients, &ClientRecord::name, name);
+}
+std::optional<AuthorRecord> FindAuthor(const std::vector<AuthorRecord>& authors,
+                                       std::string_view name) {
+    return LastNamed(authors, &AuthorRecord::authorName, name);
+}
+
+ClientEraDates EraDatesOf(const ClientRecord& c) {
+    const std::string where = std::string("利用者マスター（") + kClientFileName + "）の";
+    if (!c.HoldsFirstFields())
+        throw CoreError(where + "この利用者の行は項目が11より少なく、読めません。", c.name);
+    auto era = [&](std::string ClientRecord::*member) {
+        try {
+            return ToEraDate(c.*member);
+        } catch (const CoreError& e) {
+            throw CoreError(where + "「" + ClientRecord::Caption(member) + "」: " + e.what(),
+                            c.*member);
+        }
+    };
+    return {era(&ClientRecord::birthDate), era(&ClientRecord::certDate),
+            era(&ClientRecord::certFrom), era(&ClientRecord::certUntil)};
 }
 
 } // namespace homeplan

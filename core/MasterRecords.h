@@ -1,67 +1,119 @@
 #pragma once
-// The records of the master files as named fields, and the checks of the
-// fields added for sending plans to service offices. No Qt; texts are code
-// page 932 bytes as stored, messages are UTF-8.
+// The records of the master files as named fields, their lines, and the
+// checks of the fields added for sending plans to service offices. No Qt;
+// texts are code page 932 bytes as stored, messages are UTF-8.
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace homeplan {
 
-// "Riyou.txt": the first eleven fields as ever, then the additions. A line
-// written before the additions simply lacks them (they read as empty).
-namespace ClientField {
-constexpr int InsuredNo = 0; // 被保険者番号
-constexpr int Name = 1;
-constexpr int BirthDate = 2; // yyyy/mm/dd
-constexpr int Address = 3;
-constexpr int UseReason = 4;
-constexpr int CertState = 5;
-constexpr int CertDate = 6;
-constexpr int CertFrom = 7;
-constexpr int CertUntil = 8;
-constexpr int CareLevel = 9;
-constexpr int SupportReason = 10;
-constexpr int InsurerNo = 11;  // 保険者番号, 6 digits
-constexpr int PostalCode = 12; // XXX-XXXX
-constexpr int Kana = 13;       // full-width katakana
-constexpr int Sex = 14;        // 男 / 女 / empty
-constexpr int Phone = 15;
-constexpr int Count = 16;
-} // namespace ClientField
-
-// "Jisya.txt": office name, office address, author name, then the office's
-// number and postal code.
-namespace AuthorField {
-constexpr int OfficeName = 0;
-constexpr int OfficeAddress = 1;
-constexpr int AuthorName = 2;
-constexpr int OfficeNo = 3; // 10 digits
-constexpr int PostalCode = 4;
-constexpr int Count = 5;
-} // namespace AuthorField
-
-// "Jigyosyo.txt": the service offices a plan is sent to.
-namespace OfficeField {
-constexpr int Name = 0;
-constexpr int OfficeNo = 1; // 10 digits
-constexpr int Kind = 2;     // "11" or "11 訪問介護" as the drop-down shows it
-constexpr int PostalCode = 3;
-constexpr int Address = 4;
-constexpr int Count = 5;
-} // namespace OfficeField
-
 inline constexpr const char* kClientFileName = "Riyou.txt";
 inline constexpr const char* kAuthorFileName = "Jisya.txt";
 inline constexpr const char* kOfficeFileName = "Jigyosyo.txt";
 
-// A master line split into at least `count` fields (missing ones empty).
-struct MasterRecord {
-    std::vector<std::string> f;
-    const std::string& operator[](int i) const { return f[static_cast<std::size_t>(i)]; }
+// One field of a master line: the member of the record that holds it and the
+// caption (UTF-8) that names it in messages, as the master windows label it.
+template <class Record> struct MasterField {
+    std::string Record::*member;
+    const char* caption;
 };
-MasterRecord ParseMasterRecord(std::string_view line, int count);
+
+// What the three records below share. `Parse` splits a line at its commas
+// (SplitMasterLine): fields the line lacks stay empty, fields after the last
+// known one are dropped. `Line` joins the fields in line order and refuses a
+// value holding a comma or a line break with a CoreError naming the field.
+template <class Record> struct MasterRecordBase {
+    static Record Parse(std::string_view line);
+    std::string Line() const;
+    // True when the parsed line reached this field (a record built in memory
+    // holds none).
+    bool Holds(std::string Record::*member) const;
+    // The caption of a field.
+    static const char* Caption(std::string Record::*member);
+
+    std::size_t fieldsInLine = 0; // how many fields the parsed line had
+};
+
+// A client of "Riyou.txt": the first eleven fields as ever, then the fields
+// added for sending plans to service offices. A line written before the
+// additions simply lacks them (they read as empty). Texts are code page 932.
+struct ClientRecord : MasterRecordBase<ClientRecord> {
+    std::string insuredNo;     // 被保険者番号
+    std::string name;          // 被保険者名
+    std::string birthDate;     // yyyy/mm/dd
+    std::string address;       // 住所
+    std::string useReason;     // 利用理由: 初回, 紹介, 継続
+    std::string certState;     // 認定状況: 認定済, 申請中
+    std::string certDate;      // 認定日, yyyy/mm/dd
+    std::string certFrom;      // 認定の有効期間, yyyy/mm/dd
+    std::string certUntil;     // ～ yyyy/mm/dd
+    std::string careLevel;     // 介護区分
+    std::string supportReason; // 算定理由 (生活援助中心型)
+    std::string insurerNo;     // 保険者番号, 6 digits
+    std::string postalCode;    // 郵便番号, XXX-XXXX
+    std::string kana;          // フリガナ, full-width katakana
+    std::string sex;           // 男 / 女 / empty
+    std::string phone;         // 電話番号
+
+    static const std::array<MasterField<ClientRecord>, 16>& Fields();
+    // True when the line holds the eleven fields every client line has had.
+    bool HoldsFirstFields() const { return Holds(&ClientRecord::supportReason); }
+    // The UTF-8 message naming the first added field whose value does not fit,
+    // or empty. The older fields keep accepting what they always did.
+    std::string Check() const;
+};
+
+// An author of "Jisya.txt": the care-support office and the plan author, then
+// the office's number and postal code.
+struct AuthorRecord : MasterRecordBase<AuthorRecord> {
+    std::string officeName;    // 事業所名
+    std::string officeAddress; // 事業所住所
+    std::string authorName;    // 作成者名
+    std::string officeNo;      // 事業所番号, 10 digits
+    std::string postalCode;    // 郵便番号
+
+    static const std::array<MasterField<AuthorRecord>, 5>& Fields();
+    std::string Check() const;
+};
+
+// A service office of "Jigyosyo.txt", to which a plan is sent.
+struct OfficeRecord : MasterRecordBase<OfficeRecord> {
+    std::string name;       // 事業所名
+    std::string officeNo;   // 事業所番号, 10 digits
+    std::string kind;       // "11" or "11 訪問介護" as the drop-down shows it
+    std::string postalCode; // 郵便番号
+    std::string address;    // 住所
+
+    static const std::array<MasterField<OfficeRecord>, 5>& Fields();
+    std::string Check() const;
+};
+
+// The records of a master file, one per line in file order (an empty line
+// gives an empty record). A missing file gives none; one that exists but
+// cannot be read throws CoreError.
+std::vector<ClientRecord> ReadClientFile(const std::string& path);
+std::vector<AuthorRecord> ReadAuthorFile(const std::string& path);
+std::vector<OfficeRecord> ReadOfficeFile(const std::string& path);
+
+// The client or author of that exact name (code page 932 bytes, letter case
+// counts); the last line wins when several carry it.
+std::optional<ClientRecord> FindClient(const std::vector<ClientRecord>& clients,
+                                       std::string_view name);
+std::optional<AuthorRecord> FindAuthor(const std::vector<AuthorRecord>& authors,
+                                       std::string_view name);
+
+// The dates of a client as sheet (1) shows them, in era form (ToEraDate).
+struct ClientEraDates {
+    std::string birth, certified, validFrom, validUntil;
+};
+// Throws CoreError when the line lacks one of the eleven first fields or a
+// date is not a date: a line that does not hold what a client line holds
+// fills nothing.
+ClientEraDates EraDatesOf(const ClientRecord& client);
 
 // Kinds of service (サービス種類コード) a home-care plan is sent to.
 struct ServiceKind {
@@ -78,13 +130,5 @@ bool IsDigits(std::string_view s, std::size_t count);
 bool IsPostalCode(std::string_view s);  // XXX-XXXX, half-width
 bool IsKatakana(std::string_view s);    // full-width katakana, ー, ・ and blanks
 bool IsPhoneNumber(std::string_view s); // half-width digits and "-", at most 15
-
-// The checks of a whole line as the master windows build it. The UTF-8
-// message names the field of the first value that does not fit, or is empty
-// when the line is fine. Only the added fields are checked; the older fields
-// keep accepting what they always did.
-std::string CheckClientLine(const std::vector<std::string>& fields);
-std::string CheckAuthorLine(const std::vector<std::string>& fields);
-std::string CheckOfficeLine(const std::vector<std::string>& fields);
 
 } // namespace homeplan

@@ -20,37 +20,6 @@ std::string_view CutBytes(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, i);
 }
 
-std::string CsvField(std::string_view line, int n) {
-    // A comma is never the second byte of a double-byte character, so the
-    // byte search finds exactly the commas a character scan would.
-    std::string result;
-    std::string_view rest = line;
-    for (int count = n; count > 0; --count) {
-        std::size_t p = rest.find(',');
-        if (p == std::string_view::npos) {
-            // A line with fewer fields than asked for gives the empty text.
-            if (count == 1)
-                result.assign(rest);
-            else
-                result.clear();
-            break;
-        }
-        result.assign(rest.substr(0, p));
-        rest.remove_prefix(p + 1);
-    }
-    return result;
-}
-
-std::string FindMasterLine(const std::string& fileName, std::string_view key, int n) {
-    // A regular file only: ReadWholeFile never waits on a FIFO or a device.
-    const std::string text = ReadWholeFile(fileName);
-    std::string result;
-    ForEachLine(text, [&](std::string_view line) {
-        if (CsvField(line, n) == key) result = line;
-    });
-    return result;
-}
-
 namespace {
 
 bool ParseInt(std::string_view s, int& out) {

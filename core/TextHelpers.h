@@ -6,14 +6,6 @@
 
 namespace homeplan {
 
-// Field n (counted from 1) of a line split at bare commas; no quoting, blanks
-// stay in the field. n <= 0 gives the empty text.
-std::string CsvField(std::string_view line, int n);
-
-// The whole last line of the file whose field n (CsvField) equals key, or the
-// empty text. Throws CoreError when the file cannot be read.
-std::string FindMasterLine(const std::string& fileName, std::string_view key, int n);
-
 // The Japanese-era form of a short date "yyyy/mm/dd" (one-digit month and day
 // accepted, a time after a blank ignored): era name, two-digit era year, 年,
 // month, 月, day, 日. Throws CoreError on a text that is not a date.

@@ -4,6 +4,7 @@
 #include "core/CoreError.h"
 #include "core/SafeFile.h"
 #include "core/MasterLine.h"
+#include "core/MasterRecords.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (line.find_first_of("\r\n") != std::string_view::npos && line.find('\n') != std::string_view::npos)
                 std::abort();
             if (JoinMasterLine(SplitMasterLine(line)) != line) std::abort();
+            // A client read from the line writes a line that reads back the
+            // same client, unless a value holds a break it cannot write.
+            const ClientRecord c = ClientRecord::Parse(line);
+            try {
+                const ClientRecord back = ClientRecord::Parse(c.Line());
+                for (const MasterField<ClientRecord>& f : ClientRecord::Fields())
+                    if (back.*f.member != c.*f.member) std::abort();
+            } catch (const CoreError&) {
+                if (line.find_first_of("\r\n") == std::string_view::npos) std::abort();
+            }
         },
         /*loneCr=*/(size % 2) == 1);
     if (size > 0 && count == 0) std::abort();

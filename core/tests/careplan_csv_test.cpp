@@ -591,10 +591,10 @@ TEST(MasterChecks, AddedFields) {
     };
     for (const MasterCheckCase& c : cases) {
         SCOPED_TRACE(c.line);
-        const std::vector<std::string> fields = ParseMasterRecord(Sj(c.line), 0).f;
-        const std::string msg = c.which == 0   ? CheckClientLine(fields)
-                                : c.which == 1 ? CheckAuthorLine(fields)
-                                               : CheckOfficeLine(fields);
+        const std::string line = Sj(c.line);
+        const std::string msg = c.which == 0   ? ClientRecord::Parse(line).Check()
+                                : c.which == 1 ? AuthorRecord::Parse(line).Check()
+                                               : OfficeRecord::Parse(line).Check();
         if (!*c.complaint)
             EXPECT_EQ(msg, "");
         else

@@ -24,54 +24,6 @@ std::string Era(const std::string& era, const char* yy, const char* m, const cha
 }
 } // namespace
 
-TEST(CsvField, Table) {
-    struct Case {
-        const char* line;
-        int n;
-        const char* want;
-    } cases[] = {
-        {"x,y,z", 1, "x"},   {"x,y,z", 3, "z"},   {"x,,z", 2, ""},     {"xyz", 1, "xyz"},
-        {"xyz", 2, ""},      {"x,y,z", 0, ""},    {"x,y,z", -1, ""},   {" a ,b", 1, " a "},
-        {"\"a,b\",c", 1, "\"a"}, {"x,y", 3, ""},  {"", 1, ""},         {"a b,c d", 2, "c d"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(CsvField(c.line, c.n), c.want) << c.line << " n=" << c.n;
-    // a double-byte character whose second byte is a backslash is not split
-    EXPECT_EQ(CsvField(kHyo + "," + kShin, 2), kShin);
-}
-
-class TempFile {
-public:
-    explicit TempFile(const std::string& content)
-        : path_((std::filesystem::temp_directory_path() /
-                 ("hp_master_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".txt"))
-                    .string()) {
-        std::ofstream(path_, std::ios::binary) << content;
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-TEST(FindMasterLine, LastMatchWins) {
-    TempFile f("1,A,x\r\n2,B,y\r\n3,A,z\r\n");
-    EXPECT_EQ(FindMasterLine(f.path(), "A", 2), "3,A,z");
-    EXPECT_EQ(FindMasterLine(f.path(), "B", 2), "2,B,y");
-    EXPECT_EQ(FindMasterLine(f.path(), "C", 2), "");
-    EXPECT_EQ(FindMasterLine(f.path(), "a", 2), ""); // case matters
-}
-
-TEST(FindMasterLine, KeyWithBlankAndLastLineWithoutBreak) {
-    TempFile f("1,A B,x\r\n2,A,y");
-    EXPECT_EQ(FindMasterLine(f.path(), "A B", 2), "1,A B,x");
-    EXPECT_EQ(FindMasterLine(f.path(), "A", 2), "2,A,y");
-}
-
-TEST(FindMasterLine, MissingFileThrows) {
-    EXPECT_THROW(FindMasterLine("/nonexistent/dir/Riyou.txt", "A", 2), CoreError);
-}
-
 TEST(ToEraDate, Table) {
     struct Case {
         const char* in;

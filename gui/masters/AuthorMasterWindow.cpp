@@ -17,7 +17,7 @@ namespace {
 constexpr int kShift = 32; // the buttons and the list sit below the added row
 }
 
-AuthorMasterWindow::AuthorMasterWindow() : MasterWindow("Jisya.txt") {
+AuthorMasterWindow::AuthorMasterWindow() : MasterWindow(kAuthorFileName) {
     setObjectName(QStringLiteral("FrmJisya"));
     setWindowTitle(U("作成者マスター"));
     setFont(GothicFont(12));
@@ -43,12 +43,11 @@ AuthorMasterWindow::AuthorMasterWindow() : MasterWindow("Jisya.txt") {
         e->setAttribute(Qt::WA_InputMethodEnabled, false);
     for (QLineEdit* e : {Edit1, Edit2, Edit3})
         RequestHiraganaOnFocus(e);
-    AddField(Edit1, Label2->text());
-    AddField(Edit2, Label3->text());
-    AddField(Edit3, Label4->text());
-    AddField(Edit4, Label5->text());
-    AddField(Edit5, Label6->text());
-    SetLineCheck(CheckAuthorLine);
+    BindRecord<AuthorRecord>({{Edit1, &AuthorRecord::officeName},
+                              {Edit2, &AuthorRecord::officeAddress},
+                              {Edit3, &AuthorRecord::authorName},
+                              {Edit4, &AuthorRecord::officeNo},
+                              {Edit5, &AuthorRecord::postalCode}});
 
     Button1 = MakeButton(this, QStringLiteral("Button1"), 16, 240 + kShift, 73, 25, U("追加"));
     BtnMody = MakeButton(this, QStringLiteral("BtnMody"), 88, 240 + kShift, 73, 25, U("編集"));

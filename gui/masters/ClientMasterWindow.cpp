@@ -42,7 +42,7 @@ constexpr ExtraRow kExtraRows[5] = {{"L_Hoken", "保険者番号", "Edit5", 65, 
 constexpr int kShift = 25 * 5; // the buttons and the list sit below the added rows
 } // namespace
 
-ClientMasterWindow::ClientMasterWindow() : MasterWindow("Riyou.txt") {
+ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
     setObjectName(QStringLiteral("F_RiyoM"));
     setWindowTitle(U("利用者マスター"));
     setFont(GothicFont(13));
@@ -100,19 +100,22 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow("Riyou.txt") {
     Edit7 = static_cast<QLineEdit*>(ExtraInputs[2]);
     Edit8 = static_cast<QLineEdit*>(ExtraInputs[4]);
 
-    // Fields in line order, each named by its row caption in messages.
-    const QList<QWidget*> fields{Edit1,           Edit2,     DateTimePicker4, Edit4,
-                                 ComboBox1,       ComboBox2, DateTimePicker1, DateTimePicker2,
-                                 DateTimePicker3, ComboBox3, ComboBox4};
-    const int captionRow[11] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 8, 9};
-    for (int i = 0; i < 11; ++i) {
-        QString caption = RowLabels[captionRow[i]]->text();
-        if (i == 7) caption += U("（開始）");
-        if (i == 8) caption += U("（終了）");
-        AddField(fields[i], caption);
-    }
-    for (int i = 0; i < 5; ++i) AddField(ExtraInputs[i], ExtraLabels[i]->text());
-    SetLineCheck(CheckClientLine);
+    BindRecord<ClientRecord>({{Edit1, &ClientRecord::insuredNo},
+                              {Edit2, &ClientRecord::name},
+                              {DateTimePicker4, &ClientRecord::birthDate},
+                              {Edit4, &ClientRecord::address},
+                              {ComboBox1, &ClientRecord::useReason},
+                              {ComboBox2, &ClientRecord::certState},
+                              {DateTimePicker1, &ClientRecord::certDate},
+                              {DateTimePicker2, &ClientRecord::certFrom},
+                              {DateTimePicker3, &ClientRecord::certUntil},
+                              {ComboBox3, &ClientRecord::careLevel},
+                              {ComboBox4, &ClientRecord::supportReason},
+                              {Edit5, &ClientRecord::insurerNo},
+                              {Edit6, &ClientRecord::postalCode},
+                              {Edit7, &ClientRecord::kana},
+                              {ComboBox5, &ClientRecord::sex},
+                              {Edit8, &ClientRecord::phone}});
 
     Btn_ADD = MakeButton(this, QStringLiteral("Btn_ADD"), 8, 272 + kShift, 81, 25, U("追加"));
     Btn_MOD = MakeButton(this, QStringLiteral("Btn_MOD"), 96, 272 + kShift, 81, 25, U("編集"));

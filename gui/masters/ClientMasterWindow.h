@@ -22,7 +22,7 @@ class ClientMasterWindow : public homeplan::MasterWindow {
     QLabel* Label7 = nullptr;
     // L_Hoken, L_Yubin, L_Kana, L_Sei, L_Tel and their inputs Edit5
     // (保険者番号), Edit6 (郵便番号), Edit7 (フリガナ), ComboBox5 (性別),
-    // Edit8 (電話番号): fields 11 to 15 of a line.
+    // Edit8 (電話番号): the fields added for sending plans to offices.
     std::array<QLabel*, 5> ExtraLabels{};
     std::array<QWidget*, 5> ExtraInputs{};
     QLineEdit *Edit5 = nullptr, *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr;

@@ -32,16 +32,12 @@ MasterWindow::MasterWindow(const char* fileName) : fileName_(fileName) {
     });
 }
 
-std::vector<std::string> MasterWindow::SplitLine(std::string_view line) const {
-    return SplitMasterLine(line);
+std::vector<std::string> MasterWindow::ValuesOf(std::string_view line) const {
+    return valuesOf_ ? valuesOf_(line) : SplitMasterLine(line);
 }
 
-std::string MasterWindow::JoinLine(const std::vector<std::string>& values) const {
-    return JoinMasterLine(values);
-}
-
-bool MasterWindow::CheckValues(const std::vector<std::string>&) {
-    return true;
+std::string MasterWindow::LineOf(const std::vector<std::string>& values) const {
+    return lineOf_ ? lineOf_(values) : JoinMasterLine(values);
 }
 
 QString MasterWindow::ItemText(const std::string& line) const {
@@ -117,7 +113,7 @@ void MasterWindow::AppendItem(const std::string& line) {
 void MasterWindow::ListBox1Click() {
     const int row = SelectedRow();
     if (row < 0) return;
-    const std::vector<std::string> values = SplitLine(entries_[static_cast<std::size_t>(row)]);
+    const std::vector<std::string> values = ValuesOf(entries_[static_cast<std::size_t>(row)]);
     QString unreadable;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         // A line not written here may be short: the missing fields are empty.
@@ -168,15 +164,11 @@ bool MasterWindow::BuildLine(std::string& line) {
         // The file keeps one record per line and splits it at commas, so
         // neither a comma nor a line break can be stored in a field.
         if (!FieldsKeepCommas() && text.contains(QLatin1Char(','))) {
-            msg::Info(this, U("「") + f.caption +
-                                U("」に半角のカンマ「,」があります。カンマはファイルに保存できない"
-                                  "ため、取り除いてください。"));
+            msg::Info(this, QString::fromStdString(CommaInValueMessage(f.caption.toStdString())));
             return false;
         }
         if (!memo && (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))) {
-            msg::Info(this, U("「") + f.caption +
-                                U("」に改行があります。改行はファイルに保存できないため、取り除いて"
-                                  "ください。"));
+            msg::Info(this, QString::fromStdString(BreakInValueMessage(f.caption.toStdString())));
             return false;
         }
         SjisResult sjis = EncodeSjis(text);
@@ -188,15 +180,12 @@ bool MasterWindow::BuildLine(std::string& line) {
         }
         values.push_back(std::move(sjis.bytes));
     }
-    if (lineCheck_) {
-        const std::string complaint = lineCheck_(values);
-        if (!complaint.empty()) {
-            msg::Info(this, QString::fromUtf8(complaint));
-            return false;
-        }
+    try {
+        line = LineOf(values);
+    } catch (const CoreError& e) {
+        msg::Info(this, QString::fromUtf8(e.what()));
+        return false;
     }
-    if (!CheckValues(values)) return false;
-    line = JoinLine(values);
     return true;
 }
 

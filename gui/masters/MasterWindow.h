@@ -3,13 +3,17 @@
 // of one master file, the input controls of one record, and the handlers of
 // "追加", "編集", "削除", "書込" and "戻る". A window builds its controls and
 // declares its fields in line order; everything else happens here.
+#include "core/CoreError.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -43,31 +47,34 @@ class MasterWindow : public QDialog {
   protected:
     explicit MasterWindow(const char* fileName);
 
-    // Declares the next field of a line: a QLineEdit, an editable QComboBox,
-    // a QDateEdit or a multi-line QPlainTextEdit, with the caption that names it in messages.
+    // Declares the next input: a QLineEdit, an editable QComboBox, a
+    // QDateEdit or a multi-line QPlainTextEdit, with the caption that names
+    // it in messages. Its value is the next of the values below.
     void AddField(QWidget* input, const QString& caption);
+    // Declares the inputs as the fields of a master record (ClientRecord,
+    // AuthorRecord, OfficeRecord), each named by the record's caption: a line
+    // is read and written through the record, which also checks it.
+    template <class Record>
+    void BindRecord(std::initializer_list<std::pair<QWidget*, std::string Record::*>> inputs);
     // The list box, filled from the file; call once the fields are declared.
     QListWidget* MakeList(int x, int y, int w, int h);
-    // A check of the whole line (code page 932 values) before "追加" and
-    // "編集" take it: the UTF-8 message naming the bad field, or empty.
-    void SetLineCheck(std::function<std::string(const std::vector<std::string>&)> check) {
-        lineCheck_ = std::move(check);
-    }
     void ConnectButtons(QPushButton* add, QPushButton* modify, QPushButton* remove,
                         QPushButton* write, QPushButton* back);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The line format. The lists of names split and join at bare commas and
-    // refuse a comma or a line break in a field; a list whose lines follow
-    // another format overrides these. Values are code page 932; a value of a
-    // multi-line input holds its line breaks as CR LF.
-    virtual std::vector<std::string> SplitLine(std::string_view line) const;
-    virtual std::string JoinLine(const std::vector<std::string>& values) const;
+    // The line format: the values of a line, one per input in declaration
+    // order, and the line of the values. Values are code page 932; a value of
+    // a multi-line input holds its line breaks as CR LF. Bound to a record,
+    // the record reads and writes the line; otherwise the line is the values
+    // at bare commas (SplitMasterLine). A list whose lines follow another
+    // format overrides these. LineOf refuses values with a CoreError, whose
+    // message the user is shown; the list then stays as it is.
+    virtual std::vector<std::string> ValuesOf(std::string_view line) const;
+    virtual std::string LineOf(const std::vector<std::string>& values) const;
+    // The inputs refuse a comma unless the format keeps it; only multi-line
+    // inputs take line breaks.
     virtual bool FieldsKeepCommas() const { return false; }
-    // A last look at the values before they become a line: false (after a
-    // message) keeps the list as it is.
-    virtual bool CheckValues(const std::vector<std::string>& values);
     // What the list shows for a line.
     virtual QString ItemText(const std::string& line) const;
 
@@ -85,11 +92,36 @@ class MasterWindow : public QDialog {
 
     std::string fileName_;
     std::vector<Field> fields_;
-    std::function<std::string(const std::vector<std::string>&)> lineCheck_;
+    std::function<std::vector<std::string>(std::string_view)> valuesOf_;
+    std::function<std::string(const std::vector<std::string>&)> lineOf_;
     std::vector<std::string> entries_;
     bool modified_ = false;
     bool pressOnSelected_ = false;
 };
+
+template <class Record>
+void MasterWindow::BindRecord(
+    std::initializer_list<std::pair<QWidget*, std::string Record::*>> inputs) {
+    std::vector<std::string Record::*> members;
+    for (const auto& [input, member] : inputs) {
+        AddField(input, QString::fromUtf8(Record::Caption(member)));
+        members.push_back(member);
+    }
+    valuesOf_ = [members](std::string_view line) {
+        const Record r = Record::Parse(line);
+        std::vector<std::string> values;
+        for (std::string Record::*m : members)
+            values.push_back(r.*m);
+        return values;
+    };
+    lineOf_ = [members](const std::vector<std::string>& values) {
+        Record r;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            r.*members[i] = values.at(i);
+        if (const std::string complaint = r.Check(); !complaint.empty()) throw CoreError(complaint);
+        return r.Line();
+    };
+}
 
 // An editable drop-down list offering `items`: a typed beginning of an item
 // is completed to the first item that starts with it; other text stays.

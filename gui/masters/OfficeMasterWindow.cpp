@@ -61,9 +61,11 @@ OfficeMasterWindow::OfficeMasterWindow() : MasterWindow(kOfficeFileName) {
     Edit2 = static_cast<QLineEdit*>(inputs[1]);
     Edit3 = static_cast<QLineEdit*>(inputs[3]);
     Edit4 = static_cast<QLineEdit*>(inputs[4]);
-    for (int i = 0; i < 5; ++i)
-        AddField(inputs[i], RowLabels[i]->text());
-    SetLineCheck(CheckOfficeLine);
+    BindRecord<OfficeRecord>({{Edit1, &OfficeRecord::name},
+                              {Edit2, &OfficeRecord::officeNo},
+                              {ComboBox1, &OfficeRecord::kind},
+                              {Edit3, &OfficeRecord::postalCode},
+                              {Edit4, &OfficeRecord::address}});
 
     Button1 = MakeButton(this, QStringLiteral("Button1"), 8, 160, 73, 25, U("追加"));
     BtnMody = MakeButton(this, QStringLiteral("BtnMody"), 80, 160, 73, 25, U("編集"));

@@ -2,9 +2,9 @@
 
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/InputMode.h"
-#include "gui/widgets/MsgBox.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/PhraseMatch.h"
+#include "core/CoreError.h"
 #include "core/PhraseRecord.h"
 #include "gui/widgets/LimitedMemo.h"
 
@@ -89,25 +89,16 @@ PhraseMasterWindow::PhraseMasterWindow() : MasterWindow(kPhraseFileName) {
     connect(ListBox1->model(), &QAbstractItemModel::dataChanged, this, &PhraseMasterWindow::ApplyFilter);
 }
 
-std::vector<std::string> PhraseMasterWindow::SplitLine(std::string_view line) const {
+std::vector<std::string> PhraseMasterWindow::ValuesOf(std::string_view line) const {
     Phrase p = ParsePhraseLine(line);
     return {std::move(p.category), std::move(p.text)};
 }
 
-std::string PhraseMasterWindow::JoinLine(const std::vector<std::string>& values) const {
+std::string PhraseMasterWindow::LineOf(const std::vector<std::string>& values) const {
+    if (!IsPhraseCategory(values.at(0))) throw CoreError("「分類」を選んでください。");
+    if (values.at(1).find_first_not_of(" \r\n") == std::string::npos)
+        throw CoreError("「文例」が空です。文を入力してください。");
     return PhraseLine({values.at(0), values.at(1)});
-}
-
-bool PhraseMasterWindow::CheckValues(const std::vector<std::string>& values) {
-    if (!IsPhraseCategory(values.at(0))) {
-        msg::Info(this, U("「分類」を選んでください。"));
-        return false;
-    }
-    if (values.at(1).find_first_not_of(" \r\n") == std::string::npos) {
-        msg::Info(this, U("「文例」が空です。文を入力してください。"));
-        return false;
-    }
-    return true;
 }
 
 QString PhraseMasterWindow::ItemText(const std::string& line) const {

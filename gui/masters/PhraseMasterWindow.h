@@ -27,10 +27,9 @@ class PhraseMasterWindow : public homeplan::MasterWindow {
     void ApplyFilter();
 
   protected:
-    std::vector<std::string> SplitLine(std::string_view line) const override;
-    std::string JoinLine(const std::vector<std::string>& values) const override;
+    std::vector<std::string> ValuesOf(std::string_view line) const override;
+    std::string LineOf(const std::vector<std::string>& values) const override;
     bool FieldsKeepCommas() const override { return true; }
-    bool CheckValues(const std::vector<std::string>& values) override;
     QString ItemText(const std::string& line) const override;
 };
 

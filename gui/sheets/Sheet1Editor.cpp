@@ -1,13 +1,12 @@
 #include "gui/sheets/Sheet1Editor.h"
 
-#include "core/MasterLine.h"
-#include "gui/widgets/Codec.h"
 #include "core/CoreError.h"
+#include "core/Globals.h"
+#include "core/MasterRecords.h"
+#include "core/TextHelpers.h"
+#include "gui/widgets/Codec.h"
 #include "gui/widgets/InputMode.h"
 #include "gui/widgets/MsgBox.h"
-#include "core/SafeFile.h"
-#include "core/TextHelpers.h"
-#include "core/Globals.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/sheets/PhraseHook.h"
@@ -15,7 +14,6 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -30,9 +28,6 @@ namespace {
 
 // The property of a name box holding the name the sheet was last filled for.
 constexpr const char* kNameInHand = "nameInHand";
-
-const char* const kClientFile = "Riyou.txt";
-const char* const kAuthorFile = "Jisya.txt";
 
 struct ShapeBox {
     const char* name;
@@ -118,33 +113,24 @@ QString Name(const char* n) {
     return QString::fromLatin1(n);
 }
 
-// The master files are read only here; a file that is not there gives no
-// names and no message.
-QStringList NamesOfMaster(const char* file, int field) {
-    QStringList names;
-    if (!QFile::exists(Name(file))) return names;
-    std::string text;
+// The records of a master file; a file that is not there or cannot be read
+// gives none and no message.
+template <class Record>
+std::vector<Record> ReadQuietly(std::vector<Record> (*read)(const std::string&), const char* file) {
     try {
-        text = ReadWholeFile(file);
-    } catch (const CoreError&) {
-        return names;
-    }
-    ForEachLine(text, [&](std::string_view line) { names << FromSjis(CsvField(line, field)); });
-    return names;
-}
-
-// The line of the master whose field n is `name`, or the empty text when
-// there is none (a name still being typed, a missing file, a name that the
-// code page cannot hold).
-std::string MasterLineOf(const char* file, const QString& name, int n) {
-    if (name.isEmpty() || !QFile::exists(Name(file))) return {};
-    SjisResult key = EncodeSjis(name);
-    if (!key.ok()) return {};
-    try {
-        return FindMasterLine(file, key.bytes, n);
+        return read(file);
     } catch (const CoreError&) {
         return {};
     }
+}
+
+// The name as the master files hold it, or nothing when there is none to look
+// up: a name still being typed away, a name the code page cannot hold.
+std::optional<std::string> MasterKey(const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    SjisResult key = EncodeSjis(name);
+    if (!key.ok()) return std::nullopt;
+    return std::move(key.bytes);
 }
 
 QPalette ButtonFaceBase(QWidget* w) {
@@ -355,48 +341,52 @@ void Sheet1Editor::FormActivate() {
         box->setCurrentIndex(-1);
         box->setEditText(text);
     };
-    refill(ComboBox1, NamesOfMaster(kClientFile, 2));
-    refill(ComboBox2, NamesOfMaster(kAuthorFile, 3));
+    QStringList clients, authors;
+    for (const ClientRecord& c : ReadQuietly(ReadClientFile, kClientFileName))
+        clients << FromSjis(c.name);
+    for (const AuthorRecord& a : ReadQuietly(ReadAuthorFile, kAuthorFileName))
+        authors << FromSjis(a.authorName);
+    refill(ComboBox1, clients);
+    refill(ComboBox2, authors);
 }
 
 void Sheet1Editor::ComboBox1Change() {
     ComboBox1->setProperty(kNameInHand, ComboBox1->currentText());
-    const std::string line = MasterLineOf(kClientFile, ComboBox1->currentText(), 2);
-    if (line.empty()) return;
-    const std::vector<std::string> f = homeplan::SplitMasterLine(line);
-    if (f.size() < 11) return;
-    // Every value is worked out first: a line that does not hold what a
+    const std::optional<std::string> key = MasterKey(ComboBox1->currentText());
+    if (!key) return;
+    const std::optional<ClientRecord> c =
+        FindClient(ReadQuietly(ReadClientFile, kClientFileName), *key);
+    if (!c) return;
+    // The dates are worked out first: a line that does not hold what a
     // client line holds changes nothing on the sheet.
-    std::string birth, certified, from, to;
+    ClientEraDates dates;
     try {
-        birth = ToEraDate(f[2]);
-        certified = ToEraDate(f[6]);
-        from = ToEraDate(f[7]);
-        to = ToEraDate(f[8]);
+        dates = EraDatesOf(*c);
     } catch (const CoreError&) {
         return;
     }
-    SetCaption(Label12, FromSjis(f[3]));
-    SetCaption(Label13, FromSjis(f[4]));
-    SetCaption(Label14, FromSjis(f[5]));
-    SetCaption(Label15, FromSjis(birth));
-    SetCaption(Label18, FromSjis(certified));
-    SetCaption(Label19, FromSjis(from));
-    SetCaption(Label21, FromSjis(to));
-    Memo[0]->setPlainText(FromSjis(f[9]));
-    Memo[4]->setPlainText(FromSjis(f[10]));
-    CurrentClientName = f[1];
+    SetCaption(Label12, FromSjis(c->address));
+    SetCaption(Label13, FromSjis(c->useReason));
+    SetCaption(Label14, FromSjis(c->certState));
+    SetCaption(Label15, FromSjis(dates.birth));
+    SetCaption(Label18, FromSjis(dates.certified));
+    SetCaption(Label19, FromSjis(dates.validFrom));
+    SetCaption(Label21, FromSjis(dates.validUntil));
+    Memo[0]->setPlainText(FromSjis(c->careLevel));
+    Memo[4]->setPlainText(FromSjis(c->supportReason));
+    CurrentClientName = c->name;
     PlanModified = true;
 }
 
 void Sheet1Editor::ComboBox2Change() {
     ComboBox2->setProperty(kNameInHand, ComboBox2->currentText());
-    const std::string line = MasterLineOf(kAuthorFile, ComboBox2->currentText(), 3);
-    if (line.empty()) return;
-    const std::vector<std::string> f = homeplan::SplitMasterLine(line);
-    if (f.size() < 2) return;
-    Edit1->setText(FromSjis(f[0]));
-    Edit2->setText(FromSjis(f[1]));
+    const std::optional<std::string> key = MasterKey(ComboBox2->currentText());
+    if (!key) return;
+    const std::optional<AuthorRecord> a =
+        FindAuthor(ReadQuietly(ReadAuthorFile, kAuthorFileName), *key);
+    if (!a) return;
+    Edit1->setText(FromSjis(a->officeName));
+    Edit2->setText(FromSjis(a->officeAddress));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "gui/shell/MainWindow.h"
 #include "core/Globals.h"
 #include "gui/widgets/FormControls.h"
+#include "core/MasterRecords.h"
 #include "core/PlanFile.h"
 #include "gui/sheets/PlanLoad.h"
 
@@ -60,7 +61,7 @@ QString DueReminderText(const QDate& today) {
     if (file.empty() || p.GetInt(kReminderKey, 1) == 0) return QString();
     DueOverview o;
     try {
-        o = BuildDueOverview(file, ReadMasterCertDates(kClientMasterFileName));
+        o = BuildDueOverview(file, ReadMasterCertDates(kClientFileName));
     } catch (const std::exception&) {
         return QString();
     }
@@ -180,7 +181,7 @@ void DeadlineListWindow::BtnFileClick() {
 void DeadlineListWindow::ListFile(const QString& path) {
     DueOverview o;
     try {
-        o = BuildDueOverview(FileBytes(path), ReadMasterCertDates(kClientMasterFileName));
+        o = BuildDueOverview(FileBytes(path), ReadMasterCertDates(kClientFileName));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;

@@ -3,6 +3,7 @@
 #include "gui/widgets/Codec.h"
 #include "core/TextHelpers.h"
 #include "core/Deadlines.h"
+#include "core/MasterRecords.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -66,7 +67,7 @@ int RunDueCommand(int argc, char** argv) {
 
     DueOverview overview;
     try {
-        overview = BuildDueOverview(dataFile, ReadMasterCertDates(kClientMasterFileName));
+        overview = BuildDueOverview(dataFile, ReadMasterCertDates(kClientFileName));
     } catch (const std::exception& e) {
         PrintError(QString::fromUtf8(e.what()));
         return 1;

@@ -44,7 +44,7 @@ int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
             const std::string number = officeNumbers[i];
             std::size_t found = src.offices.size();
             for (std::size_t k = 0; k < src.offices.size() && found == src.offices.size(); ++k)
-                if (src.offices[k][OfficeField::OfficeNo] == number) found = k;
+                if (src.offices[k].officeNo == number) found = k;
             if (found == src.offices.size()) {
                 PrintError(QString::fromUtf8("事業所マスター（Jigyosyo.txt）に事業所番号 ") +
                            QString::fromLocal8Bit(number.c_str()) +

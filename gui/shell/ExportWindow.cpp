@@ -106,10 +106,10 @@ void ExportWindow::Prepare() {
     LabelClient->setText(FromSjis(src.plan.clientName()));
     const std::vector<bool> named = OfficesOfPlan(src.plan, src.offices);
     for (std::size_t i = 0; i < src.offices.size(); ++i) {
-        const MasterRecord& o = src.offices[i];
-        auto* item = new QListWidgetItem(FromSjis(o[OfficeField::Name]) + QStringLiteral("  ") +
-                                             FromSjis(o[OfficeField::OfficeNo]) +
-                                             QStringLiteral("  ") + FromSjis(o[OfficeField::Kind]),
+        const OfficeRecord& o = src.offices[i];
+        auto* item = new QListWidgetItem(FromSjis(o.name) + QStringLiteral("  ") +
+                                             FromSjis(o.officeNo) + QStringLiteral("  ") +
+                                             FromSjis(o.kind),
                                          OfficeList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(named[i] ? Qt::Checked : Qt::Unchecked);
