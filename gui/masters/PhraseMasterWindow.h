@@ -23,14 +23,15 @@ class PhraseMasterWindow : public homeplan::MasterWindow {
     QPushButton *Button1 = nullptr, *BtnMody = nullptr, *BtnDelete = nullptr, *Btn_Write = nullptr,
                 *Bnt_Cansel = nullptr;
 
-    // Hides the entries that the category and the text of the filter leave out.
-    void ApplyFilter();
-
   protected:
     std::vector<std::string> SplitLine(std::string_view line) const override;
     std::string JoinLine(const std::vector<std::string>& values) const override;
     bool FieldsKeepCommas() const override { return true; }
     bool CheckValues(const std::vector<std::string>& values) override;
     QString ItemText(const std::string& line) const override;
+
+  private:
+    // Hides the entries that the category and the text of the filter leave out.
+    void ApplyFilter();
 };
 

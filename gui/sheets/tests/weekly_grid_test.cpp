@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QWindow>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -289,9 +290,11 @@ TEST_F(WeeklyWindow, RightClickPicksInTheServiceMasterAndLeavesTheCell) {
 // entry the name in hand.
 TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
     Open();
+    auto* add = FindControl<QPushButton>(Windows().serviceMaster, QStringLiteral("Button1")); // 追加
+    ASSERT_NE(add, nullptr);
     for (const char* name : {"通所介護", "福祉用具"}) {
         ServiceName()->setText(U(name));
-        Windows().serviceMaster->Button1Click();
+        add->click();
     }
     QListWidget* list = Windows().serviceMaster->ListBox1;
     list->setCurrentRow(0); // 通所介護 in hand

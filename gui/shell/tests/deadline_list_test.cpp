@@ -223,10 +223,8 @@ TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
     EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(saved).toStdString());
 
-    msg::QueueFileName(planPath_);
-    Windows().loadDialog->Button1Click();
+    PickPlanFile(planPath_);
     shown();
-    Windows().loadDialog->ListBox1->setCurrentRow(0);
-    Windows().loadDialog->ListBox1DblClick();
+    DoubleClickPlan(0);
     EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(planPath_).toStdString());
 }
