@@ -62,7 +62,7 @@ TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
     WriteBytes(QStringLiteral("plan.csv"), Line(markup, "R1") + "\r\n\r\ngarbage\r\n" +
                                                Line("B", kSo) + "\r\n1,2\r\n");
     list(file(QStringLiteral("plan.csv")));
-    EXPECT_EQ(entries(), QStringList({U("<b>山田</b> a,\"b\" / R1 / L"), U("B / ソ / L")}));
+    ASSERT_EQ(entries(), QStringList({U("<b>山田</b> a,\"b\" / R1 / L"), U("B / ソ / L")}));
     EXPECT_FALSE(Windows().loadDialog->Label1->isHidden());
     EXPECT_EQ(Windows().loadDialog->ChosenDataFile, file(QStringLiteral("plan.csv")));
     QListWidgetItem* second = Windows().loadDialog->ListBox1->item(1);
