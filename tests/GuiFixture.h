@@ -4,8 +4,14 @@
 #include "tests/TestWindows.h"
 #include "core/Globals.h"
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/LoadPlanDialog.h"
+#include "gui/widgets/FormControls.h"
 #include "tests/TestUtil.h"
+#include "tests/UserInput.h"
 
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/QStringPrinter.h"
@@ -32,6 +38,26 @@ protected:
         work_.reset();
     }
     QString file(const QString& name) const { return work_->file(name); }
+    // The load dialog open, "ファイル選択" pressed and `path` chosen in the
+    // file dialog (empty: cancelled).
+    void PickPlanFile(const QString& path) {
+        LoadPlanDialog* dialog = Windows().loadDialog;
+        auto* button = FindControl<QPushButton>(dialog, QStringLiteral("Button1"));
+        ASSERT_NE(button, nullptr);
+        dialog->show();
+        msg::QueueFileName(path);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // A double-click on entry `row` of the load dialog's list, the dialog
+    // open.
+    void DoubleClickPlan(int row, Qt::KeyboardModifiers keys = {}) {
+        LoadPlanDialog* dialog = Windows().loadDialog;
+        auto* list = FindControl<QListWidget>(dialog, QStringLiteral("ListBox1"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_LT(row, list->count());
+        dialog->show();
+        DoubleClickEntry(list, list->model()->index(row, 0), keys);
+    }
     // Texts of the boxes shown since the last call.
     QStringList shown() {
         QStringList out;

@@ -17,11 +17,5 @@ class AuthorMasterWindow : public homeplan::MasterWindow {
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr;
     QPushButton *Button1 = nullptr, *BtnMody = nullptr, *BtnDelete = nullptr, *Btn_Write = nullptr,
                 *Bnt_Cansel = nullptr;
-
-    void Button1Click() { AddClick(); }
-    void BtnModyClick() { ModifyClick(); }
-    void BtnDeleteClick() { DeleteClick(); }
-    void Btn_WriteClick() { WriteClick(); }
-    void Bnt_CanselClick() { ReturnClick(); }
 };
 

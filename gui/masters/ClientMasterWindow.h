@@ -34,11 +34,5 @@ class ClientMasterWindow : public homeplan::MasterWindow {
               *DateTimePicker4 = nullptr;
     QPushButton *Btn_ADD = nullptr, *Btn_MOD = nullptr, *Btn_DEL = nullptr, *Btn_Write = nullptr,
                 *Btn_RTN = nullptr;
-
-    void Btn_ADDClick() { AddClick(); }
-    void Btn_MODClick() { ModifyClick(); }
-    void Btn_DELClick() { DeleteClick(); }
-    void Btn_WriteClick() { WriteClick(); }
-    void Btn_RTNClick() { ReturnClick(); }
 };
 

@@ -28,14 +28,6 @@ class MasterWindow : public QDialog {
   public:
     QListWidget* ListBox1 = nullptr;
 
-    // The handlers; each window also offers them under its own button names.
-    void ListBox1Click(); // an entry was selected: its fields fill the inputs
-    void AddClick();      // the inputs as a new last entry
-    void ModifyClick();   // the inputs replace the selected entry
-    void DeleteClick();   // removes the selected entry after a question
-    void WriteClick();    // replaces the file with the list
-    void ReturnClick();   // hides the window
-
     // The entries as stored (code page 932), in list order.
     const std::vector<std::string>& Entries() const { return entries_; }
     // True after a change of the list until the next successful write.
@@ -79,6 +71,14 @@ class MasterWindow : public QDialog {
     virtual QString ItemText(const std::string& line) const;
 
   private:
+    // The handlers of the list and of the five buttons.
+    void ListBox1Click(); // an entry was selected: its fields fill the inputs
+    void AddClick();      // the inputs as a new last entry
+    void ModifyClick();   // the inputs replace the selected entry
+    void DeleteClick();   // removes the selected entry after a question
+    void WriteClick();    // replaces the file with the list
+    void ReturnClick();   // hides the window
+
     struct Field {
         QWidget* input;
         QString caption;

@@ -23,13 +23,14 @@ class PhraseMasterWindow : public homeplan::MasterWindow {
     QPushButton *Button1 = nullptr, *BtnMody = nullptr, *BtnDelete = nullptr, *Btn_Write = nullptr,
                 *Bnt_Cansel = nullptr;
 
-    // Hides the entries that the category and the text of the filter leave out.
-    void ApplyFilter();
-
   protected:
     std::vector<std::string> ValuesOf(std::string_view line) const override;
     std::string LineOf(const std::vector<std::string>& values) const override;
     bool FieldsKeepCommas() const override { return true; }
     QString ItemText(const std::string& line) const override;
+
+  private:
+    // Hides the entries that the category and the text of the filter leave out.
+    void ApplyFilter();
 };
 

@@ -18,12 +18,6 @@ class ServiceMasterWindow : public homeplan::MasterWindow {
     QPushButton *Button1 = nullptr, *BtnMody = nullptr, *BtnDelete = nullptr, *Btn_Write = nullptr,
                 *Bnt_Cansel = nullptr;
 
-    void Button1Click() { AddClick(); }
-    void BtnModyClick() { ModifyClick(); }
-    void BtnDeleteClick() { DeleteClick(); }
-    void Btn_WriteClick() { WriteClick(); }
-    void Bnt_CanselClick() { ReturnClick(); }
-
     // Shows the window modally for picking a name (the weekly grid's right
     // click). When it is open as an ordinary window it is hidden first and
     // shown again, as an ordinary window, when the modal showing ends.

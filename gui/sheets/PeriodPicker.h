@@ -13,6 +13,7 @@ class PeriodPicker : public QDialog {
 
     QListWidget* ListBox1 = nullptr;
 
+  private:
     // Writes the selected text into the period field named by PeriodTarget
     // and closes; with nothing selected it does nothing.
     void ListBox1DblClick();

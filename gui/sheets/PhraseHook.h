@@ -39,14 +39,13 @@ class PhrasePicker : public QDialog {
     QPushButton* BtnInsert = nullptr; // also Enter and a double-click
     QPushButton* BtnCancel = nullptr;
 
-    // Puts the current phrase in at the memo's cursor (asking first when it
-    // does not fit the memo's lines) and closes the picker.
-    void InsertCurrent();
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Puts the current phrase in at the memo's cursor (asking first when it
+    // does not fit the memo's lines) and closes the picker.
+    void InsertCurrent();
     void ApplyFilter();
     void ShowCurrent();
     // Displayed lines of the memo once `text` has replaced its selection.

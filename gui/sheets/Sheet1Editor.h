@@ -39,6 +39,14 @@ class Sheet1Editor : public QDialog {
     std::array<LimitedMemo*, 5> Memo{};
     std::array<QLabel*, 5> TitleLabel{};
 
+  public Q_SLOTS:
+    void done(int r) override;
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
     // Rebuilds both name lists from "Riyou.txt" and "Jisya.txt".
     void FormActivate();
     // Fills the sheet from the client line of the name in ComboBox1.
@@ -48,14 +56,6 @@ class Sheet1Editor : public QDialog {
     void DateTimePicker1Change();
     void DateTimePicker2Change();
 
-  public Q_SLOTS:
-    void done(int r) override;
-
-  protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-  private:
     bool calendarsHooked_ = false;
     void BuildHeader();
     void BuildSections();

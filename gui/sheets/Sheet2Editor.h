@@ -26,14 +26,6 @@ class Sheet2Editor : public QDialog {
     QLabel* Label3 = nullptr; // client name
     QPushButton* Button1 = nullptr;
 
-    // Shows the client name of the plan in hand.
-    void FormActivate();
-    // "○" becomes empty, anything else becomes "○".
-    void MarkDblClick(int row);
-    // Opens the period picker for period field `number` (1 .. 12).
-    void OpenPeriodPicker(int number);
-    void Button1Click();
-
   public Q_SLOTS:
     void done(int r) override;
 
@@ -43,6 +35,14 @@ class Sheet2Editor : public QDialog {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // Shows the client name of the plan in hand.
+    void FormActivate();
+    // "○" becomes empty, anything else becomes "○".
+    void MarkDblClick(int row);
+    // Opens the period picker for period field `number` (1 .. 12).
+    void OpenPeriodPicker(int number);
+    void Button1Click();
+
     void BuildTable();
     void BuildDataControls();
 };

@@ -67,13 +67,15 @@ public:
     // The service name a click puts into a cell, read from the service
     // master's name field now.
     static std::string PickedServiceName();
-    // Shows the service master modally for picking, also when it is already
-    // open as an ordinary window.
-    static void ShowServiceMasterForPick();
 
     void done(int r) override;
 
 private:
+    // Copies the grid, the daily texts into the WeekSnapshot (done on close).
+    void FillSnapshot();
+    // Shows the service master modally for picking, also when it is already
+    // open as an ordinary window.
+    static void ShowServiceMasterForPick();
     void FormCreate();
     void FormClose();
     void Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button,

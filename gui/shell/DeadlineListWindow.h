@@ -49,12 +49,6 @@ public:
 
     // Shows the window with the last used file listed.
     void Open();
-    void BtnFileClick();
-    void GridDueDblClick(int row);
-    // Lists a file and remembers it as the last used one.
-    void ListFile(const QString& path);
-    // Redraws the rows (filter, thresholds) without reading the file again.
-    void Refill();
 
     QString ListedFile;
     // The day the days are counted from: today, unless set (tests).
@@ -62,6 +56,12 @@ public:
     void SetToday(const QDate& d) { today_ = d; }
 
 private:
+    // Lists a file and remembers it as the last used one.
+    void ListFile(const QString& path);
+    // Redraws the rows (filter, thresholds) without reading the file again.
+    void Refill();
+    void BtnFileClick();
+    void GridDueDblClick(int row);
     void SavePrefs();
     homeplan::DueOverview overview_;
     QDate today_;

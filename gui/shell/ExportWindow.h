@@ -27,12 +27,12 @@ class ExportWindow : public QDialog {
     // offices checked where the plan's office column names them, the
     // problems and notes.
     void Prepare();
+
+  private:
     // Checks again (the user may have mended a master) and writes the files
     // for every checked office when nothing is missing.
     void BtnOutputClick();
     void BtnFolderClick();
-
-  private:
     // The plan and masters as they are now; false (problems listed) when the
     // plan cannot be read from the editors.
     bool Load(homeplan::exchange::Source& src);

@@ -27,6 +27,7 @@ public:
     static constexpr int kNameRole = Qt::UserRole + 2;
     static constexpr int kDateRole = Qt::UserRole + 3;
 
+private:
     void Button1Click();
     void ListBox1DblClick();
     // Fills the list from a file (Button1Click after the file dialog).

@@ -95,13 +95,12 @@ MainWindow::MainWindow() {
         {&BtnKeikaku1, "BtnKeikaku1", 64, "居宅サービス計画書（１）", &MainWindow::BtnKeikaku1Click},
         {&BtnKeikaku2, "BtnKeikaku2", 104, "居宅サービス計画書（２）", &MainWindow::BtnKeikaku2Click},
         {&BtnKeikaku3, "BtnKeikaku3", 144, "週間サービス計画書", &MainWindow::BtnKeikaku3Click},
-        {&BtnOwari, "BtnOwari", 184, "処理終了", nullptr},
+        {&BtnOwari, "BtnOwari", 184, "処理終了", &MainWindow::BtnOwariClick},
     };
     for (const Btn& b : buttons) {
         *b.slot = MakeButton(central, QString::fromLatin1(b.name), 56, b.top, 241, 25, U(b.caption));
-        if (b.handler) connect(*b.slot, &QPushButton::clicked, this, b.handler);
+        connect(*b.slot, &QPushButton::clicked, this, b.handler);
     }
-    connect(BtnOwari, &QPushButton::clicked, this, [this] { BtnOwariClick(); });
     LabelDue = MakeLabel(central, QStringLiteral("LabelDue"), 8, 216, QString(), GothicFont(12), 352, 14);
     QPalette duePal = LabelDue->palette();
     duePal.setColor(QPalette::WindowText, Qt::red);
@@ -125,22 +124,21 @@ void MainWindow::FormCreate() {
     }
 }
 
-bool MainWindow::BtnOwariClick() {
+void MainWindow::BtnOwariClick() {
     const QStringList lost = UnsavedChanges();
     if (!lost.isEmpty() &&
         !msg::YesNo(this, U("終了すると、次の内容が失われます。\n\n・") + lost.join(U("\n・")) +
                               U("\n\n終了しますか？")))
-        return false;
+        return;
     try {
         WriteConfFile(kConfFileName, AppSettings);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         // The old file stays; the user may still end without the settings.
-        if (!msg::YesNo(this, U("設定を保存せずに終了しますか？"))) return false;
+        if (!msg::YesNo(this, U("設定を保存せずに終了しますか？"))) return;
     }
     ending_ = true;
     QCoreApplication::quit();
-    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

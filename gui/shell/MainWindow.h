@@ -27,10 +27,13 @@ public:
     QAction* NRenkei = nullptr;   // ﾌｧｲﾙ → 連携CSV出力
     QAction* NJigyosyo = nullptr; // 管理 → 事業所マスター
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
     // Ends the program after writing "Conf.txt"; stays open when the file
     // cannot be written or the user does not confirm losing changes.
-    // Returns true when the program is ending.
-    bool BtnOwariClick();
+    void BtnOwariClick();
 
     void BtnKeikaku1Click();
     void BtnKeikaku2Click();
@@ -50,10 +53,6 @@ public:
     void NRenkeiClick();
     void NJigyosyoClick();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
-private:
     void FormCreate();
     // Gathers the plan in hand from the editors and previews one sheet of it.
     void PrintPlanInHand(int sheet);

@@ -19,16 +19,16 @@ public:
     QLabel* Labels[4] = {};
     homeplan::OutlineShape* Shapes[4] = {};
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
     // Shows the current settings on the swatches.
     void FormActivate();
     // A mouse press on swatch n (0..3): the left button opens the colour
     // dialog, preset to the colour confirmed last in this run.
     void ShapeMouseDown(int n, Qt::MouseButton button);
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
     QColor lastConfirmed_ = Qt::black;
 };
 

@@ -559,7 +559,9 @@ TEST_F(MastersTest, ClientPickersStartAtTheirDatesAndStoreShortDates) {
     for (QDateEdit* d : {w.DateTimePicker1, w.DateTimePicker2, w.DateTimePicker3})
         EXPECT_EQ(d->text(), Q("2007/12/17"));
     w.Edit2->setText(Q("佐藤"));
-    w.Btn_ADDClick();
+    auto* add = FindControl<QPushButton>(&w, QStringLiteral("Btn_ADD"));
+    ASSERT_NE(add, nullptr);
+    add->click();
     ASSERT_EQ(w.Entries().size(), 1u);
     EXPECT_EQ(w.Entries()[0], S(",佐藤,1899/12/30,,,,2007/12/17,2007/12/17,2007/12/17,,,,,,,"));
     EXPECT_EQ(w.Label7->text(), QString(QChar(0xFF5E)));
@@ -668,18 +670,24 @@ TEST_F(MastersTest, ServicePickTakesTheFirstCommaField) {
 
     // An empty name is added as an empty entry.
     w.Edit1->clear();
-    w.Button1Click();
+    auto* add = FindControl<QPushButton>(&w, QStringLiteral("Button1"));
+    ASSERT_NE(add, nullptr);
+    add->click();
     EXPECT_EQ(w.Entries().back(), "");
     EXPECT_EQ(w.ListBox1->count(), 5);
 }
 
 TEST_F(MastersTest, TheFileHoldsShiftJisLinesWithCrLf) {
     ServiceMasterWindow w;
+    auto* add = FindControl<QPushButton>(&w, QStringLiteral("Button1"));
+    auto* write = FindControl<QPushButton>(&w, QStringLiteral("Btn_Write"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(write, nullptr);
     w.Edit1->setText(Q("ホーム ヘルプ"));
-    w.Button1Click();
+    add->click();
     w.Edit1->setText(Q("表"));
-    w.Button1Click();
-    w.Btn_WriteClick();
+    add->click();
+    write->click();
     EXPECT_EQ(ReadBytes(QStringLiteral("Service.txt")),
               "\x83\x7a\x81\x5b\x83\x80 \x83\x77\x83\x8b\x83\x76\r\n\x95\x5c\r\n");
 }

@@ -3,6 +3,7 @@
 // at the cursor (asking first when it does not fit), and a selection can be
 // kept as a phrase.
 #include "tests/TestUtil.h"
+#include "tests/UserInput.h"
 #include "tests/TestWindows.h"
 #include "gui/widgets/MsgBox.h"
 #include "core/Globals.h"
@@ -147,10 +148,8 @@ TEST_F(PhraseHookTest, PhraseLongerThanTheLinesLeftIsInsertedOnlyWhenConfirmed) 
     // Yes (a double-click this time): the memo keeps what fits.
     msg::QueueAnswer(true);
     QListWidget* list = picker->ListBox1;
-    const QPoint at = list->visualItemRect(list->item(3)).center(); // the weekly phrase
-    // A double-click is a press and release followed by the double press.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_GT(list->count(), 3);
+    test::DoubleClickEntry(list, list->model()->index(3, 0)); // the weekly phrase
     EXPECT_EQ(msg::History().size(), 2);
     EXPECT_EQ(memo->displayedLineCount(), 2);
     EXPECT_TRUE(memo->toPlainText().startsWith(Q("既存一行目\n二行目")))

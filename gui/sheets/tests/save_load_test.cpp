@@ -75,8 +75,10 @@ protected:
         SetControlText(w, U(utf8));
     }
     void save(const QString& path) {
+        QAction* saveItem = Windows().main->findChild<QAction*>(QStringLiteral("N1")); // ﾃﾞｰﾀ保存
+        ASSERT_NE(saveItem, nullptr);
         msg::QueueFileName(path);
-        SavePlan(Windows().main);
+        saveItem->trigger();
     }
     std::vector<std::string> savedLines(const QString& name = QStringLiteral("plan.csv")) {
         std::vector<std::string> lines;
@@ -125,10 +127,8 @@ protected:
         set(Windows().weekly, "Memo1", "月1回 受診, \"申\"\r\nソ");
     }
     void loadThroughDialog(int row) {
-        msg::QueueFileName(file(QStringLiteral("plan.csv")));
-        Windows().loadDialog->Button1Click();
-        Windows().loadDialog->ListBox1->setCurrentRow(row);
-        Windows().loadDialog->ListBox1DblClick();
+        PickPlanFile(file(QStringLiteral("plan.csv")));
+        DoubleClickPlan(row);
     }
 };
 
@@ -139,10 +139,12 @@ TEST_F(SaveLoadTest, NameAndDateAreRequired) {
         const char* name;
         const char* date;
     } cases[] = {{"", "令和05年4月1日"}, {"山田", ""}, {"", ""}};
+    QAction* saveItem = Windows().main->findChild<QAction*>(QStringLiteral("N1")); // ﾃﾞｰﾀ保存
+    ASSERT_NE(saveItem, nullptr);
     for (const Case& c : cases) {
         set(Windows().sheet1, "ComboBox1", c.name);
         set(Windows().sheet1, "Label16", c.date);
-        SavePlan(Windows().main); // no file name queued: a file dialog would cancel
+        saveItem->trigger(); // no file name queued: a file dialog would cancel
         EXPECT_EQ(shown(), QStringList({U("利用者名又は作成日が入力されてません！")}));
     }
 }
@@ -154,14 +156,16 @@ TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
     save(QString()); // dialog cancelled
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(PlanModified);
+    auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
+    ASSERT_NE(exitButton, nullptr);
     msg::QueueAnswer(false);
-    EXPECT_FALSE(Windows().main->BtnOwariClick());
+    EXPECT_FALSE(ClickEndsProgram(exitButton));
     EXPECT_EQ(shown(), QStringList({U("終了すると、次の内容が失われます。\n\n・計画書（１）の変更\n\n終了しますか？")}));
 
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_FALSE(PlanModified);
-    EXPECT_TRUE(Windows().main->BtnOwariClick());
+    EXPECT_TRUE(ClickEndsProgram(exitButton));
     EXPECT_TRUE(shown().isEmpty()) << "no question after a save";
 
     save(file(QStringLiteral("plan.csv")));
@@ -461,20 +465,18 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
     WriteBytes(file(QStringLiteral("plan.csv")), bytes);
     set(Windows().sheet1, "Edit1", "in hand");
 
-    msg::QueueFileName(file(QStringLiteral("plan.csv")));
-    Windows().loadDialog->Button1Click();
+    PickPlanFile(file(QStringLiteral("plan.csv")));
     ASSERT_EQ(Windows().loadDialog->ListBox1->count(), 2);
     EXPECT_FALSE(Windows().loadDialog->ListBox1->item(0)->text().contains(U("保存が途中で切れた記録")));
     EXPECT_TRUE(Windows().loadDialog->ListBox1->item(1)->text().contains(U("保存が途中で切れた記録")));
-    Windows().loadDialog->ListBox1->setCurrentRow(1);
     msg::QueueAnswer(false);
-    Windows().loadDialog->ListBox1DblClick();
+    DoubleClickPlan(1);
     QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("保存が途中で切れた記録"))) << boxes[0].toStdString();
     EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("in hand"));
     msg::QueueAnswer(true);
-    Windows().loadDialog->ListBox1DblClick();
+    DoubleClickPlan(1);
     EXPECT_EQ(shown().size(), 1);
     EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("cut"));
     EXPECT_EQ(ControlText(Control(Windows().weekly, QStringLiteral("Memo1"))), U("clinic month")); // its closing quote lost too

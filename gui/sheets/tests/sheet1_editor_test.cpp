@@ -76,6 +76,15 @@ struct Keikaku1Test : ::testing::Test {
             QCoreApplication::sendEvent(box->lineEdit(), &press);
         }
     }
+    // Replaces the text of a name box with `name` as the user does: the
+    // typing looks each beginning up, and Delete takes away what the
+    // completion added after the last letter.
+    void Enter(QComboBox* box, const QString& name) {
+        box->lineEdit()->selectAll();
+        Type(box, name);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        ASSERT_EQ(box->currentText(), name);
+    }
     test::ScopedWorkDir dir;
     std::unique_ptr<Sheet1Editor> sheet;
 };
@@ -137,8 +146,7 @@ TEST_F(Keikaku1Test, ClientLookupFillsTheSheetFromTheLastMatchingLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sheet->ComboBox1->setEditText(U8(c.name));
-        sheet->ComboBox1Change();
+        Enter(sheet->ComboBox1, U8(c.name));
         EXPECT_EQ(ClientFields(), c.expected);
     }
     EXPECT_TRUE(msg::History().isEmpty());
@@ -157,12 +165,11 @@ TEST_F(Keikaku1Test, ClientLookupFillsTheSheetFromTheLastMatchingLine) {
 TEST_F(Keikaku1Test, ClientLookupWithoutTheMasterFileKeepsTheSheetSilently) {
     test::WriteBytes("Riyou.txt", Lines({kYamada}));
     Open();
-    sheet->ComboBox1->setEditText(U8("山田 太郎"));
-    sheet->ComboBox1Change();
+    Enter(sheet->ComboBox1, U8("山田 太郎"));
     const QStringList before = ClientFields();
+    ASSERT_EQ(before.value(0), U8("東京都千代田区 一番町1-1"));
     QFile::remove("Riyou.txt");
-    sheet->ComboBox1->setEditText(U8("鈴木花子"));
-    sheet->ComboBox1Change();
+    Enter(sheet->ComboBox1, U8("鈴木花子"));
     EXPECT_EQ(ClientFields(), before);
     EXPECT_TRUE(msg::History().isEmpty());
 }
@@ -185,14 +192,12 @@ TEST_F(Keikaku1Test, AuthorLookupKeepsAnOfficeNameWithAHalfWidthSpace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sheet->ComboBox2->setEditText(U8(c.name));
-        sheet->ComboBox2Change();
+        Enter(sheet->ComboBox2, U8(c.name));
         EXPECT_EQ(sheet->Edit1->text(), U8(c.office));
         EXPECT_EQ(sheet->Edit2->text(), U8(c.address));
     }
     test::WriteBytes("Jisya.txt", Lines({"ケア 事業所,東京都 港区,佐藤一郎"}));
-    sheet->ComboBox2->setEditText(U8("佐藤一郎"));
-    sheet->ComboBox2Change();
+    Enter(sheet->ComboBox2, U8("佐藤一郎"));
     EXPECT_EQ(sheet->Edit1->text(), U8("ケア 事業所"));
     EXPECT_EQ(sheet->Edit2->text(), U8("東京都 港区"));
 }

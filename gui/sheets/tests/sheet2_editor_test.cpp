@@ -1,6 +1,7 @@
 // Plan sheet (2) and the period picker: the table's controls, the line rule,
 // the marks, and the period fields filled from the picker.
 #include "tests/TestUtil.h"
+#include "tests/UserInput.h"
 #include "core/Globals.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/sheets/Sheet2Editor.h"
@@ -57,10 +58,7 @@ struct Keikaku2Test : ::testing::Test {
         QListWidget* list = picker->ListBox1;
         QListWidgetItem* item = list->findItems(text, Qt::MatchExactly).value(0);
         ASSERT_NE(item, nullptr);
-        // A double-click is a press and release followed by the double press.
-        const QPoint at = list->visualItemRect(item).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        test::DoubleClickEntry(list, list->indexFromItem(item));
     }
     std::unique_ptr<Sheet2Editor> sheet;
     std::unique_ptr<PeriodPicker> picker;

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QWindow>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -40,13 +41,10 @@ protected:
         HalfCellStep = 0;
         PlanModified = false;
         Windows().serviceMaster = new ServiceMasterWindow();
-        // The master's name field, where the master window does not make one.
-        if (!FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"))) {
-            auto* e = new QLineEdit(Windows().serviceMaster);
-            e->setObjectName(QStringLiteral("Edit1"));
-        }
         Windows().weekly = new WeeklyGridEditor();
         w = Windows().weekly;
+        // The grid takes the name in hand from the master's name field.
+        ASSERT_NE(ServiceName(), nullptr);
     }
     void TearDown() override {
         delete Windows().weekly;
@@ -293,12 +291,16 @@ TEST_F(WeeklyWindow, RightClickPicksInTheServiceMasterAndLeavesTheCell) {
 // entry the name in hand.
 TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
     Open();
+    auto* add = FindControl<QPushButton>(Windows().serviceMaster, QStringLiteral("Button1")); // 追加
+    ASSERT_NE(add, nullptr);
     for (const char* name : {"通所介護", "福祉用具"}) {
         ServiceName()->setText(U(name));
-        Windows().serviceMaster->Button1Click();
+        add->click();
     }
     QListWidget* list = Windows().serviceMaster->ListBox1;
+    ASSERT_EQ(list->count(), 2);
     list->setCurrentRow(0); // 通所介護 in hand
+    ASSERT_EQ(ServiceName()->text(), U("通所介護"));
     bool clicked = false;
     QTimer::singleShot(0, [&] {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},

@@ -77,9 +77,7 @@ protected:
     }
     void doubleClickRow(int row) {
         QTableWidget* g = grid();
-        const QPoint at = g->visualItemRect(g->item(row, DeadlineListWindow::ColName)).center();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+        DoubleClickEntry(g, g->model()->index(row, DeadlineListWindow::ColName));
     }
     QString sheetText(QWidget* window, const char* name) const {
         QWidget* w = FindControl<QWidget>(window, QString::fromLatin1(name));
@@ -138,7 +136,7 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
 }
 
 TEST_F(DueListTest, FilterBoxKeepsMatchingNames) {
-    Windows().dueList->Open();
+    openThroughMenu();
     msg::QueueFileName(planPath_);
     QTest::mouseClick(Windows().dueList->BtnFile, Qt::LeftButton);
     shown();
@@ -194,7 +192,7 @@ TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
     EXPECT_EQ(shown(), QStringList()); // no box at start-up
 
     // Switched off in the window.
-    Windows().dueList->Open();
+    openThroughMenu();
     shown();
     QTest::mouseClick(Windows().dueList->ChkReminder, Qt::LeftButton);
     EXPECT_FALSE(Windows().dueList->ChkReminder->isChecked());
@@ -223,10 +221,8 @@ TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
     EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(saved).toStdString());
 
-    msg::QueueFileName(planPath_);
-    Windows().loadDialog->Button1Click();
+    PickPlanFile(planPath_);
     shown();
-    Windows().loadDialog->ListBox1->setCurrentRow(0);
-    Windows().loadDialog->ListBox1DblClick();
+    DoubleClickPlan(0);
     EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(planPath_).toStdString());
 }

@@ -32,14 +32,8 @@ protected:
         for (int i = 0; i < Windows().loadDialog->ListBox1->count(); ++i) out << Windows().loadDialog->ListBox1->item(i)->text();
         return out;
     }
-    void list(const QString& path) {
-        msg::QueueFileName(path);
-        Windows().loadDialog->Button1Click();
-    }
-    void doubleClick(int row) {
-        Windows().loadDialog->ListBox1->setCurrentRow(row);
-        Windows().loadDialog->ListBox1DblClick();
-    }
+    void list(const QString& path) { PickPlanFile(path); }
+    void doubleClick(int row) { DoubleClickPlan(row); }
 };
 
 std::string Line(const std::string& name, const std::string& date, int seed = 0) {
@@ -68,7 +62,7 @@ TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
     WriteBytes(QStringLiteral("plan.csv"), Line(markup, "R1") + "\r\n\r\ngarbage\r\n" +
                                                Line("B", kSo) + "\r\n1,2\r\n");
     list(file(QStringLiteral("plan.csv")));
-    EXPECT_EQ(entries(), QStringList({U("<b>山田</b> a,\"b\" / R1 / L"), U("B / ソ / L")}));
+    ASSERT_EQ(entries(), QStringList({U("<b>山田</b> a,\"b\" / R1 / L"), U("B / ソ / L")}));
     EXPECT_FALSE(Windows().loadDialog->Label1->isHidden());
     EXPECT_EQ(Windows().loadDialog->ChosenDataFile, file(QStringLiteral("plan.csv")));
     QListWidgetItem* second = Windows().loadDialog->ListBox1->item(1);
@@ -79,8 +73,7 @@ TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
     EXPECT_TRUE(boxes[0].contains(U("3, 5 行目"))) << boxes[0].toStdString();
 
     // Cancelling the next file dialog keeps list, hint and file.
-    msg::QueueFileName(QString());
-    Windows().loadDialog->Button1Click();
+    list(QString());
     EXPECT_EQ(entries().size(), 2);
     EXPECT_EQ(Windows().loadDialog->ChosenDataFile, file(QStringLiteral("plan.csv")));
 
@@ -90,14 +83,21 @@ TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
     ASSERT_EQ(shown().size(), 1);
 }
 
+// A Control double-click on the selected entry: its press takes the
+// selection away, and the double press that follows loads nothing.
 TEST_F(ReadDTTest, DoubleClickWithoutSelectionDoesNothing) {
     WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n");
     list(file(QStringLiteral("plan.csv")));
-    Windows().loadDialog->ListBox1->clearSelection();
-    Windows().loadDialog->ListBox1->setCurrentItem(nullptr);
-    Windows().loadDialog->ListBox1DblClick();
+    QListWidget* listBox = Windows().loadDialog->ListBox1;
+    ASSERT_EQ(listBox->count(), 1);
+    QTest::mouseClick(listBox->viewport(), Qt::LeftButton, {},
+                      listBox->visualItemRect(listBox->item(0)).center());
+    ASSERT_TRUE(listBox->item(0)->isSelected());
+    DoubleClickPlan(0, Qt::ControlModifier);
+    EXPECT_FALSE(listBox->item(0)->isSelected());
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(CurrentClientName, "");
+    EXPECT_TRUE(Windows().loadDialog->isVisible());
 }
 
 TEST_F(ReadDTTest, RecordGoneSinceListingIsReportedAndChangesNothing) {

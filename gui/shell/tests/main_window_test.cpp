@@ -15,6 +15,7 @@
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
 #include "tests/TestUtil.h"
+#include "tests/UserInput.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,6 +37,7 @@
 #include <sys/stat.h>
 
 using namespace homeplan;
+using homeplan::test::ClickEndsProgram;
 using homeplan::test::ReadBytes;
 using homeplan::test::ScopedWorkDir;
 using homeplan::test::WriteBytes;
@@ -124,7 +126,9 @@ TEST_F(MainWindowTest, ReadsConfAtStartAndWritesItAtExit) {
     EXPECT_EQ(AppSettings.WeeklyLeft, 60);
     EXPECT_TRUE(msg::History().isEmpty());
     AppSettings.Sheet1Top = 99;
-    EXPECT_TRUE(Windows().main->BtnOwariClick());
+    auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
+    ASSERT_NE(exitButton, nullptr);
+    EXPECT_TRUE(ClickEndsProgram(exitButton));
     EXPECT_EQ(ReadBytes(QStringLiteral("Conf.txt")),
               "255\r\n10789024\r\n0\r\n0\r\n99\r\n20\r\n30\r\n40\r\n50\r\n60\r\n");
 }
@@ -142,7 +146,9 @@ TEST_F(MainWindowTest, FirstRunWithoutConfShowsNoErrorAndWritesDefaults) {
     EXPECT_EQ(Windows().weekly->CellState(0).FontColor, 0);
     Windows().weekly->hide();
     PlanModified = false;
-    EXPECT_TRUE(Windows().main->BtnOwariClick());
+    auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
+    ASSERT_NE(exitButton, nullptr);
+    EXPECT_TRUE(ClickEndsProgram(exitButton));
     EXPECT_EQ(ReadBytes(QStringLiteral("Conf.txt")),
               "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
 }
@@ -183,9 +189,11 @@ TEST_F(MainWindowTest, ExitThatCannotWriteAsksToEndWithoutTheSettings) {
 // lost; いいえ keeps the program running.
 TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
     OpenWindows();
-    auto exitAsks = [] { // a question is answered いいえ
+    auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
+    ASSERT_NE(exitButton, nullptr);
+    auto exitAsks = [exitButton] { // a question is answered いいえ
         msg::History().clear();
-        const bool ended = Windows().main->BtnOwariClick();
+        const bool ended = ClickEndsProgram(exitButton);
         return ended ? QString() : msg::LastText();
     };
     // A change mark without a changed text asks nothing.
@@ -229,25 +237,32 @@ TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
 TEST_F(MainWindowTest, ColourDialogKeepsTheLastConfirmedColour) {
     OpenWindows();
     EXPECT_EQ(Windows().settings->PageControl1->currentIndex(), 2);
+    OutlineShape* swatch[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        swatch[i] = FindControl<OutlineShape>(Windows().settings, QStringLiteral("Shape%1").arg(i + 1));
+        ASSERT_NE(swatch[i], nullptr) << i;
+    }
+    // Showing the window shows the settings as they are now.
     AppSettings.InputFillColor = 65535;
-    Windows().settings->FormActivate();
-    EXPECT_EQ(Windows().settings->Shapes[0]->fill(), QColor(255, 255, 0));
-    EXPECT_EQ(Windows().settings->Shapes[3]->fill(), QColor(0, 0, 0)); // 0 shows black
+    Windows().settings->show();
+    EXPECT_EQ(swatch[0]->fill(), QColor(255, 255, 0));
+    EXPECT_EQ(swatch[3]->fill(), QColor(0, 0, 0)); // 0 shows black
 
     msg::QueueColor(QColor(255, 0, 0));
-    Windows().settings->ShapeMouseDown(0, Qt::LeftButton);
+    QTest::mouseClick(swatch[0], Qt::LeftButton);
     EXPECT_EQ(AppSettings.InputFillColor, 255);
     // a cancel after a confirmation changes nothing
     msg::QueueColor(std::nullopt);
-    Windows().settings->ShapeMouseDown(1, Qt::LeftButton);
+    QTest::mouseClick(swatch[1], Qt::LeftButton);
     EXPECT_EQ(AppSettings.PrintFillColor, 10789024); // as the first run set it
     // the right button does nothing (and takes no queued answer)
     msg::QueueColor(QColor(0, 0, 255));
-    Windows().settings->ShapeMouseDown(2, Qt::RightButton);
+    QTest::mouseClick(swatch[2], Qt::RightButton);
     EXPECT_EQ(AppSettings.InputTextColor, 0);
-    Windows().settings->ShapeMouseDown(2, Qt::LeftButton);
+    QTest::mouseClick(swatch[2], Qt::LeftButton);
     EXPECT_EQ(AppSettings.InputTextColor, 16711680);
-    EXPECT_EQ(Windows().settings->Shapes[2]->fill(), QColor(0, 0, 255));
+    EXPECT_EQ(swatch[2]->fill(), QColor(0, 0, 255));
+    Windows().settings->hide();
 }
 
 TEST_F(MainWindowTest, VersionBoxTexts) {
