@@ -2,8 +2,12 @@
 #include "gui/widgets/FormControls.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -16,6 +20,29 @@ int main(int argc, char** argv) {
     // files by bare name.
     QTemporaryDir work;
     QDir::setCurrent(work.path());
+    // A modal window that a miswired control opened would wait for input
+    // until ctest gives up on the program: one that stays open for 10 s is
+    // closed and fails the test that opened it.
+    QTimer watchdog;
+    QPointer<QWidget> modal;
+    QElapsedTimer openFor;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        QWidget* now = QApplication::activeModalWidget();
+        if (now != modal) {
+            modal = now;
+            openFor.restart();
+            return;
+        }
+        if (!now || openFor.elapsed() < 10000) return;
+        ADD_FAILURE() << "a modal window stayed open with nobody to answer it: "
+                      << now->objectName().toStdString() << " \"" << now->windowTitle().toStdString() << "\"";
+        if (auto* dialog = qobject_cast<QDialog*>(now))
+            dialog->reject();
+        else
+            now->close();
+        modal = nullptr;
+    });
+    watchdog.start(500);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
