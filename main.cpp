@@ -1,3 +1,5 @@
 #include "gui/shell/Start.h"
 
-int main(int argc, char** argv) { return HomeplanMain(argc, argv); }
+int main(int argc, char** argv) {
+    return HomeplanMain(argc, argv);
+}

@@ -16,14 +16,19 @@ inline std::vector<std::string> RealisticPlanFields(int variant = 0) {
     const std::string service = "\x96\x4B\x96\xE2\x89\xEE\x8C\xEC";
     const std::string tricky = "\x95\x5C\x90\x5C\x94\x5C\x83\x5C";
     std::string memo;
-    for (int i = 0; i < 6; ++i) memo += service + " " + tricky + "\\" + level + ", \"" + name + "\" ";
+    for (int i = 0; i < 6; ++i)
+        memo += service + " " + tricky + "\\" + level + ", \"" + name + "\" ";
     std::vector<std::string> f;
     f.reserve(927);
     f.push_back(name + std::to_string(variant));
-    for (int i = 1; i < 18; ++i) f.push_back(i % 3 == 0 ? memo : date);
-    for (int i = 18; i < 46; ++i) f.push_back(memo.substr(0, 40 + (i % 5) * 30));
-    for (int i = 46; i < 58; ++i) f.push_back("\x82\x52\x83\x96\x8C\x8E");
-    for (int i = 58; i < 62; ++i) f.push_back("\x81\x9B");
+    for (int i = 1; i < 18; ++i)
+        f.push_back(i % 3 == 0 ? memo : date);
+    for (int i = 18; i < 46; ++i)
+        f.push_back(memo.substr(0, 40 + (i % 5) * 30));
+    for (int i = 46; i < 58; ++i)
+        f.push_back("\x82\x52\x83\x96\x8C\x8E");
+    for (int i = 58; i < 62; ++i)
+        f.push_back("\x81\x9B");
     for (int k = 0; k < 168; ++k) {
         bool filled = (k % 7) == 2;
         f.push_back(filled ? service : "");
@@ -32,7 +37,8 @@ inline std::vector<std::string> RealisticPlanFields(int variant = 0) {
         f.push_back(std::to_string(24 * (k % 24 + 1) + 12));
         f.push_back("17");
     }
-    for (int d = 0; d < 24; ++d) f.push_back(d % 4 == 0 ? level : "");
+    for (int d = 0; d < 24; ++d)
+        f.push_back(d % 4 == 0 ? level : "");
     f.push_back(memo);
     return f;
 }

@@ -1,7 +1,7 @@
 // Splitting and joining a plan record line, beside a plain memchr scan for
 // its commas over the same bytes.
-#include "core/CommaText.h"
 #include "bench/PlanLineFixture.h"
+#include "core/CommaText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,8 @@ std::size_t MemchrScan(const std::string& line) {
 
 void BM_MemchrCommas(benchmark::State& state) {
     const std::string& line = Line();
-    for (auto _ : state) benchmark::DoNotOptimize(MemchrScan(line));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MemchrScan(line));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
 }
 
@@ -61,7 +62,8 @@ void BM_SplitBesideMemchr(benchmark::State& state) {
     Clock::duration scan{}, split{};
     for (auto _ : state) {
         auto t0 = Clock::now();
-        for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(MemchrScan(line));
+        for (int i = 0; i < 20; ++i)
+            benchmark::DoNotOptimize(MemchrScan(line));
         auto t1 = Clock::now();
         for (int i = 0; i < 20; ++i) {
             auto fields = homeplan::SplitCommaText(line);

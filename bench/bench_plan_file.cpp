@@ -6,10 +6,10 @@
 //   x_listing        (deadline overview) wall time / wall time of the listing
 //   peak_MB          growth of the peak resident memory (VmHWM) during one run
 #include "core/CommaText.h"
-#include "core/TextHelpers.h"
 #include "core/Deadlines.h"
 #include "core/PlanFile.h"
 #include "core/PlanRecord.h"
+#include "core/TextHelpers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,8 @@ std::string Jp(int bytes, int seed) {
                                           "\x82\xA0", "\x82\xA2", "\x8E\x52", "\x93\x63",
                                           "\x81\x40", "\x90\x5C"};
     std::string s;
-    for (int i = 0; static_cast<int>(s.size()) < bytes; ++i) s += kPieces[(i * 7 + seed) % 10];
+    for (int i = 0; static_cast<int>(s.size()) < bytes; ++i)
+        s += kPieces[(i * 7 + seed) % 10];
     return s;
 }
 
@@ -50,7 +51,10 @@ PlanRecord RealisticRecord(int i) {
     PlanRecord r = PlanRecord::Blank();
     const int client = i % kClients, plan = i / kClients;
     r.f[ClientName] = Jp(8, client) + " " + std::to_string(client);
-    r.f[BirthDate] = "\x8F\xBA\x98\x61" "10\x94\x4E" "1\x8C\x8E" "2\x93\xFA";
+    r.f[BirthDate] = "\x8F\xBA\x98\x61"
+                     "10\x94\x4E"
+                     "1\x8C\x8E"
+                     "2\x93\xFA";
     r.f[Address] = Jp(40, i);
     r.f[AuthorName] = Jp(8, 3);
     r.f[OfficeName] = Jp(20, 4);
@@ -59,7 +63,8 @@ PlanRecord RealisticRecord(int i) {
     const CalDate made = FromDayNumber(DayNumber({2021, 1, 4}) + plan * 121 + client % 90);
     auto era = [](const CalDate& d) { return ToEraDate(FormatCalDate(d)); };
     r.f[PlanDate] = era(made);
-    for (int f : {FirstPlanDate, CertDate, CertFrom}) r.f[f] = r.f[PlanDate];
+    for (int f : {FirstPlanDate, CertDate, CertFrom})
+        r.f[f] = r.f[PlanDate];
     r.f[CertUntil] = era(FromDayNumber(DayNumber(made) + 364));
     r.f[CareLevel] = "\x97\x76\x89\xEE\x8C\xEC\x82\x52";
     r.f[Intentions] = Jp(60, i) + "\\" + Jp(30, i + 1);
@@ -68,15 +73,24 @@ PlanRecord RealisticRecord(int i) {
     r.f[SupportReason] = Jp(30, i);
     r.f[UseReason] = "\x8C\x70\x91\xB1";
     r.f[CertState] = "\x94\x46\x92\xE8\x8D\xCF";
-    for (int n = 1; n <= 28; ++n) r.f[Sheet2Memo(n)] = Jp(12, i + n) + "\\" + Jp(6, n);
+    for (int n = 1; n <= 28; ++n)
+        r.f[Sheet2Memo(n)] = Jp(12, i + n) + "\\" + Jp(6, n);
     // Period texts: picker durations, written ranges, and a text that is no date.
     for (int n = 1; n <= 12; ++n) {
         const CalDate end = FromDayNumber(DayNumber(made) + 30 * n + client % 7);
         switch ((n + i) % 4) {
-        case 0: r.f[Sheet2Edit(n)] = std::to_string(n % 6 + 1) + "\x83\x96\x8C\x8E"; break; // nヶ月
-        case 1: r.f[Sheet2Edit(n)] = era(made) + "\x81\x60" + era(end); break;                 // ～
-        case 2: r.f[Sheet2Edit(n)] = FormatCalDate(made) + "~" + FormatCalDate(end); break;
-        default: r.f[Sheet2Edit(n)] = "\x90\x8F\x8E\x9E"; break;                                // 随時
+        case 0:
+            r.f[Sheet2Edit(n)] = std::to_string(n % 6 + 1) + "\x83\x96\x8C\x8E";
+            break; // nヶ月
+        case 1:
+            r.f[Sheet2Edit(n)] = era(made) + "\x81\x60" + era(end);
+            break; // ～
+        case 2:
+            r.f[Sheet2Edit(n)] = FormatCalDate(made) + "~" + FormatCalDate(end);
+            break;
+        default:
+            r.f[Sheet2Edit(n)] = "\x90\x8F\x8E\x9E";
+            break; // 随時
         }
     }
     for (int k = 0; k < 168; ++k) {
@@ -89,7 +103,8 @@ PlanRecord RealisticRecord(int i) {
         s.Height = k % 7 == 0 || k % 11 == 0 ? 8 : 17;
         r.setCell(k, s);
     }
-    for (int n = 1; n <= 24; ++n) r.f[Daily(n)] = Jp(10, n);
+    for (int n = 1; n <= 24; ++n)
+        r.f[Daily(n)] = Jp(10, n);
     r.f[OtherServices] = Jp(40, i) + "\\" + Jp(20, i);
     return r;
 }
@@ -106,7 +121,8 @@ void MakeFile() {
                        ("homeplan_bench_" + std::to_string(getpid()) + ".csv"))
                           .string();
     std::ofstream out(g_path, std::ios::binary);
-    for (int i = 0; i < kRecords; ++i) out << BuildRecordLine(RealisticRecord(i)) << "\r\n";
+    for (int i = 0; i < kRecords; ++i)
+        out << BuildRecordLine(RealisticRecord(i)) << "\r\n";
 }
 
 long ReadKb(const char* key) {
@@ -232,13 +248,16 @@ void BM_LoadLastRecordBySearch(benchmark::State& state) {
 int main(int argc, char** argv) {
     MakeFile();
     CountLines(g_path); // the file into the page cache
-    for (auto [name, fn] : {std::pair{"CountLines", &BM_CountLines},
-                            std::pair{"ListPlanFile", &BM_ListPlanFile},
-                            std::pair{"DueOverview", &BM_DueOverview},
-                            std::pair{"ReadLastRecordByLine", &BM_ReadLastRecordByLine},
-                            std::pair{"LoadLastListedRecord", &BM_LoadLastListedRecord},
-                            std::pair{"LoadLastRecordBySearch", &BM_LoadLastRecordBySearch}})
-        benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    for (auto [name, fn] :
+         {std::pair{"CountLines", &BM_CountLines}, std::pair{"ListPlanFile", &BM_ListPlanFile},
+          std::pair{"DueOverview", &BM_DueOverview},
+          std::pair{"ReadLastRecordByLine", &BM_ReadLastRecordByLine},
+          std::pair{"LoadLastListedRecord", &BM_LoadLastListedRecord},
+          std::pair{"LoadLastRecordBySearch", &BM_LoadLastRecordBySearch}})
+        benchmark::RegisterBenchmark(name, fn)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,23 +2,23 @@
 // writing them as one PDF; and what opening the preview costs: laying a sheet
 // out and rendering its first page into an image, and the preview window's
 // first picture.
-#include "gui/widgets/Codec.h"
-#include "tests/TestWindows.h"
-#include "gui/widgets/MsgBox.h"
 #include "core/Globals.h"
-#include "gui/shell/MainWindow.h"
-#include "gui/widgets/FormControls.h"
+#include "core/PlanRecord.h"
+#include "core/TextHelpers.h"
+#include "gui/reports/ReportPreview.h"
 #include "gui/reports/Sheet1Report.h"
 #include "gui/reports/Sheet2Report.h"
 #include "gui/reports/WeeklyReport.h"
-#include "gui/reports/ReportPreview.h"
-#include "core/TextHelpers.h"
-#include "core/PlanRecord.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
+#include "tests/TestWindows.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -30,7 +30,8 @@ namespace {
 
 std::string Para(int lines, const char* word) {
     QStringList l;
-    for (int i = 0; i < lines; ++i) l << QString::fromUtf8(word).repeated(3) + QString::number(i + 1);
+    for (int i = 0; i < lines; ++i)
+        l << QString::fromUtf8(word).repeated(3) + QString::number(i + 1);
     return ToSjis(l.join(QStringLiteral("\r\n")));
 }
 
@@ -38,14 +39,17 @@ std::string Para(int lines, const char* word) {
 PlanRecord FullPlan() {
     using namespace PlanField;
     PlanRecord p = PlanRecord::Blank();
-    for (int i = ClientName; i <= CertState; ++i) p.f[i] = ToSjis(QString::fromUtf8("東京都千代田区千代田一丁目"));
+    for (int i = ClientName; i <= CertState; ++i)
+        p.f[i] = ToSjis(QString::fromUtf8("東京都千代田区千代田一丁目"));
     p.f[CareLevel] = Para(1, "日常生活の自立を支援する");
     p.f[Intentions] = EscapeBreaks(Para(5, "日常生活の自立を支援する"));
     p.f[BoardOpinion] = EscapeBreaks(Para(3, "日常生活の自立を支援する"));
     p.f[AssistPolicy] = EscapeBreaks(Para(6, "日常生活の自立を支援する"));
     p.f[SupportReason] = Para(1, "日常生活の自立を支援する");
-    for (int n = 1; n <= 28; ++n) p.f[Sheet2Memo(n)] = EscapeBreaks(Para(n % 4 ? 8 : 5, "入浴介助"));
-    for (int n = 1; n <= 12; ++n) p.f[Sheet2Edit(n)] = ToSjis(QString::fromUtf8("6ヶ月"));
+    for (int n = 1; n <= 28; ++n)
+        p.f[Sheet2Memo(n)] = EscapeBreaks(Para(n % 4 ? 8 : 5, "入浴介助"));
+    for (int n = 1; n <= 12; ++n)
+        p.f[Sheet2Edit(n)] = ToSjis(QString::fromUtf8("6ヶ月"));
     p.f[OtherServices] = EscapeBreaks(Para(2, "福祉用具貸与"));
     for (int k = 0; k < kCellCount; ++k) {
         WeekCellState c = p.cell(k);
@@ -56,7 +60,8 @@ PlanRecord FullPlan() {
         if (k % 3 == 2) c.Top += 9;
         p.setCell(k, c);
     }
-    for (int i = 1; i <= kDailyCount; ++i) p.f[Daily(i)] = ToSjis(QString::fromUtf8("起床・洗面・朝食"));
+    for (int i = 1; i <= kDailyCount; ++i)
+        p.f[Daily(i)] = ToSjis(QString::fromUtf8("起床・洗面・朝食"));
     return p;
 }
 
@@ -69,7 +74,9 @@ void FillAll(const PlanRecord& p) {
 }
 
 const Report* Sheet(int i) {
-    return i == 0 ? &Windows().sheet1Report->QuickRep1 : i == 1 ? &Windows().sheet2Report->QuickRep1 : &Windows().weeklyReport->QuickRep1;
+    return i == 0   ? &Windows().sheet1Report->QuickRep1
+           : i == 1 ? &Windows().sheet2Report->QuickRep1
+                    : &Windows().weeklyReport->QuickRep1;
 }
 
 void BM_FillAndWritePdf(benchmark::State& state) {
@@ -87,7 +94,8 @@ BENCHMARK(BM_FillAndWritePdf)->Unit(benchmark::kMillisecond);
 // The fills alone: a plan record into the items.
 void BM_FillOnly(benchmark::State& state) {
     const PlanRecord plan = FullPlan();
-    for (auto _ : state) FillAll(plan);
+    for (auto _ : state)
+        FillAll(plan);
 }
 BENCHMARK(BM_FillOnly)->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,8 @@
 // shows one empty window. Each measurement runs a fresh child process of
 // this executable on the offscreen platform.
 #include "gui/shell/MainWindow.h"
-#include "tests/TestWindows.h"
 #include "gui/widgets/FormControls.h"
+#include "tests/TestWindows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,7 +26,7 @@ std::string g_self;
 
 // Ends the process at the first paint of the watched window.
 class ExitOnFirstPaint : public QObject {
-public:
+  public:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint) std::_Exit(0);
         return false;
@@ -71,15 +71,18 @@ void RunOnce(const char* mode) {
 }
 
 void BM_StartupBareQt(benchmark::State& state) {
-    for (auto _ : state) RunOnce("--child-bare");
+    for (auto _ : state)
+        RunOnce("--child-bare");
 }
 
 void BM_StartupBareQtWithText(benchmark::State& state) {
-    for (auto _ : state) RunOnce("--child-text");
+    for (auto _ : state)
+        RunOnce("--child-text");
 }
 
 void BM_StartupHomeplan(benchmark::State& state) {
-    for (auto _ : state) RunOnce("--child-full");
+    for (auto _ : state)
+        RunOnce("--child-full");
 }
 
 } // namespace
@@ -91,7 +94,8 @@ BENCHMARK(BM_StartupHomeplan)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc == 2 && std::strcmp(argv[1], "--child-bare") == 0) return RunChild(Child::Bare);
-    if (argc == 2 && std::strcmp(argv[1], "--child-text") == 0) return RunChild(Child::BareWithText);
+    if (argc == 2 && std::strcmp(argv[1], "--child-text") == 0)
+        return RunChild(Child::BareWithText);
     if (argc == 2 && std::strcmp(argv[1], "--child-full") == 0) return RunChild(Child::Full);
     // The children start in a fresh folder each run: no Conf.txt, no masters.
     char tmpl[] = "/tmp/hp_startup_XXXXXX";

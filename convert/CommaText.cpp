@@ -18,13 +18,16 @@ enum : unsigned char { kPlain = 0, kSeparator = 1, kQuote = 2 };
 
 constexpr std::array<unsigned char, 256> kClass = [] {
     std::array<unsigned char, 256> t{};
-    for (int c = 1; c <= 32; ++c) t[c] = kSeparator; // blanks
+    for (int c = 1; c <= 32; ++c)
+        t[c] = kSeparator; // blanks
     t[','] = kSeparator;
     t['"'] = kQuote;
     return t;
 }();
 
-inline bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
+inline bool IsBlank(unsigned char c) {
+    return c >= 1 && c <= 32;
+}
 
 using Byte = unsigned char;
 
@@ -59,7 +62,8 @@ inline const Byte* ScanPlain(const Byte* p, const Byte* end, bool& quote) {
         quote |= m.quotes != 0;
     }
 #endif
-    for (unsigned char k; p < end && (k = kClass[*p]) != kSeparator; ++p) quote |= k == kQuote;
+    for (unsigned char k; p < end && (k = kClass[*p]) != kSeparator; ++p)
+        quote |= k == kQuote;
     return p;
 }
 
@@ -77,7 +81,8 @@ inline const Byte* ScanQuoted(const Byte* p, const Byte* end, bool& special) {
         special |= m.separators != 0;
     }
 #endif
-    for (unsigned char k; p < end && (k = kClass[*p]) != kQuote; ++p) special |= k == kSeparator;
+    for (unsigned char k; p < end && (k = kClass[*p]) != kQuote; ++p)
+        special |= k == kSeparator;
     return p;
 }
 
@@ -92,7 +97,8 @@ void SplitCommaText(std::string_view line, FieldList& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
     const auto* const end = p + line.size();
     auto skipBlanks = [&] {
-        while (p < end && IsBlank(*p)) ++p;
+        while (p < end && IsBlank(*p))
+            ++p;
     };
     skipBlanks();
     while (p < end) {
@@ -145,7 +151,8 @@ std::vector<std::string> SplitCommaText(std::string_view line) {
     SplitCommaText(line, fields);
     std::vector<std::string> out;
     out.reserve(fields.size());
-    for (std::size_t i = 0; i < fields.size(); ++i) out.emplace_back(fields[i]);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out.emplace_back(fields[i]);
     return out;
 }
 

@@ -14,7 +14,7 @@ namespace dataconv {
 // be undone live in the list. Splitting into the same list again reuses its
 // storage, so a loop over many lines allocates only while lines grow.
 class FieldList {
-public:
+  public:
     FieldList() = default;
     FieldList(const FieldList&) = delete; // the views would point into the other list
     FieldList& operator=(const FieldList&) = delete;
@@ -25,7 +25,7 @@ public:
     // True when the join rule writes value i in double quotes.
     bool needsQuotes(std::size_t i) const { return fields_[i].quote; }
 
-private:
+  private:
     friend void SplitCommaText(std::string_view line, FieldList& out);
     struct Field {
         const char* data;

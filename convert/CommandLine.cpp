@@ -63,8 +63,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         if (ec) key = std::filesystem::absolute(NativePath(outName), ec).lexically_normal();
         auto [it, fresh] = outputs.emplace(key, in);
         if (!fresh) {
-            err << "dataconv: 「" << it->second << "」と「" << in << "」はどちらも出力ファイル「" << outName
-                << "」になります。\n一つずつ変換してください。何も変換していません。\n";
+            err << "dataconv: 「" << it->second << "」と「" << in << "」はどちらも出力ファイル「"
+                << outName << "」になります。\n一つずつ変換してください。何も変換していません。\n";
             return 2;
         }
     }

@@ -48,7 +48,8 @@ const std::array<std::string, 48> kCellTails = [] {
 // its comma, and the cells' numbers.
 std::size_t RecordBound(const FieldList& f) {
     std::size_t n = 2 + 24 * kWeekCells;
-    for (std::size_t i = 0; i < kOldFieldCount; ++i) n += 2 * f[i].size() + 3;
+    for (std::size_t i = 0; i < kOldFieldCount; ++i)
+        n += 2 * f[i].size() + 3;
     return n;
 }
 
@@ -73,7 +74,7 @@ char* PutRecord(char* w, const FieldList& f) {
         std::memcpy(w, tail.data(), tail.size());
         w += tail.size();
     }
-    w = PutRange(w, f, 396, 419);                   // daily activities
+    w = PutRange(w, f, 396, 419);                        // daily activities
     return PutCommaValue(w, f[420], f.needsQuotes(420)); // other services
 }
 
@@ -91,7 +92,9 @@ std::FILE* OpenFile(const fs::path& path, const char* mode) {
 #endif
 }
 
-std::string SystemText(int err) { return homeplan::SystemErrorText(err); }
+std::string SystemText(int err) {
+    return homeplan::SystemErrorText(err);
+}
 
 // Width of a code point in code page 932 bytes.
 int Cp932Width(char32_t cp) {
@@ -139,14 +142,19 @@ std::string OutputNameFor(const std::string& path) {
             --s;
         const auto lead = static_cast<unsigned char>(path[s]);
         const std::size_t len = cut - s;
-        const std::size_t want = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        const std::size_t want = lead < 0x80    ? 1
+                                 : lead >= 0xF0 ? 4
+                                 : lead >= 0xE0 ? 3
+                                 : lead >= 0xC0 ? 2
+                                                : 0;
         if (want != len) {
             removed += 1;
             cut -= 1;
             continue;
         }
         char32_t cp = len == 1 ? lead : lead & (0x7F >> len);
-        for (std::size_t i = s + 1; i < cut; ++i) cp = (cp << 6) | (static_cast<unsigned char>(path[i]) & 0x3F);
+        for (std::size_t i = s + 1; i < cut; ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(path[i]) & 0x3F);
         removed += Cp932Width(cp);
         cut = s;
     }
@@ -155,7 +163,8 @@ std::string OutputNameFor(const std::string& path) {
 
 fs::path NativePath(const std::string& utf8Path) {
 #ifdef _WIN32
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8Path.data()), utf8Path.size()));
+    return fs::path(
+        std::u8string(reinterpret_cast<const char8_t*>(utf8Path.data()), utf8Path.size()));
 #else
     return fs::path(utf8Path);
 #endif
@@ -166,7 +175,7 @@ namespace {
 // Reads the input as lines ending at CR LF, LF or a lone CR; the last line
 // needs no line break. Lines of kMaxLine bytes or more are reported, not held.
 class InputLines {
-public:
+  public:
     explicit InputLines(std::FILE* f) : f_(f), buf_(kBufferSize) {}
 
     enum class Got { Line, End, TooLong, ReadError };
@@ -210,7 +219,7 @@ public:
         }
     }
 
-private:
+  private:
     bool Fill() {
         if (begin_ > 0) {
             std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
@@ -241,9 +250,9 @@ private:
 constexpr std::array<unsigned char, 256> kCp932Bytes = [] {
     std::array<unsigned char, 256> t{};
     for (int c = 0; c < 256; ++c) {
-        unsigned char k = c < 0x80 || (c >= 0xA1 && c <= 0xDF) ? 0
+        unsigned char k = c < 0x80 || (c >= 0xA1 && c <= 0xDF)                   ? 0
                           : (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 1
-                                                                                    : 2;
+                                                                                 : 2;
         if (c >= 0x40 && c <= 0xFC && c != 0x7F) k |= 4;
         t[static_cast<std::size_t>(c)] = k;
     }
@@ -279,7 +288,10 @@ bool LooksLikeUtf8Japanese(std::string_view s) {
     while (p < e) {
         const unsigned c = *p++;
         if (c < 0x80) continue;
-        int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+        int more = c >= 0xC2 && c <= 0xDF   ? 1
+                   : c >= 0xE0 && c <= 0xEF ? 2
+                   : c >= 0xF0 && c <= 0xF4 ? 3
+                                            : -1;
         if (more < 0 || e - p < more) return false;
         if (more == 2) three = true;
         for (int i = 0; i < more; ++i)
@@ -290,7 +302,8 @@ bool LooksLikeUtf8Japanese(std::string_view s) {
 
 std::string TempNameFor(const fs::path& output) {
     static unsigned counter = 0;
-    return output.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    return output.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+           std::to_string(counter++);
 }
 
 // Opens the input only when it is a regular file, without waiting on a FIFO.
@@ -455,16 +468,19 @@ std::string DescribeResult(const ConvertResult& r, const std::string& in, const 
     const std::string line = std::to_string(r.line);
     const std::string where = "ファイル「" + in + "」の " + line + " 行目";
     const std::string stopped = "\n変換を中止しました（それまでに " + std::to_string(r.read) +
-                                " 件を読みました）。出力ファイル「" + out + "」は作成も変更もしていません。";
+                                " 件を読みました）。出力ファイル「" + out +
+                                "」は作成も変更もしていません。";
     switch (r.status) {
     case Status::Done:
         return "変換が終わりました。\n" + records + " 件の計画を「" + out + "」に書き込みました。";
     case Status::CannotOpenInput:
-        return "ファイル「" + in + "」を開けません（" + r.systemText + "）。\n何も変換していません。";
+        return "ファイル「" + in + "」を開けません（" + r.systemText +
+               "）。\n何も変換していません。";
     case Status::OutputExists:
         return "出力ファイル「" + out + "」がすでにあるため、変換しませんでした。";
     case Status::CannotCreateOutput:
-        return "出力ファイル「" + out + "」を作成できません（" + r.systemText + "）。\n何も変換していません。";
+        return "出力ファイル「" + out + "」を作成できません（" + r.systemText +
+               "）。\n何も変換していません。";
     case Status::ShortLine:
         return where + "の項目数が " + std::to_string(r.fieldCount) + " 個しかありません（" +
                std::to_string(kOldFieldCount) + " 個必要です）。" + stopped;
@@ -472,8 +488,11 @@ std::string DescribeResult(const ConvertResult& r, const std::string& in, const 
         return where + "は項目数が " + std::to_string(kNewFieldCount) +
                " 個あり、既に新しい形式（V.0.1）です。" + stopped;
     case Status::NotCp932:
-        return where + (r.utf8 ? "は UTF-8 で書かれています。Shift-JIS（コードページ932）のファイルだけを変換できます。"
-                               : "に Shift-JIS（コードページ932）として正しくないバイトがあります。") +
+        return where +
+               (r.utf8
+                    ? "は UTF-8 "
+                      "で書かれています。Shift-JIS（コードページ932）のファイルだけを変換できます。"
+                    : "に Shift-JIS（コードページ932）として正しくないバイトがあります。") +
                stopped;
     case Status::LineTooLong:
         return where + "が長すぎます（" + std::to_string(kMaxLine / (1024 * 1024)) +

@@ -56,8 +56,8 @@ struct ConvertResult {
         WriteError,         // stopped while writing (after line `line`)
     };
     Status status = Status::Done;
-    std::size_t records = 0;    // records in the output (0 unless Done)
-    std::size_t read = 0;       // records converted before a stop
+    std::size_t records = 0; // records in the output (0 unless Done)
+    std::size_t read = 0;    // records converted before a stop
     bool utf8 = false;
     std::size_t line = 0;       // 1-based line number where it stopped
     std::size_t fieldCount = 0; // values of that line (ShortLine)

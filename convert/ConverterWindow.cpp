@@ -41,7 +41,8 @@ void InstallFontSubstitutions() {
     // Qt takes a substitute only when the requested family is missing, so
     // the original wins where it is installed; asking the font database here
     // would cost a scan of every font at start-up.
-    QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(kGothic,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
 }
 
 bool HasDisplay() {
@@ -110,9 +111,9 @@ void ConverterWindow::Button1Click() {
     const ConvertResult r = ConvertFile(NativePath(in), NativePath(out), replace);
     QApplication::restoreOverrideCursor();
 
-    const QString text = QString::fromStdString(
-        DescribeResult(r, QDir::toNativeSeparators(chosen).toStdString(),
-                       QDir::toNativeSeparators(outShown).toStdString()));
+    const QString text =
+        QString::fromStdString(DescribeResult(r, QDir::toNativeSeparators(chosen).toStdString(),
+                                              QDir::toNativeSeparators(outShown).toStdString()));
     if (r.ok())
         ask::Info(this, text);
     else

@@ -9,14 +9,14 @@ namespace dataconv {
 
 class ConverterWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     ConverterWindow();
 
     QPushButton* Button1; // "変換　V.0.0 --> V.0.1"
     QPushButton* Button2; // "処理終了"
     QFileDialog* OpenDialog1;
 
-private:
+  private:
     void Button1Click(); // asks for a file and converts it
     void Button2Click(); // ends the program
 };

@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("dataconv"));
     // Qt's own texts (the edit menu, dialog buttons) in Japanese.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
     dataconv::InstallFontSubstitutions();
     dataconv::ConverterWindow form;

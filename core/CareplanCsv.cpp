@@ -424,23 +424,21 @@ Built BuildTables(const Source& src) {
                    "作成者マスター（Jisya.txt）にこの作成者がありません。", F(p, AuthorName));
     const ClientRecord& client = src.client ? *src.client : noClient;
     const AuthorRecord& author = src.author ? *src.author : noAuthor;
-    const std::string insurer = src.client
-                                    ? cv.Digits(s1, "保険者番号", client.insurerNo, 6,
-                                                "利用者マスター（Riyou.txt）")
-                                    : std::string();
-    const std::string insured = src.client
-                                    ? cv.Digits(s1, "被保険者番号", client.insuredNo,
-                                                10, "利用者マスター（Riyou.txt）")
-                                    : std::string();
+    const std::string insurer =
+        src.client ? cv.Digits(s1, "保険者番号", client.insurerNo, 6, "利用者マスター（Riyou.txt）")
+                   : std::string();
+    const std::string insured = src.client ? cv.Digits(s1, "被保険者番号", client.insuredNo, 10,
+                                                       "利用者マスター（Riyou.txt）")
+                                           : std::string();
     const std::string planDate =
         cv.Date(s1, "居宅サービス計画作成（変更）日", F(p, PlanDate), true);
     const Cell version = Code(kCsvVersion);
 
     // Sheet (1).
-    const std::string officeNo =
-        src.author ? cv.Digits(s1, "介護支援事業者コード", author.officeNo, 10,
-                               "作成者マスター（Jisya.txt）の事業所番号")
-                   : std::string();
+    const std::string officeNo = src.author
+                                     ? cv.Digits(s1, "介護支援事業者コード", author.officeNo, 10,
+                                                 "作成者マスター（Jisya.txt）の事業所番号")
+                                     : std::string();
     if (!src.author)
         cv.Problem(s1, "介護支援事業者コード", "作成者が決まらないため求められません。");
     const auto [reasonCode, reasonText] = SupportReasonCode(F(p, SupportReason));
@@ -450,16 +448,15 @@ Built BuildTables(const Source& src) {
         Code(insurer),
         Code(insured),
         Code(planDate),
-        Code(src.client ? cv.OptionalFormed(s1, "利用者郵便番号", client.postalCode,
-                                            IsPostalCode)
+        Code(src.client ? cv.OptionalFormed(s1, "利用者郵便番号", client.postalCode, IsPostalCode)
                         : std::string()),
         Text(F(p, Address)),
         Text(""),
         Text(F(p, AuthorName)),
         Text(cv.Required(s1, "介護支援事業者名", F(p, OfficeName))),
-        Code(src.author ? cv.OptionalFormed(s1, "介護支援事業者郵便番号",
-                                            author.postalCode, IsPostalCode)
-                        : std::string()),
+        Code(src.author
+                 ? cv.OptionalFormed(s1, "介護支援事業者郵便番号", author.postalCode, IsPostalCode)
+                 : std::string()),
         Text(F(p, OfficeAddress)),
         Text(""),
         Code(officeNo),
@@ -564,16 +561,14 @@ Built BuildTables(const Source& src) {
            Code(insurer),
            Code(insured),
            Code(planDate),
-           Text(src.client ? cv.Optional(sh, "利用者氏名フリガナ", client.kana)
-                           : std::string()),
+           Text(src.client ? cv.Optional(sh, "利用者氏名フリガナ", client.kana) : std::string()),
            Text(F(p, ClientName)),
            Code(sex),
            Code(cv.Date(sh, "利用者生年月日", F(p, BirthDate), false)),
            l1[4],
            l1[5],
            Text(""),
-           Code(src.client ? cv.OptionalFormed(sh, "利用者電話番号", client.phone,
-                                               IsPhoneNumber)
+           Code(src.client ? cv.OptionalFormed(sh, "利用者電話番号", client.phone, IsPhoneNumber)
                            : std::string()),
            l1[17],
            l1[18],
@@ -636,8 +631,7 @@ Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
     for (std::size_t i : receivers) {
         const OfficeRecord& o = src.offices.at(i);
         const std::string msg = o.Check();
-        if (!msg.empty())
-            result.problems.push_back({"事業所マスター", "事業所", msg, o.name});
+        if (!msg.empty()) result.problems.push_back({"事業所マスター", "事業所", msg, o.name});
     }
     if (stamp.size() != 14 || !IsDigits(stamp, 14))
         throw CoreError("時刻の印が正しくありません: " + stamp);
@@ -650,8 +644,7 @@ Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
     const std::string weekly = FormatLines(built.tables.weekly);
     for (std::size_t i : receivers) {
         const OfficeRecord& o = src.offices[i];
-        const FileSet names = FileNames(sender, o.officeNo,
-                                        ServiceKindCode(o.kind), stamp);
+        const FileSet names = FileNames(sender, o.officeNo, ServiceKindCode(o.kind), stamp);
         WriteNewFilesTogether(folder, {{names.names[0], supplement},
                                        {names.names[1], sheet1},
                                        {names.names[2], sheet2},

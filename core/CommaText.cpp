@@ -10,13 +10,16 @@ namespace homeplan {
 
 namespace {
 
-inline bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
+inline bool IsBlank(unsigned char c) {
+    return c >= 1 && c <= 32;
+}
 
 // Bytes that end an unquoted value: blanks and the comma.
 struct DelimiterTable {
     bool ends[256] = {};
     constexpr DelimiterTable() {
-        for (int c = 1; c <= 32; ++c) ends[c] = true;
+        for (int c = 1; c <= 32; ++c)
+            ends[c] = true;
         ends[static_cast<unsigned char>(',')] = true;
     }
 };
@@ -35,11 +38,13 @@ inline const char* FindDelimiter(const char* p, const char* end) {
         const __m128i isZero = _mm_cmpeq_epi8(v, zero); // 0 is not a blank
         const __m128i hits =
             _mm_or_si128(_mm_andnot_si128(isZero, atMost32), _mm_cmpeq_epi8(v, comma));
-        if (int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        if (int mask = _mm_movemask_epi8(hits))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
         p += 16;
     }
 #endif
-    while (p < end && !kDelimiters.ends[static_cast<unsigned char>(*p)]) ++p;
+    while (p < end && !kDelimiters.ends[static_cast<unsigned char>(*p)])
+        ++p;
     return p;
 }
 
@@ -85,7 +90,8 @@ template <class Take> std::size_t Split(std::string_view line, std::size_t limit
     const char* const end = p + line.size();
     std::size_t count = 0;
     auto skipBlanks = [&] {
-        while (p < end && IsBlank(static_cast<unsigned char>(*p))) ++p;
+        while (p < end && IsBlank(static_cast<unsigned char>(*p)))
+            ++p;
     };
     skipBlanks();
     while (p < end && count < limit) {
@@ -145,7 +151,8 @@ void SplitInto(std::string_view line, std::size_t limit, std::vector<std::string
 std::string JoinCommaText(const std::vector<std::string>& fields) {
     if (fields.size() == 1 && fields[0].empty()) return "\"\"";
     std::size_t total = fields.size();
-    for (const auto& f : fields) total += f.size() + 2;
+    for (const auto& f : fields)
+        total += f.size() + 2;
     std::string out;
     out.reserve(total);
     bool first = true;

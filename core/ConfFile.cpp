@@ -9,7 +9,9 @@
 namespace homeplan {
 
 namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 // How much of a bad value the message quotes.
 constexpr std::size_t kQuotedChars = 40;
 } // namespace
@@ -33,28 +35,34 @@ void ParseConf(std::string_view text, AppSettingsData& s) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     long lineNumber = 0;
     int field = 0; // the next value's place in its group of ten
-    ForEachLine(text, [&](std::string_view line) {
-        ++lineNumber;
-        std::size_t pos = 0;
-        while (pos < line.size() && IsSpace(line[pos])) ++pos;
-        if (pos == line.size()) return; // a blank line holds no value
-        std::size_t end = pos;
-        while (end < line.size() && !IsSpace(line[end])) ++end;
-        const std::string_view word = line.substr(pos, end - pos);
-        std::string_view digits = word;
-        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-        std::int32_t value = 0;
-        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (ec != std::errc() || ptr != digits.data() + digits.size() || digits.empty())
-            throw CoreError("設定ファイル「Conf.txt」の " + std::to_string(lineNumber) +
-                                " 行目の値が整数ではありません: ",
-                            QuoteStart(word, kQuotedChars));
-        s.at(field) = value;
-        field = (field + 1) % 10;
-    }, /*loneCr=*/true);
+    ForEachLine(
+        text,
+        [&](std::string_view line) {
+            ++lineNumber;
+            std::size_t pos = 0;
+            while (pos < line.size() && IsSpace(line[pos]))
+                ++pos;
+            if (pos == line.size()) return; // a blank line holds no value
+            std::size_t end = pos;
+            while (end < line.size() && !IsSpace(line[end]))
+                ++end;
+            const std::string_view word = line.substr(pos, end - pos);
+            std::string_view digits = word;
+            if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+            std::int32_t value = 0;
+            auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            if (ec != std::errc() || ptr != digits.data() + digits.size() || digits.empty())
+                throw CoreError("設定ファイル「Conf.txt」の " + std::to_string(lineNumber) +
+                                    " 行目の値が整数ではありません: ",
+                                QuoteStart(word, kQuotedChars));
+            s.at(field) = value;
+            field = (field + 1) % 10;
+        },
+        /*loneCr=*/true);
     // A group cut short reads its missing values as 0.
     if (field != 0)
-        for (; field < 10; ++field) s.at(field) = 0;
+        for (; field < 10; ++field)
+            s.at(field) = 0;
 }
 
 bool ReadConfFile(const std::string& path, AppSettingsData& s) {

@@ -8,7 +8,7 @@
 namespace homeplan {
 
 class CoreError : public std::runtime_error {
-public:
+  public:
     explicit CoreError(const std::string& messageUtf8, std::string valueSjis = {})
         : std::runtime_error(messageUtf8), value(std::move(valueSjis)) {}
     std::string value;

@@ -14,7 +14,9 @@ namespace homeplan {
 
 namespace {
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -26,7 +28,7 @@ struct Era {
     CalDate first;
 };
 const Era kEras[] = {
-    {'R', {2019, 5, 1}}, {'H', {1989, 1, 8}}, {'S', {1926, 12, 25}},
+    {'R', {2019, 5, 1}},  {'H', {1989, 1, 8}}, {'S', {1926, 12, 25}},
     {'T', {1912, 7, 30}}, {'M', {1868, 1, 1}},
 };
 
@@ -74,7 +76,9 @@ const EraName kEraNames[] = {
 const Sjis kMonthCounters[] = {{0x83, 0x96}, {0x83, 0x95}, {0x82, 0xA9},
                                {0x83, 0x4A}, {0x83, 0x50}, {0x89, 0xD3}};
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 bool AsciiToken(char c, std::string& out) {
     if (c >= '0' && c <= '9') return out.push_back(c), true;
@@ -104,7 +108,10 @@ std::optional<std::string> Tokens(std::string_view s) {
         if (i + 1 >= s.size()) return std::nullopt;
         const auto t = static_cast<unsigned char>(s[i + 1]);
         i += 2;
-        if (c == 0x82 && t >= 0x4F && t <= 0x58) { out.push_back(static_cast<char>('0' + t - 0x4F)); continue; }
+        if (c == 0x82 && t >= 0x4F && t <= 0x58) {
+            out.push_back(static_cast<char>('0' + t - 0x4F));
+            continue;
+        }
         if (c == 0x82 && t >= 0x60 && t <= 0x79) {
             if (!AsciiToken(static_cast<char>('A' + t - 0x60), out)) return std::nullopt;
             continue;
@@ -114,12 +121,24 @@ std::optional<std::string> Tokens(std::string_view s) {
             continue;
         }
         const std::size_t at = i - 2;
-        if (At(s, at, kYear)) { out.push_back('y'); continue; }
-        if (At(s, at, kMonth)) { out.push_back('m'); continue; }
-        if (At(s, at, kDay)) { out.push_back('d'); continue; }
-        if (At(s, at, kWeek)) { out.push_back('w'); continue; }
+        if (At(s, at, kYear)) {
+            out.push_back('y');
+            continue;
+        }
+        if (At(s, at, kMonth)) {
+            out.push_back('m');
+            continue;
+        }
+        if (At(s, at, kDay)) {
+            out.push_back('d');
+            continue;
+        }
+        if (At(s, at, kWeek)) {
+            out.push_back('w');
+            continue;
+        }
         if (At(s, at, kBetween)) continue; // 週間, 年間, ヶ月間
-        if (At(s, at, kGan)) { // 元年
+        if (At(s, at, kGan)) {             // 元年
             if (!At(s, i, kYear)) return std::nullopt;
             out.push_back('g');
             continue;
@@ -140,9 +159,15 @@ std::optional<std::string> Tokens(std::string_view s) {
             }
         if (matched) continue;
         if (c == 0x81) {
-            if (t == 0x40) continue;                            // ideographic space
-            if (t == 0x44 || t == 0x5E) { out.push_back('.'); continue; } // ． ／
-            if (t == 0x60 || t == 0x7C || t == 0x5D) { out.push_back('~'); continue; } // ～ － ‐
+            if (t == 0x40) continue; // ideographic space
+            if (t == 0x44 || t == 0x5E) {
+                out.push_back('.');
+                continue;
+            } // ． ／
+            if (t == 0x60 || t == 0x7C || t == 0x5D) {
+                out.push_back('~');
+                continue;
+            } // ～ － ‐
         }
         return std::nullopt;
     }
@@ -150,7 +175,8 @@ std::optional<std::string> Tokens(std::string_view s) {
 }
 
 // Reads a run of 1..maxDigits digits at s[i].
-bool Number(std::string_view s, std::size_t& i, std::size_t maxDigits, int& value, std::size_t& digits) {
+bool Number(std::string_view s, std::size_t& i, std::size_t maxDigits, int& value,
+            std::size_t& digits) {
     value = 0;
     digits = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
@@ -178,7 +204,8 @@ std::optional<CalDate> TokenDate(std::string_view s, const Era* contextEra) {
     const char sep = s[i];
     if (sep != 'y' && sep != '.') return std::nullopt;
     ++i;
-    if (!Number(s, i, 2, m, md) || i >= s.size() || s[i] != (sep == 'y' ? 'm' : '.')) return std::nullopt;
+    if (!Number(s, i, 2, m, md) || i >= s.size() || s[i] != (sep == 'y' ? 'm' : '.'))
+        return std::nullopt;
     ++i;
     if (!Number(s, i, 2, d, dd)) return std::nullopt;
     if (sep == 'y') {
@@ -263,7 +290,7 @@ std::optional<CalDate> PeriodEndDate(std::string_view text, std::optional<CalDat
     if (Number(t, i, 3, n, digits) && i + 1 == t.size() && n >= 1 &&
         (t[i] == 'w' || t[i] == 'k' || t[i] == 'y')) {
         if (!planDate) return std::nullopt;
-        const PeriodUnit unit = t[i] == 'w' ? PeriodUnit::Week
+        const PeriodUnit unit = t[i] == 'w'   ? PeriodUnit::Week
                                 : t[i] == 'k' ? PeriodUnit::Month
                                               : PeriodUnit::Year;
         return PeriodEnd(*planDate, n, unit);
@@ -286,10 +313,14 @@ std::optional<CalDate> PeriodEndDate(std::string_view text, std::optional<CalDat
 
 std::string DueItem::label() const {
     switch (kind) {
-    case DueKind::Certification: return "\x94\x46\x92\xE8\x82\xCC\x97\x4C\x8C\xF8\x8A\xFA\x8A\xD4"; // 認定の有効期間
-    case DueKind::LongTermGoal: return "\x92\xB7\x8A\xFA\x96\xDA\x95\x57 " + std::to_string(row); // 長期目標
-    case DueKind::ShortTermGoal: return "\x92\x5A\x8A\xFA\x96\xDA\x95\x57 " + std::to_string(row); // 短期目標
-    case DueKind::Service: return "\x83\x54\x81\x5B\x83\x72\x83\x58 " + std::to_string(row); // サービス
+    case DueKind::Certification:
+        return "\x94\x46\x92\xE8\x82\xCC\x97\x4C\x8C\xF8\x8A\xFA\x8A\xD4"; // 認定の有効期間
+    case DueKind::LongTermGoal:
+        return "\x92\xB7\x8A\xFA\x96\xDA\x95\x57 " + std::to_string(row); // 長期目標
+    case DueKind::ShortTermGoal:
+        return "\x92\x5A\x8A\xFA\x96\xDA\x95\x57 " + std::to_string(row); // 短期目標
+    case DueKind::Service:
+        return "\x83\x54\x81\x5B\x83\x72\x83\x58 " + std::to_string(row); // サービス
     }
     return {};
 }
@@ -317,15 +348,18 @@ MasterCertDates ReadMasterCertDates(const std::string& riyouPath) {
 namespace {
 
 constexpr int kFirstPeriod = PlanField::Sheet2Edit(1);
-constexpr std::size_t kHead = PlanField::CareLevel + 1;          // what the listing reads
-constexpr std::size_t kNeeded = PlanField::Sheet2Edit(12) + 1;   // through the last period
+constexpr std::size_t kHead = PlanField::CareLevel + 1;        // what the listing reads
+constexpr std::size_t kNeeded = PlanField::Sheet2Edit(12) + 1; // through the last period
 
-constexpr std::uint64_t Bit(int i) { return std::uint64_t{1} << i; }
+constexpr std::uint64_t Bit(int i) {
+    return std::uint64_t{1} << i;
+}
 constexpr std::uint64_t kHeadKeep = Bit(PlanField::ClientName) | Bit(PlanField::PlanDate) |
                                     Bit(PlanField::CertUntil) | Bit(PlanField::CareLevel);
 constexpr std::uint64_t PeriodKeep() {
     std::uint64_t m = Bit(PlanField::ClientName) | Bit(PlanField::PlanDate);
-    for (int n = 1; n <= 12; ++n) m |= Bit(PlanField::Sheet2Edit(n));
+    for (int n = 1; n <= 12; ++n)
+        m |= Bit(PlanField::Sheet2Edit(n));
     return m;
 }
 
@@ -334,7 +368,9 @@ void FillPeriods(ClientDue& c, std::vector<std::string>& f) {
         std::string& text = f[kFirstPeriod + n - 1];
         if (text.find_first_not_of(" \t") == std::string::npos) continue;
         DueItem p;
-        p.kind = n <= 4 ? DueKind::LongTermGoal : n <= 8 ? DueKind::ShortTermGoal : DueKind::Service;
+        p.kind = n <= 4   ? DueKind::LongTermGoal
+                 : n <= 8 ? DueKind::ShortTermGoal
+                          : DueKind::Service;
         p.row = (n - 1) % 4 + 1;
         p.end = PeriodEndDate(text, c.planDate);
         p.text = std::move(text);
@@ -381,7 +417,8 @@ DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates&
     // Second pass: the period fields of the latest plans only, in file order.
     std::vector<ClientDue*> inFileOrder;
     inFileOrder.reserve(out.clients.size());
-    for (ClientDue& c : out.clients) inFileOrder.push_back(&c);
+    for (ClientDue& c : out.clients)
+        inFileOrder.push_back(&c);
     std::sort(inFileOrder.begin(), inFileOrder.end(),
               [](const ClientDue* a, const ClientDue* b) { return a->offset < b->offset; });
     {
@@ -392,8 +429,10 @@ DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates&
             if (!reader.SeekTo(c->offset, c->line) || !reader.Next(line))
                 throw CoreError("ファイル「" + planPath + "」を読めません。");
             const std::size_t found = SplitCommaTextSelected(line, kNeeded, PeriodKeep(), f);
-            if (found <= PlanField::PlanDate || f[PlanField::ClientName] != c->name || f[PlanField::PlanDate] != c->planDateText)
-                throw CoreError("ファイル「" + planPath + "」が読み込み中に変わりました。もう一度開いてください。");
+            if (found <= PlanField::PlanDate || f[PlanField::ClientName] != c->name ||
+                f[PlanField::PlanDate] != c->planDateText)
+                throw CoreError("ファイル「" + planPath +
+                                "」が読み込み中に変わりました。もう一度開いてください。");
             if (found < kNeeded || reader.overlong()) {
                 // A plan cut short: its head is shown, its line named.
                 out.badLines.push_back(c->line);
@@ -420,7 +459,8 @@ DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates&
     return out;
 }
 
-std::vector<DueLine> DueLines(const DueOverview& overview, const CalDate& today, std::optional<int> within) {
+std::vector<DueLine> DueLines(const DueOverview& overview, const CalDate& today,
+                              std::optional<int> within) {
     std::vector<DueLine> out;
     auto add = [&](const ClientDue& c, const DueItem& item) {
         if (!item.end) return;
@@ -430,7 +470,8 @@ std::vector<DueLine> DueLines(const DueOverview& overview, const CalDate& today,
     };
     for (const ClientDue& c : overview.clients) {
         add(c, c.certification);
-        for (const DueItem& p : c.periods) add(c, p);
+        for (const DueItem& p : c.periods)
+            add(c, p);
     }
     std::stable_sort(out.begin(), out.end(), [](const DueLine& a, const DueLine& b) {
         return std::tie(*a.item->end, a.client->name) < std::tie(*b.item->end, b.client->name);
@@ -440,7 +481,8 @@ std::vector<DueLine> DueLines(const DueOverview& overview, const CalDate& today,
 
 std::string FormatDueLine(const DueLine& l) {
     return l.client->name + "\t" + l.item->label() + "\t" + FormatCalDate(*l.item->end) + "\t" +
-           std::to_string(l.daysLeft) + "\t" + l.client->planDateText + "\t" + std::to_string(l.client->line);
+           std::to_string(l.daysLeft) + "\t" + l.client->planDateText + "\t" +
+           std::to_string(l.client->line);
 }
 
 } // namespace homeplan

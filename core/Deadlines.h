@@ -18,15 +18,21 @@ struct CalDate {
     bool operator==(const CalDate&) const = default;
 };
 inline bool operator<(const CalDate& a, const CalDate& b) {
-    return a.year != b.year ? a.year < b.year : a.month != b.month ? a.month < b.month : a.day < b.day;
+    return a.year != b.year     ? a.year < b.year
+           : a.month != b.month ? a.month < b.month
+                                : a.day < b.day;
 }
-inline bool operator>=(const CalDate& a, const CalDate& b) { return !(a < b); }
+inline bool operator>=(const CalDate& a, const CalDate& b) {
+    return !(a < b);
+}
 
 // Days since 1970/01/01 (negative before), and back.
 long DayNumber(const CalDate& d);
 CalDate FromDayNumber(long n);
 // Days from `from` to `to` (negative when `to` is earlier).
-inline long DaysBetween(const CalDate& from, const CalDate& to) { return DayNumber(to) - DayNumber(from); }
+inline long DaysBetween(const CalDate& from, const CalDate& to) {
+    return DayNumber(to) - DayNumber(from);
+}
 // "yyyy/mm/dd" with leading zeros.
 std::string FormatCalDate(const CalDate& d);
 bool IsValidDate(int year, int month, int day);
@@ -59,8 +65,8 @@ enum class DueKind { Certification, LongTermGoal, ShortTermGoal, Service };
 
 struct DueItem {
     DueKind kind = DueKind::Certification;
-    int row = 0;              // row 1..4 of sheet (2); 0 for the certification
-    std::string text;         // the text the date was read from
+    int row = 0;                // row 1..4 of sheet (2); 0 for the certification
+    std::string text;           // the text the date was read from
     std::optional<CalDate> end; // nullopt: not a date ("unknown")
     // "認定の有効期間", "長期目標 2", "短期目標 1", "サービス 4".
     std::string label() const;

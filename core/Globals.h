@@ -28,12 +28,13 @@ struct AppSettingsData {
     std::int32_t at(int i) const { return this->*kLines.at(static_cast<std::size_t>(i)); }
     bool operator==(const AppSettingsData&) const = default;
 
-private:
+  private:
     static constexpr std::array<std::int32_t AppSettingsData::*, 10> kLines{
-        &AppSettingsData::InputFillColor, &AppSettingsData::PrintFillColor, &AppSettingsData::InputTextColor,
-        &AppSettingsData::PrintTextColor, &AppSettingsData::Sheet1Top,      &AppSettingsData::Sheet1Left,
-        &AppSettingsData::Sheet2Top,      &AppSettingsData::Sheet2Left,     &AppSettingsData::WeeklyTop,
-        &AppSettingsData::WeeklyLeft};
+        &AppSettingsData::InputFillColor, &AppSettingsData::PrintFillColor,
+        &AppSettingsData::InputTextColor, &AppSettingsData::PrintTextColor,
+        &AppSettingsData::Sheet1Top,      &AppSettingsData::Sheet1Left,
+        &AppSettingsData::Sheet2Top,      &AppSettingsData::Sheet2Left,
+        &AppSettingsData::WeeklyTop,      &AppSettingsData::WeeklyLeft};
 };
 
 extern std::string CurrentClientName;

@@ -32,7 +32,8 @@ std::string JoinMasterLine(const std::vector<std::string>& fields) {
 
 std::string CommaInValueMessage(std::string_view caption) {
     return "「" + std::string(caption) +
-           "」に半角のカンマ「,」があります。カンマはファイルに保存できないため、取り除いてください。";
+           "」に半角のカンマ「,"
+           "」があります。カンマはファイルに保存できないため、取り除いてください。";
 }
 
 std::string BreakInValueMessage(std::string_view caption) {

@@ -1,10 +1,10 @@
 #include "core/PhraseRecord.h"
 
 #include "core/CommaText.h"
+#include "core/MasterLine.h"
 #include "core/SafeFile.h"
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
-#include "core/MasterLine.h"
 
 #include <algorithm>
 

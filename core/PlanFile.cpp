@@ -51,7 +51,8 @@ std::string LineMessage(long line, const std::string& what) {
 
 LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t maxLine)
     : path_(path), f_(OpenForReading(path)), owned_(true),
-      maxLine_(std::max<std::size_t>(maxLine, 1)), buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {
+      maxLine_(std::max<std::size_t>(maxLine, 1)),
+      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {
     // The reader's buffer is the only one: chunks go straight into it.
     std::setvbuf(f_, nullptr, _IONBF, 0);
 }
@@ -193,9 +194,9 @@ void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntr
             onBadLine(reader.lineNumber());
             continue;
         }
-        onEntry(PlanListEntry{std::move(f[PlanField::ClientName]), std::move(f[PlanField::PlanDate]),
-                              std::move(f[PlanField::CareLevel]), reader.lineNumber(),
-                              reader.lineOffset(), reader.unterminated()});
+        onEntry(PlanListEntry{std::move(f[PlanField::ClientName]),
+                              std::move(f[PlanField::PlanDate]), std::move(f[PlanField::CareLevel]),
+                              reader.lineNumber(), reader.lineOffset(), reader.unterminated()});
     }
 }
 
@@ -242,9 +243,11 @@ PlanRecord ReadRecordAtLine(const std::string& path, long lineNumber) {
     while (reader.Next(line)) {
         if (reader.lineNumber() != lineNumber) continue;
         if (reader.overlong())
-            throw CoreError(LineMessage(lineNumber, "行が長すぎるため、計画データとして読めません。"));
+            throw CoreError(
+                LineMessage(lineNumber, "行が長すぎるため、計画データとして読めません。"));
         if (reader.unterminated())
-            throw CoreError(LineMessage(lineNumber, "保存が途中で切れた記録のため、読み込みません。"));
+            throw CoreError(
+                LineMessage(lineNumber, "保存が途中で切れた記録のため、読み込みません。"));
         return ParseAtLine(line, lineNumber);
     }
     throw CoreError("ファイル「" + path + "」に " + std::to_string(lineNumber) +
@@ -253,7 +256,9 @@ PlanRecord ReadRecordAtLine(const std::string& path, long lineNumber) {
 
 // ---- saving -------------------------------------------------------------
 
-std::string UnfinishedFileFor(const std::string& path) { return path + ".unfinished"; }
+std::string UnfinishedFileFor(const std::string& path) {
+    return path + ".unfinished";
+}
 
 namespace {
 
@@ -265,7 +270,8 @@ std::int64_t StartOfUnfinishedTail(int fd, std::int64_t length) {
     std::vector<char> buf(64 * 1024);
     std::int64_t end = length;
     while (end > 0) {
-        const std::int64_t from = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(buf.size()));
+        const std::int64_t from =
+            std::max<std::int64_t>(0, end - static_cast<std::int64_t>(buf.size()));
         const std::size_t n = static_cast<std::size_t>(end - from);
         if (!os::ReadAt(fd, from, buf.data(), n)) return -1;
         if (end == length && buf[n - 1] == '\n') return length;
@@ -278,7 +284,8 @@ std::int64_t StartOfUnfinishedTail(int fd, std::int64_t length) {
 
 // Appends bytes [from, to) of the locked file to `target`; false with the
 // reason in `why` on failure (the target is then cut back as it was).
-bool CopyTailTo(int fd, std::int64_t from, std::int64_t to, const std::string& target, std::string& why) {
+bool CopyTailTo(int fd, std::int64_t from, std::int64_t to, const std::string& target,
+                std::string& why) {
     namespace os = platform;
     const int out = os::OpenForAppend(target);
     if (out < 0) return why = os::LastErrorText(), false;
@@ -329,13 +336,15 @@ std::string AppendRecordLine(const std::string& path, std::string_view line) {
         const std::string aside = UnfinishedFileFor(path);
         std::string why;
         if (!CopyTailTo(fd, tail, oldLength, aside, why))
-            throw CoreError(what + "。ファイルの最後に保存が途中で切れた記録があり、それを「" + aside +
-                            "」に移せませんでした（" + why + "）。ファイルは保存前のままです。");
+            throw CoreError(what + "。ファイルの最後に保存が途中で切れた記録があり、それを「" +
+                            aside + "」に移せませんでした（" + why +
+                            "）。ファイルは保存前のままです。");
         if (!os::TruncateTo(fd, tail) || !os::SyncFd(fd))
-            throw CoreError(what + "（" + os::LastErrorText() + "）。保存が途中で切れた記録は「" + aside +
-                            "」に写してあります。");
+            throw CoreError(what + "（" + os::LastErrorText() + "）。保存が途中で切れた記録は「" +
+                            aside + "」に写してあります。");
         notice = "ファイル「" + path + "」の最後に、保存が途中で切れた記録（" +
-                 std::to_string(oldLength - tail) + " バイト）がありました。\nその記録はファイル「" + aside +
+                 std::to_string(oldLength - tail) +
+                 " バイト）がありました。\nその記録はファイル「" + aside +
                  "」の最後に移し、計画データのファイルからは取り除きました。";
         oldLength = tail;
     }
@@ -354,9 +363,9 @@ std::string AppendRecordLine(const std::string& path, std::string_view line) {
     bool restored = os::TruncateTo(fd, oldLength);
     if (restored) os::SyncFd(fd);
     os::Unlock(fd);
-    throw CoreError(what + "（" + why + "）。" +
-                    (restored ? "ファイルは保存前のままです。"
-                              : "ファイルを保存前の長さに戻せませんでした。"));
+    throw CoreError(
+        what + "（" + why + "）。" +
+        (restored ? "ファイルは保存前のままです。" : "ファイルを保存前の長さに戻せませんでした。"));
 }
 
 } // namespace homeplan

@@ -21,7 +21,7 @@ namespace homeplan {
 // overlong() set, and the rest of it is skipped, so memory stays bounded
 // whatever the file holds.
 class LineReader {
-public:
+  public:
     static constexpr std::size_t kDefaultChunk = 1 << 20;
     static constexpr std::size_t kDefaultMaxLine = 8 << 20; // a plan record is a few KB
 
@@ -38,17 +38,17 @@ public:
     // The next line, valid until the next call; false at the end. Throws
     // CoreError when the file cannot be read.
     bool Next(std::string_view& line);
-    bool overlong() const { return overlong_; }            // the last line was cut
+    bool overlong() const { return overlong_; } // the last line was cut
     // The last line ended at the end of the file without a line break: a
     // save that was cut off (every save ends its line with CR LF).
     bool unterminated() const { return unterminated_; }
-    long lineNumber() const { return lineNumber_; }        // of the last line, from 1
+    long lineNumber() const { return lineNumber_; }          // of the last line, from 1
     std::uint64_t lineOffset() const { return lineOffset_; } // its first byte in the file
     // Continues reading at a byte offset, counting lines from `lineNumber`
     // (the number the line starting there has). False when it cannot seek.
     bool SeekTo(std::uint64_t offset, long lineNumber);
 
-private:
+  private:
     bool Fill();
 
     std::string path_;
@@ -72,10 +72,10 @@ std::uint64_t CountLines(const std::string& path);
 
 // One entry of the load dialog's list.
 struct PlanListEntry {
-    std::string name;  // field 0, client name
-    std::string date;  // field 6, plan creation date
-    std::string level; // field 11, care-need level
-    long line = 0;           // line of the file, from 1
+    std::string name;         // field 0, client name
+    std::string date;         // field 6, plan creation date
+    std::string level;        // field 11, care-need level
+    long line = 0;            // line of the file, from 1
     std::uint64_t offset = 0; // byte offset of that line
     bool unfinished = false;  // the last line, without its line break
     // "name / date / level" as the list shows it, followed by

@@ -74,48 +74,58 @@ std::string PlanRecord::text(int index) const {
 }
 
 void PlanRecord::setText(int index, std::string_view shown) {
-    f[static_cast<std::size_t>(index)] = IsFoldedField(index) ? EscapeBreaks(shown) : std::string(shown);
+    f[static_cast<std::size_t>(index)] =
+        IsFoldedField(index) ? EscapeBreaks(shown) : std::string(shown);
 }
 
 Sheet1Values PlanRecord::sheet1() const {
     Sheet1Values v;
-    for (const Sheet1Slot& s : kSheet1Slots) v.*s.value = text(s.index);
+    for (const Sheet1Slot& s : kSheet1Slots)
+        v.*s.value = text(s.index);
     return v;
 }
 
 void PlanRecord::setSheet1(const Sheet1Values& v) {
-    for (const Sheet1Slot& s : kSheet1Slots) setText(s.index, v.*s.value);
+    for (const Sheet1Slot& s : kSheet1Slots)
+        setText(s.index, v.*s.value);
 }
 
 Sheet2Row PlanRecord::sheet2Row(int row) const {
     CheckRow(row);
     Sheet2Row v;
-    for (const Sheet2Slot& s : kSheet2Slots) v.*s.value = text(s.index(row));
+    for (const Sheet2Slot& s : kSheet2Slots)
+        v.*s.value = text(s.index(row));
     return v;
 }
 
 void PlanRecord::setSheet2Row(int row, const Sheet2Row& v) {
     CheckRow(row);
-    for (const Sheet2Slot& s : kSheet2Slots) setText(s.index(row), v.*s.value);
+    for (const Sheet2Slot& s : kSheet2Slots)
+        setText(s.index(row), v.*s.value);
 }
 
 WeeklyValues PlanRecord::weekly() const {
     WeeklyValues v;
-    for (int k = 0; k < 168; ++k) v.cells[static_cast<std::size_t>(k)] = cell(k);
-    for (int n = 1; n <= 24; ++n) v.daily[static_cast<std::size_t>(n - 1)] = text(Daily(n));
+    for (int k = 0; k < 168; ++k)
+        v.cells[static_cast<std::size_t>(k)] = cell(k);
+    for (int n = 1; n <= 24; ++n)
+        v.daily[static_cast<std::size_t>(n - 1)] = text(Daily(n));
     v.otherServices = text(OtherServices);
     return v;
 }
 
 void PlanRecord::setWeekly(const WeeklyValues& v) {
-    for (int k = 0; k < 168; ++k) setCell(k, v.cells[static_cast<std::size_t>(k)]);
-    for (int n = 1; n <= 24; ++n) setText(Daily(n), v.daily[static_cast<std::size_t>(n - 1)]);
+    for (int k = 0; k < 168; ++k)
+        setCell(k, v.cells[static_cast<std::size_t>(k)]);
+    for (int n = 1; n <= 24; ++n)
+        setText(Daily(n), v.daily[static_cast<std::size_t>(n - 1)]);
     setText(OtherServices, v.otherServices);
 }
 
 PlanRecord PlanRecord::Blank() {
     PlanRecord r;
-    for (int n = 19; n <= 22; ++n) r.f[Sheet2Mark(n)] = "\x81\x9B"; // "○"
+    for (int n = 19; n <= 22; ++n)
+        r.f[Sheet2Mark(n)] = "\x81\x9B"; // "○"
     for (int k = 0; k < 168; ++k) {
         WeekCellState s;
         s.Top = CellRestTop(k % 24 + 1);
@@ -211,7 +221,8 @@ PlanRecord ParseRecordLine(std::string_view line) {
         throw CoreError(msg);
     }
     PlanRecord r;
-    for (int i = 0; i < kPlanFieldCount; ++i) r.f[i] = std::move(fields[i]);
+    for (int i = 0; i < kPlanFieldCount; ++i)
+        r.f[i] = std::move(fields[i]);
     CheckPlanRecord(r);
     return r;
 }

@@ -16,41 +16,51 @@ constexpr int kPlanFieldCount = 927;
 // Index names of the fields.
 namespace PlanField {
 // Sheet (1), window F_Keikaku1.
-constexpr int ClientName = 0;      // ComboBox1
-constexpr int BirthDate = 1;       // Label15
-constexpr int Address = 2;         // Label12
-constexpr int AuthorName = 3;      // ComboBox2
-constexpr int OfficeName = 4;      // Edit1
-constexpr int OfficeAddress = 5;   // Edit2
-constexpr int PlanDate = 6;        // Label16
-constexpr int FirstPlanDate = 7;   // Label17
-constexpr int CertDate = 8;        // Label18
-constexpr int CertFrom = 9;        // Label19
-constexpr int CertUntil = 10;      // Label21
-constexpr int CareLevel = 11;      // Memo_1, first displayed line
-constexpr int Intentions = 12;     // Memo_2, escaped
-constexpr int BoardOpinion = 13;   // Memo_3, escaped
-constexpr int AssistPolicy = 14;   // Memo_4, escaped
-constexpr int SupportReason = 15;  // Memo_5, first displayed line
-constexpr int UseReason = 16;      // Label13
-constexpr int CertState = 17;      // Label14
+constexpr int ClientName = 0;     // ComboBox1
+constexpr int BirthDate = 1;      // Label15
+constexpr int Address = 2;        // Label12
+constexpr int AuthorName = 3;     // ComboBox2
+constexpr int OfficeName = 4;     // Edit1
+constexpr int OfficeAddress = 5;  // Edit2
+constexpr int PlanDate = 6;       // Label16
+constexpr int FirstPlanDate = 7;  // Label17
+constexpr int CertDate = 8;       // Label18
+constexpr int CertFrom = 9;       // Label19
+constexpr int CertUntil = 10;     // Label21
+constexpr int CareLevel = 11;     // Memo_1, first displayed line
+constexpr int Intentions = 12;    // Memo_2, escaped
+constexpr int BoardOpinion = 13;  // Memo_3, escaped
+constexpr int AssistPolicy = 14;  // Memo_4, escaped
+constexpr int SupportReason = 15; // Memo_5, first displayed line
+constexpr int UseReason = 16;     // Label13
+constexpr int CertState = 17;     // Label14
 // Sheet (2), window F_Keikaku2.
 constexpr int Sheet2MemoFirst = 18; // Memo1..Memo28, escaped
 constexpr int Sheet2EditFirst = 46; // Edit1..Edit12
 constexpr int Sheet2MarkFirst = 58; // Label19..Label22
 // Weekly grid, window F_Keikaku3.
-constexpr int CellFirst = 62;       // 5 fields per cell Label32..Label199
-constexpr int DailyFirst = 902;     // Edit1..Edit24
-constexpr int OtherServices = 926;  // Memo1, escaped
+constexpr int CellFirst = 62;      // 5 fields per cell Label32..Label199
+constexpr int DailyFirst = 902;    // Edit1..Edit24
+constexpr int OtherServices = 926; // Memo1, escaped
 
-constexpr int Sheet2Memo(int n) { return Sheet2MemoFirst + n - 1; } // n = 1..28
-constexpr int Sheet2Edit(int n) { return Sheet2EditFirst + n - 1; } // n = 1..12
-constexpr int Sheet2Mark(int n) { return Sheet2MarkFirst + n - 19; } // n = 19..22
-constexpr int Daily(int n) { return DailyFirst + n - 1; }           // n = 1..24
+constexpr int Sheet2Memo(int n) {
+    return Sheet2MemoFirst + n - 1;
+} // n = 1..28
+constexpr int Sheet2Edit(int n) {
+    return Sheet2EditFirst + n - 1;
+} // n = 1..12
+constexpr int Sheet2Mark(int n) {
+    return Sheet2MarkFirst + n - 19;
+} // n = 19..22
+constexpr int Daily(int n) {
+    return DailyFirst + n - 1;
+} // n = 1..24
 
 // The five fields of weekly cell k (0..167).
 enum CellPart { CellText = 0, CellColor = 1, CellFontColor = 2, CellTop = 3, CellHeight = 4 };
-constexpr int Cell(int k, CellPart part) { return CellFirst + 5 * k + part; }
+constexpr int Cell(int k, CellPart part) {
+    return CellFirst + 5 * k + part;
+}
 } // namespace PlanField
 
 // Sheet (1) by meaning, texts as the sheet shows them (line breaks CR LF).
@@ -71,13 +81,13 @@ struct Sheet1Values {
 
 // One of the four rows of sheet (2), texts as the sheet shows them.
 struct Sheet2Row {
-    std::string needs;         // 生活全般の解決すべき課題（ニーズ）
+    std::string needs; // 生活全般の解決すべき課題（ニーズ）
     std::string longGoal, longPeriod;
     std::string shortGoal, shortPeriod;
-    std::string services;      // サービス内容
-    std::string covered;       // ※1 保険給付の対象: "○" or empty
-    std::string kind;          // サービス種別
-    std::string provider;      // ※2 事業所
+    std::string services; // サービス内容
+    std::string covered;  // ※1 保険給付の対象: "○" or empty
+    std::string kind;     // サービス種別
+    std::string provider; // ※2 事業所
     std::string frequency, servicePeriod;
     bool operator==(const Sheet2Row&) const = default;
 };

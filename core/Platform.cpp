@@ -42,7 +42,9 @@ long ProcessId() {
 
 namespace {
 DWORD g_lastError = 0;
-HANDLE Handle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+HANDLE Handle(int fd) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
 bool Fail() {
     g_lastError = GetLastError();
     return false;
@@ -107,30 +109,44 @@ bool TruncateTo(int fd, std::int64_t length) {
     return true;
 }
 
-bool SyncFd(int fd) { return FlushFileBuffers(Handle(fd)) != 0 || Fail(); }
+bool SyncFd(int fd) {
+    return FlushFileBuffers(Handle(fd)) != 0 || Fail();
+}
 
-void CloseFd(int fd) { _close(fd); }
+void CloseFd(int fd) {
+    _close(fd);
+}
 
 int LastErrorNumber() {
     switch (g_lastError) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return ENOMEM;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    default: return g_lastError == 0 ? 0 : EIO;
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    default:
+        return g_lastError == 0 ? 0 : EIO;
     }
 }
 
-std::string LastErrorText() { return SystemErrorText(LastErrorNumber()); }
+std::string LastErrorText() {
+    return SystemErrorText(LastErrorNumber());
+}
 
 std::FILE* OpenRegularForRead(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -157,7 +173,9 @@ bool ProcessAlive(long pid) {
 
 void IgnoreFileSizeSignal() {}
 
-bool CopyPermissions(std::FILE*, const std::string&) { return true; } // kept by ReplaceFile
+bool CopyPermissions(std::FILE*, const std::string&) {
+    return true;
+} // kept by ReplaceFile
 
 #else
 
@@ -186,7 +204,9 @@ bool LockExclusive(int fd) {
     return rc == 0 || Fail();
 }
 
-void Unlock(int fd) { ::flock(fd, LOCK_UN); }
+void Unlock(int fd) {
+    ::flock(fd, LOCK_UN);
+}
 
 std::int64_t FileLength(int fd) {
     struct stat st;
@@ -225,13 +245,21 @@ bool TruncateTo(int fd, std::int64_t length) {
     return rc == 0 || Fail();
 }
 
-bool SyncFd(int fd) { return ::fsync(fd) == 0 || Fail(); }
+bool SyncFd(int fd) {
+    return ::fsync(fd) == 0 || Fail();
+}
 
-void CloseFd(int fd) { ::close(fd); }
+void CloseFd(int fd) {
+    ::close(fd);
+}
 
-std::string LastErrorText() { return SystemErrorText(g_lastErrno); }
+std::string LastErrorText() {
+    return SystemErrorText(g_lastErrno);
+}
 
-int LastErrorNumber() { return g_lastErrno; }
+int LastErrorNumber() {
+    return g_lastErrno;
+}
 
 std::FILE* OpenRegularForRead(const std::string& path) {
     // Non-blocking, so that opening a FIFO with no writer returns at once.

@@ -32,7 +32,9 @@ void Prefs::Set(std::string_view key, std::string_view value) {
     values_[std::string(key)] = std::string(value);
 }
 
-void Prefs::SetInt(std::string_view key, int value) { Set(key, std::to_string(value)); }
+void Prefs::SetInt(std::string_view key, int value) {
+    Set(key, std::to_string(value));
+}
 
 void Prefs::Parse(std::string_view text) {
     ForEachLine(text, [this](std::string_view line) {

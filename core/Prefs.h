@@ -13,7 +13,7 @@ namespace homeplan {
 inline constexpr const char* kPrefsFileName = "Option.txt";
 
 class Prefs {
-public:
+  public:
     // The value of `key`, or `fallback` when the key is absent.
     std::string Get(std::string_view key, std::string_view fallback = {}) const;
     // The value as an integer; `fallback` when absent or not an integer.
@@ -29,7 +29,7 @@ public:
 
     bool operator==(const Prefs&) const = default;
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> values_;
 };
 

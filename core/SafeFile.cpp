@@ -77,7 +77,8 @@ void WriteFileAtomically(const std::string& shownPath, std::string_view bytes) {
         errno = 0;
         FilePtr f(std::fopen(temp.c_str(), "wbx"));
         if (!f) fail("書き込み", errno);
-        if (!platform::CopyPermissions(f.get(), path)) fail("書き込み", platform::LastErrorNumber());
+        if (!platform::CopyPermissions(f.get(), path))
+            fail("書き込み", platform::LastErrorNumber());
         if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
             fail("書き込み", errno);
         if (std::fflush(f.get()) != 0) fail("書き込み", errno);
@@ -94,7 +95,8 @@ void WriteFileAtomically(const std::string& shownPath, std::string_view bytes) {
 std::FILE* OpenForReading(const std::string& path) {
     std::FILE* f = platform::OpenRegularForRead(path);
     if (!f)
-        throw CoreError("ファイル「" + path + "」を開けません（" + platform::LastErrorText() + "）。");
+        throw CoreError("ファイル「" + path + "」を開けません（" + platform::LastErrorText() +
+                        "）。");
     return f;
 }
 
@@ -104,8 +106,10 @@ void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>
     std::vector<std::string> temps, finals;
     auto cleanUp = [&] {
         std::error_code ec;
-        for (const std::string& t : temps) fs::remove(t, ec);
-        for (const std::string& f : finals) fs::remove(f, ec);
+        for (const std::string& t : temps)
+            fs::remove(t, ec);
+        for (const std::string& f : finals)
+            fs::remove(f, ec);
     };
     auto fail = [&](const std::string& path, const char* what) {
         cleanUp();

@@ -28,7 +28,9 @@ bool ParseInt(std::string_view s, int& out) {
     return ec == std::errc() && ptr == s.data() + s.size();
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -42,10 +44,8 @@ struct Era {
 
 // Newest first. Names: 令和, 平成, 昭和, 大正, 明治.
 const Era kEras[] = {
-    {2019, 5, 1, "\x97\xDF\x98\x61"},
-    {1989, 1, 8, "\x95\xBD\x90\xAC"},
-    {1926, 12, 25, "\x8F\xBA\x98\x61"},
-    {1912, 7, 30, "\x91\xE5\x90\xB3"},
+    {2019, 5, 1, "\x97\xDF\x98\x61"},   {1989, 1, 8, "\x95\xBD\x90\xAC"},
+    {1926, 12, 25, "\x8F\xBA\x98\x61"}, {1912, 7, 30, "\x91\xE5\x90\xB3"},
     {1868, 1, 1, "\x96\xBE\x8E\xA1"},
 };
 
@@ -83,7 +83,7 @@ namespace {
 // The era a date falls in, or nullptr before the first one.
 const Era* EraOf(const DateParts& d) {
     for (const Era& e : kEras) {
-        bool onOrAfter = d.year != e.year ? d.year > e.year
+        bool onOrAfter = d.year != e.year     ? d.year > e.year
                          : d.month != e.month ? d.month > e.month
                                               : d.day >= e.day;
         if (onOrAfter) return &e;
@@ -147,11 +147,16 @@ bool Skip(std::string_view text, std::size_t& i, std::string_view word) {
 
 std::string_view TrimBlanks(std::string_view s) {
     for (;;) {
-        if (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-        else if (s.size() >= 2 && s.substr(0, 2) == "\x81\x40") s.remove_prefix(2);
-        else if (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-        else if (s.size() >= 2 && s.substr(s.size() - 2) == "\x81\x40") s.remove_suffix(2);
-        else return s;
+        if (!s.empty() && s.front() == ' ')
+            s.remove_prefix(1);
+        else if (s.size() >= 2 && s.substr(0, 2) == "\x81\x40")
+            s.remove_prefix(2);
+        else if (!s.empty() && s.back() == ' ')
+            s.remove_suffix(1);
+        else if (s.size() >= 2 && s.substr(s.size() - 2) == "\x81\x40")
+            s.remove_suffix(2);
+        else
+            return s;
     }
 }
 } // namespace

@@ -13,7 +13,7 @@ namespace homeplan {
 
 constexpr int kFullCellHeight = 17;
 constexpr int kHalfCellHeight = 8;
-constexpr int kLowerHalfOffset = 9;  // a lower-half cell sits this far below the full top
+constexpr int kLowerHalfOffset = 9; // a lower-half cell sits this far below the full top
 constexpr std::size_t kCellNameBytes = 12;
 
 // Size classes of a cell (CellSizeOf).
@@ -31,20 +31,22 @@ struct WeekClick {
 
 // What the grid takes from elsewhere at the moment of a click.
 struct WeekClickInputs {
-    std::string PickedName;                // PickedServiceName of the service master
-    std::int32_t FillColor = kColorWhite;  // AppSettings.InputFillColor
-    std::int32_t TextColor = 0;            // AppSettings.InputTextColor
+    std::string PickedName;               // PickedServiceName of the service master
+    std::int32_t FillColor = kColorWhite; // AppSettings.InputFillColor
+    std::int32_t TextColor = 0;           // AppSettings.InputTextColor
 };
 
 struct WeekClickOutcome {
-    WeekCellState Cell;                    // the clicked cell afterwards
-    std::optional<std::uint8_t> CellSize;  // the new CellSize[k], when the click writes it
-    std::uint8_t HalfCellStep = 0;         // the grid's step afterwards
-    bool OpensServiceMaster = false;       // right button: show the master for picking
+    WeekCellState Cell;                   // the clicked cell afterwards
+    std::optional<std::uint8_t> CellSize; // the new CellSize[k], when the click writes it
+    std::uint8_t HalfCellStep = 0;        // the grid's step afterwards
+    bool OpensServiceMaster = false;      // right button: show the master for picking
 };
 
 // A cell is filled when its background is anything but white.
-inline bool IsCellFilled(const WeekCellState& c) { return c.Color != kColorWhite; }
+inline bool IsCellFilled(const WeekCellState& c) {
+    return c.Color != kColorWhite;
+}
 
 // Full height at the rest position of row `row` (1..24).
 WeekCellState RestoreFullCell(WeekCellState c, int row);

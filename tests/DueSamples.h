@@ -12,13 +12,16 @@ namespace homeplan::test {
 // A plan of `name` made on `date` (texts as the sheets store them), with
 // the certification valid until `certUntil` and the period fields given as
 // (field 1..12, text); the other period fields empty.
-inline PlanRecord DuePlan(const char* name, const char* date, const char* level, const char* certUntil,
+inline PlanRecord DuePlan(const char* name, const char* date, const char* level,
+                          const char* certUntil,
                           std::initializer_list<std::pair<int, const char*>> periods = {}) {
     using namespace PlanField;
     PlanRecord r = SampleRecord(S(name), S(date), S(level));
-    for (int n = 1; n <= 12; ++n) r.f[Sheet2Edit(n)].clear();
+    for (int n = 1; n <= 12; ++n)
+        r.f[Sheet2Edit(n)].clear();
     r.f[CertUntil] = S(certUntil);
-    for (auto [n, text] : periods) r.f[Sheet2Edit(n)] = S(text);
+    for (auto [n, text] : periods)
+        r.f[Sheet2Edit(n)] = S(text);
     return r;
 }
 
@@ -32,14 +35,18 @@ inline std::string DueFixture() {
     const std::string lines[] = {
         BuildRecordLine(DuePlan("山田", "令和08年1月15日", "要介護２", "令和08年3月31日",
                                 {{5, "1ヶ月"}, {9, "1年"}})),
-        BuildRecordLine(DuePlan("佐藤", "令和08年1月1日", "要介護１", "令和08年1月10日", {{1, "1年"}})),
+        BuildRecordLine(
+            DuePlan("佐藤", "令和08年1月1日", "要介護１", "令和08年1月10日", {{1, "1年"}})),
         "broken,line",
-        BuildRecordLine(DuePlan("山田", "令和07年4月1日", "要介護１", "令和07年9月30日", {{5, "1週間"}})),
-        BuildRecordLine(DuePlan("田中", "令和08年1月20日", "要介護４", "令和08年5月31日", {{10, "随時"}})),
+        BuildRecordLine(
+            DuePlan("山田", "令和07年4月1日", "要介護１", "令和07年9月30日", {{5, "1週間"}})),
+        BuildRecordLine(
+            DuePlan("田中", "令和08年1月20日", "要介護４", "令和08年5月31日", {{10, "随時"}})),
         BuildRecordLine(DuePlan("鈴木", "令和08年1月20日", "要支援１", "未定")),
     };
     std::string bytes;
-    for (const std::string& l : lines) bytes += l + "\r\n";
+    for (const std::string& l : lines)
+        bytes += l + "\r\n";
     return bytes;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // All windows created as the program creates them, in a fresh folder.
-#include "gui/widgets/MsgBox.h"
-#include "tests/TestWindows.h"
 #include "core/Globals.h"
-#include "gui/shell/MainWindow.h"
 #include "gui/shell/LoadPlanDialog.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
+#include "tests/TestWindows.h"
 #include "tests/UserInput.h"
 
 #include <QListWidget>
@@ -21,12 +21,14 @@
 namespace homeplan::test {
 
 class WindowsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Answers a failed test left queued must not reach the next one.
-        for (int i = 0; i < 16; ++i) msg::AskOpenFile(nullptr, QString());
+        for (int i = 0; i < 16; ++i)
+            msg::AskOpenFile(nullptr, QString());
         work_ = std::make_unique<ScopedWorkDir>();
-        WriteBytes(QStringLiteral("Conf.txt"), "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+        WriteBytes(QStringLiteral("Conf.txt"),
+                   "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
         OpenWindows();
         msg::History().clear();
         CurrentClientName.clear();
@@ -61,7 +63,8 @@ protected:
     // Texts of the boxes shown since the last call.
     QStringList shown() {
         QStringList out;
-        for (const msg::Shown& s : msg::History()) out << s.text;
+        for (const msg::Shown& s : msg::History())
+            out << s.text;
         msg::History().clear();
         return out;
     }

@@ -16,12 +16,14 @@ struct PdfWord {
 // The words of one page (counted from 1) as pdftotext -bbox reports them.
 inline std::vector<PdfWord> PdfWords(const QString& pdf, int page) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
     std::vector<PdfWord> words;
     for (auto it = re.globalMatch(out); it.hasNext();) {
         auto m = it.next();
@@ -30,8 +32,8 @@ inline std::vector<PdfWord> PdfWords(const QString& pdf, int page) {
         text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
         text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
         text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                         m.captured(4).toDouble()});
+        words.push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble()});
     }
     return words;
 }
@@ -43,7 +45,9 @@ inline const PdfWord* FindWord(const std::vector<PdfWord>& words, const QString&
 }
 
 // Dots of 1/96 inch to PDF points.
-constexpr double DotsToPt(double dots) { return dots * 0.75; }
+constexpr double DotsToPt(double dots) {
+    return dots * 0.75;
+}
 // The 10 mm margin in dots.
 constexpr double kMarginDots = 10.0 / (25.4 / 96.0);
 

@@ -18,7 +18,7 @@
 namespace homeplan::test {
 
 class SmallDisk {
-public:
+  public:
     // `room`: bytes a file written there may reach.
     SmallDisk(const std::filesystem::path& dir, std::size_t room) : dir_(dir), room_(room) {
         std::filesystem::create_directories(dir_);
@@ -71,7 +71,7 @@ public:
         std::fclose(f);
     }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::size_t room_;
     bool mounted_ = false;

@@ -26,17 +26,19 @@ inline std::string ReadBytes(const QString& path) {
 }
 
 // Code page 932 bytes of a UTF-8 literal.
-inline std::string S(const char* utf8) { return ToSjis(QString::fromUtf8(utf8)); }
+inline std::string S(const char* utf8) {
+    return ToSjis(QString::fromUtf8(utf8));
+}
 
 // Moves into a fresh empty folder for the life of the object.
 class ScopedWorkDir {
-public:
+  public:
     ScopedWorkDir() : old_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
     ~ScopedWorkDir() { QDir::setCurrent(old_); }
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
 
-private:
+  private:
     QString old_;
     QTemporaryDir dir_;
 };

@@ -13,4 +13,6 @@ inline void OpenWindows() {
     TestWindowOwner().reset();
     TestWindowOwner().emplace();
 }
-inline void CloseWindows() { TestWindowOwner().reset(); }
+inline void CloseWindows() {
+    TestWindowOwner().reset();
+}

@@ -1,5 +1,5 @@
-#include "gui/widgets/MsgBox.h"
 #include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
         }
         if (!now || openFor.elapsed() < 10000) return;
         ADD_FAILURE() << "a modal window stayed open with nobody to answer it: "
-                      << now->objectName().toStdString() << " \"" << now->windowTitle().toStdString() << "\"";
+                      << now->objectName().toStdString() << " \""
+                      << now->windowTitle().toStdString() << "\"";
         if (auto* dialog = qobject_cast<QDialog*>(now))
             dialog->reject();
         else

@@ -13,18 +13,19 @@
 namespace dataconv::test {
 
 // Code page 932 bytes of a few texts.
-inline const std::string kYamada = "\x8e\x52\x93\x63";         // 山田
-inline const std::string kTaro = "\x91\xbe\x98\x59";           // 太郎
-inline const std::string kHyo = "\x95\x5c";                    // 表 (second byte 0x5C)
-inline const std::string kSo = "\x83\x5c";                     // ソ (second byte 0x5C)
+inline const std::string kYamada = "\x8e\x52\x93\x63";                 // 山田
+inline const std::string kTaro = "\x91\xbe\x98\x59";                   // 太郎
+inline const std::string kHyo = "\x95\x5c";                            // 表 (second byte 0x5C)
+inline const std::string kSo = "\x83\x5c";                             // ソ (second byte 0x5C)
 inline const std::string kHoumon = "\x96\x4b\x96\xe2\x89\xee\x8c\xec"; // 訪問介護
-inline const std::string kWideSpace = "\x81\x40";              // full-width space
+inline const std::string kWideSpace = "\x81\x40";                      // full-width space
 
 // A V.0.0 record: 421 values, all "v<index>" unless set otherwise.
 struct OldRecord {
     std::vector<std::string> values;
     OldRecord() {
-        for (std::size_t i = 0; i < kOldFieldCount; ++i) values.push_back("v" + std::to_string(i));
+        for (std::size_t i = 0; i < kOldFieldCount; ++i)
+            values.push_back("v" + std::to_string(i));
     }
     std::string& cellText(int k) { return values[60 + 2 * k]; }
     std::string& cellFlag(int k) { return values[61 + 2 * k]; }
@@ -61,7 +62,7 @@ inline std::vector<std::string> CrLfLines(const std::string& text) {
 
 // A fresh empty folder, removed at the end.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() /
@@ -75,7 +76,7 @@ public:
     std::filesystem::path file(const std::string& name) const { return path_ / name; }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -13,14 +13,15 @@ using namespace dataconv::test;
 namespace {
 
 class DataconvCommandLine : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::ostringstream out, err;
 
     std::string PathOf(const std::string& name) { return dir.file(name).string(); }
     std::string MakeInput(const std::string& name, int records) {
         std::string text;
-        for (int i = 0; i < records; ++i) text += OldRecord().line() + "\r\n";
+        for (int i = 0; i < records; ++i)
+            text += OldRecord().line() + "\r\n";
         WriteBytes(dir.file(name), text);
         return PathOf(name);
     }

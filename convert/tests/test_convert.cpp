@@ -25,28 +25,32 @@ std::vector<std::string> Convert(const OldRecord& rec) {
 TEST(DataconvRecord, EveryOldValueLandsInItsNewPlace) {
     const auto v = Convert(OldRecord());
     ASSERT_EQ(v.size(), kNewFieldCount);
-    for (int i = 0; i <= 15; ++i) EXPECT_EQ(v[i], "v" + std::to_string(i)) << i;
+    for (int i = 0; i <= 15; ++i)
+        EXPECT_EQ(v[i], "v" + std::to_string(i)) << i;
     EXPECT_EQ(v[16], "");
     EXPECT_EQ(v[17], "");
-    for (int i = 16; i <= 59; ++i) EXPECT_EQ(v[i + 2], "v" + std::to_string(i)) << i;
+    for (int i = 16; i <= 59; ++i)
+        EXPECT_EQ(v[i + 2], "v" + std::to_string(i)) << i;
     for (int k = 0; k < kWeekCells; ++k) {
         EXPECT_EQ(v[62 + 5 * k], "v" + std::to_string(60 + 2 * k)) << "cell " << k;
         EXPECT_EQ(v[64 + 5 * k], "0") << "cell " << k;
         EXPECT_EQ(v[65 + 5 * k], std::to_string(24 * (k % 24 + 1) + 12)) << "cell " << k;
         EXPECT_EQ(v[66 + 5 * k], "17") << "cell " << k;
     }
-    for (int i = 396; i <= 419; ++i) EXPECT_EQ(v[i + 506], "v" + std::to_string(i)) << i;
+    for (int i = 396; i <= 419; ++i)
+        EXPECT_EQ(v[i + 506], "v" + std::to_string(i)) << i;
     EXPECT_EQ(v[926], "v420");
 }
 
 TEST(DataconvRecord, FillFlagGivesBackgroundColour) {
     const std::vector<std::pair<std::string, std::string>> flags = {
-        {"1", "65535"},    {"0", "16777215"},  {"", "16777215"},
-        {"2", "16777215"}, {" 1", "16777215"}, {"1 ", "16777215"},
+        {"1", "65535"},     {"0", "16777215"},        {"", "16777215"},
+        {"2", "16777215"},  {" 1", "16777215"},       {"1 ", "16777215"},
         {"01", "16777215"}, {"\x82\x50", "16777215"}, // full-width "１"
     };
     OldRecord rec;
-    for (std::size_t i = 0; i < flags.size(); ++i) rec.cellFlag(static_cast<int>(i) * 20) = flags[i].first;
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        rec.cellFlag(static_cast<int>(i) * 20) = flags[i].first;
     const auto v = Convert(rec);
     ASSERT_EQ(v.size(), kNewFieldCount);
     for (std::size_t i = 0; i < flags.size(); ++i)
@@ -58,7 +62,8 @@ TEST(DataconvRecord, TopsStartAgainEachDay) {
     ASSERT_EQ(v.size(), kNewFieldCount);
     const std::vector<std::pair<int, std::string>> tops = {
         {0, "36"}, {1, "60"}, {23, "588"}, {24, "36"}, {47, "588"}, {144, "36"}, {167, "588"}};
-    for (const auto& [k, top] : tops) EXPECT_EQ(v[65 + 5 * k], top) << "cell " << k;
+    for (const auto& [k, top] : tops)
+        EXPECT_EQ(v[65 + 5 * k], top) << "cell " << k;
 }
 
 TEST(DataconvRecord, ValuesWithBlanksQuotesAndCommasReadBackWhole) {
@@ -84,7 +89,8 @@ TEST(DataconvRecord, ValuesWithBlanksQuotesAndCommasReadBackWhole) {
 TEST(DataconvRecord, WritesEachValueAsTheJoinRuleDoes) {
     // Quotes only where a value needs them, whatever the old line had.
     std::string old = "\"plain\",a\"b,\"c d\",\"e\"\"f\",\"\",\" g\"";
-    for (std::size_t i = 6; i < kOldFieldCount; ++i) old += ",x";
+    for (std::size_t i = 6; i < kOldFieldCount; ++i)
+        old += ",x";
     FieldList fields;
     SplitCommaText(old, fields);
     std::string out;
@@ -107,24 +113,25 @@ TEST(DataconvOutputName, DropsFourBytesOfTheName) {
         {"/d/plan.csv", "/d/planNEW.csv"},
         {"/d/plan.txt", "/d/planNEW.csv"},
         {"plan.csv", "planNEW.csv"},
-        {"/d/plans", "/d/pNEW.csv"},      // no extension: still four bytes
+        {"/d/plans", "/d/pNEW.csv"}, // no extension: still four bytes
         {"/d/plan", "/d/NEW.csv"},
-        {"/d/ab", "/d/NEW.csv"},          // never reaches into the folder
+        {"/d/ab", "/d/NEW.csv"}, // never reaches into the folder
         {"x.c", "NEW.csv"},
         {"/d.x/", "/d.x/NEW.csv"},
         // Japanese names count as code page 932 bytes: two a character.
         {"/d/計画.csv", "/d/計画NEW.csv"},
         {"/d/計画書", "/d/計NEW.csv"},
         {"/d/計画書データ", "/d/計画書デNEW.csv"},
-        {"/d/ケア計ｱ", "/d/ケNEW.csv"},     // 3 bytes, then a whole character
-        {"/d/ｱｲｳｴｵ", "/d/ｱNEW.csv"},        // half-width katakana: one byte each
+        {"/d/ケア計ｱ", "/d/ケNEW.csv"},             // 3 bytes, then a whole character
+        {"/d/ｱｲｳｴｵ", "/d/ｱNEW.csv"},                // half-width katakana: one byte each
         {"/d/\xff\xfe\xfd\xfcZ", "/d/\xffNEW.csv"}, // bytes that are not UTF-8
     };
-    for (const auto& [in, out] : names) EXPECT_EQ(OutputNameFor(in), out) << in;
+    for (const auto& [in, out] : names)
+        EXPECT_EQ(OutputNameFor(in), out) << in;
 }
 
 class DataconvFile : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::filesystem::path in = dir.file("plan.csv");
     std::filesystem::path out = dir.file("planNEW.csv");
@@ -196,7 +203,8 @@ TEST_F(DataconvFile, StopLeavesTheEarlierOutputAndNoPartialFile) {
     OldRecord utf8;
     utf8.values[0] = "\xE5\xB1\xB1\xE7\x94\xB0"; // 山田 in UTF-8
     OldRecord badByte;
-    badByte.values[2] = "a\xFF" "b";
+    badByte.values[2] = "a\xFF"
+                        "b";
     OldRecord cutPair;
     cutPair.values[420] = "x\x82"; // a lead byte with no trail byte
     struct Case {
@@ -215,7 +223,8 @@ TEST_F(DataconvFile, StopLeavesTheEarlierOutputAndNoPartialFile) {
     const std::string earlier = "plan 1\r\nplan 2\r\nplan 3\r\n";
     for (const Case& c : cases) {
         WriteBytes(out, earlier);
-        const auto r = Run(good.line() + "\r\n" + good.line() + "\r\n" + c.third + "\r\n" + good.line() + "\r\n",
+        const auto r = Run(good.line() + "\r\n" + good.line() + "\r\n" + c.third + "\r\n" +
+                               good.line() + "\r\n",
                            /*replace=*/true);
         EXPECT_EQ(r.status, c.status) << c.label;
         EXPECT_EQ(r.line, 3u) << c.label;
@@ -223,7 +232,8 @@ TEST_F(DataconvFile, StopLeavesTheEarlierOutputAndNoPartialFile) {
         EXPECT_EQ(ReadBytes(out), earlier) << c.label;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << c.label;
         const std::string msg = DescribeResult(r, "plan.csv", "planNEW.csv");
-        for (const std::string& part : c.parts) EXPECT_NE(msg.find(part), std::string::npos) << msg;
+        for (const std::string& part : c.parts)
+            EXPECT_NE(msg.find(part), std::string::npos) << msg;
         EXPECT_NE(msg.find("3 行目"), std::string::npos) << msg;
         EXPECT_NE(msg.find("2 件"), std::string::npos) << msg;
     }
@@ -273,10 +283,12 @@ TEST_F(DataconvFile, OverlongLineStopsTheConversion) {
 
 TEST_F(DataconvFile, OnlyRegularFilesAreRead) {
     ASSERT_EQ(::mkfifo(dir.file("fifo.csv").c_str(), 0600), 0);
-    for (const std::filesystem::path& p : {dir.file("fifo.csv"), std::filesystem::path("/dev/zero")}) {
+    for (const std::filesystem::path& p :
+         {dir.file("fifo.csv"), std::filesystem::path("/dev/zero")}) {
         const auto r = ConvertFile(p, out, false); // must not wait on the FIFO
         EXPECT_EQ(r.status, Status::CannotOpenInput) << p;
-        EXPECT_NE(DescribeResult(r, p.string(), "x").find("通常のファイルではありません"), std::string::npos);
+        EXPECT_NE(DescribeResult(r, p.string(), "x").find("通常のファイルではありません"),
+                  std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists(out));
 }
@@ -311,15 +323,17 @@ TEST_F(DataconvFile, UncreatableOutputConvertsNothing) {
     const auto r = ConvertFile(in, dir.file("no such folder") / "planNEW.csv", false);
     EXPECT_EQ(r.status, Status::CannotCreateOutput);
     EXPECT_EQ(r.records, 0u);
-    EXPECT_NE(DescribeResult(r, "plan.csv", "no such folder/planNEW.csv").find("何も変換していません"),
-              std::string::npos);
+    EXPECT_NE(
+        DescribeResult(r, "plan.csv", "no such folder/planNEW.csv").find("何も変換していません"),
+        std::string::npos);
 }
 
 // A disk that fills up while converting: the earlier output stays, no part of
 // the new one is left, and the failure is reported.
 TEST_F(DataconvFile, FullDiskKeepsTheEarlierOutput) {
     std::string input;
-    for (int i = 0; i < 40; ++i) input += OldRecord().line() + "\r\n"; // about 150 KB converted
+    for (int i = 0; i < 40; ++i)
+        input += OldRecord().line() + "\r\n"; // about 150 KB converted
     WriteBytes(in, input);
     homeplan::test::SmallDisk disk(dir.file("small"), 100 * 1024);
     const std::filesystem::path target = disk.dir() / "planNEW.csv";
@@ -328,8 +342,10 @@ TEST_F(DataconvFile, FullDiskKeepsTheEarlierOutput) {
         const auto r = ConvertFile(in, target, /*replace=*/true);
         if (r.status != Status::WriteError) return 1;
         const std::string msg = DescribeResult(r, "plan.csv", "planNEW.csv");
-        return msg.find("書き込めません") != std::string::npos && msg.find("作成も変更もしていません") != std::string::npos
-                   ? 0 : 2;
+        return msg.find("書き込めません") != std::string::npos &&
+                       msg.find("作成も変更もしていません") != std::string::npos
+                   ? 0
+                   : 2;
     });
     EXPECT_EQ(rc, 0) << (disk.isTmpfs() ? "tmpfs" : "file-size limit");
     EXPECT_EQ(ReadBytes(target), "plan 1\r\nplan 2\r\nplan 3\r\n");

@@ -1,7 +1,7 @@
 // The main program reads what dataconv writes: its own comma-text rules split
 // every converted line into exactly 927 values, the ones that were converted.
-#include "core/CommaText.h"
 #include "convert/tests/TestFiles.h"
+#include "core/CommaText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,9 @@ TEST(DataconvHomeplan, ConvertedFileReadsBackAsPlanRecords) {
     // Two plans with awkward texts; the second fills a few cells.
     std::vector<OldRecord> plans(2);
     plans[0].values[0] = kYamada + " " + kTaro; // half-width blank in the name
-    plans[0].values[6] = "\x95\xbd\x90\xac" "12" "\x94\x4e"; // 平成12年
+    plans[0].values[6] = "\x95\xbd\x90\xac"
+                         "12"
+                         "\x94\x4e"; // 平成12年
     plans[0].values[12] = "a\\b \"c\", d";
     plans[0].values[420] = "";
     plans[1].values[0] = kYamada + kWideSpace + kTaro;
@@ -33,7 +35,8 @@ TEST(DataconvHomeplan, ConvertedFileReadsBackAsPlanRecords) {
 
     TempDir dir;
     std::string input;
-    for (const auto& p : plans) input += p.line() + "\r\n";
+    for (const auto& p : plans)
+        input += p.line() + "\r\n";
     WriteBytes(dir.file("plan.csv"), input);
     const auto r = dataconv::ConvertFile(dir.file("plan.csv"), dir.file("planNEW.csv"), false);
     ASSERT_TRUE(r.ok());
@@ -44,10 +47,12 @@ TEST(DataconvHomeplan, ConvertedFileReadsBackAsPlanRecords) {
         const auto v = homeplan::SplitCommaText(lines[n]);
         ASSERT_EQ(v.size(), 927u) << "plan " << n;
         const auto& old = plans[n].values;
-        for (int i = 0; i <= 15; ++i) EXPECT_EQ(v[i], old[i]) << n << ":" << i;
+        for (int i = 0; i <= 15; ++i)
+            EXPECT_EQ(v[i], old[i]) << n << ":" << i;
         EXPECT_EQ(v[16], "");
         EXPECT_EQ(v[17], "");
-        for (int i = 16; i <= 59; ++i) EXPECT_EQ(v[i + 2], old[i]) << n << ":" << i;
+        for (int i = 16; i <= 59; ++i)
+            EXPECT_EQ(v[i + 2], old[i]) << n << ":" << i;
         for (int k = 0; k < 168; ++k) {
             EXPECT_EQ(v[62 + 5 * k], old[60 + 2 * k]);
             int colour = 0, text = -1, top = 0, height = 0;
@@ -59,16 +64,30 @@ TEST(DataconvHomeplan, ConvertedFileReadsBackAsPlanRecords) {
             EXPECT_EQ(top, 24 * (k % 24 + 1) + 12);
             EXPECT_EQ(height, 17);
         }
-        for (int i = 396; i <= 420; ++i) EXPECT_EQ(v[i + 506], old[i]) << n << ":" << i;
+        for (int i = 396; i <= 420; ++i)
+            EXPECT_EQ(v[i + 506], old[i]) << n << ":" << i;
     }
 }
 
 // dataconv keeps its own copy of the rules; both copies must agree.
 TEST(DataconvHomeplan, BothCopiesOfTheRulesAgree) {
     const std::vector<std::string> lines = {
-        "",        " ",          "a,,b",      "a,b,",    ",",         "\"a\"b,c", "a,\"b, c",
-        "\"s\"\"t\"", "  x , y  ", "\"\"\"\"",  "\"a\",",  "a\"b\" c", kSo + "," + kHyo,
-        kYamada + " " + kTaro + "," + kYamada + kWideSpace + kTaro,   "\t,\t", "\"x\" ,",
+        "",
+        " ",
+        "a,,b",
+        "a,b,",
+        ",",
+        "\"a\"b,c",
+        "a,\"b, c",
+        "\"s\"\"t\"",
+        "  x , y  ",
+        "\"\"\"\"",
+        "\"a\",",
+        "a\"b\" c",
+        kSo + "," + kHyo,
+        kYamada + " " + kTaro + "," + kYamada + kWideSpace + kTaro,
+        "\t,\t",
+        "\"x\" ,",
     };
     for (const auto& line : lines)
         EXPECT_EQ(dataconv::SplitCommaText(line), homeplan::SplitCommaText(line)) << line;
@@ -82,14 +101,16 @@ TEST(DataconvHomeplan, BothCopiesOfTheRulesAgree) {
 // Random lines of the characters that matter, long enough to cross the
 // 16-byte steps of the scans at every position.
 TEST(DataconvHomeplan, BothCopiesSplitRandomLinesAlike) {
-    const std::vector<std::string> pieces = {"a", "b", " ", ",", "\"", "\"\"", "\t", kWideSpace,
-                                             kHyo, std::string(1, '\0'), "xyzxyzxyz"};
+    const std::vector<std::string> pieces = {
+        "a",        "b", " ", ",", "\"", "\"\"", "\t", kWideSpace, kHyo, std::string(1, '\0'),
+        "xyzxyzxyz"};
     std::mt19937 rng(7);
     dataconv::FieldList list;
     for (int n = 0; n < 20000; ++n) {
         std::string line;
         const int count = static_cast<int>(rng() % 60);
-        for (int i = 0; i < count; ++i) line += pieces[rng() % pieces.size()];
+        for (int i = 0; i < count; ++i)
+            line += pieces[rng() % pieces.size()];
         const auto expected = homeplan::SplitCommaText(line);
         dataconv::SplitCommaText(line, list);
         ASSERT_EQ(list.size(), expected.size()) << line;

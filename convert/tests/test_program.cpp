@@ -21,14 +21,16 @@ Ran RunShell(const std::string& command) {
     if (!p) return r;
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.output.append(buf, n);
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
 
 TEST(DataconvProgram, WithoutDisplayItSaysSoAndFails) {
-    const Ran r = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" DATACONV_EXE "'");
+    const Ran r =
+        RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" DATACONV_EXE "'");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("ディスプレイ"), std::string::npos) << r.output;
 }
@@ -36,9 +38,9 @@ TEST(DataconvProgram, WithoutDisplayItSaysSoAndFails) {
 TEST(DataconvProgram, ConvertsFilesWithoutDisplay) {
     TempDir dir;
     WriteBytes(dir.file("plan.csv"), OldRecord().line() + "\r\n" + OldRecord().line() + "\r\n");
-    const std::string cmd = "cd '" + dir.path().string() +
-                            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" DATACONV_EXE
-                            "' plan.csv";
+    const std::string cmd =
+        "cd '" + dir.path().string() +
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" DATACONV_EXE "' plan.csv";
     Ran r = RunShell(cmd);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "planNEW.csv: 2 件\n");

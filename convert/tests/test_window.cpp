@@ -20,7 +20,7 @@ using namespace dataconv::test;
 namespace {
 
 class DataconvWindow : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     ConverterWindow form;
     QString oldCwd = QDir::currentPath();
@@ -76,7 +76,8 @@ TEST_F(DataconvWindow, FontResolvesToAnInstalledGothicFace) {
                 break;
             }
         }
-        if (expected.isEmpty()) GTEST_SKIP() << "neither the designed face nor an IPA Gothic face is installed";
+        if (expected.isEmpty())
+            GTEST_SKIP() << "neither the designed face nor an IPA Gothic face is installed";
     }
     form.show();
     EXPECT_EQ(QFontInfo(form.font()).family().toStdString(), expected.toStdString());
@@ -88,7 +89,8 @@ TEST_F(DataconvWindow, ConvertsTheChosenFileAndSaysHowMany) {
     ConvertByClick(QString::fromStdString(dir.file("plan.csv").string()));
     ASSERT_EQ(ask::History().size(), 1);
     EXPECT_EQ(ask::History()[0].kind, ask::Kind::Info);
-    EXPECT_TRUE(ask::History()[0].text.contains(QString::fromUtf8("2 件"))) << ask::History()[0].text.toStdString();
+    EXPECT_TRUE(ask::History()[0].text.contains(QString::fromUtf8("2 件")))
+        << ask::History()[0].text.toStdString();
     EXPECT_EQ(CrLfLines(ReadBytes(dir.file("planNEW.csv"))).size(), 2u);
 }
 
@@ -125,7 +127,8 @@ TEST_F(DataconvWindow, ShortLineIsReportedAsAnError) {
     ASSERT_EQ(ask::History().size(), 1);
     EXPECT_EQ(ask::History()[0].kind, ask::Kind::Error);
     const QString text = ask::History()[0].text;
-    EXPECT_TRUE(text.contains(QString::fromUtf8("2 行目")) && text.contains(QString::fromUtf8("1 件")))
+    EXPECT_TRUE(text.contains(QString::fromUtf8("2 行目")) &&
+                text.contains(QString::fromUtf8("1 件")))
         << text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(dir.file("planNEW.csv"))); // no partial output
 }
@@ -143,7 +146,8 @@ TEST_F(DataconvWindow, TheQuestionBoxAnswersInJapanese) {
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
-        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
         box->button(QMessageBox::No)->click();
     });
     ask::SetTestMode(false);

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> fields = SplitCommaText(text);
     for (std::size_t n : {0u, 1u, 2u, 7u, 12u}) {
         std::vector<std::string> prefix = SplitCommaTextPrefix(text, n);
-        std::vector<std::string> expected(fields.begin(),
-                                          fields.begin() + static_cast<long>(std::min(n, fields.size())));
+        std::vector<std::string> expected(
+            fields.begin(), fields.begin() + static_cast<long>(std::min(n, fields.size())));
         if (prefix != expected) std::abort();
     }
     if (SplitCommaText(JoinCommaText(fields)) != fields) std::abort();

@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (raw.size() >= maxLine)
             expected.push_back({raw.substr(0, maxLine), true, start});
         else
-            expected.push_back({!raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw,
-                                false, start});
+            expected.push_back(
+                {!raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw, false,
+                 start});
         start = end + 1;
     }
 
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (reader.Next(line)) {
             if (i >= expected.size()) std::abort();
             const Line& e = expected[i++];
-            if (line != e.text || reader.overlong() != e.overlong || reader.lineOffset() != e.offset ||
-                reader.lineNumber() != static_cast<long>(i))
+            if (line != e.text || reader.overlong() != e.overlong ||
+                reader.lineOffset() != e.offset || reader.lineNumber() != static_cast<long>(i))
                 std::abort();
         }
     }

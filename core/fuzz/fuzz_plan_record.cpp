@@ -36,14 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CheckPlanRecord(r); // accepted records hold integers where they must
-    for (int k = 0; k < 168; ++k) (void)CellSizeOf(r.cell(k).Top, r.cell(k).Height);
+    for (int k = 0; k < 168; ++k)
+        (void)CellSizeOf(r.cell(k).Top, r.cell(k).Height);
     std::string again;
     try {
         again = BuildRecordLine(r);
     } catch (const CoreError&) {
         // a field with a line break: refused, as it must be
         bool hasBreak = false;
-        for (const std::string& f : r.f) hasBreak |= f.find_first_of("\r\n") != std::string::npos;
+        for (const std::string& f : r.f)
+            hasBreak |= f.find_first_of("\r\n") != std::string::npos;
         if (!hasBreak) std::abort();
         return 0;
     }

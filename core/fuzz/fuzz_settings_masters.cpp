@@ -2,9 +2,9 @@
 // value quoted short, and what was read writes back to the same values.
 #include "core/ConfFile.h"
 #include "core/CoreError.h"
-#include "core/SafeFile.h"
 #include "core/MasterLine.h"
 #include "core/MasterRecords.h"
+#include "core/SafeFile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text,
         [&](std::string_view line) {
             ++count;
-            if (line.find_first_of("\r\n") != std::string_view::npos && line.find('\n') != std::string_view::npos)
+            if (line.find_first_of("\r\n") != std::string_view::npos &&
+                line.find('\n') != std::string_view::npos)
                 std::abort();
             if (JoinMasterLine(SplitMasterLine(line)) != line) std::abort();
             // A client read from the line writes a line that reads back the

@@ -4,9 +4,9 @@
 #include "core/CareplanCsv.h"
 
 #include "core/CoreError.h"
+#include "core/MasterRecords.h"
 #include "core/TextHelpers.h"
 #include "tests/CsvReader.h"
-#include "core/MasterRecords.h"
 
 #include <gtest/gtest.h>
 

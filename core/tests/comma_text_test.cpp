@@ -12,8 +12,8 @@ using V = std::vector<std::string>;
 
 namespace {
 // code page 932 bytes of a few characters used below
-const std::string kSo = "\x83\x5C";          // ソ (second byte is a backslash)
-const std::string kHyo = "\x95\x5C";         // 表
+const std::string kSo = "\x83\x5C";             // ソ (second byte is a backslash)
+const std::string kHyo = "\x95\x5C";            // 表
 const std::string kYamada = "\x8E\x52\x93\x63"; // 山田
 const std::string kTaro = "\x91\xBE\x98\x59";   // 太郎
 const std::string kZenkakuSpace = "\x81\x40";   // full-width space
@@ -46,15 +46,33 @@ TEST(CommaText, PrefixStopsEarly) {
 
 // Any list of values (except the single empty value) survives join + split.
 TEST(CommaText, RoundTripOfRandomFieldLists) {
-    const std::vector<std::string> pieces = {
-        "a", "Z", "0", " ", "  ", ",", "\"", "\"\"", "\t", "\x01", kSo, kHyo, kYamada, kTaro,
-        kZenkakuSpace, "\\", "/", "-", "\x81\x9B" /* ○ */, "\xB1" /* half-width katakana */};
+    const std::vector<std::string> pieces = {"a",
+                                             "Z",
+                                             "0",
+                                             " ",
+                                             "  ",
+                                             ",",
+                                             "\"",
+                                             "\"\"",
+                                             "\t",
+                                             "\x01",
+                                             kSo,
+                                             kHyo,
+                                             kYamada,
+                                             kTaro,
+                                             kZenkakuSpace,
+                                             "\\",
+                                             "/",
+                                             "-",
+                                             "\x81\x9B" /* ○ */,
+                                             "\xB1" /* half-width katakana */};
     std::mt19937 rng(20261215);
     for (int round = 0; round < 3000; ++round) {
         V fields(1 + rng() % 12);
         for (auto& f : fields) {
             int n = static_cast<int>(rng() % 6);
-            for (int i = 0; i < n; ++i) f += pieces[rng() % pieces.size()];
+            for (int i = 0; i < n; ++i)
+                f += pieces[rng() % pieces.size()];
         }
         if (fields.size() == 1 && fields[0].empty()) continue;
         ASSERT_EQ(SplitCommaText(JoinCommaText(fields)), fields) << JoinCommaText(fields);
@@ -68,7 +86,8 @@ TEST(CommaText, LongValuesEndAtTheirFirstDelimiter) {
     for (int len = 0; len < 48; ++len) {
         for (char delim : {',', ' ', '\t', '\x1F'}) {
             std::string value(static_cast<std::size_t>(len), 'x');
-            for (int i = 0; i < len; i += 7) value[static_cast<std::size_t>(i)] = '\0';
+            for (int i = 0; i < len; i += 7)
+                value[static_cast<std::size_t>(i)] = '\0';
             const std::string line = value + delim + "tail";
             const V fields = SplitCommaText(line);
             ASSERT_EQ(fields.size(), len == 0 && delim != ',' ? 1u : 2u) << len << int(delim);
@@ -84,13 +103,18 @@ TEST(CommaText, LongValuesEndAtTheirFirstDelimiter) {
 
 // Picking some values gives exactly what the full split gives for them.
 TEST(CommaText, SelectedValuesMatchTheFullSplit) {
-    const std::vector<std::string> lines = {
-        "a,\"b c\",\"d\"\"e\",f,,g", "x", "", "  ", "\"unclosed, value", "p,q,", "\"\"\"\",\"a\"b,c",
-        kYamada + " " + kTaro + "," + kSo + "," + kHyo};
+    const std::vector<std::string> lines = {"a,\"b c\",\"d\"\"e\",f,,g",
+                                            "x",
+                                            "",
+                                            "  ",
+                                            "\"unclosed, value",
+                                            "p,q,",
+                                            "\"\"\"\",\"a\"b,c",
+                                            kYamada + " " + kTaro + "," + kSo + "," + kHyo};
     for (const std::string& line : lines) {
         const V all = SplitCommaText(line);
-        for (std::uint64_t keep : {std::uint64_t{0}, std::uint64_t{0b1}, std::uint64_t{0b100101},
-                                   ~std::uint64_t{0}}) {
+        for (std::uint64_t keep :
+             {std::uint64_t{0}, std::uint64_t{0b1}, std::uint64_t{0b100101}, ~std::uint64_t{0}}) {
             V picked{"old"};
             const std::size_t found = homeplan::SplitCommaTextSelected(line, 6, keep, picked);
             ASSERT_EQ(picked.size(), 6u);

@@ -16,7 +16,8 @@ namespace {
 AppSettingsData Values(std::initializer_list<int> v) {
     AppSettingsData s;
     int i = 0;
-    for (int x : v) s.at(i++) = x;
+    for (int x : v)
+        s.at(i++) = x;
     return s;
 }
 } // namespace
@@ -29,16 +30,21 @@ TEST(ConfFile, ParseTable) {
     } cases[] = {
         {"ten values", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n",
          Values({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
-        {"trailing empty line is ignored", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n\r\n",
+        {"trailing empty line is ignored",
+         "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n\r\n",
          Values({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
         {"second group overwrites the first",
-         "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16\r\n17\r\n18\r\n19\r\n20\r\n",
+         "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16\r\n17"
+         "\r\n18\r\n19\r\n20\r\n",
          Values({11, 12, 13, 14, 15, 16, 17, 18, 19, 20})},
         {"short file reads the rest as 0", "65535\r\n10789024\r\n", Values({65535, 10789024})},
         {"negative and blanks before", "  -5\r\n\r\n7 rest of line\r\n", Values({-5, 7})},
         {"no final line break", "1\r\n2", Values({1, 2})},
         {"empty file", "", Values({})},
-        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "7\r\n8\r\n", Values({7, 8})},
+        {"UTF-8 byte-order mark",
+         "\xEF\xBB\xBF"
+         "7\r\n8\r\n",
+         Values({7, 8})},
         {"CR-only line ends", "1\r2\r3\r\r4\r", Values({1, 2, 3, 4})},
         {"LF-only line ends", "1\n2\n", Values({1, 2})},
     };
@@ -73,8 +79,20 @@ TEST(ConfFile, BadValueIsNamedByItsLineAndQuotedShort) {
         {"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\nx\r\n", "12 行目", "x"},
         {"1\r2\rz\r", "3 行目", "z"},
         {std::string(1 << 20, '9') + "x\r\n", "1 行目", std::string(40, '9') + "\x81\x63"},
-        {"1\r\n" + [&] { std::string w; for (int i = 0; i < 50; ++i) w += kanji; return w; }(), "2 行目",
-         [&] { std::string w; for (int i = 0; i < 40; ++i) w += kanji; return w + "\x81\x63"; }()},
+        {"1\r\n" +
+             [&] {
+                 std::string w;
+                 for (int i = 0; i < 50; ++i)
+                     w += kanji;
+                 return w;
+             }(),
+         "2 行目",
+         [&] {
+             std::string w;
+             for (int i = 0; i < 40; ++i)
+                 w += kanji;
+             return w + "\x81\x63";
+         }()},
     };
     for (const Case& c : cases) {
         AppSettingsData s;
@@ -89,16 +107,18 @@ TEST(ConfFile, BadValueIsNamedByItsLineAndQuotedShort) {
 }
 
 TEST(ConfFile, FormatWritesDefaultColoursForZero) {
-    EXPECT_EQ(FormatConf(Values({})), "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(FormatConf(Values({})),
+              "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
     EXPECT_EQ(FormatConf(Values({255, 1, 2, 3, -4, 5, 6, 7, 8, 9})),
               "255\r\n1\r\n2\r\n3\r\n-4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n");
 }
 
 class ConfDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("hp_conf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("hp_conf_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

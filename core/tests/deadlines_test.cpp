@@ -17,7 +17,9 @@ using homeplan::test::S;
 
 namespace {
 
-std::string Show(const std::optional<CalDate>& d) { return d ? FormatCalDate(*d) : "unknown"; }
+std::string Show(const std::optional<CalDate>& d) {
+    return d ? FormatCalDate(*d) : "unknown";
+}
 
 TEST(DeadlineDates, DayNumbersRoundTripOverCenturies) {
     EXPECT_EQ(DayNumber({1970, 1, 1}), 0);
@@ -67,8 +69,8 @@ TEST(DeadlineDates, PeriodTextsGiveEndDates) {
         {"2026/1/1～2026/6/30", plan, "2026/06/30"},
         {"２０２６／１／１－２０２６／６／３０", plan, "2026/06/30"},
         {"2026年1月1日 - 2026年12月31日", plan, "2026/12/31"},
-        {"8.1.1～8.6.30", plan, "2026/06/30"},             // era of the plan date
-        {"8.1.1～8.6.30", CalDate{2018, 4, 1}, "1996/06/30"}, // a Heisei plan date: Heisei 8
+        {"8.1.1～8.6.30", plan, "2026/06/30"},                 // era of the plan date
+        {"8.1.1～8.6.30", CalDate{2018, 4, 1}, "1996/06/30"},  // a Heisei plan date: Heisei 8
         {"R8.1.1～8.6.30", CalDate{2018, 4, 1}, "2026/06/30"}, // the start names the era
         {"8.1.1～8.6.30", std::nullopt, "unknown"},
         {"令和8年1月1日\r\n～\r\n令和8年6月30日", plan, "2026/06/30"},
@@ -117,7 +119,8 @@ TEST(DeadlineDates, DatesOfPlansAndMasters) {
         {"R1.4.30", "unknown"},
         {"", "unknown"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Show(ParseDateText(S(c.text))), c.want) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Show(ParseDateText(S(c.text))), c.want) << c.text;
 }
 
 // ---- the overview on a small file ----------------------------------------
@@ -130,11 +133,12 @@ std::string Cut(const PlanRecord& r, int fields) {
 }
 
 class DueOverviewTest : public ::testing::Test {
-protected:
+  protected:
     std::string path(const char* name) const { return (dir_.path() + "/" + name).toStdString(); }
     std::string writePlans(const std::vector<std::string>& lines) const {
         std::string bytes;
-        for (const std::string& l : lines) bytes += l + "\r\n";
+        for (const std::string& l : lines)
+            bytes += l + "\r\n";
         test::WriteBytes(QString::fromStdString(path("plan.csv")), bytes);
         return path("plan.csv");
     }
@@ -144,21 +148,25 @@ protected:
 TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
     const std::string file = writePlans({
         BuildRecordLine(DuePlan("山田", "令和08年1月15日", "要介護２", "令和08年3月31日",
-                             {{1, "1年"}, {5, "1ヶ月"}, {9, "3ヶ月"}})),
+                                {{1, "1年"}, {5, "1ヶ月"}, {9, "3ヶ月"}})),
         BuildRecordLine(DuePlan("佐藤", "令和07年10月1日", "要介護１", "令和08年9月30日",
-                             {{6, "R7.10.1～R8.2.28"}, {10, "随時"}})),
+                                {{6, "R7.10.1～R8.2.28"}, {10, "随時"}})),
         "broken,line",
         // An older plan of 山田 later in the file does not win.
-        BuildRecordLine(DuePlan("山田", "令和07年4月1日", "要介護１", "令和07年9月30日", {{5, "1週間"}})),
+        BuildRecordLine(
+            DuePlan("山田", "令和07年4月1日", "要介護１", "令和07年9月30日", {{5, "1週間"}})),
         "",
-        BuildRecordLine(DuePlan("鈴木", "不明", "要支援１", "令和09年1月31日", {{2, "よく読めない"}})),
+        BuildRecordLine(
+            DuePlan("鈴木", "不明", "要支援１", "令和09年1月31日", {{2, "よく読めない"}})),
         // A later plan of 鈴木 on the same day wins over one without a date.
-        BuildRecordLine(DuePlan("鈴木", "令和08年2月1日", "要介護３", "令和09年1月31日", {{3, "相談"}})),
+        BuildRecordLine(
+            DuePlan("鈴木", "令和08年2月1日", "要介護３", "令和09年1月31日", {{3, "相談"}})),
         BuildRecordLine(DuePlan("田中", "令和08年2月1日", "要介護４", "令和08年7月31日")),
         BuildRecordLine(DuePlan("田中", "令和08年2月1日", "要介護５", "令和08年8月31日")),
         BuildRecordLine(DuePlan("高橋", "令和08年2月1日", "要介護１", "")),
         // The latest plan of 伊藤 cut short after its goals.
-        BuildRecordLine(DuePlan("伊藤", "令和08年1月1日", "要介護１", "令和08年1月31日", {{5, "1週間"}})),
+        BuildRecordLine(
+            DuePlan("伊藤", "令和08年1月1日", "要介護１", "令和08年1月31日", {{5, "1週間"}})),
         Cut(DuePlan("伊藤", "令和08年2月1日", "要介護２", "令和08年2月28日", {{5, "1週間"}}), 30),
     });
     MasterCertDates master{{S("佐藤"), "2026/01/31"}, {S("田中"), ""}};
@@ -167,8 +175,10 @@ TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
 
     // Nearest date first; a client without any date last.
     std::vector<std::string> order;
-    for (const ClientDue& c : o.clients) order.push_back(c.name);
-    EXPECT_EQ(order, (std::vector<std::string>{S("佐藤"), S("山田"), S("伊藤"), S("田中"), S("鈴木"), S("高橋")}));
+    for (const ClientDue& c : o.clients)
+        order.push_back(c.name);
+    EXPECT_EQ(order, (std::vector<std::string>{S("佐藤"), S("山田"), S("伊藤"), S("田中"),
+                                               S("鈴木"), S("高橋")}));
     // A cut plan is named, and only its head is shown: no period is guessed.
     EXPECT_EQ(o.clients[2].line, 12);
     EXPECT_EQ(o.clients[2].level, S("要介護２"));
@@ -209,10 +219,11 @@ TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
 }
 
 TEST_F(DueOverviewTest, MasterCertificationDatesAndMissingFiles) {
-    test::WriteBytes(QString::fromStdString(path("Riyou.txt")),
-                     S("1,山田,1940/01/02,住所,初回,認定済,2025/03/01,2025/04/01,2026/03/31,要介護２,その他\r\n"
-                       "2,山田,1940/01/02,住所,初回,認定済,2026/03/01,2026/04/01,2027/03/31,要介護２,その他\r\n"
-                       "short,line\r\n"));
+    test::WriteBytes(
+        QString::fromStdString(path("Riyou.txt")),
+        S("1,山田,1940/01/02,住所,初回,認定済,2025/03/01,2025/04/01,2026/03/31,要介護２,その他\r\n"
+          "2,山田,1940/01/02,住所,初回,認定済,2026/03/01,2026/04/01,2027/03/31,要介護２,その他\r\n"
+          "short,line\r\n"));
     MasterCertDates m = ReadMasterCertDates(path("Riyou.txt"));
     EXPECT_EQ(m.size(), 1u);
     EXPECT_EQ(m[S("山田")], "2027/03/31"); // the last line wins, as the sheet looks clients up

@@ -1,6 +1,6 @@
 #include "core/CoreError.h"
-#include "core/SafeFile.h"
 #include "core/MasterLine.h"
+#include "core/SafeFile.h"
 
 #include <gtest/gtest.h>
 

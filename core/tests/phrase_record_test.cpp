@@ -1,8 +1,8 @@
 // The phrase file: texts that the comma text and the folded breaks must keep
 // apart, the line as stored, and the starter set that ships with the program.
 #include "core/CoreError.h"
-#include "core/SafeFile.h"
 #include "core/PhraseRecord.h"
+#include "core/SafeFile.h"
 
 #include <gtest/gtest.h>
 

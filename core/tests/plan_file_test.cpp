@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class PlanFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("plandata_test_" + std::to_string(getpid()) + "_" +
@@ -43,7 +43,9 @@ protected:
     void write(const std::string& bytes, const std::string& name = "plan.csv") const {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
-    std::string read(const std::string& name = "plan.csv") const { return ReadWholeFile(path(name)); }
+    std::string read(const std::string& name = "plan.csv") const {
+        return ReadWholeFile(path(name));
+    }
 
     fs::path dir_;
 };
@@ -113,8 +115,9 @@ TEST_F(PlanFileTest, OverlongLinesAreCutAndSkipped) {
         std::string text;
         bool overlong;
     };
-    const std::vector<Expect> expected = {{"short", false}, {"this lin", true}, {"ok", false},
-                                          {"12345678", true}, {"123456", false}, {"01234567", true}};
+    const std::vector<Expect> expected = {{"short", false},  {"this lin", true},
+                                          {"ok", false},     {"12345678", true},
+                                          {"123456", false}, {"01234567", true}};
     for (std::size_t chunk : {1u, 3u, 8u, 64u}) {
         LineReader reader(path(), chunk, 8);
         std::string_view line;
@@ -132,17 +135,17 @@ TEST_F(PlanFileTest, OverlongLinesAreCutAndSkipped) {
 
 TEST_F(PlanFileTest, ListingTakesEveryReadableRecordAndNamesTheOthers) {
     const std::string odd = test::kYamada + " " + test::kSo + ",\"x\""; // blank, comma, quote
-    const std::string content = Line("A", "d1") + "\r\n" +   // 1
-                                "\r\n" +                     // 2 empty: skipped silently
-                                "not a record\r\n" +         // 3
-                                Line(odd, "d2") + "\r\n" +   // 4
-                                "   \r\n" +                  // 5 blanks only: skipped
-                                "1,2,3,4,5,6,7,8,9,10,11\r\n" + // 6: 11 fields
+    const std::string content = Line("A", "d1") + "\r\n" +              // 1
+                                "\r\n" +                                // 2 empty: skipped silently
+                                "not a record\r\n" +                    // 3
+                                Line(odd, "d2") + "\r\n" +              // 4
+                                "   \r\n" +                             // 5 blanks only: skipped
+                                "1,2,3,4,5,6,7,8,9,10,11\r\n" +         // 6: 11 fields
                                 "1,2,3,4,5,6,7,8,9,10,11,12\r\n" + // 7: listed, loads fail later
-                                Line("C", "d3") + "\r\n" +   // 8
+                                Line("C", "d3") + "\r\n" +         // 8
                                 Line("Big", "d4") + std::string(LineReader::kDefaultMaxLine, 'x') +
-                                "\r\n" +                      // 9: too long for a record
-                                Line("D", "d5");             // 10, no final line break: cut off
+                                "\r\n" +         // 9: too long for a record
+                                Line("D", "d5"); // 10, no final line break: cut off
     write(content);
     PlanListing l = ListPlanFile(path());
     ASSERT_EQ(l.entries.size(), 5u);
@@ -244,7 +247,8 @@ TEST_F(PlanFileTest, ReadRecordAtLine) {
     };
     for (const Case& c : cases) {
         std::string msg = MessageOf([&] { ReadRecordAtLine(path(c.file), c.line); });
-        for (const std::string& p : c.parts) EXPECT_NE(msg.find(p), std::string::npos) << msg;
+        for (const std::string& p : c.parts)
+            EXPECT_NE(msg.find(p), std::string::npos) << msg;
     }
 }
 
@@ -269,12 +273,14 @@ TEST_F(PlanFileTest, AppendAddsOneLineAfterTheLastLine) {
 // and tells so once; loading it needs a confirmation.
 TEST_F(PlanFileTest, CutOffSaveIsMovedAsideByTheNextSave) {
     const std::string whole = Line("A", "d1") + "\r\n";
-    const std::string cut = Line("B", "d2").substr(0, Line("B", "d2").size() - 3); // inside the memo
+    const std::string cut =
+        Line("B", "d2").substr(0, Line("B", "d2").size() - 3); // inside the memo
     write(whole);
     // A program killed in the middle of writing its record.
     const int died = InChild([&] {
         const int fd = ::open(path().c_str(), O_WRONLY | O_APPEND);
-        if (fd < 0 || ::write(fd, cut.data(), cut.size()) != static_cast<ssize_t>(cut.size())) return 1;
+        if (fd < 0 || ::write(fd, cut.data(), cut.size()) != static_cast<ssize_t>(cut.size()))
+            return 1;
         std::raise(SIGKILL);
         return 2;
     });
@@ -290,7 +296,8 @@ TEST_F(PlanFileTest, CutOffSaveIsMovedAsideByTheNextSave) {
     std::optional<FoundRecord> found = LocatePlanRecord(path(), l.entries[1]);
     ASSERT_TRUE(found);
     EXPECT_TRUE(found->unfinished);
-    EXPECT_NE(MessageOf([&] { ReadRecordAtLine(path(), 2); }).find("途中で切れた"), std::string::npos);
+    EXPECT_NE(MessageOf([&] { ReadRecordAtLine(path(), 2); }).find("途中で切れた"),
+              std::string::npos);
 
     const std::string notice = AppendRecordLine(path(), Line("C", "d3"));
     EXPECT_NE(notice.find(path()), std::string::npos) << notice;

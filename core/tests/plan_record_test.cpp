@@ -83,7 +83,9 @@ TEST(PlanRecord, BadRecordsNameTheirField) {
         {"empty line", "", {" 0 ", "1 番目の項目"}},
         {"only sheet (1)", good.substr(0, 60), {"がありません"}},
         {"colour not a number", withField(Cell(0, CellColor), "white"), {"Label32 の背景色"}},
-        {"text colour with a letter", withField(Cell(5, CellFontColor), "12a"), {"Label37 の文字色"}},
+        {"text colour with a letter",
+         withField(Cell(5, CellFontColor), "12a"),
+         {"Label37 の文字色"}},
         {"empty top", withField(Cell(167, CellTop), ""), {"Label199 の上端"}},
         {"height with a plus", withField(Cell(1, CellHeight), "+8"), {"Label33 の高さ"}},
         {"height beyond 32 bits", withField(Cell(2, CellHeight), "2147483648"), {"Label34 の高さ"}},
@@ -118,9 +120,9 @@ TEST(PlanRecord, CellSizeFollowsTopAndHeight) {
         int top, height;
         std::uint8_t size;
     } cases[] = {
-        {36, 17, 0}, {36, 8, 1}, {45, 8, 2}, {588, 8, 1}, {597, 8, 2},
-        {54, 8, 2},  // Ctrl-clicked once more while lower: moved down another 9
-        {12, 30, 1}, // any height but 17 on the rest top counts as upper
+        {36, 17, 0}, {36, 8, 1}, {45, 8, 2}, {588, 8, 1},
+        {597, 8, 2}, {54, 8, 2}, // Ctrl-clicked once more while lower: moved down another 9
+        {12, 30, 1},             // any height but 17 on the rest top counts as upper
         {-12, 8, 1}, {-3, 8, 2},
     };
     for (const Case& c : cases)
@@ -148,18 +150,20 @@ TEST(PlanRecord, ValuesByMeaningSitInTheirFields) {
     EXPECT_EQ(r.clientName(), "name");
 
     // Row 3 of sheet (2): memo n = 4 column + 3, period n = 4 column + 3.
-    Sheet2Row row{"needs", "long", "long-p", "short", "short-p", "svc\r\nx", "mark", "kind", "who", "freq", "svc-p"};
+    Sheet2Row row{"needs", "long", "long-p", "short", "short-p", "svc\r\nx",
+                  "mark",  "kind", "who",    "freq",  "svc-p"};
     r.setSheet2Row(3, row);
     const struct {
         int index;
         const char* value;
     } expected[] = {
-        {Sheet2Memo(3), "needs"},   {Sheet2Memo(7), "long"},     {Sheet2Edit(3), "long-p"},
-        {Sheet2Memo(11), "short"},  {Sheet2Edit(7), "short-p"},  {Sheet2Memo(15), "svc\\x"},
-        {Sheet2Mark(21), "mark"},   {Sheet2Memo(19), "kind"},    {Sheet2Memo(23), "who"},
-        {Sheet2Memo(27), "freq"},   {Sheet2Edit(11), "svc-p"},
+        {Sheet2Memo(3), "needs"},  {Sheet2Memo(7), "long"},    {Sheet2Edit(3), "long-p"},
+        {Sheet2Memo(11), "short"}, {Sheet2Edit(7), "short-p"}, {Sheet2Memo(15), "svc\\x"},
+        {Sheet2Mark(21), "mark"},  {Sheet2Memo(19), "kind"},   {Sheet2Memo(23), "who"},
+        {Sheet2Memo(27), "freq"},  {Sheet2Edit(11), "svc-p"},
     };
-    for (const auto& e : expected) EXPECT_EQ(r.f[e.index], e.value) << DescribePlanField(e.index);
+    for (const auto& e : expected)
+        EXPECT_EQ(r.f[e.index], e.value) << DescribePlanField(e.index);
     EXPECT_EQ(r.sheet2Row(3), row);
     EXPECT_EQ(r.sheet2Row(2), PlanRecord::Blank().sheet2Row(2));
     EXPECT_THROW(r.sheet2Row(5), CoreError);
@@ -178,7 +182,10 @@ TEST(PlanRecord, ValuesByMeaningSitInTheirFields) {
 }
 
 TEST(PlanRecord, FieldsAreDescribedByMeaningOrPlace) {
-    EXPECT_EQ(DescribePlanField(PlanField::CertUntil), "11 番目の項目（居宅サービス計画書（１） 認定の有効期間（終了））");
-    EXPECT_EQ(DescribePlanField(PlanField::Sheet2Memo(1)), "19 番目の項目（居宅サービス計画書（２） Memo1）");
-    EXPECT_EQ(DescribePlanField(PlanField::OtherServices), "927 番目の項目（週間サービス計画表 Memo1）");
+    EXPECT_EQ(DescribePlanField(PlanField::CertUntil),
+              "11 番目の項目（居宅サービス計画書（１） 認定の有効期間（終了））");
+    EXPECT_EQ(DescribePlanField(PlanField::Sheet2Memo(1)),
+              "19 番目の項目（居宅サービス計画書（２） Memo1）");
+    EXPECT_EQ(DescribePlanField(PlanField::OtherServices),
+              "927 番目の項目（週間サービス計画表 Memo1）");
 }

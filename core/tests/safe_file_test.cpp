@@ -46,7 +46,8 @@ TEST(SafeFile, FailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_THROW(WriteFileAtomically((d / "missing" / "a.txt").string(), "x"), CoreError);
     EXPECT_EQ(ReadWholeFile(path), "keep me\r\n");
     int files = 0;
-    for (auto& e : fs::directory_iterator(d)) files += e.is_regular_file();
+    for (auto& e : fs::directory_iterator(d))
+        files += e.is_regular_file();
     EXPECT_EQ(files, 1);
     fs::remove_all(d);
 }
@@ -122,7 +123,9 @@ TEST(SafeFile, OnlyRegularFilesAreReadAndReasonsAreJapanese) {
     try {
         WriteFileAtomically((d / "missing" / "a.txt").string(), "x");
     } catch (const CoreError& e) {
-        EXPECT_NE(std::string(e.what()).find("ファイルまたはフォルダがありません"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("ファイルまたはフォルダがありません"),
+                  std::string::npos)
+            << e.what();
     }
     fs::remove_all(d);
 }

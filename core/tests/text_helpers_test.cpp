@@ -43,7 +43,8 @@ TEST(ToEraDate, Table) {
         {"2000/02/29", Era(kHeisei, "12", "2", "29")},
         {"2007/12/17 10:30:00", Era(kHeisei, "19", "12", "17")},
     };
-    for (const auto& c : cases) EXPECT_EQ(ToEraDate(c.in), c.want) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(ToEraDate(c.in), c.want) << c.in;
 }
 
 TEST(ToEraDate, RejectsWhatIsNotADate) {
@@ -58,12 +59,13 @@ TEST(EraName, FollowsTheTableAcrossEachBoundary) {
         DateParts date;
         std::string want;
     } cases[] = {
-        {{2019, 4, 30}, kHeisei}, {{2019, 5, 1}, kReiwa},   {{2026, 12, 16}, kReiwa},
-        {{1989, 1, 7}, kShowa},   {{1989, 1, 8}, kHeisei},  {{1926, 12, 24}, kTaisho},
-        {{1926, 12, 25}, kShowa}, {{1912, 7, 29}, kMeiji},  {{1912, 7, 30}, kTaisho},
+        {{2019, 4, 30}, kHeisei}, {{2019, 5, 1}, kReiwa},  {{2026, 12, 16}, kReiwa},
+        {{1989, 1, 7}, kShowa},   {{1989, 1, 8}, kHeisei}, {{1926, 12, 24}, kTaisho},
+        {{1926, 12, 25}, kShowa}, {{1912, 7, 29}, kMeiji}, {{1912, 7, 30}, kTaisho},
         {{1868, 1, 1}, kMeiji},
     };
-    for (const auto& c : cases) EXPECT_EQ(EraName(c.date), c.want) << FormatShortDate(c.date);
+    for (const auto& c : cases)
+        EXPECT_EQ(EraName(c.date), c.want) << FormatShortDate(c.date);
     EXPECT_THROW(EraName({1867, 12, 31}), CoreError);
 }
 

@@ -10,11 +10,11 @@ using namespace homeplan;
 
 namespace {
 
-constexpr int kRow = 3;                   // rest top 84
-constexpr int kRestTop = 24 * kRow + 12;  // 84
-constexpr std::int32_t kFill = 65535;     // yellow
-constexpr std::int32_t kText = 255;       // red
-constexpr std::int32_t kOldFill = 12345;  // a colour from an earlier setting
+constexpr int kRow = 3;                  // rest top 84
+constexpr int kRestTop = 24 * kRow + 12; // 84
+constexpr std::int32_t kFill = 65535;    // yellow
+constexpr std::int32_t kText = 255;      // red
+constexpr std::int32_t kOldFill = 12345; // a colour from an earlier setting
 constexpr std::int32_t kOldText = 0;
 
 // "訪問介護" and "表" in code page 932.
@@ -25,12 +25,18 @@ WeekCellState Cell(std::string text, std::int32_t color, std::int32_t fontColor,
                    int height) {
     return WeekCellState{std::move(text), color, fontColor, top, height};
 }
-WeekCellState Untouched() { return Cell("", kColorWhite, kColorWindowText, kRestTop, 17); }
-WeekCellState Upper(std::string text = "") { return Cell(text, kOldFill, kOldText, kRestTop, 8); }
+WeekCellState Untouched() {
+    return Cell("", kColorWhite, kColorWindowText, kRestTop, 17);
+}
+WeekCellState Upper(std::string text = "") {
+    return Cell(text, kOldFill, kOldText, kRestTop, 8);
+}
 WeekCellState Lower(std::string text = "") {
     return Cell(text, kOldFill, kOldText, kRestTop + 9, 8);
 }
-WeekCellState Filled(std::string text) { return Cell(text, kOldFill, kOldText, kRestTop, 17); }
+WeekCellState Filled(std::string text) {
+    return Cell(text, kOldFill, kOldText, kRestTop, 17);
+}
 
 WeekClickInputs Inputs(std::string name = kHoumon, std::int32_t fill = kFill) {
     return WeekClickInputs{std::move(name), fill, kText};
@@ -63,11 +69,13 @@ TEST(WeeklyRules, LeftClickByCellStateShiftAndCtrl) {
     const Row rows[] = {
         // empty cell
         {"empty, Shift", Untouched(), true, false, 2, Cell("", kFill, kText, kRestTop, 17), 0, 2},
-        {"empty, Shift+Ctrl", Untouched(), true, true, 1, Cell("", kFill, kText, kRestTop, 17), 0, 1},
+        {"empty, Shift+Ctrl", Untouched(), true, true, 1, Cell("", kFill, kText, kRestTop, 17), 0,
+         1},
         {"empty with loaded text, Shift keeps the text",
          Cell("abc", kColorWhite, kColorWindowText, kRestTop, 17), true, false, 0,
          Cell("abc", kFill, kText, kRestTop, 17), 0, 0},
-        {"empty, plain", Untouched(), false, false, 1, Cell(kHoumon, kFill, kText, kRestTop, 17), 0, 1},
+        {"empty, plain", Untouched(), false, false, 1, Cell(kHoumon, kFill, kText, kRestTop, 17), 0,
+         1},
         {"empty, Ctrl acts as plain", Untouched(), false, true, 1,
          Cell(kHoumon, kFill, kText, kRestTop, 17), 0, 1},
         {"empty with loaded text, plain replaces it",
@@ -83,7 +91,8 @@ TEST(WeeklyRules, LeftClickByCellStateShiftAndCtrl) {
          Cell("", kColorWhite, kOldText, kRestTop, 17), 0, 2},
         {"text, plain", Filled("abc"), false, false, 1, Filled("abc"), std::nullopt, 1},
         {"text, Ctrl", Filled("abc"), false, true, 1, Filled("abc"), std::nullopt, 1},
-        {"text in an upper half, Ctrl", Upper("abc"), false, true, 1, Upper("abc"), std::nullopt, 1},
+        {"text in an upper half, Ctrl", Upper("abc"), false, true, 1, Upper("abc"), std::nullopt,
+         1},
         {"text, Shift+Ctrl", Filled("abc"), true, true, 2, Filled("abc"), std::nullopt, 2},
         // filled cell without text
         {"no text, Shift clears", Filled(""), true, false, 1,
@@ -97,7 +106,8 @@ TEST(WeeklyRules, LeftClickByCellStateShiftAndCtrl) {
         {"no text, Shift+Ctrl", Filled(""), true, true, 1, Filled(""), std::nullopt, 1},
         {"no text half, Shift+Ctrl", Upper(), true, true, 1, Upper(), std::nullopt, 1},
     };
-    for (const Row& r : rows) Check(r);
+    for (const Row& r : rows)
+        Check(r);
 }
 
 TEST(WeeklyRules, HalfCellStepByHeightAndStep) {
@@ -114,15 +124,16 @@ TEST(WeeklyRules, HalfCellStepByHeightAndStep) {
         {"lower, step 1: down 9 more", Lower(), false, true, 1,
          Cell("", kOldFill, kOldText, kRestTop + 18, 8), 2, 2},
     };
-    for (const Row& r : rows) Check(r);
+    for (const Row& r : rows)
+        Check(r);
 }
 
 TEST(WeeklyRules, RightAndMiddleButtonsLeaveTheCell) {
     for (ClickButton b : {ClickButton::Right, ClickButton::Middle}) {
         for (const WeekCellState& c : {Untouched(), Filled(""), Upper("x")}) {
             for (int mods = 0; mods < 4; ++mods) {
-                WeekClickOutcome out =
-                    ApplyWeekClick(c, kRow, WeekClick{b, (mods & 1) != 0, (mods & 2) != 0}, 1, Inputs());
+                WeekClickOutcome out = ApplyWeekClick(
+                    c, kRow, WeekClick{b, (mods & 1) != 0, (mods & 2) != 0}, 1, Inputs());
                 EXPECT_EQ(out.Cell, c);
                 EXPECT_EQ(out.CellSize, std::nullopt);
                 EXPECT_EQ(out.HalfCellStep, 1);
@@ -206,9 +217,9 @@ TEST(WeeklyRules, PickedServiceNameKeepsWholeCharactersOfTwelveBytes) {
         {"a" + kHoumon + kHyou + kHyou, "a" + kHoumon + kHyou}, // 13: the last 表 is left out
         {"abc" + kHoumon + kHyou, "abc" + kHoumon},             // 表 would straddle byte 12
         {kHyou + kHyou + kHyou + kHyou + kHyou + kHyou + kHyou,
-         kHyou + kHyou + kHyou + kHyou + kHyou + kHyou},        // 0x5C second bytes
+         kHyou + kHyou + kHyou + kHyou + kHyou + kHyou}, // 0x5C second bytes
         {"\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd",
-         "\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc"},  // half-width kana: one byte each
+         "\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc"}, // half-width kana: one byte each
     };
     for (const Case& c : cases) {
         std::string got = PickedServiceName(c.field);

@@ -1,9 +1,9 @@
 #include "gui/masters/AuthorMasterWindow.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/InputMode.h"
-#include "gui/widgets/FormControls.h"
 #include "core/MasterRecords.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/InputMode.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +11,6 @@
 #include <QPushButton>
 
 using namespace homeplan;
-
 
 namespace {
 constexpr int kShift = 32; // the buttons and the list sit below the added row
@@ -53,12 +52,13 @@ AuthorMasterWindow::AuthorMasterWindow() : MasterWindow(kAuthorFileName) {
     BtnMody = MakeButton(this, QStringLiteral("BtnMody"), 88, 240 + kShift, 73, 25, U("編集"));
     BtnDelete = MakeButton(this, QStringLiteral("BtnDelete"), 160, 240 + kShift, 73, 25, U("削除"));
     Btn_Write = MakeButton(this, QStringLiteral("Btn_Write"), 280, 240 + kShift, 73, 25, U("書込"));
-    Bnt_Cansel = MakeButton(this, QStringLiteral("Bnt_Cansel"), 352, 240 + kShift, 73, 25, U("戻る"));
+    Bnt_Cansel =
+        MakeButton(this, QStringLiteral("Bnt_Cansel"), 352, 240 + kShift, 73, 25, U("戻る"));
     ConnectButtons(Button1, BtnMody, BtnDelete, Btn_Write, Bnt_Cansel);
     MakeList(8, 280 + kShift, 417, 109);
 
-    const QList<QWidget*> order{Edit1,    Edit2,   Edit3,     Edit4,     Edit5,     Btn_Write, Bnt_Cansel,
-                                ListBox1, Button1, BtnDelete, BtnMody};
+    const QList<QWidget*> order{Edit1,      Edit2,    Edit3,   Edit4,     Edit5,  Btn_Write,
+                                Bnt_Cansel, ListBox1, Button1, BtnDelete, BtnMody};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

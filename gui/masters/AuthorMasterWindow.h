@@ -1,7 +1,7 @@
 #pragma once
 // The author master: care-support offices and plan authors, "Jisya.txt".
-#include "gui/widgets/AppWindows.h"
 #include "gui/masters/MasterWindow.h"
+#include "gui/widgets/AppWindows.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,8 +14,8 @@ class AuthorMasterWindow : public homeplan::MasterWindow {
 
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
            *Label5 = nullptr, *Label6 = nullptr; // 事業所番号, 郵便番号
-    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr,
+              *Edit5 = nullptr;
     QPushButton *Button1 = nullptr, *BtnMody = nullptr, *BtnDelete = nullptr, *Btn_Write = nullptr,
                 *Bnt_Cansel = nullptr;
 };
-

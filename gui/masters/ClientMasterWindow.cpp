@@ -1,9 +1,9 @@
 #include "gui/masters/ClientMasterWindow.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/InputMode.h"
-#include "gui/widgets/FormControls.h"
 #include "core/MasterRecords.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/InputMode.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,7 +13,6 @@
 #include <QPushButton>
 
 using namespace homeplan;
-
 
 namespace {
 struct RowLabel {
@@ -88,8 +87,8 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
                                        {U("男"), U("女")});
             input = ComboBox5;
         } else {
-            QLineEdit* e = MakeEdit(this, QString::fromLatin1(r.input), 112, y - 4, r.width, 19,
-                                    font(), true);
+            QLineEdit* e =
+                MakeEdit(this, QString::fromLatin1(r.input), 112, y - 4, r.width, 19, font(), true);
             if (r.numbers) e->setAttribute(Qt::WA_InputMethodEnabled, false);
             input = e;
         }
@@ -126,10 +125,10 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
     MakeList(8, 304 + kShift, 625, 193);
 
     const QList<QWidget*> order{
-        Edit1,     Edit2,           Edit4,           ComboBox1,       ComboBox2,      ComboBox3,
-        ComboBox4, Edit5,           Edit6,           Edit7,           ComboBox5,      Edit8,
-        ListBox1,        Btn_ADD,         Btn_MOD,         Btn_DEL,        Btn_Write,
-        Btn_RTN,   DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4};
+        Edit1,           Edit2,           Edit4,           ComboBox1,      ComboBox2, ComboBox3,
+        ComboBox4,       Edit5,           Edit6,           Edit7,          ComboBox5, Edit8,
+        ListBox1,        Btn_ADD,         Btn_MOD,         Btn_DEL,        Btn_Write, Btn_RTN,
+        DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The client master: clients with their certification data, "Riyou.txt".
-#include "gui/widgets/AppWindows.h"
 #include "gui/masters/MasterWindow.h"
+#include "gui/widgets/AppWindows.h"
 
 #include <array>
 
@@ -35,4 +35,3 @@ class ClientMasterWindow : public homeplan::MasterWindow {
     QPushButton *Btn_ADD = nullptr, *Btn_MOD = nullptr, *Btn_DEL = nullptr, *Btn_Write = nullptr,
                 *Btn_RTN = nullptr;
 };
-

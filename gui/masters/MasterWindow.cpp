@@ -1,12 +1,12 @@
 #include "gui/masters/MasterWindow.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/CoreError.h"
-#include "gui/widgets/MsgBox.h"
+#include "core/MasterLine.h"
 #include "core/SafeFile.h"
 #include "core/TextHelpers.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/MsgBox.h"
 #include "gui/widgets/Unsaved.h"
-#include "core/MasterLine.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -90,7 +90,7 @@ bool MasterWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MasterWindow::ConnectButtons(QPushButton* add, QPushButton* modify, QPushButton* remove,
-                                QPushButton* write, QPushButton* back) {
+                                  QPushButton* write, QPushButton* back) {
     connect(add, &QPushButton::clicked, this, &MasterWindow::AddClick);
     connect(modify, &QPushButton::clicked, this, &MasterWindow::ModifyClick);
     connect(remove, &QPushButton::clicked, this, &MasterWindow::DeleteClick);

@@ -1,9 +1,9 @@
 #include "gui/masters/OfficeMasterWindow.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/InputMode.h"
-#include "gui/widgets/FormControls.h"
 #include "core/MasterRecords.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/InputMode.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,7 +12,6 @@
 #include <QPushButton>
 
 using namespace homeplan;
-
 
 namespace {
 struct Row {

@@ -1,8 +1,8 @@
 #pragma once
 // The office master, "Jigyosyo.txt": the service offices a plan is sent to,
 // with their numbers and kinds of service.
-#include "gui/widgets/AppWindows.h"
 #include "gui/masters/MasterWindow.h"
+#include "gui/widgets/AppWindows.h"
 
 #include <array>
 
@@ -23,4 +23,3 @@ class OfficeMasterWindow : public homeplan::MasterWindow {
     QPushButton *Button1 = nullptr, *BtnMody = nullptr, *BtnDelete = nullptr, *Btn_Write = nullptr,
                 *Bnt_Cansel = nullptr;
 };
-

@@ -1,12 +1,12 @@
 #include "gui/masters/PhraseMasterWindow.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/InputMode.h"
-#include "gui/widgets/FormControls.h"
-#include "gui/widgets/PhraseMatch.h"
 #include "core/CoreError.h"
 #include "core/PhraseRecord.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/InputMode.h"
 #include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/PhraseMatch.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,7 +15,6 @@
 #include <QPushButton>
 
 using namespace homeplan;
-
 
 namespace {
 
@@ -85,8 +84,10 @@ PhraseMasterWindow::PhraseMasterWindow() : MasterWindow(kPhraseFileName) {
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &PhraseMasterWindow::ApplyFilter);
     connect(Edit1, &QLineEdit::textChanged, this, &PhraseMasterWindow::ApplyFilter);
     // An entry added or edited is shown or hidden as the filter says.
-    connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &PhraseMasterWindow::ApplyFilter);
-    connect(ListBox1->model(), &QAbstractItemModel::dataChanged, this, &PhraseMasterWindow::ApplyFilter);
+    connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this,
+            &PhraseMasterWindow::ApplyFilter);
+    connect(ListBox1->model(), &QAbstractItemModel::dataChanged, this,
+            &PhraseMasterWindow::ApplyFilter);
 }
 
 std::vector<std::string> PhraseMasterWindow::ValuesOf(std::string_view line) const {

@@ -1,8 +1,8 @@
 #pragma once
 // The phrase master, "Bunrei.txt": sentences the sheets' memos can take in
 // ("文例から挿入…"), each under the category of the memo it is meant for.
-#include "gui/widgets/AppWindows.h"
 #include "gui/masters/MasterWindow.h"
+#include "gui/widgets/AppWindows.h"
 
 class LimitedMemo;
 class QComboBox;
@@ -33,4 +33,3 @@ class PhraseMasterWindow : public homeplan::MasterWindow {
     // Hides the entries that the category and the text of the filter leave out.
     void ApplyFilter();
 };
-

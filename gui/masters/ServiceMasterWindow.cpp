@@ -1,8 +1,8 @@
 #include "gui/masters/ServiceMasterWindow.h"
 
 #include "gui/widgets/Codec.h"
-#include "gui/widgets/InputMode.h"
 #include "gui/widgets/FormControls.h"
+#include "gui/widgets/InputMode.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +10,6 @@
 #include <QPushButton>
 
 using namespace homeplan;
-
 
 ServiceMasterWindow::ServiceMasterWindow() : MasterWindow("Service.txt") {
     setObjectName(QStringLiteral("F_Service"));

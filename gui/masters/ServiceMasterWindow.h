@@ -1,8 +1,8 @@
 #pragma once
 // The service master, "Service.txt": the names the weekly grid puts into its
 // cells. The grid reads the name in hand from `Edit1`.
-#include "gui/widgets/AppWindows.h"
 #include "gui/masters/MasterWindow.h"
+#include "gui/widgets/AppWindows.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,4 +25,3 @@ class ServiceMasterWindow : public homeplan::MasterWindow {
     // exec() does the same, so it also works while the window is open.
     int exec() override;
 };
-

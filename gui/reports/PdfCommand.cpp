@@ -1,21 +1,21 @@
 #include "gui/reports/PdfCommand.h"
 
-#include "gui/widgets/Codec.h"
-#include "core/CoreError.h"
-#include "gui/widgets/MsgBox.h"
 #include "core/ConfFile.h"
-#include "core/Platform.h"
+#include "core/CoreError.h"
 #include "core/Globals.h"
 #include "core/PlanRecord.h"
+#include "core/Platform.h"
 #include "gui/reports/Sheet1Report.h"
 #include "gui/reports/Sheet2Report.h"
 #include "gui/reports/WeeklyReport.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QString>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using namespace homeplan;
@@ -46,7 +46,8 @@ QString Describe(const std::exception& e) {
 
 // What the windows recorded instead of showing (no box may appear here).
 void PassOnMessages() {
-    for (const msg::Shown& s : msg::History()) Fail(U("注意: ") + s.text);
+    for (const msg::Shown& s : msg::History())
+        Fail(U("注意: ") + s.text);
     msg::History().clear();
 }
 
@@ -72,7 +73,8 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force) {
     if (!fs::exists(target, ec)) return {};
     if (fs::equivalent(in, target, ec) ||
         (fs::weakly_canonical(in, ec) == fs::weakly_canonical(target, ec) && !ec))
-        return U("出力ファイル「%1」は計画データのファイルと同じファイルです。別の名前を指定してください。")
+        return U("出力ファイル「%"
+                 "1」は計画データのファイルと同じファイルです。別の名前を指定してください。")
             .arg(QString::fromLocal8Bit(out));
     if (force) return {};
     char head[4] = {};
@@ -80,7 +82,8 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force) {
     const bool pdf = f && std::fread(head, 1, 4, f) == 4 && std::memcmp(head, "%PDF", 4) == 0;
     if (f) std::fclose(f);
     if (pdf) return {};
-    return U("出力ファイル「%1」はすでにあり、PDF ではありません。置き換えるときは --force を付けてください。")
+    return U("出力ファイル「%1」はすでにあり、PDF ではありません。置き換えるときは --force "
+             "を付けてください。")
         .arg(QString::fromLocal8Bit(out));
 }
 
@@ -109,7 +112,8 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bo
         FillPlan1Items(sheet1, record);
         FillPlan2Items(sheet2, record);
         FillWeeklyItems(weekly, record, settings);
-        report::WritePdf({&sheet1.QuickRep1, &sheet2.QuickRep1, &weekly.QuickRep1}, QString::fromLocal8Bit(outPdf));
+        report::WritePdf({&sheet1.QuickRep1, &sheet2.QuickRep1, &weekly.QuickRep1},
+                         QString::fromLocal8Bit(outPdf));
         PassOnMessages();
     } catch (const std::exception& e) {
         PassOnMessages();

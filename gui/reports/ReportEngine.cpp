@@ -1,13 +1,15 @@
 #include "gui/reports/ReportEngine.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/CoreError.h"
 #include "core/SafeFile.h"
-#include "gui/widgets/MsgBox.h"
-#include "gui/widgets/FormControls.h"
 #include "gui/reports/ReportPreview.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPageLayout>
@@ -15,8 +17,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QBuffer>
-#include <QFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -34,7 +34,9 @@ QString WithLineSeparators(QString t) {
     return t;
 }
 
-double MmToDots(double mm) { return mm / kMmPerDot; }
+double MmToDots(double mm) {
+    return mm / kMmPerDot;
+}
 
 // The sheets were designed with proportional faces whose ideographic space
 // is about 0.7 em wide; the stand-in IPA faces give it a full em, which would
@@ -95,8 +97,10 @@ PlacedItem LayOutText(const Item& it, QPointF origin) {
     if (layout->lineCount() == 0) y = QFontMetricsF(layout->font()).height();
 
     QRectF r = it.rect;
-    if (it.autoSize) r.setSize(QSizeF(widest / kTextScale, y / kTextScale));
-    else if (r.height() < 0) r.setHeight(y / kTextScale);
+    if (it.autoSize)
+        r.setSize(QSizeF(widest / kTextScale, y / kTextScale));
+    else if (r.height() < 0)
+        r.setHeight(y / kTextScale);
     r.translate(origin);
     placed.rect = r;
 
@@ -104,7 +108,8 @@ PlacedItem LayOutText(const Item& it, QPointF origin) {
     const double h = r.height() * kTextScale;
     for (int i = 0; i < (it.text.isEmpty() ? 0 : layout->lineCount()); ++i) {
         QTextLine line = layout->lineAt(i);
-        if (i > 0 && i == layout->lineCount() - 1 && line.textLength() == 0) break; // after a final break
+        if (i > 0 && i == layout->lineCount() - 1 && line.textLength() == 0)
+            break; // after a final break
         // A line that does not fit whole is left out, so no sliver of it
         // shows under the line above. A label's first line is the exception:
         // it is drawn, cut at the box, even where the box is lower than it.
@@ -112,12 +117,14 @@ PlacedItem LayOutText(const Item& it, QPointF origin) {
         if (!fits && (it.kind == ItemKind::RichText || i > 0 || h <= 0)) break;
         const double natural = line.naturalTextWidth();
         double x = 0;
-        if (it.alignment & Qt::AlignRight) x = w - natural;
-        else if (it.alignment & Qt::AlignHCenter) x = (w - natural) / 2;
+        if (it.alignment & Qt::AlignRight)
+            x = w - natural;
+        else if (it.alignment & Qt::AlignHCenter)
+            x = (w - natural) / 2;
         placed.shownLines.push_back(i);
         placed.lineX.push_back(x);
-        QRectF lr(r.left() + x / kTextScale, r.top() + line.y() / kTextScale,
-                  natural / kTextScale, line.height() / kTextScale);
+        QRectF lr(r.left() + x / kTextScale, r.top() + line.y() / kTextScale, natural / kTextScale,
+                  line.height() / kTextScale);
         QString text = layout->text().mid(line.textStart(), line.textLength());
         if (text.endsWith(QChar::LineSeparator)) text.chop(1);
         placed.lines.push_back({text, lr});
@@ -141,7 +148,8 @@ void PaintShape(QPainter& p, const QRectF& r) {
 
 void PaintText(QPainter& p, const PlacedItem& placed) {
     const Item& it = *placed.item;
-    if (it.background.isValid() && it.background.alpha() > 0) p.fillRect(placed.rect, it.background);
+    if (it.background.isValid() && it.background.alpha() > 0)
+        p.fillRect(placed.rect, it.background);
     if (placed.shownLines.empty()) return;
     p.save();
     p.setClipRect(placed.rect, Qt::IntersectClip);
@@ -185,7 +193,9 @@ DateSource& PrintDateSource() {
 }
 } // namespace
 
-void SetPrintDateSource(DateSource source) { PrintDateSource() = std::move(source); }
+void SetPrintDateSource(DateSource source) {
+    PrintDateSource() = std::move(source);
+}
 
 QDate PrintDate() {
     return PrintDateSource() ? PrintDateSource()() : QDate::currentDate();
@@ -206,7 +216,8 @@ int Report::AddBand(const QString& name, double height) {
 
 double Report::BandTop(int band) const {
     double top = MmToDots(page.topMargin);
-    for (int i = 0; i < band && i < static_cast<int>(bands_.size()); ++i) top += bands_[i].height;
+    for (int i = 0; i < band && i < static_cast<int>(bands_.size()); ++i)
+        top += bands_[i].height;
     return top;
 }
 
@@ -270,8 +281,10 @@ LaidOutPage Report::Layout() const {
 
 void Report::Paint(QPainter& p, const LaidOutPage& page) {
     for (const PlacedItem& placed : page.items) {
-        if (placed.item->kind == ItemKind::Shape) PaintShape(p, placed.rect);
-        else PaintText(p, placed);
+        if (placed.item->kind == ItemKind::Shape)
+            PaintShape(p, placed.rect);
+        else
+            PaintText(p, placed);
     }
 }
 
@@ -300,7 +313,6 @@ QImage Report::Render(double pixelsPerDot) const {
 
 namespace {
 
-
 void PaintAll(QPainter& p, QPagedPaintDevice& device, const std::vector<const Report*>& reports,
               const std::function<bool()>& next) {
     bool first = true;
@@ -320,8 +332,9 @@ void PaintAll(QPainter& p, QPagedPaintDevice& device, const std::vector<const Re
 QPageLayout PaperLayout(const PageSetup& s) {
     // The paper whole, margins none: the reports place their margins themselves.
     const bool landscape = s.paperWidth > s.paperHeight;
-    QPageSize size(QSizeF(std::min(s.paperWidth, s.paperHeight), std::max(s.paperWidth, s.paperHeight)),
-                   QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    QPageSize size(
+        QSizeF(std::min(s.paperWidth, s.paperHeight), std::max(s.paperWidth, s.paperHeight)),
+        QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
@@ -358,7 +371,9 @@ bool PaintPages(QPrinter& printer, const std::vector<const Report*>& reports) {
     return p.end();
 }
 
-void SetPreviewHook(PreviewHook hook) { Hook() = std::move(hook); }
+void SetPreviewHook(PreviewHook hook) {
+    Hook() = std::move(hook);
+}
 
 void Preview(const Report& report) {
     if (Hook()) return Hook()(report);

@@ -25,7 +25,9 @@ class QWidget;
 namespace homeplan::report {
 
 // Points to dots: the report's unit is 1/96 inch.
-constexpr double Pt(double points) { return points * 96.0 / 72.0; }
+constexpr double Pt(double points) {
+    return points * 96.0 / 72.0;
+}
 constexpr double kMmPerDot = 25.4 / 96.0;
 
 enum class ItemKind {
@@ -48,10 +50,10 @@ constexpr int kOnPage = -1; // band index of an item placed on the paper itself
 struct Item {
     QString name;
     ItemKind kind = ItemKind::Label;
-    int band = 0;  // index into the report's bands, or kOnPage
-    QRectF rect;   // left, top, width, height in dots, relative to the band (or paper)
-    bool autoSize = false;  // a label that takes the size of its text, from its left edge
-    bool wordWrap = false;  // labels: wrap at the box width (rich text always wraps)
+    int band = 0;          // index into the report's bands, or kOnPage
+    QRectF rect;           // left, top, width, height in dots, relative to the band (or paper)
+    bool autoSize = false; // a label that takes the size of its text, from its left edge
+    bool wordWrap = false; // labels: wrap at the box width (rich text always wraps)
     Qt::Alignment alignment = Qt::AlignLeft;
     ItemFont font;
     QColor background = Qt::white;
@@ -96,8 +98,8 @@ struct PlacedItem {
     QRectF rect;
     std::vector<PlacedLine> lines; // the lines that are printed
     std::shared_ptr<QTextLayout> layout;
-    std::vector<int> shownLines;   // indexes into the layout's lines
-    std::vector<double> lineX;     // alignment offset of each shown line, layout units
+    std::vector<int> shownLines; // indexes into the layout's lines
+    std::vector<double> lineX;   // alignment offset of each shown line, layout units
 };
 
 struct LaidOutPage {
@@ -106,7 +108,7 @@ struct LaidOutPage {
 };
 
 class Report {
-public:
+  public:
     explicit Report(QString name);
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
@@ -146,7 +148,7 @@ public:
     // Lays out and renders the page into an image of the given pixels per dot.
     QImage Render(double pixelsPerDot) const;
 
-private:
+  private:
     QString name_;
     std::vector<Band> bands_;
     std::vector<std::unique_ptr<Item>> items_;

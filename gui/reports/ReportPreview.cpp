@@ -1,14 +1,14 @@
 #include "gui/reports/ReportPreview.h"
 
+#include "gui/reports/ReportEngine.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
-#include "gui/reports/ReportEngine.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
-#include <QDoubleSpinBox>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -40,9 +40,8 @@ ReportPreview::ReportPreview(const Report& report, QWidget* parent)
     bar->setObjectName(QStringLiteral("ToolBar"));
     view_ = new QPrintPreviewWidget(&printer_, this);
     view_->setObjectName(QStringLiteral("PreviewView"));
-    connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        PaintPages(*printer, {&report_});
-    });
+    connect(view_, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { PaintPages(*printer, {&report_}); });
     connect(view_, &QPrintPreviewWidget::previewChanged, this, [this] { UpdatePageLabel(); });
 
     auto add = [&](const char* name, const char* caption, auto&& slot) {
@@ -60,14 +59,26 @@ ReportPreview::ReportPreview(const Report& report, QWidget* parent)
         view_->setZoomFactor(1.0);
     });
     bar->addSeparator();
-    add("ActFirstPage", "先頭頁", [this] { view_->setCurrentPage(1); UpdatePageLabel(); });
-    add("ActPrevPage", "前頁", [this] { view_->setCurrentPage(view_->currentPage() - 1); UpdatePageLabel(); });
+    add("ActFirstPage", "先頭頁", [this] {
+        view_->setCurrentPage(1);
+        UpdatePageLabel();
+    });
+    add("ActPrevPage", "前頁", [this] {
+        view_->setCurrentPage(view_->currentPage() - 1);
+        UpdatePageLabel();
+    });
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("PageLabel"));
     pageLabel_->setTextFormat(Qt::PlainText);
     bar->addWidget(pageLabel_);
-    add("ActNextPage", "次頁", [this] { view_->setCurrentPage(view_->currentPage() + 1); UpdatePageLabel(); });
-    add("ActLastPage", "最終頁", [this] { view_->setCurrentPage(view_->pageCount()); UpdatePageLabel(); });
+    add("ActNextPage", "次頁", [this] {
+        view_->setCurrentPage(view_->currentPage() + 1);
+        UpdatePageLabel();
+    });
+    add("ActLastPage", "最終頁", [this] {
+        view_->setCurrentPage(view_->pageCount());
+        UpdatePageLabel();
+    });
     bar->addSeparator();
     add("ActPrinterSetup", "プリンタ設定", [this] { PrinterSetup(); });
     add("ActPrint", "印刷", [this] { PrintNow(); });
@@ -85,14 +96,16 @@ ReportPreview::ReportPreview(const Report& report, QWidget* parent)
 }
 
 void ReportPreview::UpdatePageLabel() {
-    pageLabel_->setText(QStringLiteral(" %1 / %2 ").arg(view_->currentPage()).arg(view_->pageCount()));
+    pageLabel_->setText(
+        QStringLiteral(" %1 / %2 ").arg(view_->currentPage()).arg(view_->pageCount()));
 }
 
 void ReportPreview::SavePdf() {
     const QString path = msg::AskSaveFile(this, U("PDFファイル (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty()) return;
     if (QFileInfo::exists(path) &&
-        !msg::YesNo(this, U("「%1」は既にあります。置き換えますか？").arg(QFileInfo(path).fileName())))
+        !msg::YesNo(this,
+                    U("「%1」は既にあります。置き換えますか？").arg(QFileInfo(path).fileName())))
         return;
     try {
         WritePdf({&report_}, path);

@@ -16,18 +16,18 @@ class Report;
 
 class ReportPreview : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit ReportPreview(const Report& report, QWidget* parent = nullptr);
 
     QPrintPreviewWidget* view() const { return view_; }
     QPrinter& printer() { return printer_; }
 
     // The toolbar's actions (also found by objectName).
-    void SavePdf();   // asks for a file name and writes the sheet
-    bool PrintNow();  // prints on the chosen printer; false when cancelled or failed
+    void SavePdf();  // asks for a file name and writes the sheet
+    bool PrintNow(); // prints on the chosen printer; false when cancelled or failed
     void PrinterSetup();
 
-private:
+  private:
     void UpdatePageLabel();
 
     const Report& report_;

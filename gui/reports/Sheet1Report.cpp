@@ -1,15 +1,14 @@
 #include "gui/reports/Sheet1Report.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/CoreError.h"
-#include "core/TextHelpers.h"
 #include "core/PlanRecord.h"
+#include "core/TextHelpers.h"
+#include "gui/widgets/Codec.h"
 
 #include <QFontMetricsF>
 
 using namespace homeplan;
 using namespace homeplan::report;
-
 
 namespace {
 
@@ -69,17 +68,41 @@ struct Section {
     std::string Sheet1Values::*value;
 };
 const Section kSections[5] = {
-    {{"QRShape3", 8, 5, 393, 41}, {"QR_RTxt11", 16, 13, 377, 25}, kGothic11, "要介護状態区分",
-     {"QRShape2", 400, 5, 601, 41}, {"QR_RTxt12", 408, 13, 585, 25}, &Sheet1Values::careLevel},
-    {{"QRShape8", 8, 48, 113, 121}, {"QR_RTxt21", 16, 56, 97, 105}, kGothic11, "利用者及び\n家族の生活に\n対する意向を\n踏まえた課題\n分析の結果",
-     {"QRShape9", 120, 48, 881, 121}, {"QR_RTxt22", 128, 56, 865, 105}, &Sheet1Values::intentions},
-    {{"QRShape4", 8, 171, 113, 81}, {"QR_RTxt31", 16, 179, 97, 65}, kGothic9,
+    {{"QRShape3", 8, 5, 393, 41},
+     {"QR_RTxt11", 16, 13, 377, 25},
+     kGothic11,
+     "要介護状態区分",
+     {"QRShape2", 400, 5, 601, 41},
+     {"QR_RTxt12", 408, 13, 585, 25},
+     &Sheet1Values::careLevel},
+    {{"QRShape8", 8, 48, 113, 121},
+     {"QR_RTxt21", 16, 56, 97, 105},
+     kGothic11,
+     "利用者及び\n家族の生活に\n対する意向を\n踏まえた課題\n分析の結果",
+     {"QRShape9", 120, 48, 881, 121},
+     {"QR_RTxt22", 128, 56, 865, 105},
+     &Sheet1Values::intentions},
+    {{"QRShape4", 8, 171, 113, 81},
+     {"QR_RTxt31", 16, 179, 97, 65},
+     kGothic9,
      "介護認定審査会\nの意見及び\nサービスの\n種類の指定",
-     {"QRShape5", 120, 171, 881, 81}, {"QR_RTxt32", 128, 179, 865, 65}, &Sheet1Values::boardOpinion},
-    {{"QRShape7", 8, 254, 113, 145}, {"QR_RTxt41", 16, 262, 97, 129}, kGothic11, "総合的な援助\nの方針",
-     {"QRShape6", 120, 254, 881, 145}, {"QR_RTxt42", 128, 262, 865, 129}, &Sheet1Values::assistPolicy},
-    {{"QRShape11", 8, 401, 113, 41}, {"QR_RTxt51", 16, 405, 97, 35}, kGothic9, "生活援助中心\n型の算定理由",
-     {"QRShape10", 120, 401, 881, 41}, {"QR_RTxt52", 128, 410, 865, 25}, &Sheet1Values::supportReason},
+     {"QRShape5", 120, 171, 881, 81},
+     {"QR_RTxt32", 128, 179, 865, 65},
+     &Sheet1Values::boardOpinion},
+    {{"QRShape7", 8, 254, 113, 145},
+     {"QR_RTxt41", 16, 262, 97, 129},
+     kGothic11,
+     "総合的な援助\nの方針",
+     {"QRShape6", 120, 254, 881, 145},
+     {"QR_RTxt42", 128, 262, 865, 129},
+     &Sheet1Values::assistPolicy},
+    {{"QRShape11", 8, 401, 113, 41},
+     {"QR_RTxt51", 16, 405, 97, 35},
+     kGothic9,
+     "生活援助中心\n型の算定理由",
+     {"QRShape10", 120, 401, 881, 41},
+     {"QR_RTxt52", 128, 410, 865, 25},
+     &Sheet1Values::supportReason},
 };
 
 // The office line runs from the name's left edge to the right edge of the
@@ -95,12 +118,15 @@ constexpr double kOfficeSmallestPt = 7;
 constexpr double kOfficeStepPt = 0.5;
 constexpr double kFitSlack = 0.01; // dots, for rounding
 
-double Ascent(const ItemFont& font) { return QFontMetricsF(MakeFont(font)).ascent() / kTextScale; }
+double Ascent(const ItemFont& font) {
+    return QFontMetricsF(MakeFont(font)).ascent() / kTextScale;
+}
 
 // The longest beginning of text that fits in width dots.
 QString CutToWidth(const QString& text, const ItemFont& font, double width) {
     QString out = text;
-    while (!out.isEmpty() && TextWidth(out, font) > width + kFitSlack) out.chop(out.back().isLowSurrogate() ? 2 : 1);
+    while (!out.isEmpty() && TextWidth(out, font) > width + kFitSlack)
+        out.chop(out.back().isLowSurrogate() ? 2 : 1);
     return out;
 }
 
@@ -118,7 +144,8 @@ void LayOutOfficeLine(Report& r) {
         if (!fits && pt - kOfficeStepPt >= kOfficeSmallestPt) continue;
         name.font = address.font = font;
         address.rect.moveLeft(addressX);
-        const double top = kOfficeTop + Ascent(ItemFont{Face::Mincho, Pt(kOfficeLargestPt)}) - Ascent(font);
+        const double top =
+            kOfficeTop + Ascent(ItemFont{Face::Mincho, Pt(kOfficeLargestPt)}) - Ascent(font);
         name.SetTop(top);
         address.SetTop(top);
         if (!fits) {
@@ -143,8 +170,8 @@ QString ConsentDateForm(const QDate& printDate) {
         }
     }
     const QString ideo(QChar(0x3000));
-    return era + ideo + ideo + QStringLiteral("  ") + U("年") + ideo + ideo + QStringLiteral(" ") + U("月") +
-           QStringLiteral(" ") + ideo + QStringLiteral("   ") + U("日");
+    return era + ideo + ideo + QStringLiteral("  ") + U("年") + ideo + ideo + QStringLiteral(" ") +
+           U("月") + QStringLiteral(" ") + ideo + QStringLiteral("   ") + U("日");
 }
 
 Sheet1Report::Sheet1Report() : QuickRep1(U("居宅サービス計画書（１）")) {
@@ -159,11 +186,14 @@ Sheet1Report::Sheet1Report() : QuickRep1(U("居宅サービス計画書（１）
     r.AddShape(H, QStringLiteral("QRShape12"), 816, 40, 57, 25);
     r.AddShape(H, QStringLiteral("QRShape13"), 920, 40, 65, 25);
     const Box rules[] = {
-        {"QRShape14", 8, 90, 249, 1},  {"QRShape21", 288, 90, 209, 1}, {"QRShape22", 520, 90, 465, 1},
-        {"QRShape16", 8, 122, 353, 1}, {"QRShape15", 8, 153, 977, 1},  {"QRShape17", 8, 186, 353, 1},
-        {"QRShape20", 400, 186, 353, 1}, {"QRShape18", 8, 218, 201, 1}, {"QRShape19", 232, 217, 441, 1},
+        {"QRShape14", 8, 90, 249, 1},    {"QRShape21", 288, 90, 209, 1},
+        {"QRShape22", 520, 90, 465, 1},  {"QRShape16", 8, 122, 353, 1},
+        {"QRShape15", 8, 153, 977, 1},   {"QRShape17", 8, 186, 353, 1},
+        {"QRShape20", 400, 186, 353, 1}, {"QRShape18", 8, 218, 201, 1},
+        {"QRShape19", 232, 217, 441, 1},
     };
-    for (const Box& b : rules) r.AddShape(H, QString::fromLatin1(b.name), b.x, b.y, b.w, b.h);
+    for (const Box& b : rules)
+        r.AddShape(H, QString::fromLatin1(b.name), b.x, b.y, b.w, b.h);
 
     // Header captions.
     struct Caption {
@@ -171,7 +201,8 @@ Sheet1Report::Sheet1Report() : QuickRep1(U("居宅サービス計画書（１）
         double x, y;
         const char* text;
     };
-    r.AddLabel(H, QStringLiteral("QRLabel2"), 328, 8, U("居宅サービス計画書（１）"), {Face::Gothic, Pt(20)});
+    r.AddLabel(H, QStringLiteral("QRLabel2"), 328, 8, U("居宅サービス計画書（１）"),
+               {Face::Gothic, Pt(20)});
     const Caption captions[] = {
         {"QRLabel3", 8, 72, "利用者氏名"},
         {"QRLabel8", 240, 72, "殿"},
@@ -185,35 +216,43 @@ Sheet1Report::Sheet1Report() : QuickRep1(U("居宅サービス計画書（１）
         {"QRLabel12", 232, 200, "認定の有効期間"},
         {"QRLabel13", 488, 200, "～"},
     };
-    for (const Caption& c : captions) r.AddLabel(H, QString::fromLatin1(c.name), c.x, c.y, U(c.text), kGothic11);
+    for (const Caption& c : captions)
+        r.AddLabel(H, QString::fromLatin1(c.name), c.x, c.y, U(c.text), kGothic11);
 
     // Header data.
-    for (const HeaderLabel& l : kHeaderLabels) r.AddLabel(H, QString::fromLatin1(l.item), l.x, l.y, QString(), l.font);
-    for (const HeaderText& t : kHeaderTexts) r.AddRichText(H, QString::fromLatin1(t.item), t.x, t.y, t.w, t.h, kMincho11);
+    for (const HeaderLabel& l : kHeaderLabels)
+        r.AddLabel(H, QString::fromLatin1(l.item), l.x, l.y, QString(), l.font);
+    for (const HeaderText& t : kHeaderTexts)
+        r.AddRichText(H, QString::fromLatin1(t.item), t.x, t.y, t.w, t.h, kMincho11);
 
     // The five sections.
     for (const Section& s : kSections) {
-        r.AddShape(T, QString::fromLatin1(s.titleFrame.name), s.titleFrame.x, s.titleFrame.y, s.titleFrame.w, s.titleFrame.h);
-        r.AddShape(T, QString::fromLatin1(s.contentFrame.name), s.contentFrame.x, s.contentFrame.y, s.contentFrame.w,
-                   s.contentFrame.h);
-        r.AddRichText(T, QString::fromLatin1(s.titleBox.name), s.titleBox.x, s.titleBox.y, s.titleBox.w, s.titleBox.h,
-                      s.titleFont)
+        r.AddShape(T, QString::fromLatin1(s.titleFrame.name), s.titleFrame.x, s.titleFrame.y,
+                   s.titleFrame.w, s.titleFrame.h);
+        r.AddShape(T, QString::fromLatin1(s.contentFrame.name), s.contentFrame.x, s.contentFrame.y,
+                   s.contentFrame.w, s.contentFrame.h);
+        r.AddRichText(T, QString::fromLatin1(s.titleBox.name), s.titleBox.x, s.titleBox.y,
+                      s.titleBox.w, s.titleBox.h, s.titleFont)
             .SetText(U(s.title));
-        r.AddRichText(T, QString::fromLatin1(s.contentBox.name), s.contentBox.x, s.contentBox.y, s.contentBox.w,
-                      s.contentBox.h, kMincho12);
+        r.AddRichText(T, QString::fromLatin1(s.contentBox.name), s.contentBox.x, s.contentBox.y,
+                      s.contentBox.w, s.contentBox.h, kMincho12);
     }
 
     // The consent row.
     const Box consent[] = {
-        {"QRShape1", 120, 444, 361, 41}, {"QRShape23", 480, 444, 73, 41}, {"QRShape24", 552, 444, 145, 41},
-        {"QRShape25", 696, 444, 89, 41}, {"QRShape26", 784, 444, 217, 41},
+        {"QRShape1", 120, 444, 361, 41},  {"QRShape23", 480, 444, 73, 41},
+        {"QRShape24", 552, 444, 145, 41}, {"QRShape25", 696, 444, 89, 41},
+        {"QRShape26", 784, 444, 217, 41},
     };
-    for (const Box& b : consent) r.AddShape(T, QString::fromLatin1(b.name), b.x, b.y, b.w, b.h);
-    r.AddLabel(T, QStringLiteral("QRLabel14"), 124, 460, U("居宅サービス計画書の説明を受け、内容に同意し受領しました。"),
-               kGothic10);
-    r.AddLabel(T, QStringLiteral("QRLabel15"), 484, 460, U("同意年月日"), kGothic10, -1, -1, Qt::AlignHCenter);
+    for (const Box& b : consent)
+        r.AddShape(T, QString::fromLatin1(b.name), b.x, b.y, b.w, b.h);
+    r.AddLabel(T, QStringLiteral("QRLabel14"), 124, 460,
+               U("居宅サービス計画書の説明を受け、内容に同意し受領しました。"), kGothic10);
+    r.AddLabel(T, QStringLiteral("QRLabel15"), 484, 460, U("同意年月日"), kGothic10, -1, -1,
+               Qt::AlignHCenter);
     // A form for a hand-written date; the era is set at each fill.
-    r.AddLabel(T, QStringLiteral("QRLabel16"), 554, 460, ConsentDateForm(QDate()), kGothic10, 140, 14, Qt::AlignRight);
+    r.AddLabel(T, QStringLiteral("QRLabel16"), 554, 460, ConsentDateForm(QDate()), kGothic10, 140,
+               14, Qt::AlignRight);
     r.AddLabel(T, QStringLiteral("QRLabel17"), 700, 460, U("利用者確認欄"), kGothic10);
     r.AddLabel(T, QStringLiteral("QRLabel18"), 968, 456, U("印"), kMincho12);
 }
@@ -221,8 +260,10 @@ Sheet1Report::Sheet1Report() : QuickRep1(U("居宅サービス計画書（１）
 void FillPlan1Items(Sheet1Report& form, const PlanRecord& plan) {
     Report& r = form.QuickRep1;
     const Sheet1Values v = plan.sheet1();
-    for (const HeaderLabel& l : kHeaderLabels) r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(v.*l.value));
-    for (const HeaderText& t : kHeaderTexts) r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(v.*t.value));
+    for (const HeaderLabel& l : kHeaderLabels)
+        r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(v.*l.value));
+    for (const HeaderText& t : kHeaderTexts)
+        r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(v.*t.value));
     LayOutOfficeLine(r);
     r.Find(QStringLiteral("QRLabel16"))->SetText(ConsentDateForm(PrintDate()));
     for (const Section& s : kSections)

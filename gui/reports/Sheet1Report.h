@@ -1,21 +1,20 @@
 #pragma once
 // The printed plan sheet (1): header, the five sections and the consent row.
-#include "gui/widgets/AppWindows.h"
 #include "gui/reports/ReportEngine.h"
+#include "gui/widgets/AppWindows.h"
 
 #include <QDate>
 #include <QWidget>
 
 class Sheet1Report : public QWidget {
     Q_OBJECT
-public:
+  public:
     Sheet1Report();
 
     homeplan::report::Report QuickRep1;
     int PageHeaderBand1 = 0;
     int TitleBand1 = 0;
 };
-
 
 namespace homeplan {
 struct PlanRecord;

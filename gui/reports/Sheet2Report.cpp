@@ -1,12 +1,11 @@
 #include "gui/reports/Sheet2Report.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/Globals.h"
 #include "core/PlanRecord.h"
+#include "gui/widgets/Codec.h"
 
 using namespace homeplan;
 using namespace homeplan::report;
-
 
 namespace {
 
@@ -24,10 +23,10 @@ struct Column {
     double captionX;
 };
 const Column kColumns[11] = {
-    {16, 148, nullptr, 0},        {160, 136, "長期目標", 200},  {294, 41, "期間", 302},
-    {334, 136, "短期目標", 376},  {468, 41, "期間", 474},       {508, 200, "サービス内容", 560},
-    {704, 25, "*1", 708},         {728, 97, "サービス種別", 736}, {824, 97, "＊２", 864},
-    {920, 73, "頻度", 944},       {992, 41, "期間", 1000},
+    {16, 148, nullptr, 0},       {160, 136, "長期目標", 200},    {294, 41, "期間", 302},
+    {334, 136, "短期目標", 376}, {468, 41, "期間", 474},         {508, 200, "サービス内容", 560},
+    {704, 25, "*1", 708},        {728, 97, "サービス種別", 736}, {824, 97, "＊２", 864},
+    {920, 73, "頻度", 944},      {992, 41, "期間", 1000},
 };
 const double kRowY[4] = {88, 224, 360, 496};
 const double kRowH[4] = {137, 137, 137, 97};
@@ -47,14 +46,17 @@ struct PeriodColumn {
     double x, w;
     std::string Sheet2Row::*value;
 };
-const PeriodColumn kPeriods[3] = {
-    {1, 298, 33, &Sheet2Row::longPeriod}, {5, 472, 33, &Sheet2Row::shortPeriod}, {13, 998, 30, &Sheet2Row::servicePeriod}};
+const PeriodColumn kPeriods[3] = {{1, 298, 33, &Sheet2Row::longPeriod},
+                                  {5, 472, 33, &Sheet2Row::shortPeriod},
+                                  {13, 998, 30, &Sheet2Row::servicePeriod}};
 // The text boxes of a row from left to right: box 4 t + row + 1 is column t.
-std::string Sheet2Row::* const kTextColumns[7] = {&Sheet2Row::needs,    &Sheet2Row::longGoal, &Sheet2Row::shortGoal,
-                                                  &Sheet2Row::services, &Sheet2Row::kind,     &Sheet2Row::provider,
-                                                  &Sheet2Row::frequency};
+std::string Sheet2Row::*const kTextColumns[7] = {
+    &Sheet2Row::needs, &Sheet2Row::longGoal, &Sheet2Row::shortGoal, &Sheet2Row::services,
+    &Sheet2Row::kind,  &Sheet2Row::provider, &Sheet2Row::frequency};
 
-QString Name(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
+QString Name(const char* prefix, int n) {
+    return QString::fromLatin1(prefix) + QString::number(n);
+}
 
 } // namespace
 
@@ -67,17 +69,22 @@ Sheet2Report::Sheet2Report() : QuickRep1(U("居宅サービス計画書（２）
     const int T = TitleBand1;
 
     // The title stands on the paper itself.
-    r.AddLabel(kOnPage, QStringLiteral("QRLabel1"), 400, 44, U("居宅サービス計画書（２）"), {Face::Gothic, Pt(20)});
+    r.AddLabel(kOnPage, QStringLiteral("QRLabel1"), 400, 44, U("居宅サービス計画書（２）"),
+               {Face::Gothic, Pt(20)});
 
     // Ruled cells: header, lower header, body; each cell drawn over the last.
     int shape = 1;
-    auto cell = [&](double x, double y, double w, double h) { r.AddShape(T, Name("QRShape", shape++), x, y, w, h); };
+    auto cell = [&](double x, double y, double w, double h) {
+        r.AddShape(T, Name("QRShape", shape++), x, y, w, h);
+    };
     cell(16, 40, 148, 49);
     cell(160, 40, 350, 25);
     cell(508, 40, 525, 25);
-    for (int c = 1; c < 11; ++c) cell(kColumns[c].x, 64, kColumns[c].w, 25);
+    for (int c = 1; c < 11; ++c)
+        cell(kColumns[c].x, 64, kColumns[c].w, 25);
     for (int row = 0; row < 4; ++row)
-        for (const Column& c : kColumns) cell(c.x, kRowY[row], c.w, kRowH[row]);
+        for (const Column& c : kColumns)
+            cell(c.x, kRowY[row], c.w, kRowH[row]);
     // Name caption with its underline.
     r.AddShape(T, Name("QRShape", shape++), 16, 34, 225, 1);
 
@@ -94,22 +101,29 @@ Sheet2Report::Sheet2Report() : QuickRep1(U("居宅サービス計画書（２）
         if (c.caption) caption(c.captionX, 70, U(c.caption), kGothic10);
 
     // Client name over the blanks of its caption, and the plan date.
-    r.AddLabel(T, Name("QRLabel", label++), 16, 16, U("利用者氏名") + QString(16, QChar(0x3000)) + U("殿"), kGothic10, 233, 17);
+    r.AddLabel(T, Name("QRLabel", label++), 16, 16,
+               U("利用者氏名") + QString(16, QChar(0x3000)) + U("殿"), kGothic10, 233, 17);
     r.AddRichText(T, QStringLiteral("QRRT_Name"), 96, 16, 121, 17, kMincho10);
     caption(830, 24, U("作成年月日"), kGothic10);
-    r.AddLabel(T, QStringLiteral("QRLabel20"), 900, 24, QString(), kGothic10, 129, 14, Qt::AlignRight);
+    r.AddLabel(T, QStringLiteral("QRLabel20"), 900, 24, QString(), kGothic10, 129, 14,
+               Qt::AlignRight);
 
     // Footnotes.
-    caption(40, 600, U("*1　「保険給付対象か否かの区分」について、保険給付対象内サービスについては○印を付す。"), kGothic9);
+    caption(
+        40, 600,
+        U("*1　「保険給付対象か否かの区分」について、保険給付対象内サービスについては○印を付す。"),
+        kGothic9);
     caption(40, 616, U("*2　「当該サービス提供を行う事業所」について記入する。"), kGothic9);
 
     // Data: the 28 text boxes, then the period labels and the insurance marks.
     for (int t = 0; t < 7; ++t)
         for (int row = 0; row < 4; ++row)
-            r.AddRichText(T, Name("QRRichText", 4 * t + row + 1), kTextX[t], kTextY[row], kTextW[t], kTextH[row], kMincho9);
+            r.AddRichText(T, Name("QRRichText", 4 * t + row + 1), kTextX[t], kTextY[row], kTextW[t],
+                          kTextH[row], kMincho9);
     for (const PeriodColumn& p : kPeriods)
         for (int row = 0; row < 4; ++row)
-            r.AddLabel(T, Name("QRlbl_", p.firstLabel + row), p.x, kLabelY[row], QString(), kMincho9, p.w, 17);
+            r.AddLabel(T, Name("QRlbl_", p.firstLabel + row), p.x, kLabelY[row], QString(),
+                       kMincho9, p.w, 17);
     for (int row = 0; row < 4; ++row)
         r.AddLabel(T, Name("QRlbl_", 9 + row), 708, kLabelY[row], QString(), kGothic11, 16, 17);
 }
@@ -120,8 +134,10 @@ void FillPlan2Items(Sheet2Report& form, const PlanRecord& plan) {
     r.Find(QStringLiteral("QRLabel20"))->SetText(FromSjis(plan.planDate()));
     for (int row = 0; row < kSheet2Rows; ++row) {
         const Sheet2Row v = plan.sheet2Row(row + 1);
-        for (int t = 0; t < 7; ++t) r.Find(Name("QRRichText", 4 * t + row + 1))->SetText(FromSjis(v.*kTextColumns[t]));
-        for (const PeriodColumn& p : kPeriods) r.Find(Name("QRlbl_", p.firstLabel + row))->SetText(FromSjis(v.*p.value));
+        for (int t = 0; t < 7; ++t)
+            r.Find(Name("QRRichText", 4 * t + row + 1))->SetText(FromSjis(v.*kTextColumns[t]));
+        for (const PeriodColumn& p : kPeriods)
+            r.Find(Name("QRlbl_", p.firstLabel + row))->SetText(FromSjis(v.*p.value));
         r.Find(Name("QRlbl_", 9 + row))->SetText(FromSjis(v.covered));
     }
 }

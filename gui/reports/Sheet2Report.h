@@ -1,20 +1,19 @@
 #pragma once
 // The printed plan sheet (2): the ruled table of needs, goals and services.
-#include "gui/widgets/AppWindows.h"
 #include "gui/reports/ReportEngine.h"
+#include "gui/widgets/AppWindows.h"
 
 #include <QWidget>
 
 class Sheet2Report : public QWidget {
     Q_OBJECT
-public:
+  public:
     Sheet2Report();
 
     homeplan::report::Report QuickRep1;
     int PageHeaderBand1 = 0;
     int TitleBand1 = 0;
 };
-
 
 namespace homeplan {
 struct PlanRecord;

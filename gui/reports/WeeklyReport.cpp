@@ -1,13 +1,12 @@
 #include "gui/reports/WeeklyReport.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/Globals.h"
-#include "gui/widgets/FormControls.h"
 #include "core/PlanRecord.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
 
 using namespace homeplan;
 using namespace homeplan::report;
-
 
 namespace {
 
@@ -15,13 +14,15 @@ const ItemFont kGothic9{Face::Gothic, Pt(9)};
 const ItemFont kGothic10{Face::Gothic, Pt(10)};
 const ItemFont kMincho9{Face::Mincho, Pt(9)};
 
-QString Name(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
+QString Name(const char* prefix, int n) {
+    return QString::fromLatin1(prefix) + QString::number(n);
+}
 
 // Cell geometry by size: 0 full, 1 upper half, 2 lower half.
 struct CellGeometry {
     int topOffset; // top = 19 * row + offset
     int height;
-    int fontDots;  // font height in dots
+    int fontDots; // font height in dots
 };
 const CellGeometry kCellGeometry[3] = {{18, 16, 12}, {18, 8, 7}, {26, 8, 7}};
 
@@ -39,17 +40,22 @@ WeeklyReport::WeeklyReport() : QuickRep1(U("週間サービス計画表")) {
     const int H = PageHeaderBand1, T = TitleBand1;
 
     // Page header.
-    r.AddLabel(H, QStringLiteral("QRLabel1"), 400, 16, U("週間サービス計画表"), {Face::Gothic, Pt(20)});
-    r.AddLabel(H, QStringLiteral("QRLabel2"), 24, 76, U("利用者名") + QString(16, QChar(0x3000)) + U("殿"),
-               {Face::Gothic, Pt(11)});
-    r.AddLabel(H, QStringLiteral("QRLabel3"), 112, 76, QString(), {Face::Mincho, Pt(11)}, 121, 16, Qt::AlignRight);
+    r.AddLabel(H, QStringLiteral("QRLabel1"), 400, 16, U("週間サービス計画表"),
+               {Face::Gothic, Pt(20)});
+    r.AddLabel(H, QStringLiteral("QRLabel2"), 24, 76,
+               U("利用者名") + QString(16, QChar(0x3000)) + U("殿"), {Face::Gothic, Pt(11)});
+    r.AddLabel(H, QStringLiteral("QRLabel3"), 112, 76, QString(), {Face::Mincho, Pt(11)}, 121, 16,
+               Qt::AlignRight);
     r.AddShape(H, QStringLiteral("QRShape210"), 24, 96, 241, 1);
     r.AddLabel(H, QStringLiteral("QRLabel38"), 840, 72, U("作成年月日"), kGothic10);
-    r.AddLabel(H, QStringLiteral("QRLabel39"), 920, 72, QString(), kGothic10, 121, 14, Qt::AlignRight);
+    r.AddLabel(H, QStringLiteral("QRLabel39"), 920, 72, QString(), kGothic10, 121, 14,
+               Qt::AlignRight);
 
     // Frames of the grid.
     int shape = 1;
-    auto frame = [&](double x, double y, double w, double h) { r.AddShape(T, Name("QRShape", shape++), x, y, w, h); };
+    auto frame = [&](double x, double y, double w, double h) {
+        r.AddShape(T, Name("QRShape", shape++), x, y, w, h);
+    };
     frame(8, 16, 33, 20); // corner
     struct TimeBand {
         double top, height;
@@ -59,15 +65,19 @@ WeeklyReport::WeeklyReport() : QuickRep1(U("週間サービス計画表")) {
         double secondTop;
     };
     const TimeBand bands[5] = {
-        {35, 39, "早", 40, "朝", 56},   {73, 77, "午", 88, "前", 120},   {149, 115, "午", 184, "後", 216},
-        {263, 77, "夜", 280, "間", 312}, {339, 153, "深", 384, "夜", 432},
+        {35, 39, "早", 40, "朝", 56},     {73, 77, "午", 88, "前", 120},
+        {149, 115, "午", 184, "後", 216}, {263, 77, "夜", 280, "間", 312},
+        {339, 153, "深", 384, "夜", 432},
     };
-    for (const TimeBand& b : bands) frame(8, b.top, 33, b.height);
+    for (const TimeBand& b : bands)
+        frame(8, b.top, 33, b.height);
     frame(40, 16, 73, 476); // hour captions
-    for (int d = 0; d < 7; ++d) frame(112 + 103 * d, 16, 104, 20);
+    for (int d = 0; d < 7; ++d)
+        frame(112 + 103 * d, 16, 104, 20);
     frame(833, 16, 208, 20);
     for (int row = 1; row <= 24; ++row) {
-        for (int d = 0; d < 7; ++d) frame(112 + 103 * d, 35 + 19 * (row - 1), 104, 20);
+        for (int d = 0; d < 7; ++d)
+            frame(112 + 103 * d, 35 + 19 * (row - 1), 104, 20);
         frame(833, 35 + 19 * (row - 1), 208, 20);
     }
     frame(8, 504, 105, 49);
@@ -82,13 +92,16 @@ WeeklyReport::WeeklyReport() : QuickRep1(U("週間サービス計画表")) {
     }
     const char* days[7] = {"月", "火", "水", "木", "金", "土", "日"};
     const double dayLeft[7] = {160, 264, 360, 464, 568, 672, 776};
-    for (int d = 0; d < 7; ++d) r.AddLabel(T, Name("QRLabel", 30 + d), dayLeft[d], 20, U(days[d]), kGothic10);
+    for (int d = 0; d < 7; ++d)
+        r.AddLabel(T, Name("QRLabel", 30 + d), dayLeft[d], 20, U(days[d]), kGothic10);
     r.AddLabel(T, QStringLiteral("QRLabel37"), 872, 20, U("主な日常生活上の活動"), kGothic10);
-    const char* hours[13] = {"４：００", "６：００", "８：００", "１０：００", "１２：００", "１４：００", "１６：００",
-                             "１８：００", "２０：００", "２２：００", "２４：００", "２：００", "４：００"};
+    const char* hours[13] = {"４：００",   "６：００",   "８：００",   "１０：００", "１２：００",
+                             "１４：００", "１６：００", "１８：００", "２０：００", "２２：００",
+                             "２４：００", "２：００",   "４：００"};
     const double hourTop[13] = {30, 68, 106, 144, 180, 220, 258, 295, 334, 372, 410, 447, 478};
     for (int j = 0; j < 13; ++j)
-        r.AddLabel(T, Name("QRLabel", 17 + j), 48, hourTop[j], U(hours[j]), kGothic9, 63, -1, Qt::AlignRight);
+        r.AddLabel(T, Name("QRLabel", 17 + j), 48, hourTop[j], U(hours[j]), kGothic9, 63, -1,
+                   Qt::AlignRight);
     r.AddLabel(T, QStringLiteral("QRLabel14"), 26, 512, U("週単位以外"), kGothic10);
     r.AddLabel(T, QStringLiteral("QRLabel15"), 26, 528, U("のサービス"), kGothic10);
 
@@ -96,14 +109,15 @@ WeeklyReport::WeeklyReport() : QuickRep1(U("週間サービス計画表")) {
     for (int k = 0; k < kCellCount; ++k) {
         const int d = k / 24, row = k % 24 + 1;
         const CellGeometry& g = kCellGeometry[0];
-        Item& cell = r.AddLabel(T, Name("QRLabel", kFirstCellLabel + k), 116 + 103 * d, 19 * row + g.topOffset,
-                                QString(), {Face::Mincho, double(g.fontDots)}, 97, g.height, Qt::AlignHCenter);
+        Item& cell = r.AddLabel(T, Name("QRLabel", kFirstCellLabel + k), 116 + 103 * d,
+                                19 * row + g.topOffset, QString(),
+                                {Face::Mincho, double(g.fontDots)}, 97, g.height, Qt::AlignHCenter);
         cell.tag = row;
         cell.wordWrap = true;
     }
     for (int i = 1; i <= kDailyCount; ++i) {
-        Item& daily = r.AddLabel(T, Name("QRLabel", kFirstDailyLabel - 1 + i), 836, 38 + 19 * (i - 1), QString(),
-                                 kMincho9, 200, 15, Qt::AlignHCenter);
+        Item& daily = r.AddLabel(T, Name("QRLabel", kFirstDailyLabel - 1 + i), 836,
+                                 38 + 19 * (i - 1), QString(), kMincho9, 200, 15, Qt::AlignHCenter);
         daily.wordWrap = true;
     }
     Item& memo = r.AddLabel(T, QStringLiteral("QRLabel16"), 120, 512, QString(), kMincho9, 913, 33);
@@ -129,7 +143,8 @@ void FillWeeklyItems(WeeklyReport& form, const PlanRecord& plan, const AppSettin
         cell->SetFontDots(g.fontDots);
     }
     for (int i = 1; i <= kDailyCount; ++i)
-        r.Find(Name("QRLabel", kFirstDailyLabel - 1 + i))->SetText(FromSjis(week.daily[static_cast<std::size_t>(i - 1)]));
+        r.Find(Name("QRLabel", kFirstDailyLabel - 1 + i))
+            ->SetText(FromSjis(week.daily[static_cast<std::size_t>(i - 1)]));
     r.Find(QStringLiteral("QRLabel16"))->SetText(FromSjis(week.otherServices));
 }
 

@@ -1,15 +1,14 @@
 #include "gui/sheets/PeriodPicker.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/Globals.h"
-#include "gui/widgets/FormControls.h"
 #include "gui/sheets/Sheet2Editor.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 
 using namespace homeplan;
-
 
 PeriodPicker::PeriodPicker() {
     setObjectName(QStringLiteral("F_Kikan"));

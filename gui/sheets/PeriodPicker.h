@@ -18,4 +18,3 @@ class PeriodPicker : public QDialog {
     // and closes; with nothing selected it does nothing.
     void ListBox1DblClick();
 };
-

@@ -1,12 +1,12 @@
 #include "gui/sheets/PhraseHook.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/MsgBox.h"
 #include "core/Globals.h"
-#include "gui/widgets/FormControls.h"
-#include "gui/widgets/PhraseMatch.h"
 #include "gui/masters/PhraseMasterWindow.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/MsgBox.h"
+#include "gui/widgets/PhraseMatch.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>

@@ -1,18 +1,18 @@
 #include "gui/sheets/PlanLoad.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/MsgBox.h"
-#include "core/TextHelpers.h"
 #include "core/Globals.h"
-#include "gui/widgets/FormControls.h"
-#include "gui/sheets/EditorControls.h"
-#include "gui/sheets/SheetFields.h"
 #include "core/PlanFile.h"
-#include "gui/sheets/PlanSave.h"
 #include "core/Prefs.h"
+#include "core/TextHelpers.h"
+#include "gui/sheets/EditorControls.h"
+#include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
+#include "gui/sheets/SheetFields.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -63,18 +63,23 @@ void LoadRecordIntoEditors(const PlanRecord& r) {
         plan.push_back({RequireControl(Windows().sheet1, kSheet1Title, QString::fromLatin1(c.name)),
                         FromSjis(sheet1.*c.value)});
     std::array<Sheet2Row, kSheet2Rows> rows;
-    for (int row = 1; row <= kSheet2Rows; ++row) rows[static_cast<std::size_t>(row - 1)] = r.sheet2Row(row);
+    for (int row = 1; row <= kSheet2Rows; ++row)
+        rows[static_cast<std::size_t>(row - 1)] = r.sheet2Row(row);
     for (const Sheet2Control& c : Sheet2Controls())
         plan.push_back({RequireControl(Windows().sheet2, kSheet2Title, c.name),
                         FromSjis(rows[static_cast<std::size_t>(c.row - 1)].*c.value)});
     WeeklyValues week = r.weekly();
     std::vector<Assignment> weekly;
     for (const WeeklyControl& c : WeeklyControls())
-        weekly.push_back({RequireControl(Windows().weekly, kSheet3Title, c.name), FromSjis(WeeklyText(week, c))});
+        weekly.push_back({RequireControl(Windows().weekly, kSheet3Title, c.name),
+                          FromSjis(WeeklyText(week, c))});
 
-    for (const Assignment& a : plan) Assign(a);
-    for (int k = 0; k < kCellCount; ++k) Windows().weekly->SetCellState(k, week.cells[static_cast<std::size_t>(k)]);
-    for (const Assignment& a : weekly) Assign(a);
+    for (const Assignment& a : plan)
+        Assign(a);
+    for (int k = 0; k < kCellCount; ++k)
+        Windows().weekly->SetCellState(k, week.cells[static_cast<std::size_t>(k)]);
+    for (const Assignment& a : weekly)
+        Assign(a);
 
     CurrentClientName = r.clientName();
     ChosenPlanDate = r.planDate();
@@ -103,7 +108,8 @@ ListedLoad LoadListedPlan(QWidget* parent, const std::string& path, const PlanLi
 QString LineList(const std::vector<long>& lines) {
     QStringList parts;
     const std::size_t shown = std::min<std::size_t>(lines.size(), 20);
-    for (std::size_t i = 0; i < shown; ++i) parts << QString::number(lines[i]);
+    for (std::size_t i = 0; i < shown; ++i)
+        parts << QString::number(lines[i]);
     QString text = parts.join(QStringLiteral(", ")) + U(" 行目");
     if (lines.size() > shown) text += U("（ほか %1 行）").arg(lines.size() - shown);
     return text;

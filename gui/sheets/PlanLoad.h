@@ -29,7 +29,8 @@ enum class ListedLoad {
 // finds the record again, asks before loading a record cut off by an
 // unfinished save, loads it and remembers the file. Throws CoreError when
 // the file or the record cannot be read (nothing is loaded then).
-ListedLoad LoadListedPlan(QWidget* parent, const std::string& path, const homeplan::PlanListEntry& entry);
+ListedLoad LoadListedPlan(QWidget* parent, const std::string& path,
+                          const homeplan::PlanListEntry& entry);
 
 // The line numbers of skipped lines for a message: "3, 7, 12 行目", at most
 // twenty of them and then how many more.

@@ -2,19 +2,19 @@
 
 #include "gui/widgets/Unsaved.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/MsgBox.h"
-#include "core/TextHelpers.h"
 #include "core/Globals.h"
-#include "gui/widgets/FormControls.h"
-#include "gui/sheets/EditorControls.h"
-#include "gui/sheets/SheetFields.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
-#include "gui/widgets/LimitedMemo.h"
+#include "core/TextHelpers.h"
+#include "gui/sheets/EditorControls.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
+#include "gui/sheets/SheetFields.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QFile>
 
@@ -25,7 +25,7 @@ namespace {
 // Collects the texts of one sheet, noting characters that code page 932
 // cannot hold.
 class SheetReader {
-public:
+  public:
     SheetReader(const QWidget* window, const char* title) : window_(window), title_(title) {}
 
     std::string text(const QString& name, ControlRead read = ControlRead::Whole) {
@@ -58,7 +58,7 @@ public:
         return QString::fromUtf8(title_) + U("：「") + bad_ + U("」");
     }
 
-private:
+  private:
     void note(const QString& unencodable) {
         const QList<uint> ucs = unencodable.toUcs4();
         for (uint c : ucs) {
@@ -79,13 +79,16 @@ PlanRecord GatherPlanRecord(QString& problems) {
     PlanRecord r;
     SheetReader s1(Windows().sheet1, kSheet1Title);
     Sheet1Values sheet1;
-    for (const Sheet1Control& c : kSheet1Controls) sheet1.*c.value = s1.text(QString::fromLatin1(c.name), c.read);
+    for (const Sheet1Control& c : kSheet1Controls)
+        sheet1.*c.value = s1.text(QString::fromLatin1(c.name), c.read);
     r.setSheet1(sheet1);
 
     SheetReader s2(Windows().sheet2, kSheet2Title);
     std::array<Sheet2Row, kSheet2Rows> rows;
-    for (const Sheet2Control& c : Sheet2Controls()) rows[static_cast<std::size_t>(c.row - 1)].*c.value = s2.text(c.name);
-    for (int row = 1; row <= kSheet2Rows; ++row) r.setSheet2Row(row, rows[static_cast<std::size_t>(row - 1)]);
+    for (const Sheet2Control& c : Sheet2Controls())
+        rows[static_cast<std::size_t>(c.row - 1)].*c.value = s2.text(c.name);
+    for (int row = 1; row <= kSheet2Rows; ++row)
+        r.setSheet2Row(row, rows[static_cast<std::size_t>(row - 1)]);
 
     if (!Windows().weekly) throw CoreError(std::string(kSheet3Title) + " の画面がありません。");
     SheetReader s3(Windows().weekly, kSheet3Title);
@@ -97,7 +100,8 @@ PlanRecord GatherPlanRecord(QString& problems) {
             cell.Text = s3.encode(Windows().weekly->Cell(k)->text());
         week.cells[static_cast<std::size_t>(k)] = std::move(cell);
     }
-    for (const WeeklyControl& c : WeeklyControls()) WeeklyText(week, c) = s3.text(c.name);
+    for (const WeeklyControl& c : WeeklyControls())
+        WeeklyText(week, c) = s3.text(c.name);
     r.setWeekly(week);
 
     QStringList lines;
@@ -111,7 +115,8 @@ std::optional<PlanRecord> GatherPlanInHand(QWidget* parent, const QString& verb)
     QString problems;
     PlanRecord record = GatherPlanRecord(problems);
     if (!problems.isEmpty()) {
-        msg::Error(parent, U("Shift-JIS で保存できない文字があるため、") + verb + U("しませんでした。\n") + problems +
+        msg::Error(parent, U("Shift-JIS で保存できない文字があるため、") + verb +
+                               U("しませんでした。\n") + problems +
                                U("\nこれらの文字を書き換えてから") + verb + U("してください。"));
         return std::nullopt;
     }
@@ -158,16 +163,16 @@ void RegisterPlanUnsavedChecks() {
         const char* lost;
     };
     static const Sheet sheets[] = {
-        {[](const PlanRecord& a, const PlanRecord& b) { return a.sheet1() != b.sheet1(); }, kSheet1Title,
-         "計画書（１）の変更"},
+        {[](const PlanRecord& a, const PlanRecord& b) { return a.sheet1() != b.sheet1(); },
+         kSheet1Title, "計画書（１）の変更"},
         {[](const PlanRecord& a, const PlanRecord& b) {
              for (int row = 1; row <= kSheet2Rows; ++row)
                  if (a.sheet2Row(row) != b.sheet2Row(row)) return true;
              return false;
          },
          kSheet2Title, "計画書（２）の変更"},
-        {[](const PlanRecord& a, const PlanRecord& b) { return a.weekly() != b.weekly(); }, kSheet3Title,
-         "週間サービス計画表の変更"},
+        {[](const PlanRecord& a, const PlanRecord& b) { return a.weekly() != b.weekly(); },
+         kSheet3Title, "週間サービス計画表の変更"},
     };
     for (const Sheet& s : sheets)
         RegisterUnsavedCheck([s] {
@@ -187,8 +192,9 @@ void SavePlan(QWidget* parent) {
         const std::optional<PlanRecord> record = GatherPlanInHand(parent, U("保存"));
         if (!record) return;
         const std::string line = BuildRecordLine(*record);
-        const QString path = msg::AskSaveFile(
-            parent, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"), QStringLiteral("csv"));
+        const QString path =
+            msg::AskSaveFile(parent, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"),
+                             QStringLiteral("csv"));
         if (path.isEmpty()) return;
         const std::string notice = AppendRecordLine(QFile::encodeName(path).toStdString(), line);
         RememberedPlan() = *record;

@@ -4,12 +4,12 @@
 #include "core/Globals.h"
 #include "core/MasterRecords.h"
 #include "core/TextHelpers.h"
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/InputMode.h"
-#include "gui/widgets/MsgBox.h"
-#include "gui/widgets/FormControls.h"
-#include "gui/widgets/LimitedMemo.h"
 #include "gui/sheets/PhraseHook.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/InputMode.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -22,7 +22,6 @@
 #include <optional>
 
 using namespace homeplan;
-
 
 namespace {
 
@@ -294,9 +293,9 @@ void Sheet1Editor::BuildSections() {
     for (int i = 0; i < 5; ++i) {
         const Section& s = kSections[i];
         new OutlineShape(this, Name(s.titleFrame), s.titleBox.x, s.titleBox.y, s.titleBox.w,
-                     s.titleBox.h);
+                         s.titleBox.h);
         new OutlineShape(this, Name(s.contentFrame), s.contentBox.x, s.contentBox.y, s.contentBox.w,
-                     s.contentBox.h);
+                         s.contentBox.h);
         // A title of several lines keeps all of them in sight where the font
         // draws its lines a little taller than designed: the label reaches
         // down to the inside of its frame.

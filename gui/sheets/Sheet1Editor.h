@@ -64,4 +64,3 @@ class Sheet1Editor : public QDialog {
     void HookCalendars();
     bool deleting_ = false; // the edit in progress removes text: no completion
 };
-

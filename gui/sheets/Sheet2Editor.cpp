@@ -1,12 +1,12 @@
 #include "gui/sheets/Sheet2Editor.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/InputMode.h"
 #include "core/Globals.h"
-#include "gui/widgets/FormControls.h"
-#include "gui/widgets/LimitedMemo.h"
-#include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/PeriodPicker.h"
+#include "gui/sheets/PhraseHook.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/InputMode.h"
+#include "gui/widgets/LimitedMemo.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,7 +15,6 @@
 #include <optional>
 
 using namespace homeplan;
-
 
 namespace {
 

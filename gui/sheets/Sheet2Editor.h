@@ -46,4 +46,3 @@ class Sheet2Editor : public QDialog {
     void BuildTable();
     void BuildDataControls();
 };
-

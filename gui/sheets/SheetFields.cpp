@@ -32,18 +32,19 @@ const std::vector<Sheet2Control>& Sheet2Controls() {
         std::string Sheet2Row::*value;
     };
     static const Column kColumns[] = {
-        {"Memo", 0, &Sheet2Row::needs},      {"Memo", 4, &Sheet2Row::longGoal},
-        {"Edit", 0, &Sheet2Row::longPeriod}, {"Memo", 8, &Sheet2Row::shortGoal},
-        {"Edit", 4, &Sheet2Row::shortPeriod}, {"Memo", 12, &Sheet2Row::services},
-        {"Label", 18, &Sheet2Row::covered},  {"Memo", 16, &Sheet2Row::kind},
-        {"Memo", 20, &Sheet2Row::provider},  {"Memo", 24, &Sheet2Row::frequency},
+        {"Memo", 0, &Sheet2Row::needs},         {"Memo", 4, &Sheet2Row::longGoal},
+        {"Edit", 0, &Sheet2Row::longPeriod},    {"Memo", 8, &Sheet2Row::shortGoal},
+        {"Edit", 4, &Sheet2Row::shortPeriod},   {"Memo", 12, &Sheet2Row::services},
+        {"Label", 18, &Sheet2Row::covered},     {"Memo", 16, &Sheet2Row::kind},
+        {"Memo", 20, &Sheet2Row::provider},     {"Memo", 24, &Sheet2Row::frequency},
         {"Edit", 8, &Sheet2Row::servicePeriod},
     };
     static const std::vector<Sheet2Control> controls = [] {
         std::vector<Sheet2Control> out;
         for (int row = 1; row <= kSheet2Rows; ++row)
             for (const Column& c : kColumns)
-                out.push_back({QString::fromLatin1(c.prefix) + QString::number(c.first + row), row, c.value});
+                out.push_back(
+                    {QString::fromLatin1(c.prefix) + QString::number(c.first + row), row, c.value});
         return out;
     }();
     return controls;
@@ -52,7 +53,8 @@ const std::vector<Sheet2Control>& Sheet2Controls() {
 const std::vector<WeeklyControl>& WeeklyControls() {
     static const std::vector<WeeklyControl> controls = [] {
         std::vector<WeeklyControl> out;
-        for (int n = 1; n <= 24; ++n) out.push_back({QStringLiteral("Edit") + QString::number(n), n});
+        for (int n = 1; n <= 24; ++n)
+            out.push_back({QStringLiteral("Edit") + QString::number(n), n});
         out.push_back({QStringLiteral("Memo1"), 0});
         return out;
     }();

@@ -1,14 +1,14 @@
 #include "gui/sheets/WeeklyGridEditor.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/InputMode.h"
-#include "core/TextHelpers.h"
 #include "core/Globals.h"
-#include "gui/widgets/FormControls.h"
-#include "gui/masters/ServiceMasterWindow.h"
-#include "gui/widgets/LimitedMemo.h"
-#include "gui/sheets/PhraseHook.h"
+#include "core/TextHelpers.h"
 #include "core/WeekCellRules.h"
+#include "gui/masters/ServiceMasterWindow.h"
+#include "gui/sheets/PhraseHook.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/InputMode.h"
+#include "gui/widgets/LimitedMemo.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -17,7 +17,6 @@
 #include <vector>
 
 using namespace homeplan;
-
 
 namespace {
 
@@ -34,12 +33,14 @@ const std::vector<QRect>& Frames() {
     static const std::vector<QRect> frames = [] {
         std::vector<QRect> f;
         f.emplace_back(0, 8, 25, 25); // corner
-        for (int left : kColumnLeft) f.emplace_back(left, 8, 90, 25);
+        for (int left : kColumnLeft)
+            f.emplace_back(left, 8, 90, 25);
         f.emplace_back(697, 8, 169, 25); // activity header
         f.emplace_back(24, 8, 57, 601);  // hour captions
         for (int r = 1; r <= 24; ++r) {
             const int top = 32 + 24 * (r - 1);
-            for (int left : kColumnLeft) f.emplace_back(left, top, 90, 25);
+            for (int left : kColumnLeft)
+                f.emplace_back(left, top, 90, 25);
             f.emplace_back(698, top, 168, 25);
         }
         // Time-of-day bands: early morning, morning, afternoon, evening, night.
@@ -139,15 +140,16 @@ WeeklyGridEditor::WeeklyGridEditor() {
         MakeLabel(this, QStringLiteral("Label%1").arg(d + 1), 116 + 88 * d, 14, U(kDays[d]),
                   GothicFont(16));
     MakeLabel(this, QStringLiteral("Label8"), 706, 14, U("主な日常生活上の活動"), GothicFont(15));
-    static const Caption kBands[10] = {{"早", 5, 48},  {"朝", 5, 88},  {"午", 5, 152}, {"前", 5, 192},
-                                       {"午", 5, 272}, {"後", 5, 312}, {"夜", 5, 392}, {"間", 5, 432},
-                                       {"深", 5, 504}, {"夜", 5, 544}};
+    static const Caption kBands[10] = {
+        {"早", 5, 48},  {"朝", 5, 88},  {"午", 5, 152}, {"前", 5, 192}, {"午", 5, 272},
+        {"後", 5, 312}, {"夜", 5, 392}, {"間", 5, 432}, {"深", 5, 504}, {"夜", 5, 544}};
     for (int i = 0; i < 10; ++i)
         MakeLabel(this, QStringLiteral("Label%1").arg(9 + i), kBands[i].left, kBands[i].top,
                   U(kBands[i].text), GothicFont(15));
-    static const char* const kHours[13] = {"４：００",   "６：００",   "８：００",   "１０：００", "１２：００",
-                                           "１４：００", "１６：００", "１８：００", "２０：００", "２２：００",
-                                           "２４：００", "２：００",   "４：００"};
+    static const char* const kHours[13] = {"４：００",   "６：００",   "８：００",   "１０：００",
+                                           "１２：００", "１４：００", "１６：００", "１８：００",
+                                           "２０：００", "２２：００", "２４：００", "２：００",
+                                           "４：００"};
     for (int j = 0; j < 13; ++j) {
         QLabel* l = MakeLabel(this, QStringLiteral("Label%1").arg(19 + j), 28,
                               j < 12 ? 26 + 48 * j : 594, U(kHours[j]), font(), 50, 12);
@@ -229,7 +231,7 @@ void WeeklyGridEditor::ShowServiceMasterForPick() {
 }
 
 void WeeklyGridEditor::Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button,
-                                   Qt::KeyboardModifiers keys) {
+                                        Qt::KeyboardModifiers keys) {
     const int k = NameNumber(cell->objectName().toStdString()) - kFirstCellLabel;
     const WeekClick click{ToClickButton(button), keys.testFlag(Qt::ShiftModifier),
                           keys.testFlag(Qt::ControlModifier)};

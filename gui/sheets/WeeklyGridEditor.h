@@ -1,6 +1,6 @@
 #pragma once
-#include "gui/widgets/AppWindows.h"
 #include "core/WeekCell.h"
+#include "gui/widgets/AppWindows.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -21,7 +21,7 @@ class WeekCellLabel : public QLabel {
     Q_PROPERTY(int Tag READ Tag CONSTANT)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(int FontColor READ FontColor WRITE SetFontColor)
-public:
+  public:
     WeekCellLabel(QWidget* parent, int number, int tag);
 
     int Tag() const { return tag_; }
@@ -34,15 +34,15 @@ public:
     std::string TextBytes() const;
     void SetTextBytes(const std::string& bytes);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void mouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
-private:
+  private:
     int tag_;
     std::int32_t color_;
     std::int32_t fontColor_;
@@ -51,7 +51,7 @@ private:
 
 class WeeklyGridEditor : public QDialog {
     Q_OBJECT
-public:
+  public:
     WeeklyGridEditor();
 
     static constexpr int kFirstCellLabel = 32;
@@ -70,7 +70,7 @@ public:
 
     void done(int r) override;
 
-private:
+  private:
     // Copies the grid, the daily texts into the WeekSnapshot (done on close).
     void FillSnapshot();
     // Shows the service master modally for picking, also when it is already
@@ -78,12 +78,10 @@ private:
     static void ShowServiceMasterForPick();
     void FormCreate();
     void FormClose();
-    void Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button,
-                          Qt::KeyboardModifiers keys);
+    void Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);
     void Memo1Change();
     void paintEvent(QPaintEvent*) override;
 
     std::array<WeekCellLabel*, homeplan::kCellCount> cells_{};
     std::array<QLineEdit*, homeplan::kDailyCount> edits_{};
 };
-

@@ -1,14 +1,14 @@
 #include "gui/shell/DeadlineListWindow.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/MsgBox.h"
-#include "core/Prefs.h"
-#include "gui/shell/MainWindow.h"
 #include "core/Globals.h"
-#include "gui/widgets/FormControls.h"
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
+#include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -20,7 +20,6 @@
 #include <QTableWidget>
 
 using namespace homeplan;
-
 
 namespace {
 
@@ -38,18 +37,26 @@ Prefs ReadPrefsQuietly() {
     }
 }
 
-std::string FileBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string FileBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray Bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 std::string StdBytes(const QVariant& v) {
     QByteArray b = v.toByteArray();
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-CalDate ToCal(const QDate& d) { return {d.year(), d.month(), d.day()}; }
+CalDate ToCal(const QDate& d) {
+    return {d.year(), d.month(), d.day()};
+}
 
-QString DateText(const CalDate& d) { return QString::fromStdString(FormatCalDate(d)); }
+QString DateText(const CalDate& d) {
+    return QString::fromStdString(FormatCalDate(d));
+}
 
 } // namespace
 
@@ -66,7 +73,8 @@ QString DueReminderText(const QDate& today) {
         return QString();
     }
     int past = 0, soon = 0;
-    for (const DueLine& l : DueLines(o, ToCal(today), kReminderDays)) ++(l.daysLeft < 0 ? past : soon);
+    for (const DueLine& l : DueLines(o, ToCal(today), kReminderDays))
+        ++(l.daysLeft < 0 ? past : soon);
     if (past == 0 && soon == 0) return QString();
     return U("期限切れ %1 件・%2 日以内 %3 件の期限があります（管理 → 期限一覧）")
         .arg(past)
@@ -82,7 +90,8 @@ DeadlineListWindow::DeadlineListWindow() {
     setFont(GothicFont(12));
 
     MakeLabel(this, QStringLiteral("Label1"), 16, 14, U("ファイル："), GothicFont(12));
-    LabelFile = MakeLabel(this, QStringLiteral("LabelFile"), 80, 14, QString(), GothicFont(12), 640, 14);
+    LabelFile =
+        MakeLabel(this, QStringLiteral("LabelFile"), 80, 14, QString(), GothicFont(12), 640, 14);
     BtnFile = MakeButton(this, QStringLiteral("BtnFile"), 736, 8, 89, 25, U("ファイル選択"));
     connect(BtnFile, &QPushButton::clicked, this, [this] { BtnFileClick(); });
 
@@ -101,8 +110,8 @@ DeadlineListWindow::DeadlineListWindow() {
         {&SpinYellow, "SpinYellow", "黄：残り日数", 448},
     };
     for (const Spin& s : spins) {
-        MakeLabel(this, QString::fromLatin1(s.name) + QStringLiteral("Label"), s.x, 46, U(s.caption),
-                  GothicFont(12));
+        MakeLabel(this, QString::fromLatin1(s.name) + QStringLiteral("Label"), s.x, 46,
+                  U(s.caption), GothicFont(12));
         auto* spin = new QSpinBox(this);
         spin->setObjectName(QString::fromLatin1(s.name));
         spin->setRange(0, 3650);
@@ -134,11 +143,14 @@ DeadlineListWindow::DeadlineListWindow() {
     GridDue->verticalHeader()->setVisible(false);
     GridDue->verticalHeader()->setDefaultSectionSize(18);
     const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164};
-    for (int c = 0; c < ColumnCount; ++c) GridDue->setColumnWidth(c, widths[c]);
-    connect(GridDue, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridDueDblClick(row); });
+    for (int c = 0; c < ColumnCount; ++c)
+        GridDue->setColumnWidth(c, widths[c]);
+    connect(GridDue, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { GridDueDblClick(row); });
 
-    LabelHint = MakeLabel(this, QStringLiteral("LabelHint"), 16, 464,
-                          U("ダブルクリックでその利用者の最新の計画を読み込みます"), GothicFont(12));
+    LabelHint =
+        MakeLabel(this, QStringLiteral("LabelHint"), 16, 464,
+                  U("ダブルクリックでその利用者の最新の計画を読み込みます"), GothicFont(12));
 
     loadingPrefs_ = true;
     const Prefs p = ReadPrefsQuietly();
@@ -150,7 +162,9 @@ DeadlineListWindow::DeadlineListWindow() {
     SetOuterGeometry(this, 120, 100, 849, 520);
 }
 
-QDate DeadlineListWindow::Today() const { return today_.isValid() ? today_ : QDate::currentDate(); }
+QDate DeadlineListWindow::Today() const {
+    return today_.isValid() ? today_ : QDate::currentDate();
+}
 
 void DeadlineListWindow::SavePrefs() {
     try {
@@ -210,7 +224,8 @@ void DeadlineListWindow::Refill() {
         GridDue->insertRow(row);
         auto put = [&](int col, const QString& text) {
             auto* item = new QTableWidgetItem(text);
-            if (col == ColCertDays || col == ColPeriodDays) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (col == ColCertDays || col == ColPeriodDays)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             GridDue->setItem(row, col, item);
             return item;
         };
@@ -233,7 +248,8 @@ void DeadlineListWindow::Refill() {
             put(ColPeriodKind, FromSjis(p->label()));
             put(ColPeriodDays, QString::number(DaysBetween(today, *p->end)));
         } else {
-            for (int col : {ColPeriodEnd, ColPeriodKind, ColPeriodDays}) put(col, QString());
+            for (int col : {ColPeriodEnd, ColPeriodKind, ColPeriodDays})
+                put(col, QString());
         }
         QStringList unknown;
         for (const DueItem& p : c.periods)
@@ -243,10 +259,14 @@ void DeadlineListWindow::Refill() {
         QColor colour;
         if (std::optional<CalDate> n = c.nearest()) {
             const long left = DaysBetween(today, *n);
-            colour = left < 0 ? kExpiredColor : left <= orange ? kOrangeColor : left <= yellow ? kYellowColor : QColor();
+            colour = left < 0         ? kExpiredColor
+                     : left <= orange ? kOrangeColor
+                     : left <= yellow ? kYellowColor
+                                      : QColor();
         }
         if (colour.isValid())
-            for (int col = 0; col < ColumnCount; ++col) GridDue->item(row, col)->setBackground(colour);
+            for (int col = 0; col < ColumnCount; ++col)
+                GridDue->item(row, col)->setBackground(colour);
     }
     GridDue->setUpdatesEnabled(true);
 }
@@ -255,7 +275,8 @@ void DeadlineListWindow::GridDueDblClick(int row) {
     QTableWidgetItem* item = GridDue->item(row, ColName);
     if (!item) return;
     if (PlanModified &&
-        !msg::YesNo(this, U("保存していない計画の変更があります。読み込むと失われます。読み込みますか？")))
+        !msg::YesNo(
+            this, U("保存していない計画の変更があります。読み込むと失われます。読み込みますか？")))
         return;
     PlanListEntry entry;
     entry.name = StdBytes(item->data(kNameRole));

@@ -2,8 +2,8 @@
 // "期限一覧": for every client of a plan file, the end of the certification
 // and the nearest end of a goal or service period of the latest plan,
 // coloured by how soon they come. A double-click loads that plan.
-#include "gui/widgets/AppWindows.h"
 #include "core/Deadlines.h"
+#include "gui/widgets/AppWindows.h"
 
 #include <QColor>
 #include <QDate>
@@ -19,21 +19,29 @@ class QTableWidget;
 
 class DeadlineListWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     DeadlineListWindow();
 
-    QLabel* LabelFile = nullptr;     // the file listed
-    QPushButton* BtnFile = nullptr;  // "ファイル選択"
-    QLineEdit* EditFilter = nullptr; // part of a client name
-    QSpinBox* SpinOrange = nullptr;  // days: orange at or below
-    QSpinBox* SpinYellow = nullptr;  // days: yellow at or below
+    QLabel* LabelFile = nullptr;      // the file listed
+    QPushButton* BtnFile = nullptr;   // "ファイル選択"
+    QLineEdit* EditFilter = nullptr;  // part of a client name
+    QSpinBox* SpinOrange = nullptr;   // days: orange at or below
+    QSpinBox* SpinYellow = nullptr;   // days: yellow at or below
     QCheckBox* ChkReminder = nullptr; // the main window's line at start-up
     QTableWidget* GridDue = nullptr;
     QLabel* LabelHint = nullptr;
 
     enum Column {
-        ColName, ColLevel, ColPlanDate, ColCertEnd, ColCertDays, ColPeriodEnd, ColPeriodKind,
-        ColPeriodDays, ColUnknown, ColumnCount
+        ColName,
+        ColLevel,
+        ColPlanDate,
+        ColCertEnd,
+        ColCertDays,
+        ColPeriodEnd,
+        ColPeriodKind,
+        ColPeriodDays,
+        ColUnknown,
+        ColumnCount
     };
     // Row colours: past, within the orange days, within the yellow days.
     static inline const QColor kExpiredColor{255, 102, 102};
@@ -55,7 +63,7 @@ public:
     QDate Today() const;
     void SetToday(const QDate& d) { today_ = d; }
 
-private:
+  private:
     // Lists a file and remembers it as the last used one.
     void ListFile(const QString& path);
     // Redraws the rows (filter, thresholds) without reading the file again.
@@ -67,8 +75,6 @@ private:
     QDate today_;
     bool loadingPrefs_ = false;
 };
-
-
 
 // The one line for the main window: the items of the last used file that
 // are past or end within 7 days of `today`; empty when there are none, the

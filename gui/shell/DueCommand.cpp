@@ -1,9 +1,9 @@
 #include "gui/shell/DueCommand.h"
 
-#include "gui/widgets/Codec.h"
-#include "core/TextHelpers.h"
 #include "core/Deadlines.h"
 #include "core/MasterRecords.h"
+#include "core/TextHelpers.h"
+#include "gui/widgets/Codec.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -57,8 +57,9 @@ int RunDueCommand(int argc, char** argv) {
                 DateParts d = ParseShortDate(value);
                 today = {d.year, d.month, d.day};
             } catch (const std::exception&) {
-                return Usage(QString::fromUtf8("--today には YYYY/MM/DD の日付を指定してください: ") +
-                             QString::fromLocal8Bit(value));
+                return Usage(
+                    QString::fromUtf8("--today には YYYY/MM/DD の日付を指定してください: ") +
+                    QString::fromLocal8Bit(value));
             }
         } else {
             return Usage(QString::fromUtf8("分からない指定です: ") + QString::fromLocal8Bit(opt));
@@ -85,19 +86,23 @@ int RunDueCommand(int argc, char** argv) {
     for (const ClientDue& c : overview.clients) {
         auto unknown = [&](const DueItem& item) {
             if (item.end || item.text.empty()) return;
-            PrintError(QString::fromUtf8("%1 行目 %2 の%3「%4」は日付として読めないため、出力していません。")
+            PrintError(QString::fromUtf8(
+                           "%1 行目 %2 の%3「%4」は日付として読めないため、出力していません。")
                            .arg(c.line)
                            .arg(FromSjis(c.name), FromSjis(item.label()), FromSjis(item.text)));
         };
         unknown(c.certification);
-        for (const DueItem& p : c.periods) unknown(p);
+        for (const DueItem& p : c.periods)
+            unknown(p);
     }
     if (!overview.badLines.empty()) {
         QStringList lines;
-        for (long l : overview.badLines) lines << QString::number(l);
-        PrintError(QString::fromLocal8Bit(dataFile) +
-                   QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
-                   lines.join(QStringLiteral(", ")));
+        for (long l : overview.badLines)
+            lines << QString::number(l);
+        PrintError(
+            QString::fromLocal8Bit(dataFile) +
+            QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
+            lines.join(QStringLiteral(", ")));
     }
     return 0;
 }

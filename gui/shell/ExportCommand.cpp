@@ -1,8 +1,8 @@
 #include "gui/shell/ExportCommand.h"
 
-#include "gui/widgets/Codec.h"
-#include "core/CoreError.h"
 #include "core/CareplanCsv.h"
+#include "core/CoreError.h"
+#include "gui/widgets/Codec.h"
 
 #include <QByteArray>
 #include <QDateTime>

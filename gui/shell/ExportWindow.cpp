@@ -1,11 +1,11 @@
 #include "gui/shell/ExportWindow.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/CoreError.h"
-#include "gui/widgets/MsgBox.h"
 #include "core/Prefs.h"
-#include "gui/widgets/FormControls.h"
 #include "gui/sheets/PlanSave.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,7 +17,6 @@
 
 using namespace homeplan;
 using namespace homeplan::exchange;
-
 
 namespace {
 constexpr const char* kFolderKey = "export.folder";
@@ -81,7 +80,7 @@ bool ExportWindow::Load(Source& src) {
 }
 
 void ExportWindow::ShowFindings(const std::vector<Finding>& problems,
-                             const std::vector<Finding>& notes) {
+                                const std::vector<Finding>& notes) {
     ProblemList->clear();
     for (const Finding& f : problems)
         ProblemList->addItem(U("要修正 ") + Describe(f));
@@ -107,10 +106,10 @@ void ExportWindow::Prepare() {
     const std::vector<bool> named = OfficesOfPlan(src.plan, src.offices);
     for (std::size_t i = 0; i < src.offices.size(); ++i) {
         const OfficeRecord& o = src.offices[i];
-        auto* item = new QListWidgetItem(FromSjis(o.name) + QStringLiteral("  ") +
-                                             FromSjis(o.officeNo) + QStringLiteral("  ") +
-                                             FromSjis(o.kind),
-                                         OfficeList);
+        auto* item =
+            new QListWidgetItem(FromSjis(o.name) + QStringLiteral("  ") + FromSjis(o.officeNo) +
+                                    QStringLiteral("  ") + FromSjis(o.kind),
+                                OfficeList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(named[i] ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, static_cast<int>(i));

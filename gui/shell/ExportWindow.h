@@ -1,8 +1,8 @@
 #pragma once
 // "連携CSV出力": sends the plan in hand to the service offices that carry it
 // out, as the four exchange files per office, into a folder the user picks.
-#include "gui/widgets/AppWindows.h"
 #include "core/CareplanCsv.h"
+#include "gui/widgets/AppWindows.h"
 
 #include <QDialog>
 
@@ -39,4 +39,3 @@ class ExportWindow : public QDialog {
     void ShowFindings(const std::vector<homeplan::exchange::Finding>& problems,
                       const std::vector<homeplan::exchange::Finding>& notes);
 };
-

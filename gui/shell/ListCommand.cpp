@@ -1,7 +1,7 @@
 #include "gui/shell/ListCommand.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/PlanFile.h"
+#include "gui/widgets/Codec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,8 +43,9 @@ int RunListCommand(const char* dataFile) {
             dataFile,
             [](PlanListEntry&& e) {
                 // The line number first: --pdf takes it.
-                QByteArray out = (QString::number(e.line) + QLatin1Char('\t') + Visible(FromSjis(e.text())))
-                                     .toLocal8Bit();
+                QByteArray out =
+                    (QString::number(e.line) + QLatin1Char('\t') + Visible(FromSjis(e.text())))
+                        .toLocal8Bit();
                 out += '\n';
                 std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
             },
@@ -60,10 +61,12 @@ int RunListCommand(const char* dataFile) {
     }
     if (!bad.empty()) {
         QStringList lines;
-        for (long l : bad) lines << QString::number(l);
-        PrintError(QString::fromLocal8Bit(dataFile) +
-                   QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
-                   lines.join(QStringLiteral(", ")));
+        for (long l : bad)
+            lines << QString::number(l);
+        PrintError(
+            QString::fromLocal8Bit(dataFile) +
+            QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
+            lines.join(QStringLiteral(", ")));
     }
     return 0;
 }

@@ -1,12 +1,12 @@
 #include "gui/shell/LoadPlanDialog.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/MsgBox.h"
 #include "core/Globals.h"
-#include "gui/widgets/FormControls.h"
 #include "core/PlanFile.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/shell/DeadlineListWindow.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -15,12 +15,11 @@
 
 using namespace homeplan;
 
-
 namespace {
 
 // List rows 12 pixels high, as the list was designed.
 class FixedRowDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
@@ -53,8 +52,8 @@ LoadPlanDialog::LoadPlanDialog() {
     ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
 
-    Label1 = MakeLabel(this, QStringLiteral("Label1"), 32, 384, U("ダブルクリックで指定してください"),
-                       GothicFont(15), 204, 15);
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), 32, 384,
+                       U("ダブルクリックで指定してください"), GothicFont(15), 204, 15);
     QPalette pal = Label1->palette();
     pal.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(pal);
@@ -108,7 +107,8 @@ void LoadPlanDialog::ListBox1DblClick() {
     entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
     entry.offset = item->data(kOffsetRole).toULongLong();
     try {
-        if (LoadListedPlan(this, QFile::encodeName(ChosenDataFile).toStdString(), entry) == ListedLoad::Declined)
+        if (LoadListedPlan(this, QFile::encodeName(ChosenDataFile).toStdString(), entry) ==
+            ListedLoad::Declined)
             return;
         accept();
     } catch (const std::exception& e) {

@@ -11,7 +11,7 @@ class QPushButton;
 
 class LoadPlanDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     LoadPlanDialog();
 
     QListWidget* ListBox1 = nullptr;
@@ -27,10 +27,9 @@ public:
     static constexpr int kNameRole = Qt::UserRole + 2;
     static constexpr int kDateRole = Qt::UserRole + 3;
 
-private:
+  private:
     void Button1Click();
     void ListBox1DblClick();
     // Fills the list from a file (Button1Click after the file dialog).
     void ListFile(const QString& path);
 };
-

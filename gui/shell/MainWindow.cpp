@@ -1,29 +1,29 @@
 #include "gui/shell/MainWindow.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/ConfFile.h"
-#include "gui/widgets/MsgBox.h"
-#include "gui/shell/SettingsWindow.h"
 #include "core/Globals.h"
-#include "gui/shell/VersionBox.h"
-#include "gui/widgets/Unsaved.h"
-#include "gui/widgets/FormControls.h"
-#include "gui/masters/PhraseMasterWindow.h"
-#include "gui/shell/ExportWindow.h"
-#include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
+#include "gui/masters/OfficeMasterWindow.h"
+#include "gui/masters/PhraseMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
-#include "gui/sheets/PlanSave.h"
-#include "gui/shell/DeadlineListWindow.h"
-#include "gui/shell/LoadPlanDialog.h"
 #include "gui/reports/Sheet1Report.h"
 #include "gui/reports/Sheet2Report.h"
 #include "gui/reports/WeeklyReport.h"
+#include "gui/sheets/PeriodPicker.h"
+#include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
-#include "gui/sheets/PeriodPicker.h"
+#include "gui/shell/DeadlineListWindow.h"
+#include "gui/shell/ExportWindow.h"
+#include "gui/shell/LoadPlanDialog.h"
+#include "gui/shell/SettingsWindow.h"
+#include "gui/shell/VersionBox.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
+#include "gui/widgets/Unsaved.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,7 +32,6 @@
 #include <QPushButton>
 
 using namespace homeplan;
-
 
 MainWindow::MainWindow() {
     setObjectName(QStringLiteral("F_Main"));
@@ -53,7 +52,8 @@ MainWindow::MainWindow() {
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    auto addItem = [&](QMenu* m, const char* name, const char* caption, void (MainWindow::*slot)()) {
+    auto addItem = [&](QMenu* m, const char* name, const char* caption,
+                       void (MainWindow::*slot)()) {
         QAction* a = m->addAction(U(caption));
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, slot);
@@ -92,16 +92,20 @@ MainWindow::MainWindow() {
         void (MainWindow::*handler)();
     };
     const Btn buttons[] = {
-        {&BtnKeikaku1, "BtnKeikaku1", 64, "居宅サービス計画書（１）", &MainWindow::BtnKeikaku1Click},
-        {&BtnKeikaku2, "BtnKeikaku2", 104, "居宅サービス計画書（２）", &MainWindow::BtnKeikaku2Click},
+        {&BtnKeikaku1, "BtnKeikaku1", 64, "居宅サービス計画書（１）",
+         &MainWindow::BtnKeikaku1Click},
+        {&BtnKeikaku2, "BtnKeikaku2", 104, "居宅サービス計画書（２）",
+         &MainWindow::BtnKeikaku2Click},
         {&BtnKeikaku3, "BtnKeikaku3", 144, "週間サービス計画書", &MainWindow::BtnKeikaku3Click},
         {&BtnOwari, "BtnOwari", 184, "処理終了", &MainWindow::BtnOwariClick},
     };
     for (const Btn& b : buttons) {
-        *b.slot = MakeButton(central, QString::fromLatin1(b.name), 56, b.top, 241, 25, U(b.caption));
+        *b.slot =
+            MakeButton(central, QString::fromLatin1(b.name), 56, b.top, 241, 25, U(b.caption));
         connect(*b.slot, &QPushButton::clicked, this, b.handler);
     }
-    LabelDue = MakeLabel(central, QStringLiteral("LabelDue"), 8, 216, QString(), GothicFont(12), 352, 14);
+    LabelDue =
+        MakeLabel(central, QStringLiteral("LabelDue"), 8, 216, QString(), GothicFont(12), 352, 14);
     QPalette duePal = LabelDue->palette();
     duePal.setColor(QPalette::WindowText, Qt::red);
     LabelDue->setPalette(duePal);
@@ -126,9 +130,8 @@ void MainWindow::FormCreate() {
 
 void MainWindow::BtnOwariClick() {
     const QStringList lost = UnsavedChanges();
-    if (!lost.isEmpty() &&
-        !msg::YesNo(this, U("終了すると、次の内容が失われます。\n\n・") + lost.join(U("\n・")) +
-                              U("\n\n終了しますか？")))
+    if (!lost.isEmpty() && !msg::YesNo(this, U("終了すると、次の内容が失われます。\n\n・") +
+                                                 lost.join(U("\n・")) + U("\n\n終了しますか？")))
         return;
     try {
         WriteConfFile(kConfFileName, AppSettings);
@@ -150,29 +153,56 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
 }
 
-void MainWindow::BtnKeikaku1Click() { Windows().sheet1->exec(); }
-void MainWindow::BtnKeikaku2Click() { Windows().sheet2->exec(); }
-void MainWindow::BtnKeikaku3Click() { Windows().weekly->exec(); }
-void MainWindow::N1Click() { SavePlan(this); }
-void MainWindow::N2Click() { Windows().loadDialog->exec(); }
+void MainWindow::BtnKeikaku1Click() {
+    Windows().sheet1->exec();
+}
+void MainWindow::BtnKeikaku2Click() {
+    Windows().sheet2->exec();
+}
+void MainWindow::BtnKeikaku3Click() {
+    Windows().weekly->exec();
+}
+void MainWindow::N1Click() {
+    SavePlan(this);
+}
+void MainWindow::N2Click() {
+    Windows().loadDialog->exec();
+}
 void MainWindow::PrintPlanInHand(int sheet) {
     try {
         const std::optional<PlanRecord> plan = GatherPlanInHand(this, U("印刷"));
         if (!plan) return;
-        if (sheet == 1) PrintPlan1(*plan);
-        else if (sheet == 2) PrintPlan2(*plan);
-        else PrintWeekly(*plan);
+        if (sheet == 1)
+            PrintPlan1(*plan);
+        else if (sheet == 2)
+            PrintPlan2(*plan);
+        else
+            PrintWeekly(*plan);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }
 }
-void MainWindow::N4Click() { PrintPlanInHand(1); }
-void MainWindow::N5Click() { PrintPlanInHand(2); }
-void MainWindow::N6Click() { PrintPlanInHand(3); }
-void MainWindow::N7Click() { ShowModeless(Windows().authorMaster); }
-void MainWindow::N8Click() { ShowModeless(Windows().clientMaster); }
-void MainWindow::N9Click() { ShowModeless(Windows().serviceMaster); }
-void MainWindow::N10Click() { Windows().versionBox->exec(); }
+void MainWindow::N4Click() {
+    PrintPlanInHand(1);
+}
+void MainWindow::N5Click() {
+    PrintPlanInHand(2);
+}
+void MainWindow::N6Click() {
+    PrintPlanInHand(3);
+}
+void MainWindow::N7Click() {
+    ShowModeless(Windows().authorMaster);
+}
+void MainWindow::N8Click() {
+    ShowModeless(Windows().clientMaster);
+}
+void MainWindow::N9Click() {
+    ShowModeless(Windows().serviceMaster);
+}
+void MainWindow::N10Click() {
+    Windows().versionBox->exec();
+}
 void MainWindow::NJigyosyoClick() {
     if (!Windows().officeMaster) Windows().officeMaster = new OfficeMasterWindow();
     ShowModeless(Windows().officeMaster);
@@ -182,15 +212,21 @@ void MainWindow::NRenkeiClick() {
     Windows().exportWindow->Prepare();
     ShowModeless(Windows().exportWindow);
 }
-void MainWindow::N11Click() { Windows().settings->exec(); }
-void MainWindow::N12Click() { Windows().dueList->Open(); }
+void MainWindow::N11Click() {
+    Windows().settings->exec();
+}
+void MainWindow::N12Click() {
+    Windows().dueList->Open();
+}
 
 void MainWindow::ShowDueReminder() {
     const QString text = DueReminderText(QDate::currentDate());
     SetCaption(LabelDue, text);
     LabelDue->setVisible(!text.isEmpty());
 }
-void MainWindow::N13Click() { ShowModeless(Windows().phraseMaster); }
+void MainWindow::N13Click() {
+    ShowModeless(Windows().phraseMaster);
+}
 
 void ShowModeless(QWidget* w) {
     w->show();

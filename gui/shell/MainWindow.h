@@ -9,7 +9,7 @@ class QPushButton;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     MainWindow();
 
     QLabel* Label1 = nullptr;
@@ -27,10 +27,10 @@ public:
     QAction* NRenkei = nullptr;   // ﾌｧｲﾙ → 連携CSV出力
     QAction* NJigyosyo = nullptr; // 管理 → 事業所マスター
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     // Ends the program after writing "Conf.txt"; stays open when the file
     // cannot be written or the user does not confirm losing changes.
     void BtnOwariClick();
@@ -58,8 +58,6 @@ private:
     void PrintPlanInHand(int sheet);
     bool ending_ = false;
 };
-
-
 
 // Shows a modeless window, or brings it to the front when it is open.
 void ShowModeless(QWidget* w);

@@ -1,17 +1,18 @@
 #include "gui/shell/SettingsWindow.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/MsgBox.h"
 #include "core/Globals.h"
+#include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QTabWidget>
 
 using namespace homeplan;
 
-
 namespace {
-std::int32_t& SettingOf(int n) { return AppSettings.at(n); } // the four colours lead
+std::int32_t& SettingOf(int n) {
+    return AppSettings.at(n);
+} // the four colours lead
 } // namespace
 
 SettingsWindow::SettingsWindow() {
@@ -37,8 +38,8 @@ SettingsWindow::SettingsWindow() {
     for (int i = 0; i < 4; ++i) {
         Labels[i] = MakeLabel(TabSheet3, QStringLiteral("Label%1").arg(i + 1), 8, 40 + 32 * i,
                               U(captions[i]), GothicFont(12));
-        Shapes[i] = new OutlineShape(TabSheet3, QStringLiteral("Shape%1").arg(i + 1), 176, 32 + 32 * i,
-                                 25, 25, Qt::black);
+        Shapes[i] = new OutlineShape(TabSheet3, QStringLiteral("Shape%1").arg(i + 1), 176,
+                                     32 + 32 * i, 25, 25, Qt::black);
         connect(Shapes[i], &OutlineShape::mousePressed, this,
                 [this, i](Qt::MouseButton b) { ShapeMouseDown(i, b); });
     }
@@ -50,7 +51,8 @@ void SettingsWindow::showEvent(QShowEvent* e) {
 }
 
 void SettingsWindow::FormActivate() {
-    for (int i = 0; i < 4; ++i) Shapes[i]->setFill(FromStoredColor(SettingOf(i)));
+    for (int i = 0; i < 4; ++i)
+        Shapes[i]->setFill(FromStoredColor(SettingOf(i)));
 }
 
 void SettingsWindow::ShapeMouseDown(int n, Qt::MouseButton button) {

@@ -11,7 +11,7 @@ class OutlineShape;
 
 class SettingsWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     SettingsWindow();
 
     QTabWidget* PageControl1 = nullptr;
@@ -19,10 +19,10 @@ public:
     QLabel* Labels[4] = {};
     homeplan::OutlineShape* Shapes[4] = {};
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
 
-private:
+  private:
     // Shows the current settings on the swatches.
     void FormActivate();
     // A mouse press on swatch n (0..3): the left button opens the colour
@@ -31,4 +31,3 @@ private:
 
     QColor lastConfirmed_ = Qt::black;
 };
-

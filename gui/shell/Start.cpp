@@ -1,14 +1,14 @@
 #include "gui/shell/Start.h"
 
-#include "gui/widgets/MsgBox.h"
 #include "core/Platform.h"
-#include "gui/shell/MainWindow.h"
-#include "gui/shell/WindowOwner.h"
-#include "gui/widgets/FormControls.h"
+#include "gui/reports/PdfCommand.h"
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"
 #include "gui/shell/ListCommand.h"
-#include "gui/reports/PdfCommand.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/WindowOwner.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,18 +37,19 @@ bool HasDisplay() {
 }
 
 void Usage() {
-    std::fputs("使い方: homeplan                      画面を開きます\n"
-               "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
-               "        homeplan --pdf [--force] DATAFILE LINE OUT.pdf\n"
-               "                                      LINE 行目の計画を PDF にします\n"
-               "                                      （PDF でない既存のファイルは --force の\n"
-               "                                      ときだけ置き換えます）\n"
-               "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
-               "                                      認定と目標・サービスの期限を一覧にします\n"
-               "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
-               "                                      LINE 行目の計画を連携CSVにして、\n"
-               "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n",
-               stderr);
+    std::fputs(
+        "使い方: homeplan                      画面を開きます\n"
+        "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
+        "        homeplan --pdf [--force] DATAFILE LINE OUT.pdf\n"
+        "                                      LINE 行目の計画を PDF にします\n"
+        "                                      （PDF でない既存のファイルは --force の\n"
+        "                                      ときだけ置き換えます）\n"
+        "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
+        "                                      認定と目標・サービスの期限を一覧にします\n"
+        "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
+        "                                      LINE 行目の計画を連携CSVにして、\n"
+        "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n",
+        stderr);
 }
 
 } // namespace
@@ -110,7 +111,8 @@ int HomeplanMain(int argc, char** argv) {
     if (argc >= 2) return Usage(), 2;
 
     if (!HasDisplay()) {
-        std::fputs("homeplan: 画面（ディスプレイ）が見つかりません。DISPLAY を設定してから起動してください。\n"
+        std::fputs("homeplan: 画面（ディスプレイ）が見つかりません。DISPLAY "
+                   "を設定してから起動してください。\n"
                    "homeplan: no display found; set DISPLAY (or run under Xvfb) and start again.\n",
                    stderr);
         return 1;

@@ -5,7 +5,6 @@
 
 using namespace homeplan;
 
-
 VersionBox::VersionBox() {
     setObjectName(QStringLiteral("F_Version"));
     setWindowTitle(U("version 情報"));

@@ -7,9 +7,8 @@ class QLabel;
 // The version box: two texts, closed with the title-bar close box.
 class VersionBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     VersionBox();
     QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
 };
-

@@ -4,7 +4,7 @@
 // destroys them in reverse order. One exists while the program runs; tests
 // make one per program start they play.
 class WindowOwner {
-public:
+  public:
     WindowOwner();
     ~WindowOwner();
     WindowOwner(const WindowOwner&) = delete;

@@ -20,15 +20,24 @@ namespace {
 // different one for the same character.
 char32_t MapJisVariant(char32_t c) {
     switch (c) {
-    case 0x301C: return 0xFF5E; // WAVE DASH -> FULLWIDTH TILDE (8160)
-    case 0x2016: return 0x2225; // DOUBLE VERTICAL LINE -> PARALLEL TO (8161)
-    case 0x2212: return 0xFF0D; // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS (817C)
-    case 0x00A2: return 0xFFE0; // CENT SIGN (8191)
-    case 0x00A3: return 0xFFE1; // POUND SIGN (8192)
-    case 0x00AC: return 0xFFE2; // NOT SIGN (81CA)
-    case 0x2014: return 0x2015; // EM DASH -> HORIZONTAL BAR (815C)
-    case 0x00A5: return 0x005C; // YEN SIGN -> the single byte 5C
-    default: return c;
+    case 0x301C:
+        return 0xFF5E; // WAVE DASH -> FULLWIDTH TILDE (8160)
+    case 0x2016:
+        return 0x2225; // DOUBLE VERTICAL LINE -> PARALLEL TO (8161)
+    case 0x2212:
+        return 0xFF0D; // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS (817C)
+    case 0x00A2:
+        return 0xFFE0; // CENT SIGN (8191)
+    case 0x00A3:
+        return 0xFFE1; // POUND SIGN (8192)
+    case 0x00AC:
+        return 0xFFE2; // NOT SIGN (81CA)
+    case 0x2014:
+        return 0x2015; // EM DASH -> HORIZONTAL BAR (815C)
+    case 0x00A5:
+        return 0x005C; // YEN SIGN -> the single byte 5C
+    default:
+        return c;
     }
 }
 
@@ -100,7 +109,9 @@ bool EncodeOne(char32_t c, std::string& out) {
 }
 #endif
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 } // namespace
 

@@ -29,6 +29,8 @@ SjisResult EncodeSjis(const QString& text);
 std::string ToSjis(const QString& text);
 
 // Short form for literal texts of the program.
-inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace homeplan

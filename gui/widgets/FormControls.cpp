@@ -19,8 +19,10 @@ void InstallFontSubstitutions() {
     // Qt takes a substitute only when the requested family is missing, so
     // the originals win where they are installed; asking the font database
     // here would cost a scan of every font at start-up.
-    QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-    QFont::insertSubstitutions(kMincho, {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")});
+    QFont::insertSubstitutions(kGothic,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(kMincho,
+                               {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")});
 }
 
 QFont GothicFont(int pixelHeight, bool bold) {
@@ -40,9 +42,12 @@ QColor FromStoredColor(std::int32_t c) {
     if (c < 0) {
         // System colours: the index is in the low byte.
         switch (c & 0xFF) {
-        case 15: return QColor(0xF0, 0xF0, 0xF0); // button face
-        case 5: return Qt::white;                  // window
-        default: return Qt::black;                 // window text and the rest
+        case 15:
+            return QColor(0xF0, 0xF0, 0xF0); // button face
+        case 5:
+            return Qt::white; // window
+        default:
+            return Qt::black; // window text and the rest
         }
     }
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -68,8 +73,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, int x, int y, const QStr
     l->setProperty("autoSize", w < 0);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->move(x, y);
-    if (w >= 0)
-        l->resize(w, h >= 0 ? h : QFontMetrics(font).height());
+    if (w >= 0) l->resize(w, h >= 0 ? h : QFontMetrics(font).height());
     SetCaption(l, caption);
     return l;
 }
@@ -92,7 +96,7 @@ void FitLabel(QLabel* label) {
 // screen is fitted when it is first shown, not when its caption is set, so
 // creating the windows measures no text.
 class PendingFit : public QObject {
-public:
+  public:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Show || e->type() == QEvent::Polish) {
             auto* label = static_cast<QLabel*>(o);
@@ -151,7 +155,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, int x, int y, int 
     return b;
 }
 
-OutlineShape::OutlineShape(QWidget* parent, const QString& name, int x, int y, int w, int h, QColor fill)
+OutlineShape::OutlineShape(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                           QColor fill)
     : QWidget(parent), fill_(fill) {
     setObjectName(name);
     setGeometry(x, y, w, h);
@@ -175,7 +180,9 @@ void OutlineShape::paintEvent(QPaintEvent*) {
     p.drawRect(0, 0, width() - 1, height() - 1);
 }
 
-void OutlineShape::mousePressEvent(QMouseEvent* e) { Q_EMIT mousePressed(e->button()); }
+void OutlineShape::mousePressEvent(QMouseEvent* e) {
+    Q_EMIT mousePressed(e->button());
+}
 
 QString ControlText(const QWidget* w) {
     if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();

@@ -51,19 +51,19 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, int x, int y, int 
 // wide), optionally filled.
 class OutlineShape : public QWidget {
     Q_OBJECT
-public:
+  public:
     OutlineShape(QWidget* parent, const QString& name, int x, int y, int w, int h,
-             QColor fill = QColor());
+                 QColor fill = QColor());
     void setFill(const QColor& c);
     QColor fill() const { return fill_; }
-Q_SIGNALS:
+  Q_SIGNALS:
     void mousePressed(Qt::MouseButton button);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
 
-private:
+  private:
     QColor fill_;
 };
 

@@ -14,7 +14,7 @@ namespace homeplan {
 namespace {
 
 class HiraganaOnFocus : public QObject {
-public:
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::FocusIn) {

@@ -1,7 +1,7 @@
 #include "gui/widgets/MsgBox.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/CoreError.h"
+#include "gui/widgets/Codec.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -21,13 +21,27 @@ QList<Shown> g_history;
 const QString kTitle = QString::fromUtf8("居宅介護サービス計画書");
 } // namespace
 
-void SetTestMode(bool on) { g_testMode = on; }
-bool TestMode() { return g_testMode; }
-void QueueAnswer(bool yes) { g_answers.enqueue(yes); }
-void QueueFileName(const QString& path) { g_files.enqueue(path); }
-void QueueColor(std::optional<QColor> colour) { g_colours.enqueue(colour); }
-QList<Shown>& History() { return g_history; }
-QString LastText() { return g_history.isEmpty() ? QString() : g_history.back().text; }
+void SetTestMode(bool on) {
+    g_testMode = on;
+}
+bool TestMode() {
+    return g_testMode;
+}
+void QueueAnswer(bool yes) {
+    g_answers.enqueue(yes);
+}
+void QueueFileName(const QString& path) {
+    g_files.enqueue(path);
+}
+void QueueColor(std::optional<QColor> colour) {
+    g_colours.enqueue(colour);
+}
+QList<Shown>& History() {
+    return g_history;
+}
+QString LastText() {
+    return g_history.isEmpty() ? QString() : g_history.back().text;
+}
 
 static QMessageBox* MakeBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                             QMessageBox::StandardButtons buttons) {
@@ -40,7 +54,8 @@ static QMessageBox* MakeBox(QWidget* parent, QMessageBox::Icon icon, const QStri
 void Info(QWidget* parent, const QString& text) {
     g_history.append({Kind::Info, text});
     if (g_testMode) return;
-    QScopedPointer<QMessageBox> box(MakeBox(parent, QMessageBox::Information, text, QMessageBox::Ok));
+    QScopedPointer<QMessageBox> box(
+        MakeBox(parent, QMessageBox::Information, text, QMessageBox::Ok));
     box->exec();
 }
 
@@ -89,15 +104,14 @@ QString AskSaveFile(QWidget* parent, const QString& filter, const QString& defau
 
 QString AskFolder(QWidget* parent, const QString& start) {
     if (g_testMode) return g_files.isEmpty() ? QString() : g_files.dequeue();
-    return QFileDialog::getExistingDirectory(parent, QString(), start,
-                                             QFileDialog::ShowDirsOnly |
-                                                 QFileDialog::DontUseNativeDialog);
+    return QFileDialog::getExistingDirectory(
+        parent, QString(), start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 std::optional<QColor> AskColor(QWidget* parent, const QColor& initial) {
     if (g_testMode) return g_colours.isEmpty() ? std::nullopt : g_colours.dequeue();
-    QColor c = QColorDialog::getColor(initial, parent, QString(),
-                                      QColorDialog::DontUseNativeDialog);
+    QColor c =
+        QColorDialog::getColor(initial, parent, QString(), QColorDialog::DontUseNativeDialog);
     if (!c.isValid()) return std::nullopt;
     return c;
 }

@@ -11,7 +11,9 @@ std::vector<std::function<QString()>>& Checks() {
 }
 } // namespace
 
-void RegisterUnsavedCheck(std::function<QString()> check) { Checks().push_back(std::move(check)); }
+void RegisterUnsavedCheck(std::function<QString()> check) {
+    Checks().push_back(std::move(check));
+}
 
 QStringList UnsavedChanges() {
     QStringList out;
@@ -20,8 +22,12 @@ QStringList UnsavedChanges() {
     return out;
 }
 
-bool AnyUnsavedChanges() { return !UnsavedChanges().isEmpty(); }
+bool AnyUnsavedChanges() {
+    return !UnsavedChanges().isEmpty();
+}
 
-void ClearUnsavedChecks() { Checks().clear(); }
+void ClearUnsavedChecks() {
+    Checks().clear();
+}
 
 } // namespace homeplan

@@ -1,13 +1,13 @@
 // The three master windows: the shared list handling run through each
 // window, then what is particular to each.
-#include "gui/widgets/MsgBox.h"
-#include "gui/widgets/Unsaved.h"
-#include "gui/widgets/FormControls.h"
 #include "core/MasterLine.h"
-#include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
+#include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
+#include "gui/widgets/Unsaved.h"
 #include "tests/TestUtil.h"
 
 #include <QApplication>
@@ -34,7 +34,9 @@ using homeplan::test::ReadBytes;
 using homeplan::test::S;
 using homeplan::test::WriteBytes;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << "\"" << s.toStdString() << "\""; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << "\"" << s.toStdString() << "\"";
+}
 
 namespace {
 
@@ -71,7 +73,11 @@ const std::vector<WindowCase>& Windows() {
           {"Edit4", "1300000043"},
           {"Edit5", "100-0009"},
           {"Edit3", "山田 太郎"}}, // the last input of a record is a free text
-         {{"Edit1", "西支援所"}, {"Edit2", ""}, {"Edit3", "髙橋　花子"}, {"Edit4", ""}, {"Edit5", ""}},
+         {{"Edit1", "西支援所"},
+          {"Edit2", ""},
+          {"Edit3", "髙橋　花子"},
+          {"Edit4", ""},
+          {"Edit5", ""}},
          "ケアセンター 東,東京都新宿区1-2-3 ハイツ101,山田 太郎,1300000043,100-0009",
          "西支援所,,髙橋　花子,,",
          nullptr},
@@ -116,7 +122,8 @@ const std::vector<WindowCase>& Windows() {
           {"Edit8", ""}},
          "0001234567,山田 太郎,1930/04/01,東京都新宿区1-2-3 ハイツ101,継続,認定済,2007/12/17,"
          "2008/01/01,2008/12/31,要介護３,その他,131001,160-0001,ヤマダ　タロウ,男,03-1234-5678",
-         "X9,表 ソ,1945/08/15,,紹介,申請中,2019/05/01,2019/05/01,2020/04/30,要介護５,自由 記入,,,,,",
+         "X9,表 ソ,1945/08/15,,紹介,申請中,2019/05/01,2019/05/01,2020/04/30,要介護５,自由 "
+         "記入,,,,,",
          "DateTimePicker1"},
         {"service",
          "Service.txt",
@@ -142,7 +149,11 @@ const std::vector<WindowCase>& Windows() {
           {"ComboBox1", "11 訪問介護"},
           {"Edit3", "100-0011"},
           {"Edit4", "架空区1-1 ひまわりビル"}},
-         {{"Edit1", "あおぞら"}, {"Edit2", "1300000155"}, {"ComboBox1", "15"}, {"Edit3", ""}, {"Edit4", ""}},
+         {{"Edit1", "あおぞら"},
+          {"Edit2", "1300000155"},
+          {"ComboBox1", "15"},
+          {"Edit3", ""},
+          {"Edit4", ""}},
          "ひまわり ヘルパー,1300000111,11 訪問介護,100-0011,架空区1-1 ひまわりビル",
          "あおぞら,1300000155,15,,",
          nullptr},
@@ -474,10 +485,12 @@ TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
         {"Riyou.txt", [] { return new ClientMasterWindow(); },
          "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,", "Btn_MOD", "ComboBox5", "M",
          "性別", "女", "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,,,,,女,"},
-        {"Jisya.txt", [] { return new AuthorMasterWindow(); }, "みどり,架空区9-9,高橋 由美", "BtnMody",
-         "Edit4", "13000000434", "事業所番号", "1300000043", "みどり,架空区9-9,高橋 由美,1300000043,"},
-        {"Jisya.txt", [] { return new AuthorMasterWindow(); }, "みどり,架空区9-9,高橋 由美", "BtnMody",
-         "Edit5", "1000009", "郵便番号", "100-0009", "みどり,架空区9-9,高橋 由美,,100-0009"},
+        {"Jisya.txt", [] { return new AuthorMasterWindow(); }, "みどり,架空区9-9,高橋 由美",
+         "BtnMody", "Edit4", "13000000434", "事業所番号", "1300000043",
+         "みどり,架空区9-9,高橋 由美,1300000043,"},
+        {"Jisya.txt", [] { return new AuthorMasterWindow(); }, "みどり,架空区9-9,高橋 由美",
+         "BtnMody", "Edit5", "1000009", "郵便番号", "100-0009",
+         "みどり,架空区9-9,高橋 由美,,100-0009"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.bad);
@@ -629,12 +642,14 @@ TEST_F(MastersTest, ClientLinesNotWrittenHereAreReadAsFarAsTheyGo) {
 }
 
 TEST_F(MastersTest, ReasonOffersTheCodeTableWordsAndKeepsAStoredOldOne) {
-    const char* old = "1,山田,1930/04/01,住所,継続,認定済,2007/12/17,2008/01/01,2008/12/31,要介護３,"
-                      "家族が障害、疾病";
+    const char* old =
+        "1,山田,1930/04/01,住所,継続,認定済,2007/12/17,2008/01/01,2008/12/31,要介護３,"
+        "家族が障害、疾病";
     WriteBytes(QStringLiteral("Riyou.txt"), S(old) + "\r\n");
     ClientMasterWindow w;
     QStringList offered;
-    for (int i = 0; i < w.ComboBox4->count(); ++i) offered << w.ComboBox4->itemText(i);
+    for (int i = 0; i < w.ComboBox4->count(); ++i)
+        offered << w.ComboBox4->itemText(i);
     EXPECT_EQ(offered, QStringList({Q("一人暮らし"), Q("家族等が障害、疾病等"), Q("その他")}));
 
     // The old wording loads as it is and is written back as it is (the
@@ -723,9 +738,11 @@ TEST_F(MastersTest, TabOrderFollowsTheDesign) {
          {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Btn_Write", "Bnt_Cansel", "ListBox1",
           "Button1", "BtnDelete", "BtnMody"}},
         {[] { return new ClientMasterWindow(); },
-         {"Edit1", "Edit2", "Edit4", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Edit5",
-          "Edit6", "Edit7", "ComboBox5", "Edit8", "ListBox1", "Btn_ADD", "Btn_MOD", "Btn_DEL", "Btn_Write", "Btn_RTN", "DateTimePicker1",
-          "DateTimePicker2", "DateTimePicker3", "DateTimePicker4"}},
+         {"Edit1",           "Edit2",          "Edit4",    "ComboBox1",       "ComboBox2",
+          "ComboBox3",       "ComboBox4",      "Edit5",    "Edit6",           "Edit7",
+          "ComboBox5",       "Edit8",          "ListBox1", "Btn_ADD",         "Btn_MOD",
+          "Btn_DEL",         "Btn_Write",      "Btn_RTN",  "DateTimePicker1", "DateTimePicker2",
+          "DateTimePicker3", "DateTimePicker4"}},
     };
     for (const Case& k : cases) {
         std::unique_ptr<MasterWindow> w(k.make());
@@ -755,7 +772,8 @@ TEST_F(MastersTest, DatePickersShowTheWholeDateAndTakeATypedYear) {
     ClientMasterWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    for (QDateEdit* d : {w.DateTimePicker4, w.DateTimePicker1, w.DateTimePicker2, w.DateTimePicker3}) {
+    for (QDateEdit* d :
+         {w.DateTimePicker4, w.DateTimePicker1, w.DateTimePicker2, w.DateTimePicker3}) {
         SCOPED_TRACE(d->objectName().toStdString());
         d->setDate(QDate(2008, 12, 31));
         EXPECT_GE(d->width(), d->sizeHint().width());

@@ -1,13 +1,13 @@
 // The phrase master window and the matching that its filter and the
 // picker share.
-#include "gui/widgets/MsgBox.h"
-#include "tests/TestWindows.h"
 #include "core/Globals.h"
-#include "gui/shell/MainWindow.h"
-#include "gui/widgets/PhraseMatch.h"
 #include "gui/masters/PhraseMasterWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/MsgBox.h"
+#include "gui/widgets/PhraseMatch.h"
 #include "tests/TestUtil.h"
+#include "tests/TestWindows.h"
 
 #include <QAction>
 #include <QComboBox>

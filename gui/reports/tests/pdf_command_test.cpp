@@ -37,7 +37,8 @@ std::string RecordLine(const QString& client, const QString& memo2, const QStrin
     f[16] = ToSjis(QString::fromUtf8("継続"));
     f[17] = ToSjis(QString::fromUtf8("認定済"));
     f[18] = ToSjis(QString::fromUtf8("歩行が不安定"));
-    for (int n = 19; n <= 22; ++n) f[39 + n] = ToSjis(QString::fromUtf8("○"));
+    for (int n = 19; n <= 22; ++n)
+        f[39 + n] = ToSjis(QString::fromUtf8("○"));
     for (int k = 0; k < 168; ++k) {
         const int i = 62 + 5 * k, row = k % 24 + 1;
         f[i + 1] = "16777215";
@@ -67,18 +68,24 @@ Outcome RunPdf(const QString& dir, const QStringList& args) {
     p.setWorkingDirectory(dir);
     p.start(QStringLiteral(HOMEPLAN_EXE), QStringList{QStringLiteral("--pdf")} + args);
     EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 class PdfCommand : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        test::WriteBytes(dir.file(QStringLiteral("plans.csv")),
-                         RecordLine(QString::fromUtf8("山田太郎"), QStringLiteral("one"), QString::fromUtf8("通所")) + "\r\n" +
-                             RecordLine(QStringLiteral("<b>x</b>"), QString::fromUtf8("意向一\\意向二") /* stored with its break escaped */,
-                                        QString::fromUtf8("訪問介護")) +
-                             "\r\n" + "short,line\r\n");
-        test::WriteBytes(dir.file(QStringLiteral("Conf.txt")), "65535\r\n10789024\r\n0\r\n255\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+        test::WriteBytes(
+            dir.file(QStringLiteral("plans.csv")),
+            RecordLine(QString::fromUtf8("山田太郎"), QStringLiteral("one"),
+                       QString::fromUtf8("通所")) +
+                "\r\n" +
+                RecordLine(QStringLiteral("<b>x</b>"),
+                           QString::fromUtf8("意向一\\意向二") /* stored with its break escaped */,
+                           QString::fromUtf8("訪問介護")) +
+                "\r\n" + "short,line\r\n");
+        test::WriteBytes(dir.file(QStringLiteral("Conf.txt")),
+                         "65535\r\n10789024\r\n0\r\n255\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
     }
     test::ScopedWorkDir dir;
 };
@@ -95,14 +102,17 @@ TEST_F(PdfCommand, WritesTheThreeSheetsOfTheChosenLine) {
         std::vector<const char*> words;
     };
     const Page pages[] = {
-        {1, {"居宅サービス計画書（１）", "<b>x</b>", "意向一", "意向二", "継続", "認定済", "平成20年4月1日"}},
+        {1,
+         {"居宅サービス計画書（１）", "<b>x</b>", "意向一", "意向二", "継続", "認定済",
+          "平成20年4月1日"}},
         {2, {"居宅サービス計画書（２）", "<b>x</b>", "歩行が不安定", "平成20年4月1日"}},
         {3, {"週間サービス計画表", "<b>x</b>", "訪問介護", "起床", "月1回受診"}},
     };
     for (const Page& p : pages) {
         const auto words = test::PdfWords(out, p.page);
         for (const char* w : p.words)
-            EXPECT_NE(test::FindWord(words, QString::fromUtf8(w)), nullptr) << "page " << p.page << ": " << w;
+            EXPECT_NE(test::FindWord(words, QString::fromUtf8(w)), nullptr)
+                << "page " << p.page << ": " << w;
         EXPECT_EQ(test::FindWord(words, QString::fromUtf8("山田太郎")), nullptr);
     }
     EXPECT_TRUE(test::PdfWords(out, 4).empty());
@@ -110,15 +120,18 @@ TEST_F(PdfCommand, WritesTheThreeSheetsOfTheChosenLine) {
     // The filled cell (Monday row 11) prints in the fill colour of Conf.txt
     // (10789024: red 160, green 160, blue 164); its neighbour stays white.
     QProcess ppm;
-    ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"),
-                                           QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"),
-                                           QStringLiteral("-png"), QStringLiteral("-singlefile"), out,
-                                           dir.file(QStringLiteral("week"))});
+    ppm.start(QStringLiteral("pdftoppm"),
+              {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"),
+               QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"),
+               QStringLiteral("-png"), QStringLiteral("-singlefile"), out,
+               dir.file(QStringLiteral("week"))});
     ppm.waitForFinished(60000);
     const QImage week(dir.file(QStringLiteral("week.png")));
     ASSERT_FALSE(week.isNull());
     const double bodyTop = test::kMarginDots + 99;
-    auto px = [&](double x, double y) { return week.pixelColor(int(test::kMarginDots + x), int(bodyTop + y)); };
+    auto px = [&](double x, double y) {
+        return week.pixelColor(int(test::kMarginDots + x), int(bodyTop + y));
+    };
     const QColor fill = px(119, 19 * 11 + 30);
     EXPECT_NEAR(fill.red(), 160, 3);
     EXPECT_NEAR(fill.green(), 160, 3);
@@ -128,7 +141,8 @@ TEST_F(PdfCommand, WritesTheThreeSheetsOfTheChosenLine) {
     info.start(QStringLiteral("pdfinfo"), {out});
     info.waitForFinished();
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+3")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("842 x 595"))) << text.toStdString();
 }
 
@@ -139,18 +153,19 @@ TEST_F(PdfCommand, BadInputGivesAMessageAndLeavesNoPdf) {
         const char* out;
     };
     const Case cases[] = {
-        {"missing.csv", "1", "out.pdf"},  // no such file
-        {"plans.csv", "4", "out.pdf"},    // no such line
-        {"plans.csv", "3", "out.pdf"},    // not a plan record
-        {"plans.csv", "0", "out.pdf"},    // lines count from 1
-        {"plans.csv", "x1", "out.pdf"},
-        {"plans.csv", "1", "no/such/folder/out.pdf"},
-        {"fifo.csv", "1", "out.pdf"},     // a FIFO: refused, not waited on
+        {"missing.csv", "1", "out.pdf"}, // no such file
+        {"plans.csv", "4", "out.pdf"},   // no such line
+        {"plans.csv", "3", "out.pdf"},   // not a plan record
+        {"plans.csv", "0", "out.pdf"},   // lines count from 1
+        {"plans.csv", "x1", "out.pdf"},  {"plans.csv", "1", "no/such/folder/out.pdf"},
+        {"fifo.csv", "1", "out.pdf"}, // a FIFO: refused, not waited on
     };
     ASSERT_EQ(::mkfifo(dir.file(QStringLiteral("fifo.csv")).toLocal8Bit().constData(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.line + " " + c.out);
-        const Outcome run = RunPdf(dir.path(), {QString::fromLatin1(c.file), QString::fromLatin1(c.line), QString::fromLatin1(c.out)});
+        const Outcome run =
+            RunPdf(dir.path(), {QString::fromLatin1(c.file), QString::fromLatin1(c.line),
+                                QString::fromLatin1(c.out)});
         EXPECT_NE(run.exitCode, 0);
         EXPECT_FALSE(run.err.trimmed().isEmpty());
         EXPECT_FALSE(QFile::exists(dir.file(QString::fromLatin1(c.out))));
@@ -208,9 +223,11 @@ TEST_F(PdfCommand, RefusesToReplaceTheDataFileOrAFileThatIsNotAPdf) {
 TEST_F(PdfCommand, AFileOfTheOldLayoutPointsToTheConverter) {
     std::vector<std::string> old(421, "v");
     test::WriteBytes(dir.file(QStringLiteral("old.csv")), JoinCommaText(old) + "\r\n");
-    const Outcome run = RunPdf(dir.path(), {QStringLiteral("old.csv"), QStringLiteral("1"), QStringLiteral("o.pdf")});
+    const Outcome run = RunPdf(
+        dir.path(), {QStringLiteral("old.csv"), QStringLiteral("1"), QStringLiteral("o.pdf")});
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains(QString::fromUtf8("古い形式（V.0.0）です。dataconv で変換してください。")))
+    EXPECT_TRUE(
+        run.err.contains(QString::fromUtf8("古い形式（V.0.0）です。dataconv で変換してください。")))
         << run.err.toStdString();
 }
 
@@ -218,7 +235,8 @@ TEST_F(PdfCommand, AFileOfTheOldLayoutPointsToTheConverter) {
 // Japanese naming the file and the reason, and the earlier PDF stays whole.
 TEST_F(PdfCommand, AFullDiskIsReportedAndTheEarlierPdfStays) {
     const QString good = dir.file(QStringLiteral("good.pdf"));
-    ASSERT_EQ(RunPdf(dir.path(), {QStringLiteral("plans.csv"), QStringLiteral("1"), good}).exitCode, 0);
+    ASSERT_EQ(RunPdf(dir.path(), {QStringLiteral("plans.csv"), QStringLiteral("1"), good}).exitCode,
+              0);
     const auto size = QFileInfo(good).size();
     ASSERT_GT(size, 20000);
 
@@ -229,7 +247,8 @@ TEST_F(PdfCommand, AFullDiskIsReportedAndTheEarlierPdfStays) {
     for (const bool limit : {false, true}) {
         if (!limit && !disk.isTmpfs()) continue;
         SCOPED_TRACE(limit ? "file-size limit" : "full tmpfs");
-        const fs::path folder = limit ? fs::path(dir.file(QStringLiteral("limited")).toStdString()) : disk.dir();
+        const fs::path folder =
+            limit ? fs::path(dir.file(QStringLiteral("limited")).toStdString()) : disk.dir();
         fs::create_directories(folder);
         const QString out = QString::fromStdString((folder / "out.pdf").string());
         test::WriteBytes(out, "%PDF-1.4 the earlier print");
@@ -241,8 +260,9 @@ TEST_F(PdfCommand, AFullDiskIsReportedAndTheEarlierPdfStays) {
             QProcess p;
             p.setWorkingDirectory(dir.path());
             p.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), QStringLiteral("ulimit -f %1; exec \"$0\" --pdf plans.csv 1 \"$1\"")
-                                               .arg(size / 1024),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("ulimit -f %1; exec \"$0\" --pdf plans.csv 1 \"$1\"")
+                         .arg(size / 1024),
                      QStringLiteral(HOMEPLAN_EXE), out});
             ASSERT_TRUE(p.waitForFinished(120000));
             run = {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -250,9 +270,11 @@ TEST_F(PdfCommand, AFullDiskIsReportedAndTheEarlierPdfStays) {
         }
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(out)) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QString::fromUtf8(limit ? "大きさの上限" : "空き容量が足りません")))
+        EXPECT_TRUE(
+            run.err.contains(QString::fromUtf8(limit ? "大きさの上限" : "空き容量が足りません")))
             << run.err.toStdString();
         EXPECT_EQ(test::ReadBytes(out), "%PDF-1.4 the earlier print");
-        EXPECT_EQ(QDir(QString::fromStdString(folder.string())).entryList(QDir::Files).size(), 1); // no temporary left
+        EXPECT_EQ(QDir(QString::fromStdString(folder.string())).entryList(QDir::Files).size(),
+                  1); // no temporary left
     }
 }

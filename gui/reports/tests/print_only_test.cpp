@@ -1,11 +1,11 @@
 // Printing from a plan record alone. This program links the print layer
 // without any editor window: if the report fills or "--pdf" reached for an
 // editor control, it would not link.
+#include "core/PlanRecord.h"
+#include "core/TextHelpers.h"
+#include "gui/reports/PdfCommand.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
-#include "core/TextHelpers.h"
-#include "core/PlanRecord.h"
-#include "gui/reports/PdfCommand.h"
 #include "tests/ReportTestUtil.h"
 #include "tests/TestUtil.h"
 
@@ -23,9 +23,13 @@ using namespace homeplan::PlanField;
 namespace {
 
 // A distinct word for every text field: "Z" and the field's index.
-std::string Token(int index) { return "Z" + std::to_string(index); }
+std::string Token(int index) {
+    return "Z" + std::to_string(index);
+}
 
-bool IsTextField(int index) { return index < CellFirst || index >= DailyFirst || !IsIntegerField(index); }
+bool IsTextField(int index) {
+    return index < CellFirst || index >= DailyFirst || !IsIntegerField(index);
+}
 
 // A plan whose every text field holds its token; the weekly memo holds two
 // lines, folded as the record keeps them.
@@ -46,7 +50,7 @@ std::set<int> PagesOf(int index) {
 }
 
 class PrintOnly : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { msg::History().clear(); }
     test::ScopedWorkDir dir;
 };
@@ -55,7 +59,8 @@ protected:
 
 TEST_F(PrintOnly, NoEditorWindowExistsInThisProgram) {
     for (QWidget* w : QApplication::allWidgets())
-        EXPECT_FALSE(w->objectName().startsWith(QLatin1String("F_"))) << w->objectName().toStdString();
+        EXPECT_FALSE(w->objectName().startsWith(QLatin1String("F_")))
+            << w->objectName().toStdString();
 }
 
 // Save -> "--pdf": every text field of the record lands on its own sheet.
@@ -67,7 +72,8 @@ TEST_F(PrintOnly, EveryTextFieldOfASavedPlanPrintsOnItsSheet) {
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
 
     std::vector<std::vector<test::PdfWord>> words;
-    for (int page = 1; page <= 3; ++page) words.push_back(test::PdfWords(pdf, page));
+    for (int page = 1; page <= 3; ++page)
+        words.push_back(test::PdfWords(pdf, page));
     for (int i = 0; i < kPlanFieldCount; ++i) {
         if (!IsTextField(i)) continue;
         const QString word = QString::fromStdString(Token(i));

@@ -1,7 +1,7 @@
 #include "core/CoreError.h"
-#include "gui/widgets/MsgBox.h"
 #include "gui/reports/ReportEngine.h"
 #include "gui/reports/ReportPreview.h"
+#include "gui/widgets/MsgBox.h"
 #include "tests/ReportTestUtil.h"
 #include "tests/SmallDisk.h"
 #include "tests/TestUtil.h"
@@ -10,12 +10,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
-#include <QMap>
-#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QPrintPreviewWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace homeplan;
@@ -35,7 +35,8 @@ struct TwoBands {
 
 QString Lines(int n, const QString& sep = QStringLiteral("\r\n")) {
     QStringList l;
-    for (int i = 1; i <= n; ++i) l << QStringLiteral("line%1").arg(i);
+    for (int i = 1; i <= n; ++i)
+        l << QStringLiteral("line%1").arg(i);
     return l.join(sep);
 }
 
@@ -47,8 +48,10 @@ TEST(ReportLayout, BandsStackFromTheTopMarginAndPageItemsSitOnThePaper) {
     t.r.AddShape(t.body, QStringLiteral("B"), 8, 5, 50, 20);
     t.r.AddLabel(kOnPage, QStringLiteral("C"), 400, 44, QStringLiteral("x"), {});
     LaidOutPage page = t.r.Layout();
-    EXPECT_EQ(page.Find(QStringLiteral("A"))->rect, QRectF(kMarginDots + 8, kMarginDots + 5, 50, 20));
-    EXPECT_EQ(page.Find(QStringLiteral("B"))->rect, QRectF(kMarginDots + 8, kMarginDots + 105, 50, 20));
+    EXPECT_EQ(page.Find(QStringLiteral("A"))->rect,
+              QRectF(kMarginDots + 8, kMarginDots + 5, 50, 20));
+    EXPECT_EQ(page.Find(QStringLiteral("B"))->rect,
+              QRectF(kMarginDots + 8, kMarginDots + 105, 50, 20));
     EXPECT_EQ(page.Find(QStringLiteral("C"))->rect.topLeft(), QPointF(400, 44));
     EXPECT_EQ(page.Find(QStringLiteral("none")), nullptr);
     EXPECT_EQ(t.r.Find(QStringLiteral("none")), nullptr);
@@ -62,7 +65,8 @@ TEST(ReportLayout, FramesArePaintedBeforeTextsWhateverTheOrderBuilt) {
     t.r.AddShape(t.head, QStringLiteral("S2"), 0, 0, 60, 60);
     LaidOutPage page = t.r.Layout();
     QStringList order;
-    for (const PlacedItem& p : page.items) order << p.item->name;
+    for (const PlacedItem& p : page.items)
+        order << p.item->name;
     EXPECT_EQ(order, (QStringList{"S1", "S2", "L", "R"}));
 }
 
@@ -86,12 +90,14 @@ TEST(ReportLayout, SizedLabelGrowsAndShrinksFromItsLeftEdge) {
 
 TEST(ReportLayout, FixedLabelAlignsInItsBox) {
     TwoBands t;
-    Item& l = t.r.AddLabel(t.head, QStringLiteral("L"), 100, 10, QStringLiteral("漢漢"), kMincho12, 100, 17);
+    Item& l = t.r.AddLabel(t.head, QStringLiteral("L"), 100, 10, QStringLiteral("漢漢"), kMincho12,
+                           100, 17);
     struct Case {
         Qt::Alignment align;
         double x; // expected left of the line
     };
-    for (const Case& c : {Case{Qt::AlignLeft, 100}, Case{Qt::AlignRight, 168}, Case{Qt::AlignHCenter, 134}}) {
+    for (const Case& c :
+         {Case{Qt::AlignLeft, 100}, Case{Qt::AlignRight, 168}, Case{Qt::AlignHCenter, 134}}) {
         l.alignment = c.align;
         const LaidOutPage page = t.r.Layout();
         const PlacedItem* p = page.Find(QStringLiteral("L"));
@@ -108,7 +114,8 @@ TEST(ReportLayout, TextBoxLeavesOutTheLinesThatDoNotFit) {
         int linesIn;
         int linesShown;
     };
-    const Case cases[] = {{25, 1, 1}, {25, 2, 1}, {105, 5, 5}, {105, 6, 5}, {105, 10, 5}, {129, 6, 6}, {17, 3, 0}};
+    const Case cases[] = {{25, 1, 1},   {25, 2, 1},  {105, 5, 5}, {105, 6, 5},
+                          {105, 10, 5}, {129, 6, 6}, {17, 3, 0}};
     for (const Case& c : cases) {
         TwoBands t;
         Item& box = t.r.AddRichText(t.head, QStringLiteral("R"), 10, 10, 500, c.height, kMincho12);
@@ -131,7 +138,8 @@ TEST(ReportLayout, TextBoxWrapsAtItsWidthAndTakesEveryKindOfLineBreak) {
     auto p = t.r.Layout();
     ASSERT_EQ(p.Find(QStringLiteral("R"))->lines.size(), 2u);
     EXPECT_EQ(p.Find(QStringLiteral("R"))->lines[1].text, QStringLiteral("六七八九十"));
-    for (const QString& sep : {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n")}) {
+    for (const QString& sep :
+         {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n")}) {
         box.SetText(Lines(3, sep));
         EXPECT_EQ(t.r.Layout().Find(QStringLiteral("R"))->lines.size(), 3u);
         box.SetText(Lines(3, sep) + sep); // a final break adds no line
@@ -141,7 +149,8 @@ TEST(ReportLayout, TextBoxWrapsAtItsWidthAndTakesEveryKindOfLineBreak) {
 
 TEST(ReportLayout, MarkupIsPrintedAsItsCharacters) {
     TwoBands t;
-    t.r.AddRichText(t.head, QStringLiteral("R"), 0, 0, 300, 40, kMincho12).SetText(QStringLiteral("<b>x</b>&amp;"));
+    t.r.AddRichText(t.head, QStringLiteral("R"), 0, 0, 300, 40, kMincho12)
+        .SetText(QStringLiteral("<b>x</b>&amp;"));
     t.r.AddLabel(t.head, QStringLiteral("L"), 0, 50, QStringLiteral("<i>y</i>"), kMincho12);
     auto p = t.r.Layout();
     EXPECT_EQ(p.Find(QStringLiteral("R"))->lines.at(0).text, QStringLiteral("<b>x</b>&amp;"));
@@ -159,13 +168,13 @@ TEST(ReportRender, ShapesAndBackgroundsLandOnTheSameDotsAtEveryScale) {
         auto px = [&](double x, double y) {
             return img.pixelColor(int((kMarginDots + x) * scale), int((kMarginDots + y) * scale));
         };
-        EXPECT_EQ(px(100.5, 35), QColor(Qt::black)) << scale;  // left edge of the frame
-        EXPECT_EQ(px(149.5, 35), QColor(Qt::black)) << scale;  // right edge
-        EXPECT_EQ(px(125, 35), QColor(Qt::white)) << scale;    // white inside
-        EXPECT_EQ(px(125, 20.5), QColor(Qt::black)) << scale;  // top edge
-        EXPECT_EQ(px(240, 60.5), QColor(Qt::black)) << scale;  // the rule
+        EXPECT_EQ(px(100.5, 35), QColor(Qt::black)) << scale; // left edge of the frame
+        EXPECT_EQ(px(149.5, 35), QColor(Qt::black)) << scale; // right edge
+        EXPECT_EQ(px(125, 35), QColor(Qt::white)) << scale;   // white inside
+        EXPECT_EQ(px(125, 20.5), QColor(Qt::black)) << scale; // top edge
+        EXPECT_EQ(px(240, 60.5), QColor(Qt::black)) << scale; // the rule
         EXPECT_EQ(px(240, 62), QColor(Qt::white)) << scale;
-        EXPECT_EQ(px(320, 28), QColor(0, 0, 255)) << scale;    // label background
+        EXPECT_EQ(px(320, 28), QColor(0, 0, 255)) << scale; // label background
         EXPECT_EQ(px(342, 28), QColor(Qt::white)) << scale;
     }
 }
@@ -174,7 +183,8 @@ TEST(ReportPdf, TextIsRealTextAtTheLaidOutPlace) {
     test::ScopedWorkDir dir;
     TwoBands t;
     t.r.AddLabel(t.body, QStringLiteral("L"), 200, 40, QStringLiteral("ABC"), kMincho12);
-    t.r.AddRichText(t.head, QStringLiteral("R"), 400, 20, 300, 60, kMincho12).SetText(QStringLiteral("<b>x</b>"));
+    t.r.AddRichText(t.head, QStringLiteral("R"), 400, 20, 300, 60, kMincho12)
+        .SetText(QStringLiteral("<b>x</b>"));
     const QString pdf = dir.file(QStringLiteral("t.pdf"));
     WritePdf({&t.r}, pdf);
     const auto words = test::PdfWords(pdf, 1);
@@ -262,8 +272,10 @@ TEST(ReportPreviewWindow, PrinterSetupShowsTheSheetsMarginsFixed) {
         QWidget* dlg = QApplication::activeModalWidget();
         if (!dlg) return;
         for (QDoubleSpinBox* s : dlg->findChildren<QDoubleSpinBox*>()) {
-            if (s->objectName().endsWith(QStringLiteral("Margin"))) margins[s->objectName()] = s->value();
-            if (s->isEnabled() && s->isVisibleTo(dlg) && s->objectName().endsWith(QStringLiteral("Margin")))
+            if (s->objectName().endsWith(QStringLiteral("Margin")))
+                margins[s->objectName()] = s->value();
+            if (s->isEnabled() && s->isVisibleTo(dlg) &&
+                s->objectName().endsWith(QStringLiteral("Margin")))
                 editable << s->objectName();
         }
         static_cast<QDialog*>(dlg)->reject();
@@ -281,8 +293,8 @@ TEST(ReportPreviewWindow, SavingThePdfOnAFullDiskKeepsTheEarlierFile) {
     test::ScopedWorkDir dir;
     TwoBands t;
     for (int i = 0; i < 40; ++i)
-        t.r.AddLabel(t.head, QStringLiteral("L%1").arg(i), 20, 20 + i, QString::fromUtf8("計画書の文字 %1").arg(i),
-                     kMincho12);
+        t.r.AddLabel(t.head, QStringLiteral("L%1").arg(i), 20, 20 + i,
+                     QString::fromUtf8("計画書の文字 %1").arg(i), kMincho12);
     ReportPreview w(t.r);
     const QString probe = dir.file(QStringLiteral("probe.pdf"));
     msg::QueueFileName(probe);
@@ -290,7 +302,8 @@ TEST(ReportPreviewWindow, SavingThePdfOnAFullDiskKeepsTheEarlierFile) {
     const auto size = static_cast<std::size_t>(QFileInfo(probe).size());
     ASSERT_GT(size, 4096u);
 
-    homeplan::test::SmallDisk disk(dir.file(QStringLiteral("small")).toStdString(), 64 * 1024 + size);
+    homeplan::test::SmallDisk disk(dir.file(QStringLiteral("small")).toStdString(),
+                                   64 * 1024 + size);
     const QString pdf = QString::fromStdString((disk.dir() / "sheet.pdf").string());
     test::WriteBytes(pdf, "%PDF-1.4 earlier");
     disk.LeaveFree(size / 2);

@@ -1,16 +1,16 @@
-#include "gui/widgets/Codec.h"
-#include "tests/TestWindows.h"
-#include "core/TextHelpers.h"
 #include "core/Globals.h"
-#include "gui/shell/MainWindow.h"
-#include "gui/widgets/FormControls.h"
+#include "core/PlanRecord.h"
+#include "core/TextHelpers.h"
 #include "gui/reports/Sheet1Report.h"
 #include "gui/reports/Sheet2Report.h"
 #include "gui/reports/WeeklyReport.h"
-#include "core/PlanRecord.h"
-#include "tests/ReportTestUtil.h"
 #include "gui/sheets/Sheet1Editor.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "tests/ReportTestUtil.h"
 #include "tests/TestUtil.h"
+#include "tests/TestWindows.h"
 
 #include <QAction>
 #include <QImage>
@@ -25,12 +25,17 @@ using homeplan::test::kMarginDots;
 namespace {
 
 // Code page 932 bytes of a text.
-std::string B(const QString& s) { return ToSjis(s); }
-std::string B(const char* utf8) { return ToSjis(QString::fromUtf8(utf8)); }
+std::string B(const QString& s) {
+    return ToSjis(s);
+}
+std::string B(const char* utf8) {
+    return ToSjis(QString::fromUtf8(utf8));
+}
 
 QString Lines(int n, const char* word) {
     QStringList l;
-    for (int i = 1; i <= n; ++i) l << QStringLiteral("%1%2").arg(QString::fromUtf8(word)).arg(i);
+    for (int i = 1; i <= n; ++i)
+        l << QStringLiteral("%1%2").arg(QString::fromUtf8(word)).arg(i);
     return l.join(QStringLiteral("\r\n"));
 }
 
@@ -38,12 +43,13 @@ QStringList PrintedLines(const LaidOutPage& page, const QString& item) {
     const PlacedItem* p = page.Find(item);
     QStringList out;
     if (p)
-        for (const PlacedLine& l : p->lines) out << l.text;
+        for (const PlacedLine& l : p->lines)
+            out << l.text;
     return out;
 }
 
 class SheetReports : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { OpenWindows(); }
     static void TearDownTestSuite() { CloseWindows(); }
     void SetUp() override {
@@ -74,24 +80,30 @@ TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
     Choose("N5");
     Choose("N6");
     SetPreviewHook({});
-    ASSERT_EQ(previewed, (std::vector<const Report*>{&Windows().sheet1Report->QuickRep1, &Windows().sheet2Report->QuickRep1,
+    ASSERT_EQ(previewed, (std::vector<const Report*>{&Windows().sheet1Report->QuickRep1,
+                                                     &Windows().sheet2Report->QuickRep1,
                                                      &Windows().weeklyReport->QuickRep1}));
     const LaidOutPage one = Windows().sheet1Report->QuickRep1.Layout();
-    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Kai")), QStringList{QString::fromUtf8("継続")});
-    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Nintei")), QStringList{QString::fromUtf8("認定済")});
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Kai")),
+              QStringList{QString::fromUtf8("継続")});
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Nintei")),
+              QStringList{QString::fromUtf8("認定済")});
     EXPECT_EQ(PrintedLines(one, QStringLiteral("QR_RTxt21")),
               (QStringList{QString::fromUtf8("利用者及び"), QString::fromUtf8("家族の生活に"),
                            QString::fromUtf8("対する意向を"), QString::fromUtf8("踏まえた課題"),
                            QString::fromUtf8("分析の結果")}));
-    EXPECT_EQ(PrintedLines(one, QStringLiteral("QR_RTxt11")), QStringList{QString::fromUtf8("要介護状態区分")});
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QR_RTxt11")),
+              QStringList{QString::fromUtf8("要介護状態区分")});
     EXPECT_TRUE(PrintedLines(one, QStringLiteral("QRRTxt_Name")).isEmpty());
     EXPECT_TRUE(PrintedLines(one, QStringLiteral("QR_RTxt22")).isEmpty());
     const LaidOutPage two = Windows().sheet2Report->QuickRep1.Layout();
     for (int n = 9; n <= 12; ++n)
-        EXPECT_EQ(PrintedLines(two, QStringLiteral("QRlbl_%1").arg(n)), QStringList{QString::fromUtf8("○")});
+        EXPECT_EQ(PrintedLines(two, QStringLiteral("QRlbl_%1").arg(n)),
+                  QStringList{QString::fromUtf8("○")});
     EXPECT_TRUE(PrintedLines(two, QStringLiteral("QRRichText1")).isEmpty());
     EXPECT_TRUE(PrintedLines(two, QStringLiteral("QRLabel20")).isEmpty());
-    EXPECT_EQ(PrintedLines(two, QStringLiteral("QRLabel17")), QStringList{QString::fromUtf8("作成年月日")});
+    EXPECT_EQ(PrintedLines(two, QStringLiteral("QRLabel17")),
+              QStringList{QString::fromUtf8("作成年月日")});
     const LaidOutPage week = Windows().weeklyReport->QuickRep1.Layout();
     for (int k = 0; k < kCellCount; ++k) {
         const PlacedItem* p = week.Find(QStringLiteral("QRLabel%1").arg(40 + k));
@@ -110,18 +122,28 @@ TEST_F(SheetReports, Sheet1HeaderItemsLandWhereDesignedWithThePlanTexts) {
         double x, y;
     };
     const Case cases[] = {
-        {UseReason, "QRLbl_Kai", 0, 832, 48},          {CertState, "QRLbl_Nintei", 0, 936, 48},
-        {ClientName, "QRRTxt_Name", 0, 96, 72},        {AuthorName, "QRLbl_Sakusei", 0, 232, 104},
-        {OfficeName, "QRLbl_Syamei", 0, 312, 136},     {OfficeAddress, "QRLbl_Jusyo", 0, 440, 136},
-        {BirthDate, "QRRTxt_Umare", 0, 368, 72},       {Address, "QRRTxt_Jusyo", 0, 560, 72},
-        {PlanDate, "QRRTxt_Keikakubi", 0, 224, 166},   {FirstPlanDate, "QRRTxt_Syokaibi", 0, 608, 166},
-        {CertDate, "QRRTxt_Ninteibi", 0, 72, 198},     {CertFrom, "QRRTxt_Kikan1", 0, 352, 198},
-        {CertUntil, "QRRTxt_Kikan2", 0, 515, 198},     {CareLevel, "QR_RTxt12", 1, 408, 13},
-        {BoardOpinion, "QR_RTxt32", 1, 128, 179},      {SupportReason, "QR_RTxt52", 1, 128, 410},
-        {Intentions, "QR_RTxt22", 1, 128, 56},         {AssistPolicy, "QR_RTxt42", 1, 128, 262},
+        {UseReason, "QRLbl_Kai", 0, 832, 48},
+        {CertState, "QRLbl_Nintei", 0, 936, 48},
+        {ClientName, "QRRTxt_Name", 0, 96, 72},
+        {AuthorName, "QRLbl_Sakusei", 0, 232, 104},
+        {OfficeName, "QRLbl_Syamei", 0, 312, 136},
+        {OfficeAddress, "QRLbl_Jusyo", 0, 440, 136},
+        {BirthDate, "QRRTxt_Umare", 0, 368, 72},
+        {Address, "QRRTxt_Jusyo", 0, 560, 72},
+        {PlanDate, "QRRTxt_Keikakubi", 0, 224, 166},
+        {FirstPlanDate, "QRRTxt_Syokaibi", 0, 608, 166},
+        {CertDate, "QRRTxt_Ninteibi", 0, 72, 198},
+        {CertFrom, "QRRTxt_Kikan1", 0, 352, 198},
+        {CertUntil, "QRRTxt_Kikan2", 0, 515, 198},
+        {CareLevel, "QR_RTxt12", 1, 408, 13},
+        {BoardOpinion, "QR_RTxt32", 1, 128, 179},
+        {SupportReason, "QR_RTxt52", 1, 128, 410},
+        {Intentions, "QR_RTxt22", 1, 128, 56},
+        {AssistPolicy, "QR_RTxt42", 1, 128, 262},
     };
     int i = 0;
-    for (const Case& c : cases) plan.f[c.field] = B(QStringLiteral("V%1").arg(++i));
+    for (const Case& c : cases)
+        plan.f[c.field] = B(QStringLiteral("V%1").arg(++i));
     PrintPlan1(plan);
     ASSERT_EQ(previewed.size(), 1u);
     EXPECT_EQ(previewed[0], &Windows().sheet1Report->QuickRep1);
@@ -132,7 +154,8 @@ TEST_F(SheetReports, Sheet1HeaderItemsLandWhereDesignedWithThePlanTexts) {
         SCOPED_TRACE(c.item);
         const PlacedItem* p = page.Find(QString::fromLatin1(c.item));
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(PrintedLines(page, QString::fromLatin1(c.item)), QStringList{QStringLiteral("V%1").arg(++i)});
+        EXPECT_EQ(PrintedLines(page, QString::fromLatin1(c.item)),
+                  QStringList{QStringLiteral("V%1").arg(++i)});
         EXPECT_NEAR(p->rect.left(), kMarginDots + c.x, 1e-6);
         EXPECT_NEAR(p->rect.top(), r.BandTop(c.band) + c.y, 1e-6);
     }
@@ -146,14 +169,16 @@ TEST_F(SheetReports, Sheet1SectionsKeepWhatFitsAndASecondFillLeavesNothingOfTheF
     plan.f[AssistPolicy] = EscapeBreaks(B(Lines(6, "方針")));
     PrintPlan1(plan);
     LaidOutPage page = Windows().sheet1Report->QuickRep1.Layout();
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt12")), QStringList{QString::fromUtf8("要介護1")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt12")),
+              QStringList{QString::fromUtf8("要介護1")});
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")).size(), 5);
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt42")).size(), 6);
 
     plan.f[Intentions] = B("一行だけ");
     PrintPlan1(plan);
     page = Windows().sheet1Report->QuickRep1.Layout();
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")), QStringList{QString::fromUtf8("一行だけ")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")),
+              QStringList{QString::fromUtf8("一行だけ")});
 }
 
 TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
@@ -161,7 +186,8 @@ TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
     Choose("N4");
     const Report& r = Windows().sheet1Report->QuickRep1;
     const LaidOutPage page = r.Layout();
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel2")), QStringList{QString::fromUtf8("居宅サービス計画書（１）")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel2")),
+              QStringList{QString::fromUtf8("居宅サービス計画書（１）")});
     const QString pdf = dir.file(QStringLiteral("s1.pdf"));
     WritePdf({&r}, pdf);
     const auto words = test::PdfWords(pdf, 1);
@@ -171,24 +197,29 @@ TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
     auto* caption = FindControl<QLabel>(Windows().sheet1, QStringLiteral("Label4"));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), office);
-    EXPECT_LE(caption->geometry().right(), FindControl<QWidget>(Windows().sheet1, QStringLiteral("Edit1"))->x());
+    EXPECT_LE(caption->geometry().right(),
+              FindControl<QWidget>(Windows().sheet1, QStringLiteral("Edit1"))->x());
     const test::PdfWord* printed = test::FindWord(words, office);
     ASSERT_NE(printed, nullptr);
     EXPECT_LT(printed->xMax, test::DotsToPt(kMarginDots + 312)) << "ends before the office name";
 
     // Row 2's title: every character inside the title's frame, in the editor
     // and on paper.
-    const QString title = QString::fromUtf8("利用者及び家族の生活に対する意向を踏まえた課題分析の結果");
+    const QString title =
+        QString::fromUtf8("利用者及び家族の生活に対する意向を踏まえた課題分析の結果");
     auto* label = FindControl<QLabel>(Windows().sheet1, QStringLiteral("Label_2"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text().remove(QLatin1Char('\n')), title);
     const QFontMetricsF fm(label->font());
     const QStringList editorLines = label->text().split(QLatin1Char('\n'));
-    for (const QString& line : editorLines) EXPECT_LE(fm.horizontalAdvance(line), label->width()) << line.toStdString();
+    for (const QString& line : editorLines)
+        EXPECT_LE(fm.horizontalAdvance(line), label->width()) << line.toStdString();
     EXPECT_LE(editorLines.size() * fm.lineSpacing(), label->height());
-    const QRect frame = FindControl<QWidget>(Windows().sheet1, QStringLiteral("Shape2"))->geometry();
+    const QRect frame =
+        FindControl<QWidget>(Windows().sheet1, QStringLiteral("Shape2"))->geometry();
     EXPECT_TRUE(frame.contains(label->geometry()));
-    EXPECT_EQ(label->font().pixelSize(), FindControl<QLabel>(Windows().sheet1, QStringLiteral("Label_4"))->font().pixelSize())
+    EXPECT_EQ(label->font().pixelSize(),
+              FindControl<QLabel>(Windows().sheet1, QStringLiteral("Label_4"))->font().pixelSize())
         << "the size of the other titles";
 
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt21")).join(QString()), title);
@@ -196,8 +227,8 @@ TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
     QString onPaper;
     for (const test::PdfWord& w : words) {
         const QPointF mid((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2);
-        if (!QRectF(test::DotsToPt(box.left()), test::DotsToPt(box.top()), test::DotsToPt(box.width()),
-                    test::DotsToPt(box.height()))
+        if (!QRectF(test::DotsToPt(box.left()), test::DotsToPt(box.top()),
+                    test::DotsToPt(box.width()), test::DotsToPt(box.height()))
                  .contains(mid))
             continue;
         onPaper += w.text;
@@ -238,7 +269,8 @@ TEST_F(SheetReports, Sheet1ConsentDateTakesTheEraOfThePrintingDay) {
         EXPECT_LT(w->yMax, test::DotsToPt(cell.bottom()));
         for (const char* other : {"平成", "令和"}) {
             if (QString::fromUtf8(other) == era) continue;
-            for (const test::PdfWord& x : words) EXPECT_FALSE(x.text.contains(QString::fromUtf8(other)));
+            for (const test::PdfWord& x : words)
+                EXPECT_FALSE(x.text.contains(QString::fromUtf8(other)));
         }
     }
 }
@@ -246,16 +278,19 @@ TEST_F(SheetReports, Sheet1ConsentDateTakesTheEraOfThePrintingDay) {
 // The office name and address share a line up to the header's right edge.
 TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
     test::ScopedWorkDir dir;
-    const QString nameChars = QString::fromUtf8("社会福祉法人見本福祉会指定居宅介護支援事業所北区梅田中央第一本部東西南北春夏秋冬一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉");
-    const QString addressChars = QString::fromUtf8("大阪府大阪市北区梅田一丁目二番三号見本ビル四階");
+    const QString nameChars =
+        QString::fromUtf8("社会福祉法人見本福祉会指定居宅介護支援事業所北区梅田中央第一本部東西南北"
+                          "春夏秋冬一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉");
+    const QString addressChars =
+        QString::fromUtf8("大阪府大阪市北区梅田一丁目二番三号見本ビル四階");
     const QString address = addressChars.left(20);
     const Report& r = Windows().sheet1Report->QuickRep1;
     const double lineEnd = test::DotsToPt(kMarginDots + 985);
     struct Case {
         int nameLength;
-        bool moved;    // the address leaves its place at 440
-        bool smaller;  // both printed smaller than 11 pt
-        bool cut;      // the address is cut at the frame
+        bool moved;   // the address leaves its place at 440
+        bool smaller; // both printed smaller than 11 pt
+        bool cut;     // the address is cut at the frame
     } cases[] = {
         {8, false, false, false},
         {12, true, false, false},
@@ -277,7 +312,8 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
         ASSERT_NE(n, nullptr);
         const test::PdfWord* a = nullptr;
         for (const test::PdfWord& w : words)
-            if (!w.text.isEmpty() && address.startsWith(w.text) && std::abs(w.yMin - n->yMin) < 2) a = &w;
+            if (!w.text.isEmpty() && address.startsWith(w.text) && std::abs(w.yMin - n->yMin) < 2)
+                a = &w;
         ASSERT_NE(a, nullptr);
         EXPECT_NEAR(n->xMin, test::DotsToPt(kMarginDots + 312), 0.5);
         EXPECT_LE(n->xMax, a->xMin) << "the name overlaps the address";
@@ -297,7 +333,8 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
             fullHeight = n->yMax - n->yMin;
         }
         EXPECT_NEAR(a->yMax, n->yMax, 0.01);
-        EXPECT_NEAR(n->yMax, test::DotsToPt(kMarginDots + 136 + 11 * 96.0 / 72), 1.5) << "on the row's rule";
+        EXPECT_NEAR(n->yMax, test::DotsToPt(kMarginDots + 136 + 11 * 96.0 / 72), 1.5)
+            << "on the row's rule";
         if (c.smaller) {
             EXPECT_LT(n->yMax - n->yMin, fullHeight - 0.3);
             EXPECT_NEAR(n->yMax - n->yMin, a->yMax - a->yMin, 0.01) << "both the same size";
@@ -311,8 +348,10 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
     Choose("N4");
     const LaidOutPage page = r.Layout();
     EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->rect.left(), kMarginDots + 440);
-    EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->item->font, (ItemFont{Face::Mincho, Pt(11)}));
-    EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Syamei"))->item->font, (ItemFont{Face::Mincho, Pt(11)}));
+    EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->item->font,
+              (ItemFont{Face::Mincho, Pt(11)}));
+    EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Syamei"))->item->font,
+              (ItemFont{Face::Mincho, Pt(11)}));
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLbl_Jusyo")), QStringList{address});
     Windows().sheet1->Edit1->setText(QString());
     Windows().sheet1->Edit2->setText(QString());
@@ -339,12 +378,14 @@ TEST_F(SheetReports, WeeklyLabelsLeaveNoSliverOfALineThatDoesNotFit) {
         auto inkIn = [&](double top, double bottom) {
             int ink = 0;
             for (int y = int(std::ceil(top * scale)); y < int(bottom * scale); ++y)
-                for (int x = int(std::ceil((p->rect.left() + 1) * scale)); x < int((p->rect.right() - 1) * scale); ++x)
+                for (int x = int(std::ceil((p->rect.left() + 1) * scale));
+                     x < int((p->rect.right() - 1) * scale); ++x)
                     if (qGray(img.pixel(x, y)) < 160) ++ink;
             return ink;
         };
         EXPECT_GT(inkIn(p->rect.top(), firstBottom), 0) << "the first line is printed";
-        EXPECT_EQ(inkIn(firstBottom + 0.25, p->rect.bottom() - 0.25), 0) << "nothing of the second line";
+        EXPECT_EQ(inkIn(firstBottom + 0.25, p->rect.bottom() - 0.25), 0)
+            << "nothing of the second line";
     }
 }
 
@@ -353,32 +394,40 @@ TEST_F(SheetReports, Sheet2ItemsComeFromTheirFieldsAndPrintAsPlainText) {
     plan.f[PlanDate] = B("平成19年12月17日");
     const double textX[7] = {24, 164, 340, 520, 732, 828, 924};
     const double textY[4] = {92, 228, 364, 500};
-    for (int n = 1; n <= 28; ++n) plan.f[Sheet2Memo(n)] = B(QStringLiteral("M%1").arg(n));
-    for (int n = 1; n <= 12; ++n) plan.f[Sheet2Edit(n)] = B(QStringLiteral("E%1").arg(n));
-    for (int n = 19; n <= 22; ++n) plan.f[Sheet2Mark(n)] = n % 2 ? B("○") : std::string();
+    for (int n = 1; n <= 28; ++n)
+        plan.f[Sheet2Memo(n)] = B(QStringLiteral("M%1").arg(n));
+    for (int n = 1; n <= 12; ++n)
+        plan.f[Sheet2Edit(n)] = B(QStringLiteral("E%1").arg(n));
+    for (int n = 19; n <= 22; ++n)
+        plan.f[Sheet2Mark(n)] = n % 2 ? B("○") : std::string();
     plan.f[PlanField::ClientName] = B("<b>x</b>");
     PrintPlan2(plan);
     ASSERT_EQ(previewed.size(), 1u);
     const Report& r = Windows().sheet2Report->QuickRep1;
     const LaidOutPage page = r.Layout();
     const double body = r.BandTop(1);
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRRT_Name")), QStringList{QStringLiteral("<b>x</b>")});
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel20")), QStringList{QString::fromUtf8("平成19年12月17日")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRRT_Name")),
+              QStringList{QStringLiteral("<b>x</b>")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel20")),
+              QStringList{QString::fromUtf8("平成19年12月17日")});
     for (int t = 0; t < 7; ++t)
         for (int row = 0; row < 4; ++row) {
             const int n = 4 * t + row + 1;
             const QString item = QStringLiteral("QRRichText%1").arg(n);
             SCOPED_TRACE(item.toStdString());
             EXPECT_EQ(PrintedLines(page, item), QStringList{QStringLiteral("M%1").arg(n)});
-            EXPECT_EQ(page.Find(item)->rect.topLeft(), QPointF(kMarginDots + textX[t], body + textY[row]));
+            EXPECT_EQ(page.Find(item)->rect.topLeft(),
+                      QPointF(kMarginDots + textX[t], body + textY[row]));
         }
     // Period columns: labels 1-4, 5-8 and 13-16 take Edit1-4, 5-8 and 9-12.
     const int editOf[17] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 9, 10, 11, 12};
     for (int l : {1, 4, 5, 8, 13, 16})
-        EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_%1").arg(l)), QStringList{QStringLiteral("E%1").arg(editOf[l])});
+        EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_%1").arg(l)),
+                  QStringList{QStringLiteral("E%1").arg(editOf[l])});
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_9")), QStringList{QString::fromUtf8("○")});
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_10")), QStringList{});
-    EXPECT_EQ(page.Find(QStringLiteral("QRlbl_13"))->rect, QRectF(kMarginDots + 998, body + 152, 30, 17));
+    EXPECT_EQ(page.Find(QStringLiteral("QRlbl_13"))->rect,
+              QRectF(kMarginDots + 998, body + 152, 30, 17));
 
     // A second fill leaves nothing of the first.
     PlanRecord second = PlanRecord::Blank();
@@ -408,8 +457,8 @@ TEST_F(SheetReports, Sheet2PdfPutsTheTextWhereTheLayoutSays) {
         const char* word;
         const char* item;
     };
-    for (const Case& c : {Case{"<b>山田</b>", "QRRT_Name"}, Case{"GOAL", "QRRichText6"}, Case{"P9", "QRlbl_13"},
-                          Case{"居宅サービス計画書（２）", "QRLabel1"}}) {
+    for (const Case& c : {Case{"<b>山田</b>", "QRRT_Name"}, Case{"GOAL", "QRRichText6"},
+                          Case{"P9", "QRlbl_13"}, Case{"居宅サービス計画書（２）", "QRLabel1"}}) {
         SCOPED_TRACE(c.item);
         const test::PdfWord* w = test::FindWord(words, QString::fromUtf8(c.word));
         ASSERT_NE(w, nullptr);
@@ -419,7 +468,8 @@ TEST_F(SheetReports, Sheet2PdfPutsTheTextWhereTheLayoutSays) {
         EXPECT_NEAR(w->xMax, test::DotsToPt(line.right()), 1.0);
     }
     // The title stands 400 dots from the paper's left edge and 44 from its top.
-    EXPECT_NEAR(test::FindWord(words, QString::fromUtf8("居宅サービス計画書（２）"))->xMin, 300, 0.5);
+    EXPECT_NEAR(test::FindWord(words, QString::fromUtf8("居宅サービス計画書（２）"))->xMin, 300,
+                0.5);
 }
 
 TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
@@ -472,23 +522,31 @@ TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
         const QString name = QStringLiteral("QRLabel%1").arg(40 + e.k);
         SCOPED_TRACE(name.toStdString());
         const PlacedItem* p = page.Find(name);
-        EXPECT_EQ(p->rect, QRectF(kMarginDots + 116 + 103 * (e.k / 24), body + e.top, 97, e.height));
+        EXPECT_EQ(p->rect,
+                  QRectF(kMarginDots + 116 + 103 * (e.k / 24), body + e.top, 97, e.height));
         EXPECT_EQ(p->item->font.dots, e.font);
         EXPECT_EQ(p->item->background, e.background);
         EXPECT_EQ(p->item->color, e.color);
     }
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel45")), QStringList{QString::fromUtf8("訪問介護")});
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel208")), QStringList{QString::fromUtf8("起床")});
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel231")), QStringList{QString::fromUtf8("就寝")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel45")),
+              QStringList{QString::fromUtf8("訪問介護")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel208")),
+              QStringList{QString::fromUtf8("起床")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel231")),
+              QStringList{QString::fromUtf8("就寝")});
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel16")),
               (QStringList{QString::fromUtf8("月1回受診"), QString::fromUtf8("福祉用具貸与")}));
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel3")), QStringList{QString::fromUtf8("山田太郎")});
-    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel39")), QStringList{QString::fromUtf8("平成20年1月5日")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel3")),
+              QStringList{QString::fromUtf8("山田太郎")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel39")),
+              QStringList{QString::fromUtf8("平成20年1月5日")});
 
     // On paper: the lower-half cell is white in its upper half and green in
     // its lower half; its frame is unchanged.
     const QImage img = r.Render(2.0);
-    auto px = [&](double x, double y) { return img.pixelColor(int((kMarginDots + x) * 2), int((body + y) * 2)); };
+    auto px = [&](double x, double y) {
+        return img.pixelColor(int((kMarginDots + x) * 2), int((body + y) * 2));
+    };
     EXPECT_EQ(px(120, 19 * 6 + 20), QColor(Qt::white));
     EXPECT_EQ(px(120, 19 * 6 + 30), QColor(0, 255, 0));
     EXPECT_EQ(px(112.5, 19 * 6 + 25), QColor(Qt::black)); // the day column's left edge

@@ -2,18 +2,18 @@
 // picker of the memo's category, Enter or a double-click puts the phrase in
 // at the cursor (asking first when it does not fit), and a selection can be
 // kept as a phrase.
-#include "tests/TestUtil.h"
-#include "tests/UserInput.h"
-#include "tests/TestWindows.h"
-#include "gui/widgets/MsgBox.h"
 #include "core/Globals.h"
-#include "gui/shell/MainWindow.h"
 #include "gui/masters/PhraseMasterWindow.h"
-#include "gui/widgets/LimitedMemo.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/MsgBox.h"
+#include "tests/TestUtil.h"
+#include "tests/TestWindows.h"
+#include "tests/UserInput.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,24 +1,24 @@
 // Saving the plan in hand and loading it back through the load dialog.
 #include "core/CommaText.h"
-#include "gui/widgets/Codec.h"
-#include "core/SafeFile.h"
-#include "gui/widgets/Unsaved.h"
-#include "gui/widgets/FormControls.h"
 #include "core/PlanFile.h"
+#include "core/SafeFile.h"
+#include "gui/reports/ReportEngine.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/sheets/PlanSave.h"
-#include "gui/sheets/SheetFields.h"
-#include "gui/shell/LoadPlanDialog.h"
-#include "tests/GuiFixture.h"
-#include "tests/RecordSamples.h"
-#include "gui/reports/ReportEngine.h"
-#include "gui/widgets/LimitedMemo.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
+#include "gui/sheets/SheetFields.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/shell/LoadPlanDialog.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/Unsaved.h"
+#include "tests/GuiFixture.h"
+#include "tests/RecordSamples.h"
 
-#include <QAction>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,16 +33,23 @@ namespace {
 // Every control of the three editors that a plan record holds, by window.
 QList<QPair<QWidget*, QString>> PlanControls() {
     QList<QPair<QWidget*, QString>> out;
-    for (const Sheet1Control& f : kSheet1Controls) out.append({Windows().sheet1, QString::fromLatin1(f.name)});
-    for (int n = 1; n <= 28; ++n) out.append({Windows().sheet2, QStringLiteral("Memo%1").arg(n)});
-    for (int n = 1; n <= 12; ++n) out.append({Windows().sheet2, QStringLiteral("Edit%1").arg(n)});
-    for (int n = 19; n <= 22; ++n) out.append({Windows().sheet2, QStringLiteral("Label%1").arg(n)});
-    for (int n = 1; n <= 24; ++n) out.append({Windows().weekly, QStringLiteral("Edit%1").arg(n)});
+    for (const Sheet1Control& f : kSheet1Controls)
+        out.append({Windows().sheet1, QString::fromLatin1(f.name)});
+    for (int n = 1; n <= 28; ++n)
+        out.append({Windows().sheet2, QStringLiteral("Memo%1").arg(n)});
+    for (int n = 1; n <= 12; ++n)
+        out.append({Windows().sheet2, QStringLiteral("Edit%1").arg(n)});
+    for (int n = 19; n <= 22; ++n)
+        out.append({Windows().sheet2, QStringLiteral("Label%1").arg(n)});
+    for (int n = 1; n <= 24; ++n)
+        out.append({Windows().weekly, QStringLiteral("Edit%1").arg(n)});
     out.append({Windows().weekly, QStringLiteral("Memo1")});
     return out;
 }
 
-QWidget* Control(QWidget* window, const QString& name) { return FindControl<QWidget>(window, name); }
+QWidget* Control(QWidget* window, const QString& name) {
+    return FindControl<QWidget>(window, name);
+}
 
 bool EditorsBuilt() {
     for (const auto& [window, name] : PlanControls())
@@ -58,13 +65,15 @@ struct PlanState {
 
 PlanState Snapshot() {
     PlanState s;
-    for (const auto& [window, name] : PlanControls()) s.texts << name + "=" + ControlText(Control(window, name));
-    for (int k = 0; k < kCellCount; ++k) s.cells.push_back(Windows().weekly->CellState(k));
+    for (const auto& [window, name] : PlanControls())
+        s.texts << name + "=" + ControlText(Control(window, name));
+    for (int k = 0; k < kCellCount; ++k)
+        s.cells.push_back(Windows().weekly->CellState(k));
     return s;
 }
 
 class SaveLoadTest : public WindowsTest {
-protected:
+  protected:
     void SetUp() override {
         WindowsTest::SetUp();
         ASSERT_TRUE(EditorsBuilt()) << "a control that a plan record holds is missing";
@@ -88,19 +97,35 @@ protected:
     // Fills every control with texts that test the record's quoting,
     // folding and the 0x5C second bytes.
     void fillEverything() {
-        const char* s1[] = {"山田 太郎", "昭和10年1月2日", "東京都千代田区1-2, \"表\"",
-                            "申 請子", "ソフト介護", "大阪市 北区", "令和05年4月1日",
-                            "令和04年3月1日", "令和05年3月20日", "令和05年4月1日",
-                            "令和06年3月31日", "要介護３", "本人：自宅で\r\n暮らしたい, \"表\"",
-                            "特になし", "安全に\r\n過ごす\r\n", "ソ 能", "紹介", "申請中"};
-        for (std::size_t i = 0; i < kSheet1Controls.size(); ++i) set(Windows().sheet1, kSheet1Controls[i].name, s1[i]);
+        const char* s1[] = {"山田 太郎",
+                            "昭和10年1月2日",
+                            "東京都千代田区1-2, \"表\"",
+                            "申 請子",
+                            "ソフト介護",
+                            "大阪市 北区",
+                            "令和05年4月1日",
+                            "令和04年3月1日",
+                            "令和05年3月20日",
+                            "令和05年4月1日",
+                            "令和06年3月31日",
+                            "要介護３",
+                            "本人：自宅で\r\n暮らしたい, \"表\"",
+                            "特になし",
+                            "安全に\r\n過ごす\r\n",
+                            "ソ 能",
+                            "紹介",
+                            "申請中"};
+        for (std::size_t i = 0; i < kSheet1Controls.size(); ++i)
+            set(Windows().sheet1, kSheet1Controls[i].name, s1[i]);
         for (int n = 1; n <= 28; ++n)
             SetControlText(Control(Windows().sheet2, QStringLiteral("Memo%1").arg(n)),
                            U("課題 %1\r\n表 \"申\",ソ").arg(n));
         for (int n = 1; n <= 12; ++n)
-            SetControlText(Control(Windows().sheet2, QStringLiteral("Edit%1").arg(n)), U("%1ヶ月").arg(n));
+            SetControlText(Control(Windows().sheet2, QStringLiteral("Edit%1").arg(n)),
+                           U("%1ヶ月").arg(n));
         for (int n = 19; n <= 22; ++n)
-            SetControlText(Control(Windows().sheet2, QStringLiteral("Label%1").arg(n)), n % 2 ? U("○") : QString());
+            SetControlText(Control(Windows().sheet2, QStringLiteral("Label%1").arg(n)),
+                           n % 2 ? U("○") : QString());
         for (int k = 0; k < kCellCount; ++k) {
             WeekCellState s;
             const int row = k % 24 + 1;
@@ -123,7 +148,8 @@ protected:
             Windows().weekly->SetCellState(k, s);
         }
         for (int n = 1; n <= 24; ++n)
-            SetControlText(Control(Windows().weekly, QStringLiteral("Edit%1").arg(n)), U("起床 %1,\"表\"").arg(n));
+            SetControlText(Control(Windows().weekly, QStringLiteral("Edit%1").arg(n)),
+                           U("起床 %1,\"表\"").arg(n));
         set(Windows().weekly, "Memo1", "月1回 受診, \"申\"\r\nソ");
     }
     void loadThroughDialog(int row) {
@@ -160,7 +186,10 @@ TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
     ASSERT_NE(exitButton, nullptr);
     msg::QueueAnswer(false);
     EXPECT_FALSE(ClickEndsProgram(exitButton));
-    EXPECT_EQ(shown(), QStringList({U("終了すると、次の内容が失われます。\n\n・計画書（１）の変更\n\n終了しますか？")}));
+    EXPECT_EQ(
+        shown(),
+        QStringList(
+            {U("終了すると、次の内容が失われます。\n\n・計画書（１）の変更\n\n終了しますか？")}));
 
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty());
@@ -199,7 +228,8 @@ TEST_F(SaveLoadTest, FirstLineFieldsKeepTheFirstDisplayedLine) {
     auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_5"));
     ASSERT_TRUE(memo);
     QString longText;
-    for (int i = 0; i < 40; ++i) longText += U("生活援助中心型の算定理由 ");
+    for (int i = 0; i < 40; ++i)
+        longText += U("生活援助中心型の算定理由 ");
     memo->setPlainText(longText + U("\n二行目"));
     save(file(QStringLiteral("plan.csv")));
     ASSERT_EQ(shown(), QStringList());
@@ -244,8 +274,10 @@ TEST_F(SaveLoadTest, TheDoubleClickedOfTwoLikeRecordsIsLoaded) {
     for (int row : {1, 0}) {
         loadThroughDialog(row);
         EXPECT_EQ(shown(), QStringList());
-        EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), row ? U("second") : U("first"));
-        EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("ComboBox1"))), U("山田, \"花子\" 様"));
+        EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))),
+                  row ? U("second") : U("first"));
+        EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("ComboBox1"))),
+                  U("山田, \"花子\" 様"));
     }
 }
 
@@ -278,7 +310,8 @@ QStringList Printed(const report::Report& r) {
                                        .arg(p.rect.width())
                                        .arg(p.rect.height())
                                        .arg(p.item->background.name(), p.item->color.name());
-        for (const report::PlacedLine& l : p.lines) s += QLatin1Char('|') + l.text;
+        for (const report::PlacedLine& l : p.lines)
+            s += QLatin1Char('|') + l.text;
         out << s;
     }
     return out;
@@ -300,7 +333,8 @@ std::vector<QStringList> PrintAll() {
     Choose("N6");
     report::SetPreviewHook({});
     std::vector<QStringList> out;
-    for (const report::Report* r : previewed) out.push_back(Printed(*r));
+    for (const report::Report* r : previewed)
+        out.push_back(Printed(*r));
     return out;
 }
 
@@ -354,12 +388,14 @@ TEST_F(SaveLoadTest, WeeklySheetAfterALoadPrintsThePlanLoaded) {
     c.Color = 65535;
     other.setCell(7, c);
     other.f[Daily(3)] = ToSjis(U("昼食"));
-    WriteBytes(QStringLiteral("plan.csv"), ReadBytes(QStringLiteral("plan.csv")) + BuildRecordLine(other) + "\r\n");
+    WriteBytes(QStringLiteral("plan.csv"),
+               ReadBytes(QStringLiteral("plan.csv")) + BuildRecordLine(other) + "\r\n");
     loadThroughDialog(1);
     ASSERT_EQ(shown(), QStringList());
 
     report::Report* weekly = nullptr;
-    report::SetPreviewHook([&](const report::Report& r) { weekly = const_cast<report::Report*>(&r); });
+    report::SetPreviewHook(
+        [&](const report::Report& r) { weekly = const_cast<report::Report*>(&r); });
     Choose("N6");
     report::SetPreviewHook({});
     ASSERT_NE(weekly, nullptr);
@@ -386,7 +422,8 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
                ToSjis(U("1,山田 太郎,1930/04/01,新しい住所,継続,認定済,2020/01/01,2020/02/01,"
                         "2021/01/31,要介護５,なし\r\n2,鈴木花子,1925/01/08,大阪市,初回,申請中,"
                         "2020/01/01,2020/02/01,2021/01/31,要介護１,\r\n")));
-    WriteBytes(QStringLiteral("Jisya.txt"), ToSjis(U("新事業所,新所在地,申 請子\r\n別事業所,別所在地,佐藤\r\n")));
+    WriteBytes(QStringLiteral("Jisya.txt"),
+               ToSjis(U("新事業所,新所在地,申 請子\r\n別事業所,別所在地,佐藤\r\n")));
     loadThroughDialog(0);
     ASSERT_EQ(shown(), QStringList());
     const PlanState loaded = Snapshot();
@@ -467,8 +504,10 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
 
     PickPlanFile(file(QStringLiteral("plan.csv")));
     ASSERT_EQ(Windows().loadDialog->ListBox1->count(), 2);
-    EXPECT_FALSE(Windows().loadDialog->ListBox1->item(0)->text().contains(U("保存が途中で切れた記録")));
-    EXPECT_TRUE(Windows().loadDialog->ListBox1->item(1)->text().contains(U("保存が途中で切れた記録")));
+    EXPECT_FALSE(
+        Windows().loadDialog->ListBox1->item(0)->text().contains(U("保存が途中で切れた記録")));
+    EXPECT_TRUE(
+        Windows().loadDialog->ListBox1->item(1)->text().contains(U("保存が途中で切れた記録")));
     msg::QueueAnswer(false);
     DoubleClickPlan(1);
     QStringList boxes = shown();
@@ -479,14 +518,17 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
     DoubleClickPlan(1);
     EXPECT_EQ(shown().size(), 1);
     EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("cut"));
-    EXPECT_EQ(ControlText(Control(Windows().weekly, QStringLiteral("Memo1"))), U("clinic month")); // its closing quote lost too
+    EXPECT_EQ(ControlText(Control(Windows().weekly, QStringLiteral("Memo1"))),
+              U("clinic month")); // its closing quote lost too
 
     save(file(QStringLiteral("plan.csv")));
     boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(file(QStringLiteral("plan.csv.unfinished")))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(file(QStringLiteral("plan.csv.unfinished"))))
+        << boxes[0].toStdString();
     EXPECT_EQ(savedLines().size(), 2u);
-    EXPECT_EQ(ReadBytes(file(QStringLiteral("plan.csv.unfinished"))), bytes.substr(bytes.find("\r\n") + 2));
+    EXPECT_EQ(ReadBytes(file(QStringLiteral("plan.csv.unfinished"))),
+              bytes.substr(bytes.find("\r\n") + 2));
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty()) << "told once";
 }
@@ -504,11 +546,16 @@ TEST_F(SaveLoadTest, EachControlIsSavedInItsFieldOfTheFile) {
     const char* sheet1[] = {"ComboBox1", "Label15", "Label12", "ComboBox2", "Edit1",   "Edit2",
                             "Label16",   "Label17", "Label18", "Label19",   "Label21", "Memo_1",
                             "Memo_2",    "Memo_3",  "Memo_4",  "Memo_5",    "Label13", "Label14"};
-    for (int i = 0; i < 18; ++i) slots.push_back({Windows().sheet1, QString::fromLatin1(sheet1[i]), i});
-    for (int n = 1; n <= 28; ++n) slots.push_back({Windows().sheet2, QStringLiteral("Memo%1").arg(n), 17 + n});
-    for (int n = 1; n <= 12; ++n) slots.push_back({Windows().sheet2, QStringLiteral("Edit%1").arg(n), 45 + n});
-    for (int n = 19; n <= 22; ++n) slots.push_back({Windows().sheet2, QStringLiteral("Label%1").arg(n), 39 + n});
-    for (int n = 1; n <= 24; ++n) slots.push_back({Windows().weekly, QStringLiteral("Edit%1").arg(n), 901 + n});
+    for (int i = 0; i < 18; ++i)
+        slots.push_back({Windows().sheet1, QString::fromLatin1(sheet1[i]), i});
+    for (int n = 1; n <= 28; ++n)
+        slots.push_back({Windows().sheet2, QStringLiteral("Memo%1").arg(n), 17 + n});
+    for (int n = 1; n <= 12; ++n)
+        slots.push_back({Windows().sheet2, QStringLiteral("Edit%1").arg(n), 45 + n});
+    for (int n = 19; n <= 22; ++n)
+        slots.push_back({Windows().sheet2, QStringLiteral("Label%1").arg(n), 39 + n});
+    for (int n = 1; n <= 24; ++n)
+        slots.push_back({Windows().weekly, QStringLiteral("Edit%1").arg(n), 901 + n});
     slots.push_back({Windows().weekly, QStringLiteral("Memo1"), 926});
 
     for (const Slot& s : slots) {

@@ -1,11 +1,11 @@
 // Plan sheet (1): the name lists, the client and author lookups, completion,
 // the date pickers and the window position.
-#include "tests/TestUtil.h"
 #include "core/ConfFile.h"
-#include "gui/widgets/MsgBox.h"
 #include "core/Globals.h"
-#include "gui/widgets/LimitedMemo.h"
 #include "gui/sheets/Sheet1Editor.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/MsgBox.h"
+#include "tests/TestUtil.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

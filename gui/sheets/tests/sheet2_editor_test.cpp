@@ -1,11 +1,11 @@
 // Plan sheet (2) and the period picker: the table's controls, the line rule,
 // the marks, and the period fields filled from the picker.
+#include "core/Globals.h"
+#include "gui/sheets/PeriodPicker.h"
+#include "gui/sheets/Sheet2Editor.h"
+#include "gui/widgets/LimitedMemo.h"
 #include "tests/TestUtil.h"
 #include "tests/UserInput.h"
-#include "core/Globals.h"
-#include "gui/widgets/LimitedMemo.h"
-#include "gui/sheets/Sheet2Editor.h"
-#include "gui/sheets/PeriodPicker.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 // The line-limited memo: displayed lines, the cut after the last allowed
 // line whatever put the text in, and the folded-break characters.
-#include "gui/widgets/FormControls.h"
 #include "core/Globals.h"
-#include "gui/widgets/LimitedMemo.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/LimitedMemo.h"
 
 #include <QApplication>
 #include <QClipboard>

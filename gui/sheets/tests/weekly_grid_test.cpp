@@ -1,23 +1,23 @@
 // The weekly grid window: its cells and controls, real clicks with Shift and
 // Ctrl, the pick through the service master, and what closing leaves behind.
-#include "gui/widgets/Codec.h"
-#include "core/PlanRecord.h"
 #include "core/Globals.h"
-#include "gui/widgets/FormControls.h"
+#include "core/PlanRecord.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
-#include "gui/widgets/LimitedMemo.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/LimitedMemo.h"
 #include "tests/TestUtil.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,7 +31,7 @@ constexpr std::int32_t kYellow = 65535;
 constexpr std::int32_t kRed = 255;
 
 class WeeklyWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AppSettings = {};
         AppSettings.InputFillColor = kYellow;
@@ -57,7 +57,9 @@ protected:
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
-    QLineEdit* ServiceName() { return FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1")); }
+    QLineEdit* ServiceName() {
+        return FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"));
+    }
     WeekCellLabel* Label(int n) {
         auto* l = FindControl<WeekCellLabel>(w, QStringLiteral("Label%1").arg(n));
         EXPECT_NE(l, nullptr) << n;
@@ -83,7 +85,8 @@ struct MasterAnswer {
     bool cameModal = false;
     void Arm(const QString& name) {
         QTimer::singleShot(0, [this, name] {
-            cameModal = QApplication::activeModalWidget() == Windows().serviceMaster && Windows().serviceMaster->isVisible();
+            cameModal = QApplication::activeModalWidget() == Windows().serviceMaster &&
+                        Windows().serviceMaster->isVisible();
             FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"))->setText(name);
             Windows().serviceMaster->reject();
         });
@@ -291,7 +294,8 @@ TEST_F(WeeklyWindow, RightClickPicksInTheServiceMasterAndLeavesTheCell) {
 // entry the name in hand.
 TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
     Open();
-    auto* add = FindControl<QPushButton>(Windows().serviceMaster, QStringLiteral("Button1")); // 追加
+    auto* add =
+        FindControl<QPushButton>(Windows().serviceMaster, QStringLiteral("Button1")); // 追加
     ASSERT_NE(add, nullptr);
     for (const char* name : {"通所介護", "福祉用具"}) {
         ServiceName()->setText(U(name));
@@ -393,8 +397,8 @@ TEST_F(WeeklyWindow, FlatEditsShowAFrameAndAWhiteField) {
     struct Case {
         QWidget* window;
         const char* edit;
-    } cases[] = {{w, "Edit1"}, {w, "Edit24"}, {&clients, "Edit1"}, {&clients, "Edit2"},
-                 {&clients, "Edit4"}};
+    } cases[] = {
+        {w, "Edit1"}, {w, "Edit24"}, {&clients, "Edit1"}, {&clients, "Edit2"}, {&clients, "Edit4"}};
     for (const Case& c : cases) {
         auto* e = FindControl<QLineEdit>(c.window, QString::fromLatin1(c.edit));
         ASSERT_NE(e, nullptr) << c.edit;

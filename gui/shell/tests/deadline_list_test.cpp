@@ -2,15 +2,15 @@
 #include "gui/shell/DeadlineListWindow.h"
 #include "tests/TestWindows.h"
 
-#include "gui/widgets/Codec.h"
 #include "core/Prefs.h"
-#include "gui/widgets/FormControls.h"
 #include "gui/sheets/PlanSave.h"
-#include "gui/shell/LoadPlanDialog.h"
-#include "tests/DueSamples.h"
-#include "tests/GuiFixture.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
+#include "gui/shell/LoadPlanDialog.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "tests/DueSamples.h"
+#include "tests/GuiFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,7 +30,7 @@ using namespace homeplan::test;
 namespace {
 
 class DueListTest : public WindowsTest {
-protected:
+  protected:
     void SetUp() override {
         WindowsTest::SetUp();
         WriteBytes(QStringLiteral("plan.csv"), DueFixture());
@@ -51,14 +51,17 @@ protected:
         ASSERT_TRUE(item) << "no menu item 期限一覧";
         item->trigger();
     }
-    QTableWidget* grid() const { return FindControl<QTableWidget>(Windows().dueList, QStringLiteral("GridDue")); }
+    QTableWidget* grid() const {
+        return FindControl<QTableWidget>(Windows().dueList, QStringLiteral("GridDue"));
+    }
     QString cell(int row, int col) const {
         QTableWidgetItem* i = grid()->item(row, col);
         return i ? i->text() : QStringLiteral("(none)");
     }
     QStringList names() const {
         QStringList out;
-        for (int r = 0; r < grid()->rowCount(); ++r) out << cell(r, DeadlineListWindow::ColName);
+        for (int r = 0; r < grid()->rowCount(); ++r)
+            out << cell(r, DeadlineListWindow::ColName);
         return out;
     }
     // The background of each row, as names: red, orange, yellow or none.
@@ -70,8 +73,8 @@ protected:
             out << (c == DeadlineListWindow::kExpiredColor  ? "red"
                     : c == DeadlineListWindow::kOrangeColor ? "orange"
                     : c == DeadlineListWindow::kYellowColor ? "yellow"
-                    : c.isValid()                   ? c.name()
-                                                    : "none");
+                    : c.isValid()                           ? c.name()
+                                                            : "none");
         }
         return out;
     }
@@ -91,15 +94,17 @@ protected:
 TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
     rememberPlanFile();
     // The client master holds 田中's renewed certification.
-    WriteBytes(QStringLiteral("Riyou.txt"),
-               S("9,田中,1940/01/02,住所,初回,認定済,2025/06/01,2025/06/01,2026/02/20,要介護４,その他\r\n"));
+    WriteBytes(QStringLiteral("Riyou.txt"), S("9,田中,1940/01/02,住所,初回,認定済,2025/06/01,2025/"
+                                              "06/01,2026/02/20,要介護４,その他\r\n"));
     Windows().dueList->SetToday(QDate(2026, 2, 1));
     openThroughMenu();
     ASSERT_TRUE(Windows().dueList->isVisible());
     EXPECT_EQ(Windows().dueList->windowTitle(), U("期限一覧"));
     EXPECT_EQ(Windows().dueList->ListedFile, planPath_); // the last used file, offered first
     // The bad line is named once.
-    EXPECT_EQ(shown(), QStringList{U("次の行は計画データとして読めないため、一覧に入れていません：\n3 行目")});
+    EXPECT_EQ(
+        shown(),
+        QStringList{U("次の行は計画データとして読めないため、一覧に入れていません：\n3 行目")});
 
     EXPECT_EQ(names(), (QStringList{U("佐藤"), U("山田"), U("田中"), U("鈴木")}));
     using C = DeadlineListWindow;
@@ -107,16 +112,19 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
         int row;
         const char *level, *plan, *cert, *certDays, *periodEnd, *kind, *periodDays, *unknown;
     } rows[] = {
-        {0, "要介護１", "令和08年1月1日", "2026/01/10", "-22", "2026/12/31", "長期目標 1", "333", ""},
-        {1, "要介護２", "令和08年1月15日", "2026/03/31", "58", "2026/02/14", "短期目標 1", "13", ""},
+        {0, "要介護１", "令和08年1月1日", "2026/01/10", "-22", "2026/12/31", "長期目標 1", "333",
+         ""},
+        {1, "要介護２", "令和08年1月15日", "2026/03/31", "58", "2026/02/14", "短期目標 1", "13",
+         ""},
         {2, "要介護４", "令和08年1月20日", "2026/02/20", "19", "", "", "", "サービス 2「随時」"},
         {3, "要支援１", "令和08年1月20日", "未定", "", "", "", "", ""},
     };
     for (const Row& r : rows) {
-        const QStringList want = {U(r.level), U(r.plan), U(r.cert), U(r.certDays), U(r.periodEnd),
-                                  U(r.kind), U(r.periodDays), U(r.unknown)};
+        const QStringList want = {U(r.level),     U(r.plan), U(r.cert),       U(r.certDays),
+                                  U(r.periodEnd), U(r.kind), U(r.periodDays), U(r.unknown)};
         QStringList got;
-        for (int col = C::ColLevel; col < C::ColumnCount; ++col) got << cell(r.row, col);
+        for (int col = C::ColLevel; col < C::ColumnCount; ++col)
+            got << cell(r.row, col);
         EXPECT_EQ(got, want) << r.row;
     }
     EXPECT_EQ(colours(), (QStringList{"red", "orange", "orange", "none"}));
@@ -171,7 +179,8 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     EXPECT_EQ(shown().size(), 1);
     EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), U("山田"));
     EXPECT_EQ(sheetText(Windows().sheet1, "Label16"), U("令和08年1月15日"));
-    EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"), U("1ヶ月")); // line 1, not the older plan of line 4
+    EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"),
+              U("1ヶ月")); // line 1, not the older plan of line 4
     EXPECT_EQ(CurrentClientName, S("山田"));
     EXPECT_FALSE(PlanModified);
     EXPECT_FALSE(Windows().dueList->isVisible());
@@ -205,7 +214,8 @@ TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
     p.SetInt("due.reminder", 1);
     WritePrefsFile(p);
     WriteBytes(QStringLiteral("plan.csv"),
-               BuildRecordLine(DuePlan("山田", "令和08年1月15日", "要介護２", "2099/12/31", {{1, "R80.1.1～R80.12.31"}})) +
+               BuildRecordLine(DuePlan("山田", "令和08年1月15日", "要介護２", "2099/12/31",
+                                       {{1, "R80.1.1～R80.12.31"}})) +
                    "\r\n");
     CloseWindows();
     OpenWindows();
@@ -215,7 +225,8 @@ TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
 TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
     const QString saved = file(QStringLiteral("saved.csv"));
     SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("ComboBox1")), U("山田"));
-    SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("Label16")), U("令和08年1月15日"));
+    SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("Label16")),
+                   U("令和08年1月15日"));
     msg::QueueFileName(saved);
     Windows().main->N1->trigger(); // ﾃﾞｰﾀ保存
     EXPECT_EQ(shown(), QStringList());

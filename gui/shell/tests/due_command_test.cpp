@@ -17,7 +17,8 @@ struct Outcome {
 Outcome Due(const test::ScopedWorkDir& dir, QStringList args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir.path()); // the client master is read there
@@ -25,7 +26,8 @@ Outcome Due(const test::ScopedWorkDir& dir, QStringList args) {
     p.start(QStringLiteral(HOMEPLAN_EXE), args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
@@ -56,17 +58,23 @@ TEST(DueCommand, PrintsEveryDeadlineByEndDate) {
         int count; // the first lines of `all`
     } cases[] = {{"13", 2}, {"12", 1}, {"0", 1}, {"400", 6}};
     for (const Case& c : cases) {
-        r = Due(dir, {plan, QStringLiteral("--within"), QString::fromLatin1(c.within), QStringLiteral("--today"), today});
+        r = Due(dir, {plan, QStringLiteral("--within"), QString::fromLatin1(c.within),
+                      QStringLiteral("--today"), today});
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, QStringList(all.mid(0, c.count)).join(QLatin1Char('\n')) + QLatin1Char('\n')) << c.within;
+        EXPECT_EQ(r.out,
+                  QStringList(all.mid(0, c.count)).join(QLatin1Char('\n')) + QLatin1Char('\n'))
+            << c.within;
     }
 
     // The client master's date wins over the plan's.
     test::WriteBytes(dir.file(QStringLiteral("Riyou.txt")),
-                     test::S("9,田中,1940/01/02,住所,初回,認定済,2025/06/01,2025/06/01,2026/02/05,要介護４,その他\r\n"));
-    r = Due(dir, {plan, QStringLiteral("--within"), QStringLiteral("4"), QStringLiteral("--today"), today});
-    EXPECT_EQ(r.out, all[0] + QLatin1Char('\n') +
-                         QString::fromUtf8("田中\t認定の有効期間\t2026/02/05\t4\t令和08年1月20日\t5\n"));
+                     test::S("9,田中,1940/01/02,住所,初回,認定済,2025/06/01,2025/06/01,2026/02/"
+                             "05,要介護４,その他\r\n"));
+    r = Due(dir, {plan, QStringLiteral("--within"), QStringLiteral("4"), QStringLiteral("--today"),
+                  today});
+    EXPECT_EQ(r.out,
+              all[0] + QLatin1Char('\n') +
+                  QString::fromUtf8("田中\t認定の有効期間\t2026/02/05\t4\t令和08年1月20日\t5\n"));
 }
 
 TEST(DueCommand, BadArgumentsAndFiles) {

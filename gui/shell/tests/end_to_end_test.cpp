@@ -3,12 +3,12 @@
 // in from the main window's buttons, the plan saved, the program ended and
 // started again, the plan loaded from the list of the load dialog, and the
 // three sheets printed to PDF from the preview.
+#include "core/WeekCellRules.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/reports/ReportEngine.h"
 #include "gui/reports/ReportPreview.h"
-#include "core/WeekCellRules.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
@@ -42,7 +42,8 @@ namespace {
 // plays `inside` on that window while it is up. A window still up afterwards
 // is closed, so that a miswired control fails the test instead of hanging
 // it. Returns the object name of the window that came up, or an empty text.
-QString WithModal(const std::function<void()>& act, const std::function<void(QWidget*)>& inside = {}) {
+QString WithModal(const std::function<void()>& act,
+                  const std::function<void(QWidget*)>& inside = {}) {
     QWidget* const before = QApplication::activeModalWidget();
     QString cameUp;
     bool looked = false;
@@ -55,7 +56,8 @@ QString WithModal(const std::function<void()>& act, const std::function<void(QWi
         if (modal->isVisible()) modal->close();
     });
     act();
-    while (!looked) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (!looked)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return cameUp;
 }
 
@@ -95,12 +97,14 @@ void Type(QWidget* w, const QString& text) {
 // entry `text` and takes it with Enter.
 void Pick(QComboBox* box, const QString& text) {
     const int row = box->findText(text);
-    ASSERT_GE(row, 0) << box->objectName().toStdString() << " does not offer " << text.toStdString();
+    ASSERT_GE(row, 0) << box->objectName().toStdString() << " does not offer "
+                      << text.toStdString();
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
     QAbstractItemView* view = box->view();
     ASSERT_TRUE(view->isVisible()) << box->objectName().toStdString() << ": the list did not open";
-    for (int i = 0; i <= box->count() && view->currentIndex().row() != row; ++i) QTest::keyClick(view, Qt::Key_Down);
+    for (int i = 0; i <= box->count() && view->currentIndex().row() != row; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_FALSE(view->isVisible());
     ASSERT_EQ(box->currentText(), text);
@@ -110,7 +114,9 @@ void Pick(QComboBox* box, const QString& text) {
 // section moves on to the next.
 void TypeDate(QDateEdit* d, int y, int m, int day) {
     d->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(d, QStringLiteral("%1%2%3").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'))
+    QTest::keyClicks(d, QStringLiteral("%1%2%3")
+                            .arg(y, 4, 10, QLatin1Char('0'))
+                            .arg(m, 2, 10, QLatin1Char('0'))
                             .arg(day, 2, 10, QLatin1Char('0')));
 }
 
@@ -123,7 +129,8 @@ void DoubleClickEntry(QListWidget* list, QListWidgetItem* item) {
 // All words of the first page of a PDF, run together.
 QString PageText(const QString& pdf) {
     QString out;
-    for (const PdfWord& w : PdfWords(pdf, 1)) out += w.text;
+    for (const PdfWord& w : PdfWords(pdf, 1))
+        out += w.text;
     return out;
 }
 
@@ -150,7 +157,7 @@ constexpr int kHalfCell = 61;    // coloured, then made the upper half
 constexpr int kClearedCell = 62; // named, then cleared
 
 class EndToEndTest : public WindowsTest {
-protected:
+  protected:
     // A new start of the program in the same folder: what the last run kept
     // is only what it wrote to its files.
     void restart() {
@@ -179,7 +186,8 @@ void EndToEndTest::typeMasters() {
     EXPECT_EQ(Choose("N7"), QString()) << "the master opens as an ordinary window";
     QWidget* m = Windows().authorMaster;
     ASSERT_TRUE(m && m->isVisible());
-    for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Button1", "Btn_Write", "Bnt_Cansel"})
+    for (const char* name :
+         {"Edit1", "Edit2", "Edit3", "Edit4", "Button1", "Btn_Write", "Bnt_Cansel"})
         ASSERT_NE(Ctl(m, name), nullptr) << name;
     Type(Ctl(m, "Edit1"), U(kOffice));
     Type(Ctl(m, "Edit2"), U(kOfficeAddress));
@@ -195,9 +203,9 @@ void EndToEndTest::typeMasters() {
     EXPECT_EQ(Choose("N8"), QString());
     m = Windows().clientMaster;
     ASSERT_TRUE(m && m->isVisible());
-    for (const char* name : {"Edit1", "Edit2", "Edit4", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4",
-                             "DateTimePicker1", "DateTimePicker2", "DateTimePicker3", "DateTimePicker4",
-                             "Btn_ADD", "Btn_Write", "Btn_RTN"})
+    for (const char* name : {"Edit1", "Edit2", "Edit4", "ComboBox1", "ComboBox2", "ComboBox3",
+                             "ComboBox4", "DateTimePicker1", "DateTimePicker2", "DateTimePicker3",
+                             "DateTimePicker4", "Btn_ADD", "Btn_Write", "Btn_RTN"})
         ASSERT_NE(Ctl(m, name), nullptr) << name;
     QTest::keyClicks(Ctl(m, "Edit1"), QStringLiteral("0000123456"));
     Type(Ctl(m, "Edit2"), U(kClient));
@@ -208,7 +216,8 @@ void EndToEndTest::typeMasters() {
     TypeDate(Ctl<QDateEdit>(m, "DateTimePicker1"), 2025, 3, 20);
     TypeDate(Ctl<QDateEdit>(m, "DateTimePicker2"), 2025, 4, 1);
     TypeDate(Ctl<QDateEdit>(m, "DateTimePicker3"), 2027, 3, 31);
-    ASSERT_EQ(Ctl<QDateEdit>(m, "DateTimePicker3")->date(), QDate(2027, 3, 31)) << "the typed date was not taken";
+    ASSERT_EQ(Ctl<QDateEdit>(m, "DateTimePicker3")->date(), QDate(2027, 3, 31))
+        << "the typed date was not taken";
     Pick(Ctl<QComboBox>(m, "ComboBox3"), U("要介護２"));
     Pick(Ctl<QComboBox>(m, "ComboBox4"), U("一人暮らし"));
     Click(Ctl(m, "Btn_ADD"));
@@ -220,7 +229,8 @@ void EndToEndTest::typeMasters() {
     EXPECT_EQ(Choose("N9"), QString());
     m = Windows().serviceMaster;
     ASSERT_TRUE(m && m->isVisible());
-    for (const char* name : {"Edit1", "Button1", "Btn_Write", "Bnt_Cansel"}) ASSERT_NE(Ctl(m, name), nullptr) << name;
+    for (const char* name : {"Edit1", "Button1", "Btn_Write", "Bnt_Cansel"})
+        ASSERT_NE(Ctl(m, name), nullptr) << name;
     for (const char* service : {"通所介護", kService}) {
         Type(Ctl(m, "Edit1"), U(service));
         Click(Ctl(m, "Button1"));
@@ -232,90 +242,114 @@ void EndToEndTest::typeMasters() {
 }
 
 void EndToEndTest::fillSheet1() {
-    const QString cameUp = WithModal([] { Click(Windows().main->BtnKeikaku1); }, [&](QWidget* s) {
-        for (const char* name : {"ComboBox1", "ComboBox2", "DateTimePicker1", "Label12", "Label15", "Label16",
-                                 "Label21", "Edit1", "Edit2", "Memo_1", "Memo_2", "Memo_4"})
-            ASSERT_NE(Ctl(s, name), nullptr) << name;
-        // The client: the lookup fills the sheet from the client master.
-        Pick(Ctl<QComboBox>(s, "ComboBox1"), U(kClient));
-        EXPECT_EQ(ControlText(Ctl(s, "Label12")), U(kClientAddress));
-        EXPECT_EQ(ControlText(Ctl(s, "Label15")), U("昭和15年5月6日"));
-        EXPECT_EQ(ControlText(Ctl(s, "Label21")), U(kCertUntil));
-        EXPECT_EQ(ControlText(Ctl(s, "Memo_1")), U("要介護２"));
-        // The author: the office comes from the author master.
-        Pick(Ctl<QComboBox>(s, "ComboBox2"), U(kAuthor));
-        EXPECT_EQ(ControlText(Ctl(s, "Edit1")), U(kOffice));
-        EXPECT_EQ(ControlText(Ctl(s, "Edit2")), U(kOfficeAddress));
-        // The date of the plan, picked in the calendar.
-        auto* picker = Ctl<QDateEdit>(s, "DateTimePicker1");
-        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 4, picker->height() / 2));
-        QCalendarWidget* calendar = picker->calendarWidget();
-        ASSERT_TRUE(calendar->isVisible()) << "the calendar did not open";
-        auto* days = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
-        ASSERT_NE(days, nullptr);
-        // The third week of the month shown, on Wednesday.
-        QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(days->model()->index(3, 3)).center());
-        planDate_ = ControlText(Ctl(s, "Label16"));
-        EXPECT_TRUE(planDate_.startsWith(U("令和"))) << planDate_.toStdString();
-        Type(Ctl(s, "Memo_2"), U(kIntentions));
-        Type(Ctl(s, "Memo_4"), U(kPolicy));
-        s->close();
-    });
+    const QString cameUp =
+        WithModal([] { Click(Windows().main->BtnKeikaku1); },
+                  [&](QWidget* s) {
+                      for (const char* name :
+                           {"ComboBox1", "ComboBox2", "DateTimePicker1", "Label12", "Label15",
+                            "Label16", "Label21", "Edit1", "Edit2", "Memo_1", "Memo_2", "Memo_4"})
+                          ASSERT_NE(Ctl(s, name), nullptr) << name;
+                      // The client: the lookup fills the sheet from the client master.
+                      Pick(Ctl<QComboBox>(s, "ComboBox1"), U(kClient));
+                      EXPECT_EQ(ControlText(Ctl(s, "Label12")), U(kClientAddress));
+                      EXPECT_EQ(ControlText(Ctl(s, "Label15")), U("昭和15年5月6日"));
+                      EXPECT_EQ(ControlText(Ctl(s, "Label21")), U(kCertUntil));
+                      EXPECT_EQ(ControlText(Ctl(s, "Memo_1")), U("要介護２"));
+                      // The author: the office comes from the author master.
+                      Pick(Ctl<QComboBox>(s, "ComboBox2"), U(kAuthor));
+                      EXPECT_EQ(ControlText(Ctl(s, "Edit1")), U(kOffice));
+                      EXPECT_EQ(ControlText(Ctl(s, "Edit2")), U(kOfficeAddress));
+                      // The date of the plan, picked in the calendar.
+                      auto* picker = Ctl<QDateEdit>(s, "DateTimePicker1");
+                      QTest::mouseClick(picker, Qt::LeftButton, {},
+                                        QPoint(picker->width() - 4, picker->height() / 2));
+                      QCalendarWidget* calendar = picker->calendarWidget();
+                      ASSERT_TRUE(calendar->isVisible()) << "the calendar did not open";
+                      auto* days = calendar->findChild<QAbstractItemView*>(
+                          QStringLiteral("qt_calendar_calendarview"));
+                      ASSERT_NE(days, nullptr);
+                      // The third week of the month shown, on Wednesday.
+                      QTest::mouseClick(days->viewport(), Qt::LeftButton, {},
+                                        days->visualRect(days->model()->index(3, 3)).center());
+                      planDate_ = ControlText(Ctl(s, "Label16"));
+                      EXPECT_TRUE(planDate_.startsWith(U("令和"))) << planDate_.toStdString();
+                      Type(Ctl(s, "Memo_2"), U(kIntentions));
+                      Type(Ctl(s, "Memo_4"), U(kPolicy));
+                      s->close();
+                  });
     EXPECT_EQ(cameUp, QStringLiteral("F_Keikaku1"));
 }
 
 void EndToEndTest::fillSheet2() {
-    const QString cameUp = WithModal([] { Click(Windows().main->BtnKeikaku2); }, [&](QWidget* s) {
-        for (const char* name : {"Label3", "Memo1", "Memo5", "Edit1", "Button1"}) ASSERT_NE(Ctl(s, name), nullptr) << name;
-        EXPECT_EQ(ControlText(Ctl(s, "Label3")), U(kClient));
-        Type(Ctl(s, "Memo1"), U(kNeed));
-        Type(Ctl(s, "Memo5"), U(kGoal));
-        // The period of the goal from the period picker.
-        const QString picker = WithModal([&] { Click(Ctl(s, "Edit1"), Qt::RightButton); }, [](QWidget* p) {
-            auto* list = Ctl<QListWidget>(p, "ListBox1");
-            ASSERT_NE(list, nullptr);
-            QListWidgetItem* item = list->findItems(U(kPeriod), Qt::MatchExactly).value(0);
-            ASSERT_NE(item, nullptr);
-            DoubleClickEntry(list, item);
-        });
-        EXPECT_EQ(picker, QStringLiteral("F_Kikan"));
-        EXPECT_EQ(ControlText(Ctl(s, "Edit1")), U(kPeriod));
-        Click(Ctl(s, "Button1"));
-        EXPECT_FALSE(s->isVisible()) << "戻る closes the sheet";
-    });
+    const QString cameUp =
+        WithModal([] { Click(Windows().main->BtnKeikaku2); },
+                  [&](QWidget* s) {
+                      for (const char* name : {"Label3", "Memo1", "Memo5", "Edit1", "Button1"})
+                          ASSERT_NE(Ctl(s, name), nullptr) << name;
+                      EXPECT_EQ(ControlText(Ctl(s, "Label3")), U(kClient));
+                      Type(Ctl(s, "Memo1"), U(kNeed));
+                      Type(Ctl(s, "Memo5"), U(kGoal));
+                      // The period of the goal from the period picker.
+                      const QString picker =
+                          WithModal([&] { Click(Ctl(s, "Edit1"), Qt::RightButton); },
+                                    [](QWidget* p) {
+                                        auto* list = Ctl<QListWidget>(p, "ListBox1");
+                                        ASSERT_NE(list, nullptr);
+                                        QListWidgetItem* item =
+                                            list->findItems(U(kPeriod), Qt::MatchExactly).value(0);
+                                        ASSERT_NE(item, nullptr);
+                                        DoubleClickEntry(list, item);
+                                    });
+                      EXPECT_EQ(picker, QStringLiteral("F_Kikan"));
+                      EXPECT_EQ(ControlText(Ctl(s, "Edit1")), U(kPeriod));
+                      Click(Ctl(s, "Button1"));
+                      EXPECT_FALSE(s->isVisible()) << "戻る closes the sheet";
+                  });
     EXPECT_EQ(cameUp, QStringLiteral("F_Keikaku2"));
 }
 
 void EndToEndTest::fillWeekly() {
-    const QString cameUp = WithModal([] { Click(Windows().main->BtnKeikaku3); }, [&](QWidget* w) {
-        auto cell = [w](int n) { return Ctl(w, QStringLiteral("Label%1").arg(n).toLatin1().constData()); };
-        for (int n : {kNamedCell, kHalfCell, kClearedCell}) ASSERT_NE(cell(n), nullptr) << n;
-        for (const char* name : {"Edit3", "Memo1"}) ASSERT_NE(Ctl(w, name), nullptr) << name;
-        // A right click brings up the service master to pick the service.
-        const QString master = WithModal([&] { Click(cell(kNamedCell), Qt::RightButton); }, [](QWidget* m) {
-            auto* list = Ctl<QListWidget>(m, "ListBox1");
-            ASSERT_TRUE(list && Ctl(m, "Bnt_Cansel"));
-            QListWidgetItem* item = list->findItems(U(kService), Qt::MatchExactly).value(0);
-            ASSERT_NE(item, nullptr) << "the service written to the master is not listed";
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-            Click(Ctl(m, "Bnt_Cansel"));
-        });
-        EXPECT_EQ(master, QStringLiteral("F_Service"));
-        Click(cell(kNamedCell));
-        Click(cell(kHalfCell), Qt::LeftButton, Qt::ShiftModifier);
-        Click(cell(kHalfCell), Qt::LeftButton, Qt::ControlModifier);
-        Click(cell(kClearedCell));
-        Click(cell(kClearedCell), Qt::LeftButton, Qt::ShiftModifier);
-        Type(Ctl(w, "Edit3"), U(kDaily));
-        Type(Ctl(w, "Memo1"), U(kWeeklyMemo));
-        w->close();
-    });
+    const QString cameUp =
+        WithModal([] { Click(Windows().main->BtnKeikaku3); },
+                  [&](QWidget* w) {
+                      auto cell = [w](int n) {
+                          return Ctl(w, QStringLiteral("Label%1").arg(n).toLatin1().constData());
+                      };
+                      for (int n : {kNamedCell, kHalfCell, kClearedCell})
+                          ASSERT_NE(cell(n), nullptr) << n;
+                      for (const char* name : {"Edit3", "Memo1"})
+                          ASSERT_NE(Ctl(w, name), nullptr) << name;
+                      // A right click brings up the service master to pick the service.
+                      const QString master =
+                          WithModal([&] { Click(cell(kNamedCell), Qt::RightButton); },
+                                    [](QWidget* m) {
+                                        auto* list = Ctl<QListWidget>(m, "ListBox1");
+                                        ASSERT_TRUE(list && Ctl(m, "Bnt_Cansel"));
+                                        QListWidgetItem* item =
+                                            list->findItems(U(kService), Qt::MatchExactly).value(0);
+                                        ASSERT_NE(item, nullptr)
+                                            << "the service written to the master is not listed";
+                                        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                                          list->visualItemRect(item).center());
+                                        Click(Ctl(m, "Bnt_Cansel"));
+                                    });
+                      EXPECT_EQ(master, QStringLiteral("F_Service"));
+                      Click(cell(kNamedCell));
+                      Click(cell(kHalfCell), Qt::LeftButton, Qt::ShiftModifier);
+                      Click(cell(kHalfCell), Qt::LeftButton, Qt::ControlModifier);
+                      Click(cell(kClearedCell));
+                      Click(cell(kClearedCell), Qt::LeftButton, Qt::ShiftModifier);
+                      Type(Ctl(w, "Edit3"), U(kDaily));
+                      Type(Ctl(w, "Memo1"), U(kWeeklyMemo));
+                      w->close();
+                  });
     EXPECT_EQ(cameUp, QStringLiteral("F_Keikaku3"));
 }
 
 void EndToEndTest::checkEditorsHoldThePlan() {
     QWidget* s1 = Windows().sheet1;
-    for (const char* name : {"ComboBox1", "ComboBox2", "Label16", "Label21", "Edit1", "Memo_2", "Memo_4"})
+    for (const char* name :
+         {"ComboBox1", "ComboBox2", "Label16", "Label21", "Edit1", "Memo_2", "Memo_4"})
         ASSERT_NE(Ctl(s1, name), nullptr) << name;
     EXPECT_EQ(ControlText(Ctl(s1, "ComboBox1")), U(kClient));
     EXPECT_EQ(ControlText(Ctl(s1, "ComboBox2")), U(kAuthor));
@@ -326,13 +360,15 @@ void EndToEndTest::checkEditorsHoldThePlan() {
     EXPECT_EQ(ControlText(Ctl(s1, "Memo_4")), U(kPolicy));
 
     QWidget* s2 = Windows().sheet2;
-    for (const char* name : {"Memo1", "Memo5", "Edit1"}) ASSERT_NE(Ctl(s2, name), nullptr) << name;
+    for (const char* name : {"Memo1", "Memo5", "Edit1"})
+        ASSERT_NE(Ctl(s2, name), nullptr) << name;
     EXPECT_EQ(ControlText(Ctl(s2, "Memo1")), U(kNeed));
     EXPECT_EQ(ControlText(Ctl(s2, "Memo5")), U(kGoal));
     EXPECT_EQ(ControlText(Ctl(s2, "Edit1")), U(kPeriod));
 
     WeeklyGridEditor* w = Windows().weekly;
-    for (const char* name : {"Edit3", "Memo1"}) ASSERT_NE(Ctl(w, name), nullptr) << name;
+    for (const char* name : {"Edit3", "Memo1"})
+        ASSERT_NE(Ctl(w, name), nullptr) << name;
     EXPECT_EQ(ControlText(Ctl(w, "Edit3")), U(kDaily));
     EXPECT_EQ(ControlText(Ctl(w, "Memo1")), U(kWeeklyMemo));
     const int first = WeeklyGridEditor::kFirstCellLabel;
@@ -374,12 +410,14 @@ TEST_F(EndToEndTest, ACareManagersSessionFromMastersToPrintedSheets) {
     EXPECT_EQ(ControlText(Ctl(Windows().sheet1, "ComboBox1")), QString());
 
     const QString loader = Choose("N2", [&](QWidget* d) {
-        for (const char* name : {"Button1", "ListBox1"}) ASSERT_NE(Ctl(d, name), nullptr) << name;
+        for (const char* name : {"Button1", "ListBox1"})
+            ASSERT_NE(Ctl(d, name), nullptr) << name;
         msg::QueueFileName(file(QStringLiteral("plan.csv")));
         Click(Ctl(d, "Button1"));
         auto* list = Ctl<QListWidget>(d, "ListBox1");
         ASSERT_EQ(list->count(), 1);
-        EXPECT_TRUE(list->item(0)->text().contains(U(kClient))) << list->item(0)->text().toStdString();
+        EXPECT_TRUE(list->item(0)->text().contains(U(kClient)))
+            << list->item(0)->text().toStdString();
         DoubleClickEntry(list, list->item(0));
         EXPECT_FALSE(d->isVisible()) << "the double-click loads and closes the dialog";
     });

@@ -1,11 +1,11 @@
 // "連携CSV出力" and "事業所マスター" through the main window's menus, and the
 // command line for scripts.
 #include "core/Prefs.h"
-#include "gui/shell/MainWindow.h"
-#include "gui/shell/ExportWindow.h"
-#include "tests/CsvReader.h"
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/sheets/PlanLoad.h"
+#include "gui/shell/ExportWindow.h"
+#include "gui/shell/MainWindow.h"
+#include "tests/CsvReader.h"
 #include "tests/GuiFixture.h"
 
 #include <QAction>

@@ -21,14 +21,16 @@ struct Outcome {
 Outcome ListCommand(const QString& file) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(HOMEPLAN_EXE), {QStringLiteral("--list"), file});
     if (!p.waitForFinished(20000)) p.kill(); // a hang fails the test
     p.waitForFinished();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
@@ -58,10 +60,12 @@ TEST(ListCommand, UnreadableFileFailsWithAMessage) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains(QStringLiteral("missing.csv"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QString::fromUtf8("ありません"))) << r.err.toStdString(); // in Japanese
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("ありません")))
+        << r.err.toStdString(); // in Japanese
     // A folder, a FIFO and a device are refused at once, never read.
     ASSERT_EQ(::mkfifo(dir.file(QStringLiteral("fifo.csv")).toLocal8Bit().constData(), 0600), 0);
-    for (const QString& f : {dir.path(), dir.file(QStringLiteral("fifo.csv")), QStringLiteral("/dev/zero")}) {
+    for (const QString& f :
+         {dir.path(), dir.file(QStringLiteral("fifo.csv")), QStringLiteral("/dev/zero")}) {
         r = ListCommand(f);
         EXPECT_EQ(r.exitCode, 1) << f.toStdString();
         EXPECT_TRUE(r.err.contains(f)) << r.err.toStdString();

@@ -1,24 +1,24 @@
 // The load dialog: listing a file, and what a double-click does.
 #include "gui/shell/LoadPlanDialog.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/FormControls.h"
 #include "core/CommaText.h"
-#include "core/SafeFile.h"
 #include "core/PlanFile.h"
-#include "tests/GuiFixture.h"
-#include "tests/RecordSamples.h"
+#include "core/SafeFile.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "tests/GuiFixture.h"
+#include "tests/RecordSamples.h"
 
 #include <algorithm>
 
 #include <QDir>
 #include <QLabel>
-#include <QSet>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 
 using namespace homeplan;
 using namespace homeplan::test;
@@ -26,10 +26,11 @@ using namespace homeplan::test;
 namespace {
 
 class ReadDTTest : public WindowsTest {
-protected:
+  protected:
     QStringList entries() const {
         QStringList out;
-        for (int i = 0; i < Windows().loadDialog->ListBox1->count(); ++i) out << Windows().loadDialog->ListBox1->item(i)->text();
+        for (int i = 0; i < Windows().loadDialog->ListBox1->count(); ++i)
+            out << Windows().loadDialog->ListBox1->item(i)->text();
         return out;
     }
     void list(const QString& path) { PickPlanFile(path); }
@@ -45,7 +46,8 @@ std::string Line(const std::string& name, const std::string& date, int seed = 0)
 TEST_F(ReadDTTest, DialogAsDesigned) {
     LoadPlanDialog* d = Windows().loadDialog;
     EXPECT_EQ(d->windowTitle(), U("読込データー指定"));
-    EXPECT_EQ(FindControl<QListWidget>(d, QStringLiteral("ListBox1"))->geometry(), QRect(32, 48, 385, 329));
+    EXPECT_EQ(FindControl<QListWidget>(d, QStringLiteral("ListBox1"))->geometry(),
+              QRect(32, 48, 385, 329));
     EXPECT_EQ(d->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
     QLabel* hint = FindControl<QLabel>(d, QStringLiteral("Label1"));
     EXPECT_EQ(hint->text(), U("ダブルクリックで指定してください"));
@@ -59,8 +61,8 @@ TEST_F(ReadDTTest, DialogAsDesigned) {
 
 TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
     const std::string markup = "<b>" + kYamada + "</b> a,\"b\"";
-    WriteBytes(QStringLiteral("plan.csv"), Line(markup, "R1") + "\r\n\r\ngarbage\r\n" +
-                                               Line("B", kSo) + "\r\n1,2\r\n");
+    WriteBytes(QStringLiteral("plan.csv"),
+               Line(markup, "R1") + "\r\n\r\ngarbage\r\n" + Line("B", kSo) + "\r\n1,2\r\n");
     list(file(QStringLiteral("plan.csv")));
     ASSERT_EQ(entries(), QStringList({U("<b>山田</b> a,\"b\" / R1 / L"), U("B / ソ / L")}));
     EXPECT_FALSE(Windows().loadDialog->Label1->isHidden());
@@ -150,19 +152,26 @@ TEST_F(ReadDTTest, TheDemoSamplePlanLoadsWithItsMasters) {
     for (int row = 0; row < 2; ++row) {
         doubleClick(row);
         ASSERT_EQ(shown(), QStringList()) << row;
-        const QString client = ControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")));
-        const QString author = ControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox2")));
+        const QString client =
+            ControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")));
+        const QString author =
+            ControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox2")));
         names << client;
-        EXPECT_TRUE(std::any_of(clients.begin(), clients.end(),
-                                [&](const QString& l) { return l.section(',', 1, 1) == client; }))
-            << client.toStdString();
-        EXPECT_TRUE(std::any_of(authors.begin(), authors.end(),
-                                [&](const QString& l) { return l.section(',', 2, 2) == author; }))
-            << author.toStdString();
-        for (const char* name : {"Label12", "Label15", "Label16", "Label19", "Memo_1", "Memo_2", "Memo_4"})
-            EXPECT_FALSE(ControlText(FindControl(Windows().sheet1, QString::fromLatin1(name))).isEmpty()) << name;
+        EXPECT_TRUE(std::any_of(clients.begin(), clients.end(), [&](const QString& l) {
+            return l.section(',', 1, 1) == client;
+        })) << client.toStdString();
+        EXPECT_TRUE(std::any_of(authors.begin(), authors.end(), [&](const QString& l) {
+            return l.section(',', 2, 2) == author;
+        })) << author.toStdString();
+        for (const char* name :
+             {"Label12", "Label15", "Label16", "Label19", "Memo_1", "Memo_2", "Memo_4"})
+            EXPECT_FALSE(
+                ControlText(FindControl(Windows().sheet1, QString::fromLatin1(name))).isEmpty())
+                << name;
         for (const char* name : {"Memo1", "Memo5", "Memo13", "Edit1"})
-            EXPECT_FALSE(ControlText(FindControl(Windows().sheet2, QString::fromLatin1(name))).isEmpty()) << name;
+            EXPECT_FALSE(
+                ControlText(FindControl(Windows().sheet2, QString::fromLatin1(name))).isEmpty())
+                << name;
         int filled = 0, halves = 0;
         for (int k = 0; k < kCellCount; ++k) {
             const WeekCellState s = Windows().weekly->CellState(k);

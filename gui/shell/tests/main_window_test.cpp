@@ -1,36 +1,36 @@
 #include "core/ConfFile.h"
-#include "tests/TestWindows.h"
-#include "gui/widgets/MsgBox.h"
-#include "gui/shell/Start.h"
-#include "gui/shell/SettingsWindow.h"
 #include "core/Globals.h"
-#include "gui/shell/MainWindow.h"
-#include "gui/shell/VersionBox.h"
-#include "gui/widgets/FormControls.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
-#include "gui/sheets/Sheet2Editor.h"
-#include "gui/shell/LoadPlanDialog.h"
 #include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/Sheet1Editor.h"
+#include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/shell/LoadPlanDialog.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/SettingsWindow.h"
+#include "gui/shell/Start.h"
+#include "gui/shell/VersionBox.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
+#include "tests/TestWindows.h"
 #include "tests/UserInput.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QTimer>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,7 +43,7 @@ using homeplan::test::ScopedWorkDir;
 using homeplan::test::WriteBytes;
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AppSettings = {};
         PlanModified = false;
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
     struct M {
         const char* name;
         const char* caption;
-    } items[] = {{"N1", "ﾃﾞｰﾀ保存"},    {"N2", "ﾃﾞｰﾀ読込"},   {"N4", "計画書（１）"},
+    } items[] = {{"N1", "ﾃﾞｰﾀ保存"},     {"N2", "ﾃﾞｰﾀ読込"},     {"N4", "計画書（１）"},
                  {"N5", "計画書（２）"}, {"N6", "計画書（３）"}, {"N7", "自社情報"},
                  {"N8", "利用者情報"},   {"N9", "サービス内容"}, {"N11", "環境設定"},
                  {"N10", "ｳﾞｧｰｼﾞｮﾝ"}};
@@ -107,7 +107,8 @@ TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
         EXPECT_EQ(a->text(), U(m.caption));
     }
     QStringList tops;
-    for (QAction* a : Windows().main->menuBar()->actions()) tops << a->text();
+    for (QAction* a : Windows().main->menuBar()->actions())
+        tops << a->text();
     EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("ヘルプ")}));
 }
 
@@ -120,7 +121,8 @@ TEST_F(MainWindowTest, CloseBoxDoesNothing) {
 }
 
 TEST_F(MainWindowTest, ReadsConfAtStartAndWritesItAtExit) {
-    WriteBytes(QStringLiteral("Conf.txt"), "255\r\n0\r\n0\r\n0\r\n10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n");
+    WriteBytes(QStringLiteral("Conf.txt"),
+               "255\r\n0\r\n0\r\n0\r\n10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n");
     OpenWindows();
     EXPECT_EQ(AppSettings.InputFillColor, 255);
     EXPECT_EQ(AppSettings.WeeklyLeft, 60);
@@ -239,7 +241,8 @@ TEST_F(MainWindowTest, ColourDialogKeepsTheLastConfirmedColour) {
     EXPECT_EQ(Windows().settings->PageControl1->currentIndex(), 2);
     OutlineShape* swatch[4] = {};
     for (int i = 0; i < 4; ++i) {
-        swatch[i] = FindControl<OutlineShape>(Windows().settings, QStringLiteral("Shape%1").arg(i + 1));
+        swatch[i] =
+            FindControl<OutlineShape>(Windows().settings, QStringLiteral("Shape%1").arg(i + 1));
         ASSERT_NE(swatch[i], nullptr) << i;
     }
     // Showing the window shows the settings as they are now.
@@ -286,7 +289,8 @@ TEST_F(MainWindowTest, QtTextsAndQuestionButtonsAreJapanese) {
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
-        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
         box->button(QMessageBox::No)->click();
     });
     msg::SetTestMode(false);

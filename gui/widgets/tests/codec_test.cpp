@@ -1,5 +1,5 @@
-#include "gui/widgets/Codec.h"
 #include "core/CoreError.h"
+#include "gui/widgets/Codec.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@ using namespace homeplan;
 namespace {
 std::string Bytes(std::initializer_list<int> b) {
     std::string s;
-    for (int c : b) s.push_back(static_cast<char>(c));
+    for (int c : b)
+        s.push_back(static_cast<char>(c));
     return s;
 }
 } // namespace
@@ -40,16 +41,15 @@ TEST(Codec, DecodesAsWindowsDoes) {
         std::string bytes;
         char16_t want;
     } cases[] = {
-        {"\x81\x60", u'\uFF5E'}, // 〜 as Windows maps it
-        {"\x5C", u'\\'},
-        {"\x7E", u'~'},
-        {"\x87\x40", u'\u2460'}, // ① NEC special
+        {"\x81\x60", u'\uFF5E'},                                          // 〜 as Windows maps it
+        {"\x5C", u'\\'},         {"\x7E", u'~'}, {"\x87\x40", u'\u2460'}, // ① NEC special
         {"\xED\x40", u'\u7E8A'}, // NEC-selected IBM extension
         {"\xFA\x5C", u'\u7E8A'}, // IBM extension of the same character
         {"\xB1", u'\uFF71'},     // half-width katakana ｱ
         {"\x81\x5C", u'\u2015'},
     };
-    for (const auto& c : cases) EXPECT_EQ(FromSjis(c.bytes), QString(QChar(c.want))) << c.bytes;
+    for (const auto& c : cases)
+        EXPECT_EQ(FromSjis(c.bytes), QString(QChar(c.want))) << c.bytes;
 }
 
 TEST(Codec, SecondByteBackslashCharactersSurvive) {
