@@ -218,13 +218,4 @@ std::string UnescapeBreaks(std::string_view text) {
     return out;
 }
 
-int NameNumber(std::string_view controlName) {
-    std::string_view rest = controlName.size() > 5 ? controlName.substr(5) : std::string_view{};
-    if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
-    int v = 0;
-    if (!ParseInt(rest, v))
-        throw CoreError("コントロール名の番号が数値ではありません: " + std::string(controlName));
-    return v;
-}
-
 } // namespace homeplan

@@ -18,10 +18,6 @@ std::string EscapeBreaks(std::string_view text);
 // double-byte character whose second byte is 0x5C stays as it is.
 std::string UnescapeBreaks(std::string_view text);
 
-// The number after the five-letter prefix of a control name ("Label32" -> 32).
-// Throws CoreError when the rest is not a decimal integer.
-int NameNumber(std::string_view controlName);
-
 // Date parts of a short date text, for callers that need the date itself.
 struct DateParts {
     int year = 0, month = 0, day = 0;

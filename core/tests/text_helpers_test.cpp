@@ -81,14 +81,6 @@ TEST(EscapeBreaks, FoldsAndUnfolds) {
     EXPECT_EQ(UnescapeBreaks(EscapeBreaks(text)), text);
 }
 
-TEST(NameNumber, Table) {
-    EXPECT_EQ(NameNumber("Label32"), 32);
-    EXPECT_EQ(NameNumber("Label199"), 199);
-    EXPECT_THROW(NameNumber("Label"), CoreError);
-    EXPECT_THROW(NameNumber("LabelX1"), CoreError);
-    EXPECT_THROW(NameNumber("Label1 "), CoreError);
-}
-
 TEST(CutBytes, NeverHalvesADoubleByteCharacter) {
     const std::string s = "ab" + kHyo + kShin; // 6 bytes
     EXPECT_EQ(CutBytes(s, 12), s);

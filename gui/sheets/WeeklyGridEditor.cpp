@@ -73,7 +73,8 @@ ClickButton ToClickButton(Qt::MouseButton b) {
 // ---- WeekCellLabel --------------------------------------------------------
 
 WeekCellLabel::WeekCellLabel(QWidget* parent, int number, int tag)
-    : QLabel(parent), tag_(tag), color_(kColorWhite), fontColor_(kColorWindowText) {
+    : QLabel(parent), number_(number), tag_(tag), color_(kColorWhite),
+      fontColor_(kColorWindowText) {
     setObjectName(QStringLiteral("Label%1").arg(number));
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
@@ -232,7 +233,7 @@ void WeeklyGridEditor::ShowServiceMasterForPick() {
 
 void WeeklyGridEditor::Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button,
                                         Qt::KeyboardModifiers keys) {
-    const int k = NameNumber(cell->objectName().toStdString()) - kFirstCellLabel;
+    const int k = cell->Number() - kFirstCellLabel;
     const WeekClick click{ToClickButton(button), keys.testFlag(Qt::ShiftModifier),
                           keys.testFlag(Qt::ControlModifier)};
     WeekClickInputs inputs;

@@ -25,6 +25,8 @@ class WeekCellLabel : public QLabel {
     WeekCellLabel(QWidget* parent, int number, int tag);
 
     int Tag() const { return tag_; }
+    // The number in the cell's name: 32 for the first cell.
+    int Number() const { return number_; }
     std::int32_t Color() const { return color_; }
     void SetColor(std::int32_t c);
     std::int32_t FontColor() const { return fontColor_; }
@@ -43,6 +45,7 @@ class WeekCellLabel : public QLabel {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
+    int number_;
     int tag_;
     std::int32_t color_;
     std::int32_t fontColor_;
