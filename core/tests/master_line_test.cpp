@@ -1,6 +1,7 @@
 #include "core/CoreError.h"
 #include "core/MasterLine.h"
 #include "core/SafeFile.h"
+#include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -59,23 +60,7 @@ TEST(JoinMasterLine, IsTheInverseOfSplit) {
     EXPECT_EQ(JoinMasterLine({}), "");
 }
 
-class MasterFileTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("master_line_test_" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-    void Write(const char* name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    std::filesystem::path dir_;
-};
+using MasterFileTest = homeplan::test::TempFolderTest;
 
 TEST_F(MasterFileTest, ReadsLinesInFileOrder) {
     struct Case {

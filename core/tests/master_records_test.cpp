@@ -4,6 +4,7 @@
 #include "core/CoreError.h"
 #include "core/MasterRecords.h"
 #include "tests/CsvReader.h"
+#include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -166,23 +167,7 @@ TEST(ClientRecord, EraDatesForTheSheetOrARefusal) {
     }
 }
 
-class MasterFileRecordsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("master_records_test_" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-    void Write(const char* name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    std::filesystem::path dir_;
-};
+using MasterFileRecordsTest = homeplan::test::TempFolderTest;
 
 TEST_F(MasterFileRecordsTest, TheLastLineOfTheNameWins) {
     Write("Riyou.txt", "1,A,x\r\n2,B,y\r\n3,A,z\r\n4,A B,w\r\n\r\n5,C,v");

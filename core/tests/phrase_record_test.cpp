@@ -3,6 +3,7 @@
 #include "core/CoreError.h"
 #include "core/PhraseRecord.h"
 #include "core/SafeFile.h"
+#include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,7 @@ const std::string kFullYen = "\x81\x8f";            // ￥
 const std::string kIntentions = "\x88\xD3\x8C\xFC"; // 意向
 const std::string kFrequency = "\x95\x70\x93\x78";  // 頻度
 
-class PhraseFileTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("homeplan_phrase_" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-    std::filesystem::path dir_;
-};
+using PhraseFileTest = homeplan::test::TempFolderTest;
 
 struct RoundTrip {
     const char* what;
