@@ -78,7 +78,7 @@ fuzz: deps
 	cd build/fuzz && ../../bench/run_fuzzers.sh $(FUZZ_SECONDS)
 
 # The C++ sources: those git tracks, or every one under the source folders.
-SOURCES = { git ls-files -- '*.cpp' '*.h' 2>/dev/null || find core gui convert bench tests main.cpp -name '*.cpp' -o -name '*.h'; }
+SOURCES = { git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' 2>/dev/null || find core gui convert bench tests main.cpp -name '*.cpp' -o -name '*.h'; }
 
 format:
 	$(SOURCES) | xargs clang-format -i

@@ -15,7 +15,8 @@ class TempFolderTest : public ::testing::Test {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
                ("homeplan_" + std::string(info->test_suite_name()) + "_" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + info->name());
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
