@@ -3,6 +3,7 @@
 #include "core/CommaText.h"
 #include "gui/widgets/Codec.h"
 #include "tests/ReportTestUtil.h"
+#include "tests/RunProgram.h"
 #include "tests/SmallDisk.h"
 #include "tests/TestUtil.h"
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,23 +53,11 @@ std::string RecordLine(const QString& client, const QString& memo2, const QStrin
     return JoinCommaText(f);
 }
 
-struct Outcome {
-    int exitCode;
-    QString err;
-};
+using Outcome = test::ProgramRun;
 
 Outcome RunPdf(const QString& dir, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral(HOMEPLAN_EXE), QStringList{QStringLiteral("--pdf")} + args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardError())};
+    return test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
+                            QStringList{QStringLiteral("--pdf")} + args, dir);
 }
 
 class PdfCommand : public ::testing::Test {
@@ -257,16 +245,13 @@ TEST_F(PdfCommand, AFullDiskIsReportedAndTheEarlierPdfStays) {
             disk.LeaveFree(static_cast<std::size_t>(size) / 2);
             run = RunPdf(dir.path(), {QStringLiteral("plans.csv"), QStringLiteral("1"), out});
         } else {
-            QProcess p;
-            p.setWorkingDirectory(dir.path());
-            p.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"),
-                     QStringLiteral("ulimit -f %1; exec \"$0\" --pdf plans.csv 1 \"$1\"")
-                         .arg(size / 1024),
-                     QStringLiteral(HOMEPLAN_EXE), out});
-            ASSERT_TRUE(p.waitForFinished(120000));
-            run = {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                   QString::fromLocal8Bit(p.readAllStandardError())};
+            run = test::RunProgram(
+                QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("ulimit -f %1; exec \"$0\" --pdf plans.csv 1 \"$1\"")
+                     .arg(size / 1024),
+                 QStringLiteral(HOMEPLAN_EXE), out},
+                dir.path());
         }
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(out)) << run.err.toStdString();

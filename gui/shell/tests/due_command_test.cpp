@@ -1,33 +1,17 @@
 // homeplan --due DATAFILE, run as scripts run it: no display at all.
 #include "tests/DueSamples.h"
+#include "tests/RunProgram.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 using namespace homeplan;
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    QString out, err;
-};
-
-Outcome Due(const test::ScopedWorkDir& dir, QStringList args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path()); // the client master is read there
+// The client master is read in the working folder.
+test::ProgramRun Due(const test::ScopedWorkDir& dir, QStringList args) {
     args.prepend(QStringLiteral("--due"));
-    p.start(QStringLiteral(HOMEPLAN_EXE), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return test::RunProgram(QStringLiteral(HOMEPLAN_EXE), args, dir.path());
 }
 
 } // namespace
@@ -45,7 +29,7 @@ TEST(DueCommand, PrintsEveryDeadlineByEndDate) {
         QString::fromUtf8("山田\tサービス 1\t2027/01/14\t347\t令和08年1月15日\t1"),
     };
     const QString today = QStringLiteral("2026/02/01");
-    Outcome r = Due(dir, {plan, QStringLiteral("--today"), today});
+    test::ProgramRun r = Due(dir, {plan, QStringLiteral("--today"), today});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, all.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     // The bad line and the texts that are not dates are named, not printed.
@@ -95,7 +79,7 @@ TEST(DueCommand, BadArgumentsAndFiles) {
         {{}, 2, "--due"},
     };
     for (const Case& c : cases) {
-        Outcome r = Due(dir, c.args);
+        test::ProgramRun r = Due(dir, c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.named))) << r.err.toStdString();

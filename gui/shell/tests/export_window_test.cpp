@@ -7,6 +7,7 @@
 #include "gui/shell/MainWindow.h"
 #include "tests/CsvReader.h"
 #include "tests/GuiFixture.h"
+#include "tests/RunProgram.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,8 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 
 using namespace homeplan;
@@ -166,23 +165,9 @@ TEST_F(ExportWindowTest, OfficeMasterFromTheMenuChecksItsFields) {
               S("ひまわりヘルパー,1300000111,17 福祉用具貸与,,\r\n"));
 }
 
-struct CommandRun {
-    int exitCode;
-    QString out, err;
-};
-
-CommandRun ExportCommand(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(HOMEPLAN_EXE), QStringList{QStringLiteral("--export-careplan")} + args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+test::ProgramRun ExportCommand(const QStringList& args) {
+    return test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
+                            QStringList{QStringLiteral("--export-careplan")} + args);
 }
 
 TEST(ExportCommand, WritesForTheNamedOfficesOrReportsTheProblems) {
@@ -191,7 +176,7 @@ TEST(ExportCommand, WritesForTheNamedOfficesOrReportsTheProblems) {
     WriteBytes(QStringLiteral("plan.csv"), BuildRecordLine(Plan()) + "\r\n");
     QDir().mkdir(QStringLiteral("out"));
     const QString out = dir.file(QStringLiteral("out"));
-    CommandRun r = ExportCommand(
+    test::ProgramRun r = ExportCommand(
         {QStringLiteral("plan.csv"), QStringLiteral("1"), out, QStringLiteral("1300000111")});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("保険者番号"))) << r.err.toStdString();

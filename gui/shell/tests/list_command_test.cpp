@@ -1,10 +1,9 @@
 // homeplan --list DATAFILE, run as scripts run it: no display at all.
 #include "core/PlanRecord.h"
 #include "tests/RecordSamples.h"
+#include "tests/RunProgram.h"
 #include "tests/TestUtil.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,24 +12,9 @@ using namespace homeplan;
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    QString out, err;
-};
-
-Outcome ListCommand(const QString& file) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(HOMEPLAN_EXE), {QStringLiteral("--list"), file});
-    if (!p.waitForFinished(20000)) p.kill(); // a hang fails the test
-    p.waitForFinished();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+test::ProgramRun ListCommand(const QString& file) {
+    return test::RunProgram(QStringLiteral(HOMEPLAN_EXE), {QStringLiteral("--list"), file},
+                            QString(), 20000);
 }
 
 } // namespace
@@ -44,7 +28,7 @@ TEST(ListCommand, PrintsTheEntriesOfTheLoadDialog) {
                          // a name with an ESC sequence and a tab, then a save cut off
                          BuildRecordLine(test::SampleRecord("\x1b[2J\tC", "R3", "L3")) + "\r\n" +
                          BuildRecordLine(test::SampleRecord("D", "R4", "L4")).substr(0, 200));
-    Outcome r = ListCommand(dir.file(QStringLiteral("plan.csv")));
+    test::ProgramRun r = ListCommand(dir.file(QStringLiteral("plan.csv")));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     // The line number first, for --pdf; control characters shown, not sent.
     EXPECT_EQ(r.out, QString::fromUtf8("1\t山田 表,\"x\" / R1 / 要介護３\n"
@@ -56,7 +40,7 @@ TEST(ListCommand, PrintsTheEntriesOfTheLoadDialog) {
 
 TEST(ListCommand, UnreadableFileFailsWithAMessage) {
     test::ScopedWorkDir dir;
-    Outcome r = ListCommand(dir.file(QStringLiteral("missing.csv")));
+    test::ProgramRun r = ListCommand(dir.file(QStringLiteral("missing.csv")));
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains(QStringLiteral("missing.csv"))) << r.err.toStdString();
