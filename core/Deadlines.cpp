@@ -5,6 +5,7 @@
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
 #include "core/PlanRecord.h"
+#include "core/TextHelpers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,15 +14,6 @@
 namespace homeplan {
 
 namespace {
-
-bool IsLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return (m == 2 && IsLeap(y)) ? 29 : days[m - 1];
-}
 
 struct Era {
     char letter;

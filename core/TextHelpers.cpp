@@ -28,15 +28,6 @@ bool ParseInt(std::string_view s, int& out) {
     return ec == std::errc() && ptr == s.data() + s.size();
 }
 
-bool IsLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return (m == 2 && IsLeap(y)) ? 29 : days[m - 1];
-}
-
 struct Era {
     int year, month, day; // first day of the era
     const char* name;     // code page 932
@@ -216,6 +207,12 @@ std::string UnescapeBreaks(std::string_view text) {
         i += len;
     }
     return out;
+}
+
+int DaysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return (month == 2 && leap) ? 29 : days[month - 1];
 }
 
 } // namespace homeplan

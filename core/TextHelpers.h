@@ -22,6 +22,9 @@ std::string UnescapeBreaks(std::string_view text);
 struct DateParts {
     int year = 0, month = 0, day = 0;
 };
+// The days of a month (1..12) of the Gregorian calendar.
+int DaysInMonth(int year, int month);
+
 // Parses "yyyy/mm/dd" (optionally followed by a blank and a time); throws
 // CoreError on anything else.
 DateParts ParseShortDate(std::string_view dateText);
