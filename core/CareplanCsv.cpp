@@ -488,6 +488,19 @@ Built BuildTables(const Source& src) {
             any = any || !Trim(memo(c)).empty();
         for (int c = 0; c < 3; ++c)
             any = any || !Trim(edit(c)).empty();
+        // A mark of insurance cover belongs to a service: on a row without
+        // one the exchange would send Y for nothing. An empty row is not sent,
+        // but its mark still prints.
+        if (Trim(F(p, Sheet2Mark(19 + row - 1))) == kCircle && Trim(memo(3)).empty()) {
+            const std::string where = std::to_string(row) + " 行目は";
+            if (any)
+                cv.Problem(s2, "保険対象区分",
+                           where + "サービス内容が空なのに「○」が付いています。"
+                                   "計画書（２）でその○をダブルクリックして外してください。");
+            else
+                cv.Note(s2, "保険対象区分",
+                        where + "空の行ですが「○」が付いており、印刷されます。");
+        }
         if (!any) continue;
         ++need;
         const std::string office = memo(5);

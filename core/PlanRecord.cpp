@@ -175,21 +175,41 @@ std::string DescribePlanField(int index) {
         what = "範囲外";
     } else if (index < Sheet2MemoFirst) {
         what = std::string("居宅サービス計画書（１） ") + kSheet1Slots[index].meaning;
-    } else if (index < Sheet2EditFirst) {
-        what = "居宅サービス計画書（２） Memo" + std::to_string(index - Sheet2MemoFirst + 1);
-    } else if (index < Sheet2MarkFirst) {
-        what = "居宅サービス計画書（２） Edit" + std::to_string(index - Sheet2EditFirst + 1);
     } else if (index < CellFirst) {
-        what = "居宅サービス計画書（２） Label" + std::to_string(index - Sheet2MarkFirst + 19);
+        // By column and row as the sheet shows them, never by control.
+        static const char* const kMemoColumns[] = {"生活全般の解決すべき課題（ニーズ）",
+                                                   "長期目標",
+                                                   "短期目標",
+                                                   "サービス内容",
+                                                   "サービス種別",
+                                                   "※2（事業所）",
+                                                   "頻度"};
+        static const char* const kEditColumns[] = {"長期目標の期間", "短期目標の期間",
+                                                   "サービスの期間"};
+        int n;
+        const char* column;
+        if (index < Sheet2EditFirst) {
+            n = index - Sheet2MemoFirst;
+            column = kMemoColumns[n / 4];
+        } else if (index < Sheet2MarkFirst) {
+            n = index - Sheet2EditFirst;
+            column = kEditColumns[n / 4];
+        } else {
+            n = index - Sheet2MarkFirst;
+            column = "※1（保険給付の対象）";
+        }
+        what = "居宅サービス計画書（２） " + std::to_string(n % 4 + 1) + " 行目の" + column;
     } else if (index < DailyFirst) {
         static const char* const kParts[] = {"文字", "背景色", "文字色", "上端", "高さ"};
-        int k = (index - CellFirst) / 5;
-        what = "週間サービス計画表 Label" + std::to_string(32 + k) + " の" +
-               kParts[(index - CellFirst) % 5];
+        static const char* const kDays[] = {"月", "火", "水", "木", "金", "土", "日"};
+        const int k = (index - CellFirst) / 5;
+        what = std::string("週間サービス計画表 ") + kDays[k / 24] + "曜 " +
+               std::to_string((k % 24 + 4) % 24) + "時のマスの" + kParts[(index - CellFirst) % 5];
     } else if (index < OtherServices) {
-        what = "週間サービス計画表 Edit" + std::to_string(index - DailyFirst + 1);
+        what = "週間サービス計画表 " + std::to_string((index - DailyFirst + 4) % 24) +
+               "時の主な日常生活上の活動";
     } else {
-        what = "週間サービス計画表 Memo1";
+        what = "週間サービス計画表 週単位以外のサービス";
     }
     return std::to_string(index + 1) + " 番目の項目（" + what + "）";
 }

@@ -144,7 +144,8 @@ constexpr bool IsFoldedField(int index) {
            (index >= Sheet2MemoFirst && index < Sheet2EditFirst) || index == OtherServices;
 }
 
-// Describes a field for messages, e.g. "63 番目の項目（週間サービス計画表 Label32 の背景色）".
+// Describes a field for messages by what the sheet shows there, never by a
+// control, e.g. "64 番目の項目（週間サービス計画表 月曜 4時のマスの背景色）".
 std::string DescribePlanField(int index);
 
 // Parses a 32-bit signed decimal integer ("-" allowed, nothing else).

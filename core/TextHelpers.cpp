@@ -90,16 +90,24 @@ std::string EraName(const DateParts& d) {
     return e->name;
 }
 
+std::string ToShortEraDate(const DateParts& d) {
+    const Era* e = EraOf(d);
+    if (!e) throw CoreError("元号で表せない日付です: ", FormatShortDate(d));
+    static const char kLetters[] = {'R', 'H', 'S', 'T', 'M'}; // in the order of kEras
+    const char letter = kLetters[e - kEras];
+    return letter + std::to_string(d.year - e->year + 1) + "." + std::to_string(d.month) + "." +
+           std::to_string(d.day);
+}
+
 std::string ToEraDate(std::string_view dateText) {
     DateParts d = ParseShortDate(dateText);
     const Era* e = EraOf(d);
     if (!e) throw CoreError("元号で表せない日付です: ", std::string(dateText));
-    int eraYear = d.year - e->year + 1;
-    char num[32];
-    std::snprintf(num, sizeof num, "%02d", eraYear % 100);
+    const int eraYear = d.year - e->year + 1;
     std::string out = e->name;
-    out += num;
-    out += "\x94\x4E"; // 年
+    // As the forms write it: 令和8年, and the first year 元年.
+    out += eraYear == 1 ? std::string("\x8C\xB3") : std::to_string(eraYear); // 元
+    out += "\x94\x4E";                                                       // 年
     out += std::to_string(d.month);
     out += "\x8C\x8E"; // 月
     out += std::to_string(d.day);

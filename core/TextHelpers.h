@@ -7,8 +7,9 @@
 namespace homeplan {
 
 // The Japanese-era form of a short date "yyyy/mm/dd" (one-digit month and day
-// accepted, a time after a blank ignored): era name, two-digit era year, 年,
-// month, 月, day, 日. Throws CoreError on a text that is not a date.
+// accepted, a time after a blank ignored): era name, era year without a
+// leading zero (元 for the first), 年, month, 月, day, 日, as the forms write
+// it ("令和8年12月1日"). Throws CoreError on a text that is not a date.
 std::string ToEraDate(std::string_view dateText);
 
 // Folds a multi-line text into one line: CR becomes "\", LF is dropped.
@@ -35,6 +36,11 @@ DateParts ParseShortDate(std::string_view dateText);
 bool ParseEraDate(std::string_view eraText, DateParts& out);
 // "yyyy/mm/dd" with leading zeros.
 std::string FormatShortDate(const DateParts& d);
+
+// The short era form care managers write in the period boxes: era letter
+// (M, T, S, H, R), year, month and day joined by dots ("R8.12.1"). Throws
+// CoreError for a date before the first era.
+std::string ToShortEraDate(const DateParts& d);
 
 // The name of the era a date falls in (code page 932), from the same era
 // table as ToEraDate. Throws CoreError for a date before the first era.

@@ -32,19 +32,31 @@ TEST(ToEraDate, Table) {
         {"2007/12/17", Era(kHeisei, "19", "12", "17")},
         {"2007/1/7", Era(kHeisei, "19", "1", "7")},
         {"2019/04/30", Era(kHeisei, "31", "4", "30")},
-        {"2019/05/01", Era(kReiwa, "01", "5", "1")},
-        {"2026/12/15", Era(kReiwa, "08", "12", "15")},
+        {"2019/05/01", Era(kReiwa, "\x8C\xB3", "5", "1")},
+        {"2026/12/15", Era(kReiwa, "8", "12", "15")},
         {"1989/01/07", Era(kShowa, "64", "1", "7")},
-        {"1989/01/08", Era(kHeisei, "01", "1", "8")},
-        {"1926/12/25", Era(kShowa, "01", "12", "25")},
+        {"1989/01/08", Era(kHeisei, "\x8C\xB3", "1", "8")},
+        {"1926/12/25", Era(kShowa, "\x8C\xB3", "12", "25")},
         {"1926/12/24", Era(kTaisho, "15", "12", "24")},
-        {"1912/07/30", Era(kTaisho, "01", "7", "30")},
+        {"1912/07/30", Era(kTaisho, "\x8C\xB3", "7", "30")},
         {"1912/07/29", Era(kMeiji, "45", "7", "29")},
         {"2000/02/29", Era(kHeisei, "12", "2", "29")},
         {"2007/12/17 10:30:00", Era(kHeisei, "19", "12", "17")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ToEraDate(c.in), c.want) << c.in;
+}
+
+TEST(ToShortEraDate, LetterYearMonthDay) {
+    const struct {
+        DateParts d;
+        const char* want;
+    } cases[] = {{{2026, 12, 1}, "R8.12.1"},  {{2019, 5, 1}, "R1.5.1"},
+                 {{2019, 4, 30}, "H31.4.30"}, {{1989, 1, 7}, "S64.1.7"},
+                 {{1912, 7, 30}, "T1.7.30"},  {{1912, 7, 29}, "M45.7.29"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ToShortEraDate(c.d), c.want) << c.want;
+    EXPECT_THROW(ToShortEraDate({1867, 12, 31}), CoreError);
 }
 
 TEST(ToEraDate, RejectsWhatIsNotADate) {

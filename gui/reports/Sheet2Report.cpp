@@ -4,6 +4,10 @@
 #include "core/PlanRecord.h"
 #include "gui/widgets/Codec.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 using namespace homeplan;
 using namespace homeplan::report;
 
@@ -45,10 +49,11 @@ struct PeriodColumn {
     int firstLabel;
     double x, w;
     std::string Sheet2Row::*value;
+    int cell; // the column of the table the label stands in
 };
-const PeriodColumn kPeriods[3] = {{1, 298, 33, &Sheet2Row::longPeriod},
-                                  {5, 472, 33, &Sheet2Row::shortPeriod},
-                                  {13, 998, 30, &Sheet2Row::servicePeriod}};
+const PeriodColumn kPeriods[3] = {{1, 298, 33, &Sheet2Row::longPeriod, 2},
+                                  {5, 472, 33, &Sheet2Row::shortPeriod, 4},
+                                  {13, 998, 30, &Sheet2Row::servicePeriod, 10}};
 // The text boxes of a row from left to right: box 4 t + row + 1 is column t.
 std::string Sheet2Row::*const kTextColumns[7] = {
     &Sheet2Row::needs, &Sheet2Row::longGoal, &Sheet2Row::shortGoal, &Sheet2Row::services,
@@ -56,6 +61,36 @@ std::string Sheet2Row::*const kTextColumns[7] = {
 
 QString Name(const char* prefix, int n) {
     return QString::fromLatin1(prefix) + QString::number(n);
+}
+
+// A period in its narrow box: as designed when it fits on one line; a range
+// too wide for that ("R8.11.5～R9.4.30") prints whole on two lines, broken
+// after its "～", across the whole cell and in a smaller size, down to 6 pt.
+void FillPeriod(Item& label, const PeriodColumn& p, int row, const QString& text) {
+    const ItemFont designed = kMincho9;
+    label.font = designed;
+    label.rect = QRectF(p.x, kLabelY[row], p.w, 17);
+    label.SetText(text);
+    if (TextWidth(text, designed) <= p.w) return;
+    static const QRegularExpression kBetween(QStringLiteral("[～〜~]"));
+    const QRegularExpressionMatch m = kBetween.match(text);
+    const QStringList lines = m.hasMatch() ? QStringList{text.left(m.capturedEnd()).trimmed(),
+                                                         text.mid(m.capturedEnd()).trimmed()}
+                                           : QStringList{text};
+    const double room = kColumns[p.cell].w - 4;
+    ItemFont f = designed;
+    auto widest = [&] {
+        double w = 0;
+        for (const QString& l : lines)
+            w = std::max(w, TextWidth(l, f));
+        return w;
+    };
+    while (f.dots > Pt(6) && widest() > room)
+        f.dots -= Pt(0.5);
+    label.font = f;
+    label.rect = QRectF(kColumns[p.cell].x + 2, kLabelY[row] - 8, room,
+                        (f.dots * 1.5) * static_cast<double>(lines.size()));
+    label.SetText(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -67,6 +102,10 @@ Sheet2Report::Sheet2Report() : QuickRep1(U("居宅サービス計画書（２）
     PageHeaderBand1 = r.AddBand(QStringLiteral("PageHeaderBand1"), 59);
     TitleBand1 = r.AddBand(QStringLiteral("TitleBand1"), 640);
     const int T = TitleBand1;
+
+    // The sheet's number at the top left, as on the form.
+    r.AddShape(PageHeaderBand1, QStringLiteral("QRShape_Hyo"), 8, 16, 57, 25);
+    r.AddLabel(PageHeaderBand1, QStringLiteral("QRLabel_Hyo"), 14, 21, U("第２表"), kGothic11);
 
     // The title stands on the paper itself.
     r.AddLabel(kOnPage, QStringLiteral("QRLabel1"), 400, 44, U("居宅サービス計画書（２）"),
@@ -131,13 +170,15 @@ Sheet2Report::Sheet2Report() : QuickRep1(U("居宅サービス計画書（２）
 void FillPlan2Items(Sheet2Report& form, const PlanRecord& plan) {
     Report& r = form.QuickRep1;
     r.Find(QStringLiteral("QRRT_Name"))->SetText(FromSjis(plan.clientName()));
+    r.subject =
+        (FromSjis(plan.clientName()) + QLatin1Char(' ') + FromSjis(plan.planDate())).trimmed();
     r.Find(QStringLiteral("QRLabel20"))->SetText(FromSjis(plan.planDate()));
     for (int row = 0; row < kSheet2Rows; ++row) {
         const Sheet2Row v = plan.sheet2Row(row + 1);
         for (int t = 0; t < 7; ++t)
             r.Find(Name("QRRichText", 4 * t + row + 1))->SetText(FromSjis(v.*kTextColumns[t]));
         for (const PeriodColumn& p : kPeriods)
-            r.Find(Name("QRlbl_", p.firstLabel + row))->SetText(FromSjis(v.*p.value));
+            FillPeriod(*r.Find(Name("QRlbl_", p.firstLabel + row)), p, row, FromSjis(v.*p.value));
         r.Find(Name("QRlbl_", 9 + row))->SetText(FromSjis(v.covered));
     }
 }

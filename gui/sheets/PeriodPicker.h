@@ -1,10 +1,13 @@
 #pragma once
-// The period picker: six fixed period texts for the period fields of
-// sheet (2).
+// The period picker for the period fields of sheet (2): six fixed durations,
+// or a range of dates written in the short era form ("R8.12.1～R9.5.31").
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
 
+class QComboBox;
+class QDateEdit;
 class QListWidget;
+class QPushButton;
 
 class PeriodPicker : public QDialog {
     Q_OBJECT
@@ -12,8 +15,22 @@ class PeriodPicker : public QDialog {
     PeriodPicker();
 
     QListWidget* ListBox1 = nullptr;
+    // The range: its first and last day; a length sets the last day from the
+    // first as periods are counted (the day before the same day later).
+    QDateEdit* DateFrom = nullptr;
+    QDateEdit* DateTo = nullptr;
+    QComboBox* ComboLength = nullptr;
+    QPushButton* BtnRange = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* e) override;
 
   private:
+    void ComboLengthChange();
+    // Writes the range into the period field and closes; a range that ends
+    // before it starts is refused with a message.
+    void BtnRangeClick();
+    void WriteTarget(const QString& text);
     // Writes the selected text into the period field named by PeriodTarget
     // and closes; with nothing selected it does nothing.
     void ListBox1DblClick();

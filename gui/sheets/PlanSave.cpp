@@ -15,6 +15,7 @@
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
+#include "gui/widgets/PlanFileDialog.h"
 
 #include <QFile>
 
@@ -156,52 +157,67 @@ void RememberPlanInHand() {
     }
 }
 
+namespace {
+struct Sheet {
+    bool (*differs)(const PlanRecord&, const PlanRecord&);
+    const char* title;
+    const char* lost;
+};
+const Sheet kSheets[] = {
+    {[](const PlanRecord& a, const PlanRecord& b) { return a.sheet1() != b.sheet1(); },
+     kSheet1Title, "計画書（１）の変更"},
+    {[](const PlanRecord& a, const PlanRecord& b) {
+         for (int row = 1; row <= kSheet2Rows; ++row)
+             if (a.sheet2Row(row) != b.sheet2Row(row)) return true;
+         return false;
+     },
+     kSheet2Title, "計画書（２）の変更"},
+    {[](const PlanRecord& a, const PlanRecord& b) { return a.weekly() != b.weekly(); },
+     kSheet3Title, "週間サービス計画表の変更"},
+};
+} // namespace
+
 void RegisterPlanUnsavedChecks() {
-    struct Sheet {
-        bool (*differs)(const PlanRecord&, const PlanRecord&);
-        const char* title;
-        const char* lost;
-    };
-    static const Sheet sheets[] = {
-        {[](const PlanRecord& a, const PlanRecord& b) { return a.sheet1() != b.sheet1(); },
-         kSheet1Title, "計画書（１）の変更"},
-        {[](const PlanRecord& a, const PlanRecord& b) {
-             for (int row = 1; row <= kSheet2Rows; ++row)
-                 if (a.sheet2Row(row) != b.sheet2Row(row)) return true;
-             return false;
-         },
-         kSheet2Title, "計画書（２）の変更"},
-        {[](const PlanRecord& a, const PlanRecord& b) { return a.weekly() != b.weekly(); },
-         kSheet3Title, "週間サービス計画表の変更"},
-    };
-    for (const Sheet& s : sheets)
+    for (const Sheet& s : kSheets)
         RegisterUnsavedCheck([s] {
             return SheetChanged(s.differs, s.title) ? QString::fromUtf8(s.lost) : QString();
         });
 }
 
-void SavePlan(QWidget* parent) {
+QStringList UnsavedPlanChanges() {
+    QStringList out;
+    for (const Sheet& s : kSheets)
+        if (SheetChanged(s.differs, s.title)) out << QString::fromUtf8(s.lost);
+    return out;
+}
+
+void ForgetPlanInHand() {
+    RememberedPlan() = PlanRecord::Blank();
+    PlanModified = true;
+}
+
+QString SavePlan(QWidget* parent) {
     try {
         // The name and the date come first: they find the plan in the file.
         QString problems;
         const PlanRecord inHand = GatherPlanRecord(problems);
         if (inHand.clientName().empty() || inHand.planDate().empty()) {
-            msg::Info(parent, U("利用者名又は作成日が入力されてません！"));
-            return;
+            msg::Info(parent, U("利用者名又は作成日が入力されていません。"));
+            return QString();
         }
         const std::optional<PlanRecord> record = GatherPlanInHand(parent, U("保存"));
-        if (!record) return;
+        if (!record) return QString();
         const std::string line = BuildRecordLine(*record);
-        const QString path =
-            msg::AskSaveFile(parent, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"),
-                             QStringLiteral("csv"));
-        if (path.isEmpty()) return;
+        const QString path = AskPlanFileToSave(parent);
+        if (path.isEmpty()) return QString();
         const std::string notice = AppendRecordLine(QFile::encodeName(path).toStdString(), line);
         RememberedPlan() = *record;
         PlanModified = false;
         RememberPlanFile(QFile::encodeName(path).toStdString());
         if (!notice.empty()) msg::Info(parent, QString::fromUtf8(notice.c_str()));
+        return path;
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);
+        return QString();
     }
 }

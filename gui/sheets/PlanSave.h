@@ -2,13 +2,15 @@
 #include "core/PlanRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class QWidget;
 
 // "ﾃﾞｰﾀ保存": appends the plan in hand to a data file the user picks.
-void SavePlan(QWidget* parent);
+// Returns the file, or empty when nothing was saved.
+QString SavePlan(QWidget* parent);
 
 // Reads the three editors into a record. Texts that code page 932 cannot
 // hold are listed in `problems`, one line per sheet naming the characters;
@@ -29,3 +31,8 @@ void RememberPlanInHand();
 
 // Registers the exit's checks of the three sheets ("計画書（２）の変更").
 void RegisterPlanUnsavedChecks();
+// What of the plan in hand would be lost now, as the exit names it.
+QStringList UnsavedPlanChanges();
+// The plan in hand is new, saved nowhere: every sheet that holds anything
+// counts as a change until it is saved.
+void ForgetPlanInHand();

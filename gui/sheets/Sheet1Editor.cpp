@@ -5,6 +5,8 @@
 #include "core/MasterRecords.h"
 #include "core/TextHelpers.h"
 #include "gui/sheets/PhraseHook.h"
+#include "gui/sheets/PlanSave.h"
+#include "gui/sheets/PlanStart.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <utility>
 
 using namespace homeplan;
 
@@ -54,7 +57,7 @@ const FixedCaption kHeaderCaptions[] = {
     {"Label7", 192, 80, "殿", 13},
     {"Label8", 240, 80, "生年月日", 13},
     {"Label9", 440, 80, "住所", 13},
-    {"Label3", 8, 112, "居宅サービス作成者氏名", 13},
+    {"Label3", 8, 112, "居宅サービス計画作成者氏名", 13},
     {"Label4", 8, 144, "居宅介護支援事業者・事業所名及び所在地", 13},
     {"Label5", 8, 176, "居宅サービス計画作成（変更）日", 13},
     {"Label11", 424, 176, "初回居宅サービス計画作成日", 13},
@@ -132,6 +135,18 @@ std::optional<std::string> MasterKey(const QString& name) {
     return std::move(key.bytes);
 }
 
+// A one-line box of the sheet shows its text from the first character; a
+// text wider than the box is drawn smaller, down to a legible 9 pixels.
+void ShowWholeText(QLineEdit* edit) {
+    QFont f = edit->font();
+    f.setPixelSize(12);
+    const int room = edit->width() - 4;
+    while (f.pixelSize() > 9 && QFontMetrics(f).horizontalAdvance(edit->text()) > room)
+        f.setPixelSize(f.pixelSize() - 1);
+    edit->setFont(f);
+    edit->setCursorPosition(0);
+}
+
 QPalette ButtonFaceBase(QWidget* w) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
@@ -159,6 +174,7 @@ Sheet1Editor::Sheet1Editor() {
     setTabOrder(Edit2, DateTimePicker1);
     setTabOrder(DateTimePicker1, DateTimePicker2);
     Memo[1]->setFocus();
+    ShowFocusFrame(this);
 
     FormCreate();
 
@@ -187,7 +203,7 @@ void Sheet1Editor::BuildHeader() {
     ComboBox1->setGeometry(80, 75, 105, 21);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(160, 107, 137, 21);
+    ComboBox2->setGeometry(184, 107, 137, 21); // right of the whole caption
     SetUpNameBox(ComboBox1, &Sheet1Editor::ComboBox1Change);
     SetUpNameBox(ComboBox2, &Sheet1Editor::ComboBox2Change);
 
@@ -196,14 +212,15 @@ void Sheet1Editor::BuildHeader() {
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 280, 144, 150, 13, GothicFont(12), true);
     Edit2 = MakeEdit(this, QStringLiteral("Edit2"), 440, 144, 353, 13, GothicFont(12), true);
     Label16 =
-        MakeLabel(this, QStringLiteral("Label16"), 216, 176, QString(), MinchoFont(12), 121, 17);
+        MakeLabel(this, QStringLiteral("Label16"), 216, 176, QString(), GothicFont(13), 121, 17);
     Label17 =
-        MakeLabel(this, QStringLiteral("Label17"), 600, 176, QString(), MinchoFont(12), 120, 17);
+        MakeLabel(this, QStringLiteral("Label17"), 600, 176, QString(), GothicFont(13), 120, 17);
     Label18 = MakeLabel(this, QStringLiteral("Label18"), 56, 208, QString(), f13);
     Label19 = MakeLabel(this, QStringLiteral("Label19"), 352, 208, QString(), f13, 120, 13);
     Label21 = MakeLabel(this, QStringLiteral("Label21"), 504, 208, QString(), f13, 120, 13);
-    Label13 = MakeLabel(this, QStringLiteral("Label13"), 656, 48, U("継続"), f13, 25, 13);
-    Label14 = MakeLabel(this, QStringLiteral("Label14"), 728, 48, U("認定済"), f13, 41, 13);
+    // Empty until a client is picked (or a plan loaded).
+    Label13 = MakeLabel(this, QStringLiteral("Label13"), 656, 48, QString(), f13, 25, 13);
+    Label14 = MakeLabel(this, QStringLiteral("Label14"), 728, 48, QString(), f13, 41, 13);
 
     // The pickers are only their drop-down buttons: the sheet holds the
     // chosen dates as era texts in the labels beside them.
@@ -364,6 +381,7 @@ void Sheet1Editor::ComboBox1Change() {
     } catch (const CoreError&) {
         return;
     }
+    if (!AskHowToStartFor(c->name)) return;
     SetCaption(Label12, FromSjis(c->address));
     SetCaption(Label13, FromSjis(c->useReason));
     SetCaption(Label14, FromSjis(c->certState));
@@ -377,6 +395,40 @@ void Sheet1Editor::ComboBox1Change() {
     PlanModified = true;
 }
 
+bool Sheet1Editor::AskHowToStartFor(const std::string& client) {
+    // The sheets hold another client's plan: its texts must not pass to
+    // this client unasked.
+    const std::string previous = CurrentClientName;
+    if (previous.empty() || previous == client) return true;
+    try {
+        QString problems;
+        if (!HoldsPlanTexts(GatherPlanRecord(problems))) return true;
+    } catch (const std::exception&) {
+        return true; // the other sheets are not there (this sheet alone)
+    }
+    const bool unsaved = !UnsavedPlanChanges().isEmpty();
+    const int answer = msg::Choose(
+        this,
+        U("計画書には「%1」さんの計画が入っています。「%2」さんの計画をどう始めますか？")
+                .arg(FromSjis(previous), FromSjis(client)) +
+            (unsaved ? U("\n（「%1」さんの計画には保存していない変更があります）")
+                           .arg(FromSjis(previous))
+                     : QString()),
+        {U("新しい計画"), U("前回の計画から作成"), U("文章を残す")}, unsaved ? 2 : 0);
+    if (answer == 2) return true;
+    const QString typed = ComboBox1->currentText();
+    const std::string planFile = LastPlanFile();
+    if (answer != 1 || planFile.empty() || !StartFromLastPlan(this, planFile, client))
+        StartNewPlan();
+    // The name box keeps the name picked; the master then fills the rest.
+    {
+        const QSignalBlocker block(ComboBox1);
+        const QSignalBlocker blockEdit(ComboBox1->lineEdit());
+        ComboBox1->setEditText(typed);
+    }
+    return true;
+}
+
 void Sheet1Editor::ComboBox2Change() {
     ComboBox2->setProperty(kNameInHand, ComboBox2->currentText());
     const std::optional<std::string> key = MasterKey(ComboBox2->currentText());
@@ -384,8 +436,10 @@ void Sheet1Editor::ComboBox2Change() {
     const std::optional<AuthorRecord> a =
         FindAuthor(ReadQuietly(ReadAuthorFile, kAuthorFileName), *key);
     if (!a) return;
-    Edit1->setText(FromSjis(a->officeName));
-    Edit2->setText(FromSjis(a->officeAddress));
+    for (auto [edit, text] : {std::pair{Edit1, &a->officeName}, {Edit2, &a->officeAddress}}) {
+        edit->setText(FromSjis(*text));
+        ShowWholeText(edit);
+    }
 }
 
 namespace {

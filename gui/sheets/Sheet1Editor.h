@@ -53,6 +53,10 @@ class Sheet1Editor : public QDialog {
     void ComboBox1Change();
     // Fills the office fields from the author line of the name in ComboBox2.
     void ComboBox2Change();
+    // Before a different client's data is filled in: asks whether to start a
+    // new plan, start from that client's last plan or keep the texts. False
+    // leaves the sheet as it is.
+    bool AskHowToStartFor(const std::string& client);
     void DateTimePicker1Change();
     void DateTimePicker2Change();
 

@@ -10,10 +10,12 @@
 #include "gui/widgets/InputMode.h"
 #include "gui/widgets/LimitedMemo.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <vector>
 
 using namespace homeplan;
@@ -79,6 +81,7 @@ WeekCellLabel::WeekCellLabel(QWidget* parent, int number, int tag)
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     setAlignment(Qt::AlignCenter);
+    setFocusPolicy(Qt::ClickFocus); // the grid's cursor cell alone takes Tab
 }
 
 void WeekCellLabel::SetColor(std::int32_t c) {
@@ -101,6 +104,8 @@ std::string WeekCellLabel::TextBytes() const {
 void WeekCellLabel::SetTextBytes(const std::string& bytes) {
     bytes_ = bytes;
     setText(FromSjis(bytes));
+    // A half cell shows a few pixels of its name: the whole name on hover.
+    setToolTip(text());
     update();
 }
 
@@ -111,6 +116,55 @@ void WeekCellLabel::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.setPen(FromStoredColor(fontColor_));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (hasFocus()) {
+        // The cell cursor: a frame in the colour of a selection.
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void WeekCellLabel::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers keys = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    switch (e->key()) {
+    case Qt::Key_Left:
+        Q_EMIT moveCursor(this, -1, 0);
+        return;
+    case Qt::Key_Right:
+        Q_EMIT moveCursor(this, 1, 0);
+        return;
+    case Qt::Key_Up:
+        Q_EMIT moveCursor(this, 0, -1);
+        return;
+    case Qt::Key_Down:
+        Q_EMIT moveCursor(this, 0, 1);
+        return;
+    case Qt::Key_Space:
+        Q_EMIT mouseDown(this, Qt::LeftButton, keys);
+        return;
+    case Qt::Key_Menu:
+        Q_EMIT mouseDown(this, Qt::RightButton, {});
+        return;
+    case Qt::Key_F10:
+        if (keys == Qt::ShiftModifier) {
+            Q_EMIT mouseDown(this, Qt::RightButton, {});
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void WeekCellLabel::focusInEvent(QFocusEvent* e) {
+    QLabel::focusInEvent(e);
+    update();
+    Q_EMIT focused(this);
+}
+
+void WeekCellLabel::focusOutEvent(QFocusEvent* e) {
+    QLabel::focusOutEvent(e);
+    update();
 }
 
 void WeekCellLabel::mousePressEvent(QMouseEvent* e) {
@@ -166,8 +220,11 @@ WeeklyGridEditor::WeeklyGridEditor() {
         auto* cell = new WeekCellLabel(this, kFirstCellLabel + k, row);
         cell->setGeometry(kCellLeft[day], CellRestTop(row), kCellWidth, kFullCellHeight);
         connect(cell, &WeekCellLabel::mouseDown, this, &WeeklyGridEditor::Label32MouseDown);
+        connect(cell, &WeekCellLabel::moveCursor, this, &WeeklyGridEditor::MoveCursor);
+        connect(cell, &WeekCellLabel::focused, this, &WeeklyGridEditor::TakeCursor);
         cells_[static_cast<std::size_t>(k)] = cell;
     }
+    cells_[0]->setFocusPolicy(Qt::StrongFocus);
 
     // The daily activities beside the rows, then the memo.
     QWidget* previous = nullptr;
@@ -253,6 +310,21 @@ void WeeklyGridEditor::Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton but
         SetCellState(k, out.Cell);
         PlanModified = true;
     }
+}
+
+void WeeklyGridEditor::MoveCursor(WeekCellLabel* cell, int dx, int dy) {
+    const int k = cell->Number() - kFirstCellLabel;
+    const int day = std::clamp(k / 24 + dx, 0, 6);
+    const int row = std::clamp(k % 24 + dy, 0, 23);
+    Cell(day * 24 + row)->setFocus(Qt::OtherFocusReason);
+}
+
+void WeeklyGridEditor::TakeCursor(WeekCellLabel* cell) {
+    const int k = cell->Number() - kFirstCellLabel;
+    if (k == cursor_) return;
+    Cell(cursor_)->setFocusPolicy(Qt::ClickFocus);
+    cell->setFocusPolicy(Qt::StrongFocus);
+    cursor_ = k;
 }
 
 void WeeklyGridEditor::Memo1Change() {

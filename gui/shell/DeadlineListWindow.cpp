@@ -4,20 +4,27 @@
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
+#include "core/TextHelpers.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
+#include "gui/widgets/PlanFileDialog.h"
 
 #include <QCheckBox>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <algorithm>
 
 using namespace homeplan;
 
@@ -54,8 +61,49 @@ CalDate ToCal(const QDate& d) {
     return {d.year(), d.month(), d.day()};
 }
 
+constexpr const char* kFoldersKey = "due.folders"; // added folders, separated by tabs
+
+std::vector<std::string> AddedFolders(const Prefs& p) {
+    std::vector<std::string> out;
+    const std::string all = p.Get(kFoldersKey);
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t tab = std::min(all.find('\t', at), all.size());
+        if (tab > at) out.push_back(all.substr(at, tab - at));
+        at = tab + 1;
+    }
+    return out;
+}
+
+// The plan files the list covers: those of the working folder and of every
+// folder added, and the plan file last used wherever it is; each once.
+std::vector<std::string> DueFiles(const Prefs& p) {
+    std::vector<std::string> folders{"."};
+    for (std::string& f : AddedFolders(p))
+        folders.push_back(std::move(f));
+    std::vector<std::string> files;
+    QSet<QString> seen;
+    auto add = [&](const std::string& file) {
+        const QString canonical = QFileInfo(QFile::decodeName(file.c_str())).canonicalFilePath();
+        if (canonical.isEmpty() || seen.contains(canonical)) return;
+        seen.insert(canonical);
+        files.push_back(file);
+    };
+    for (const std::string& folder : folders)
+        for (const std::string& file : PlanFilesIn(folder))
+            add(file);
+    if (const std::string last = p.Get(kFileKey); !last.empty()) add(last);
+    return files;
+}
+
+// A deadline in the era form of the plans ("令和8年1月10日"); the western
+// date goes into the tooltip.
 QString DateText(const CalDate& d) {
-    return QString::fromStdString(FormatCalDate(d));
+    const std::string western = FormatCalDate(d);
+    try {
+        return FromSjis(ToEraDate(western));
+    } catch (const std::exception&) {
+        return QString::fromStdString(western); // before the first era
+    }
 }
 
 } // namespace
@@ -64,11 +112,10 @@ QString DateText(const CalDate& d) {
 
 QString DueReminderText(const QDate& today) {
     const Prefs p = ReadPrefsQuietly();
-    const std::string file = p.Get(kFileKey);
-    if (file.empty() || p.GetInt(kReminderKey, 1) == 0) return QString();
+    if (p.GetInt(kReminderKey, 1) == 0) return QString();
     DueOverview o;
     try {
-        o = BuildDueOverview(file, ReadMasterCertDates(kClientFileName));
+        o = BuildDueOverviewOfFiles(DueFiles(p), ReadMasterCertDates(kClientFileName));
     } catch (const std::exception&) {
         return QString();
     }
@@ -91,9 +138,11 @@ DeadlineListWindow::DeadlineListWindow() {
 
     MakeLabel(this, QStringLiteral("Label1"), 16, 14, U("ファイル："), GothicFont(12));
     LabelFile =
-        MakeLabel(this, QStringLiteral("LabelFile"), 80, 14, QString(), GothicFont(12), 640, 14);
-    BtnFile = MakeButton(this, QStringLiteral("BtnFile"), 736, 8, 89, 25, U("ファイル選択"));
+        MakeLabel(this, QStringLiteral("LabelFile"), 80, 14, QString(), GothicFont(12), 552, 14);
+    BtnFile = MakeButton(this, QStringLiteral("BtnFile"), 640, 8, 89, 25, U("ファイル選択"));
     connect(BtnFile, &QPushButton::clicked, this, [this] { BtnFileClick(); });
+    BtnFolder = MakeButton(this, QStringLiteral("BtnFolder"), 736, 8, 89, 25, U("フォルダ追加"));
+    connect(BtnFolder, &QPushButton::clicked, this, [this] { BtnFolderClick(); });
 
     MakeLabel(this, QStringLiteral("Label2"), 16, 46, U("利用者名で絞込："), GothicFont(12));
     EditFilter = MakeEdit(this, QStringLiteral("EditFilter"), 120, 42, 137, 21, GothicFont(12));
@@ -180,34 +229,86 @@ void DeadlineListWindow::SavePrefs() {
 
 void DeadlineListWindow::Open() {
     ShowModeless(this);
-    // The last used file, read afresh: plans may have been saved since.
-    const QString last = QFile::decodeName(ReadPrefsQuietly().Get(kFileKey).c_str());
-    if (!last.isEmpty() && QFile::exists(last)) ListFile(last);
+    // Read afresh: plans may have been saved since.
+    ListAll();
 }
 
-void DeadlineListWindow::BtnFileClick() {
-    const QString path =
-        msg::AskOpenFile(this, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"));
-    if (path.isEmpty()) return;
-    ListFile(path);
-}
-
-void DeadlineListWindow::ListFile(const QString& path) {
+void DeadlineListWindow::ListAll() {
+    const Prefs p = ReadPrefsQuietly();
+    const QString last = QFile::decodeName(p.Get(kFileKey).c_str());
+    if (!last.isEmpty() && QFile::exists(last)) ListedFile = last;
     DueOverview o;
+    std::vector<std::string> files;
     try {
-        o = BuildDueOverview(FileBytes(path), ReadMasterCertDates(kClientFileName));
+        files = DueFiles(p);
+        o = BuildDueOverviewOfFiles(files, ReadMasterCertDates(kClientFileName));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
     }
     overview_ = std::move(o);
-    ListedFile = path;
-    SetCaption(LabelFile, path);
-    RememberPlanFile(FileBytes(path));
+    QStringList names;
+    for (const std::string& f : files)
+        names << QDir::toNativeSeparators(QFile::decodeName(f.c_str()));
+    const std::size_t folders = AddedFolders(p).size();
+    SetCaption(LabelFile, U("作業フォルダ%1の計画データ %2 ファイル")
+                              .arg(folders ? U("ほか %1 フォルダ").arg(folders) : QString())
+                              .arg(files.size()));
+    LabelFile->setToolTip(names.join(QLatin1Char('\n')));
     Refill();
-    if (!overview_.badLines.empty())
+    QStringList problems;
+    for (const auto& [file, lines] : overview_.badLinesOf)
+        problems << QDir::toNativeSeparators(QFile::decodeName(file.c_str())) + U("：") +
+                        LineList(lines);
+    if (!problems.isEmpty())
         msg::Error(this, U("次の行は計画データとして読めないため、一覧に入れていません：\n") +
-                             LineList(overview_.badLines));
+                             problems.join(QLatin1Char('\n')));
+    QStringList unreadable;
+    for (const auto& [file, why] : overview_.unreadable)
+        unreadable << QString::fromUtf8(why.c_str());
+    if (!unreadable.isEmpty())
+        msg::Error(this,
+                   U("次のファイルを読めませんでした：\n") + unreadable.join(QLatin1Char('\n')));
+}
+
+void DeadlineListWindow::BtnFolderClick() {
+    const QString folder = msg::AskFolder(this, QDir::currentPath());
+    if (folder.isEmpty()) return;
+    try {
+        Prefs p = ReadPrefsFile();
+        std::vector<std::string> folders = AddedFolders(p);
+        const std::string added = FileBytes(folder);
+        if (std::find(folders.begin(), folders.end(), added) == folders.end()) {
+            folders.push_back(added);
+            std::string joined;
+            for (const std::string& f : folders)
+                joined += (joined.empty() ? "" : "\t") + f;
+            p.Set(kFoldersKey, joined);
+            WritePrefsFile(p);
+        }
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+        return;
+    }
+    ListAll();
+}
+
+void DeadlineListWindow::BtnFileClick() {
+    const QString path = AskPlanFileToOpen(this);
+    if (path.isEmpty()) return;
+    ListFile(path);
+}
+
+void DeadlineListWindow::ListFile(const QString& path) {
+    // A file picked here joins the list wherever it is, as the last used.
+    try {
+        ListPlanFile(FileBytes(path)); // refused when it holds no plan
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+        return;
+    }
+    RememberPlanFile(FileBytes(path));
+    ListAll();
 }
 
 void DeadlineListWindow::Refill() {
@@ -234,17 +335,21 @@ void DeadlineListWindow::Refill() {
         first->setData(kOffsetRole, QVariant::fromValue<qulonglong>(c.offset));
         first->setData(kNameRole, Bytes(c.name));
         first->setData(kDateRole, Bytes(c.planDateText));
+        first->setData(kFileRole, Bytes(c.file));
         put(ColLevel, FromSjis(c.level));
         put(ColPlanDate, FromSjis(c.planDateText));
+        auto putDate = [&](int col, const CalDate& d) {
+            put(col, DateText(d))->setToolTip(QString::fromStdString(FormatCalDate(d)));
+        };
         if (c.certification.end) {
-            put(ColCertEnd, DateText(*c.certification.end));
+            putDate(ColCertEnd, *c.certification.end);
             put(ColCertDays, QString::number(DaysBetween(today, *c.certification.end)));
         } else {
             put(ColCertEnd, FromSjis(c.certification.text)); // shown as written
             put(ColCertDays, QString());
         }
         if (const DueItem* p = c.nearestPeriod()) {
-            put(ColPeriodEnd, DateText(*p->end));
+            putDate(ColPeriodEnd, *p->end);
             put(ColPeriodKind, FromSjis(p->label()));
             put(ColPeriodDays, QString::number(DaysBetween(today, *p->end)));
         } else {
@@ -284,7 +389,8 @@ void DeadlineListWindow::GridDueDblClick(int row) {
     entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
     entry.offset = item->data(kOffsetRole).toULongLong();
     try {
-        if (LoadListedPlan(this, FileBytes(ListedFile), entry) != ListedLoad::Loaded) return;
+        if (LoadListedPlan(this, StdBytes(item->data(kFileRole)), entry) != ListedLoad::Loaded)
+            return;
         hide();
     } catch (const std::exception& e) {
         // Nothing was loaded; the list stays open.

@@ -13,8 +13,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace homeplan;
 
@@ -28,20 +30,34 @@ void PrintError(const QString& text) {
 
 int Usage(const QString& why) {
     PrintError(why);
-    std::fputs("使い方: homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n", stderr);
+    std::fputs("使い方: homeplan --due DATAFILE|FOLDER... [--within DAYS] [--today YYYY/MM/DD]\n",
+               stderr);
     return 2;
 }
 
 } // namespace
 
 int RunDueCommand(int argc, char** argv) {
-    // argv[0] is the data file, the options follow.
-    if (argc < 1) return Usage(QString::fromUtf8("計画データのファイルを指定してください。"));
+    // The data files (or folders of them) first, then the options.
+    int first = 0;
+    while (first < argc && std::strncmp(argv[first], "--", 2) != 0)
+        ++first;
+    if (first == 0) return Usage(QString::fromUtf8("計画データのファイルを指定してください。"));
+    std::vector<std::string> files;
+    for (int i = 0; i < first; ++i) {
+        if (std::filesystem::is_directory(argv[i])) {
+            for (std::string& f : PlanFilesIn(argv[i]))
+                files.push_back(std::move(f));
+        } else {
+            files.emplace_back(argv[i]);
+        }
+    }
+    const bool several = first > 1 || files.size() != 1 || std::filesystem::is_directory(argv[0]);
     const char* dataFile = argv[0];
     std::optional<int> within;
     QDate now = QDate::currentDate();
     CalDate today{now.year(), now.month(), now.day()};
-    for (int i = 1; i < argc; i += 2) {
+    for (int i = first; i < argc; i += 2) {
         const char* opt = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (std::strcmp(opt, "--within") == 0 && value) {
@@ -68,13 +84,27 @@ int RunDueCommand(int argc, char** argv) {
 
     DueOverview overview;
     try {
-        overview = BuildDueOverview(dataFile, ReadMasterCertDates(kClientFileName));
+        overview = several ? BuildDueOverviewOfFiles(files, ReadMasterCertDates(kClientFileName))
+                           : BuildDueOverview(dataFile, ReadMasterCertDates(kClientFileName));
     } catch (const std::exception& e) {
         PrintError(QString::fromUtf8(e.what()));
         return 1;
     }
+    for (const auto& [file, why] : overview.unreadable)
+        PrintError(QString::fromUtf8(why.c_str()));
+    for (const auto& [file, lines] : overview.badLinesOf) {
+        QStringList numbers;
+        for (long l : lines)
+            numbers << QString::number(l);
+        PrintError(
+            QString::fromLocal8Bit(file.c_str()) +
+            QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
+            numbers.join(QStringLiteral(", ")));
+    }
     for (const DueLine& l : DueLines(overview, today, within)) {
+        // With several files each line also names the file of its plan.
         QByteArray out = FromSjis(FormatDueLine(l)).toLocal8Bit();
+        if (several) out += '\t' + QByteArray(l.client->file.c_str());
         out += '\n';
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     }

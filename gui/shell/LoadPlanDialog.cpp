@@ -2,15 +2,19 @@
 
 #include "core/Globals.h"
 #include "core/PlanFile.h"
+#include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/shell/DeadlineListWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
+#include "gui/widgets/PlanFileDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 
 using namespace homeplan;
@@ -44,6 +48,10 @@ LoadPlanDialog::LoadPlanDialog() {
     setWindowTitle(U("読込データー指定"));
     setFont(GothicFont(12));
 
+    LabelFile =
+        MakeLabel(this, QStringLiteral("LabelFile"), 32, 20, QString(), GothicFont(12), 385, 24);
+    LabelFile->setWordWrap(true);
+
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(32, 48, 385, 329);
@@ -65,9 +73,25 @@ LoadPlanDialog::LoadPlanDialog() {
     SetOuterGeometry(this, 275, 116, 461, 480);
 }
 
+void LoadPlanDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    // The plan file last used (saved to or loaded from, also in an earlier
+    // run) until the user picks one.
+    if (ChosenDataFile.isEmpty()) {
+        QString last;
+        try {
+            last = QFile::decodeName(ReadPrefsFile().Get(kDuePlanFileKey).c_str());
+        } catch (const std::exception&) {
+        }
+        if (!last.isEmpty() && QFile::exists(last)) ChosenDataFile = last;
+    }
+    // Plans may have been saved into the file since it was last listed.
+    if (!ChosenDataFile.isEmpty()) ListFile(ChosenDataFile);
+}
+
 void LoadPlanDialog::Button1Click() {
-    const QString path =
-        msg::AskOpenFile(this, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"));
+    const QString path = AskPlanFileToOpen(this);
     if (path.isEmpty()) return; // the list stays as it was
     ChosenDataFile = path;
     ListFile(path);
@@ -75,6 +99,7 @@ void LoadPlanDialog::Button1Click() {
 
 void LoadPlanDialog::ListFile(const QString& path) {
     ListBox1->clear();
+    SetCaption(LabelFile, U("ファイル：") + QDir::toNativeSeparators(path));
     PlanListing listing;
     try {
         listing = ListPlanFile(QFile::encodeName(path).toStdString());

@@ -16,9 +16,12 @@ class LoadPlanDialog : public QDialog {
 
     QListWidget* ListBox1 = nullptr;
     QLabel* Label1 = nullptr;
+    QLabel* LabelFile = nullptr; // the name of the file listed
     QPushButton* Button1 = nullptr;
-    // The file last chosen with Button1; the list describes it.
+    // The file the list describes: the one last chosen with Button1 or
+    // last saved to. Every opening lists it afresh.
     QString ChosenDataFile;
+    void SetDataFile(const QString& path) { ChosenDataFile = path; }
 
     // Item data of a list entry: where its record was, and its name and
     // date as stored (code page 932 bytes).
@@ -26,6 +29,9 @@ class LoadPlanDialog : public QDialog {
     static constexpr int kOffsetRole = Qt::UserRole + 1;
     static constexpr int kNameRole = Qt::UserRole + 2;
     static constexpr int kDateRole = Qt::UserRole + 3;
+
+  protected:
+    void showEvent(QShowEvent* e) override;
 
   private:
     void Button1Click();

@@ -12,6 +12,7 @@
 #include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PlanSave.h"
+#include "gui/sheets/PlanStart.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
@@ -23,13 +24,17 @@
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
+#include "gui/widgets/PlanFileDialog.h"
 #include "gui/widgets/Unsaved.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 using namespace homeplan;
 
@@ -37,10 +42,9 @@ MainWindow::MainWindow() {
     setObjectName(QStringLiteral("F_Main"));
     setWindowTitle(U("居宅介護サービス計画書メイン"));
     setFont(GothicFont(12));
-    // The title-bar close box is disabled: the program ends only through
-    // "処理終了".
+    // The title-bar close box ends the program as "処理終了" does.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                   Qt::CustomizeWindowHint);
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -60,6 +64,9 @@ MainWindow::MainWindow() {
         return a;
     };
     QMenu* file = addMenu("File1", "ﾌｧｲﾙ");
+    NNew = addItem(file, "NNew", "新規作成", &MainWindow::NewPlanClick);
+    NFromLast = addItem(file, "NFromLast", "前回の計画から作成", &MainWindow::FromLastPlanClick);
+    file->addSeparator();
     N1 = addItem(file, "N1", "ﾃﾞｰﾀ保存", &MainWindow::N1Click);
     N2 = addItem(file, "N2", "ﾃﾞｰﾀ読込", &MainWindow::N2Click);
     NRenkei = addItem(file, "NRenkei", "連携CSV出力", &MainWindow::NRenkeiClick);
@@ -114,7 +121,9 @@ MainWindow::MainWindow() {
     setTabOrder(BtnKeikaku2, BtnKeikaku3);
     setTabOrder(BtnKeikaku3, BtnOwari);
 
-    SetOuterGeometry(this, 287, 245, 376, 278);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(false);
+    SetOuterGeometry(this, 287, 245, 376, 278 + 20);
     FormCreate();
 }
 
@@ -145,12 +154,14 @@ void MainWindow::BtnOwariClick() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    // Only "処理終了" ends the program; the close box and keyboard close do
-    // nothing.
-    if (ending_)
+    // The close box and the keyboard's close act as "処理終了", questions
+    // included; the window closes once that has ended the program.
+    if (ending_) {
         e->accept();
-    else
-        e->ignore();
+        return;
+    }
+    e->ignore();
+    BtnOwariClick();
 }
 
 void MainWindow::BtnKeikaku1Click() {
@@ -163,8 +174,51 @@ void MainWindow::BtnKeikaku3Click() {
     Windows().weekly->exec();
 }
 void MainWindow::N1Click() {
-    SavePlan(this);
+    const QString path = SavePlan(this);
+    if (path.isEmpty()) return;
+    // Where it went, in the status line; the load dialog lists that file at
+    // its next opening.
+    statusBar()->showMessage(U("保存しました：") + QDir::toNativeSeparators(path));
+    Windows().loadDialog->SetDataFile(path);
 }
+void MainWindow::NewPlanClick() {
+    if (!ConfirmLeavingPlan(this, U("新規作成する"))) return;
+    StartNewPlan();
+    statusBar()->showMessage(U("新しい計画を始めました。"));
+}
+
+void MainWindow::FromLastPlanClick() {
+    std::string file = LastPlanFile();
+    if (file.empty()) {
+        const QString picked = AskPlanFileToOpen(this);
+        if (picked.isEmpty()) return;
+        file = QFile::encodeName(picked).toStdString();
+    }
+    std::vector<std::pair<std::string, std::string>> clients;
+    try {
+        clients = ClientsWithPlans(file);
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+        return;
+    }
+    const QString where = QDir::toNativeSeparators(QFile::decodeName(file.c_str()));
+    if (clients.empty()) {
+        msg::Info(this, U("「%1」には計画がありません。").arg(where));
+        return;
+    }
+    QStringList items;
+    for (const auto& [name, date] : clients)
+        items << U("%1（前回 %2）").arg(FromSjis(name), FromSjis(date));
+    const int picked =
+        msg::AskItem(this, U("どの利用者の前回の計画から作りますか？\n%1").arg(where), items);
+    if (picked < 0) return;
+    if (!ConfirmLeavingPlan(this, U("前回の計画から作成する"))) return;
+    const std::string& name = clients[static_cast<std::size_t>(picked)].first;
+    if (StartFromLastPlan(this, file, name))
+        statusBar()->showMessage(
+            U("「%1」さんの前回の計画から作成中です（作成日は未入力）。").arg(FromSjis(name)));
+}
+
 void MainWindow::N2Click() {
     Windows().loadDialog->exec();
 }

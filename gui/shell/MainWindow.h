@@ -25,6 +25,8 @@ class MainWindow : public QMainWindow {
     QLabel* LabelDue = nullptr;
     void ShowDueReminder();
     QAction* NRenkei = nullptr;   // ﾌｧｲﾙ → 連携CSV出力
+    QAction* NNew = nullptr;      // ﾌｧｲﾙ → 新規作成
+    QAction* NFromLast = nullptr; // ﾌｧｲﾙ → 前回の計画から作成
     QAction* NJigyosyo = nullptr; // 管理 → 事業所マスター
 
   protected:
@@ -51,6 +53,11 @@ class MainWindow : public QMainWindow {
     void N12Click();
     void N13Click(); // the phrase master
     void NRenkeiClick();
+    // Empties the three sheets to a fresh plan, after asking about changes.
+    void NewPlanClick();
+    // A client picked from the plan file last used; their latest plan starts
+    // the next one.
+    void FromLastPlanClick();
     void NJigyosyoClick();
 
     void FormCreate();

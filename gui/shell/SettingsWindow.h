@@ -15,7 +15,7 @@ class SettingsWindow : public QDialog {
     SettingsWindow();
 
     QTabWidget* PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+    QWidget* TabSheet3 = nullptr; // 週間計画, the one page
     QLabel* Labels[4] = {};
     homeplan::OutlineShape* Shapes[4] = {};
 
@@ -28,6 +28,4 @@ class SettingsWindow : public QDialog {
     // A mouse press on swatch n (0..3): the left button opens the colour
     // dialog, preset to the colour confirmed last in this run.
     void ShapeMouseDown(int n, Qt::MouseButton button);
-
-    QColor lastConfirmed_ = Qt::black;
 };

@@ -36,7 +36,9 @@ bool HasDisplay() {
 #endif
 }
 
-void Usage() {
+// The usage, on standard error after a wrong command line, on standard
+// output when asked for with --help.
+void Usage(std::FILE* to = stderr) {
     std::fputs(
         "使い方: homeplan                      画面を開きます\n"
         "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
@@ -48,8 +50,9 @@ void Usage() {
         "                                      認定と目標・サービスの期限を一覧にします\n"
         "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
         "                                      LINE 行目の計画を連携CSVにして、\n"
-        "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n",
-        stderr);
+        "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n"
+        "        homeplan --help               この説明を表示します\n",
+        to);
 }
 
 } // namespace
@@ -76,6 +79,10 @@ int HomeplanMain(int argc, char** argv) {
     // A file-size limit then makes a save fail and roll back instead of
     // ending the program in the middle of a record.
     homeplan::platform::IgnoreFileSizeSignal();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        Usage(stdout);
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
         if (argc != 3) return Usage(), 2;
         QCoreApplication app(argc, argv);

@@ -235,8 +235,13 @@ TEST(ReportPreviewWindow, OffersZoomPagesPrintAndSavesThePdf) {
 
     const QString pdf = dir.file(QStringLiteral("sheet.pdf"));
     msg::QueueFileName(QString()); // cancelled: nothing written
+    t.r.subject = QString::fromUtf8("山田 太郎 令和8年11月5日/写");
     w.findChild<QAction*>(QStringLiteral("ActSavePdf"))->trigger();
     EXPECT_FALSE(QFile::exists(pdf));
+    // The name offered: the sheet, the client and the date, nothing a file
+    // name cannot hold.
+    EXPECT_EQ(msg::LastFileDialog().state.suggestedName,
+              t.r.name() + QString::fromUtf8("_山田_太郎_令和8年11月5日_写.pdf"));
     msg::QueueFileName(pdf);
     w.findChild<QAction*>(QStringLiteral("ActSavePdf"))->trigger();
     ASSERT_TRUE(QFile::exists(pdf));
