@@ -1,9 +1,9 @@
 #include "gui/masters/MasterWindow.h"
 
 #include "core/CoreError.h"
+#include "core/EraDate.h"
 #include "core/MasterLine.h"
 #include "core/SafeFile.h"
-#include "core/TextHelpers.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
 #include "gui/widgets/Unsaved.h"
@@ -129,7 +129,7 @@ void MasterWindow::ListBox1Click() {
                 continue;
             }
             try {
-                const DateParts d = ParseShortDate(value);
+                const CalDate d = ParseShortDate(value);
                 const QDate q(d.year, d.month, d.day);
                 if (!q.isValid()) throw CoreError("date");
                 date->setDate(q);

@@ -1,8 +1,8 @@
 #include "gui/sheets/PeriodPicker.h"
 
 #include "core/Deadlines.h"
+#include "core/EraDate.h"
 #include "core/Globals.h"
-#include "core/TextHelpers.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/widgets/Codec.h"
@@ -89,10 +89,11 @@ void PeriodPicker::showEvent(QShowEvent* e) {
     // A range starts on the plan's date when it has one, else today.
     QDate from = QDate::currentDate();
     if (Windows().sheet1) {
-        DateParts d;
+
         const std::string planDate =
             EncodeSjis(ControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")))).bytes;
-        if (ParseEraDate(planDate, d)) from = QDate(d.year, d.month, d.day);
+        if (const std::optional<CalDate> d = ParseEraDate(planDate))
+            from = QDate(d->year, d->month, d->day);
     }
     DateFrom->setDate(from);
     ComboLength->setCurrentIndex(0);
@@ -119,9 +120,9 @@ void PeriodPicker::BtnRangeClick() {
         return;
     }
     try {
-        const std::string range = ToShortEraDate({from.year(), from.month(), from.day()}) +
+        const std::string range = FormatShortEraDate({from.year(), from.month(), from.day()}) +
                                   "\x81\x60" + // ～
-                                  ToShortEraDate({to.year(), to.month(), to.day()});
+                                  FormatShortEraDate({to.year(), to.month(), to.day()});
         WriteTarget(FromSjis(range));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);

@@ -98,11 +98,10 @@ std::vector<std::string> DueFiles(const Prefs& p) {
 // A deadline in the era form of the plans ("令和8年1月10日"); the western
 // date goes into the tooltip.
 QString DateText(const CalDate& d) {
-    const std::string western = FormatCalDate(d);
     try {
-        return FromSjis(ToEraDate(western));
+        return FromSjis(FormatEraDate(d));
     } catch (const std::exception&) {
-        return QString::fromStdString(western); // before the first era
+        return QString::fromStdString(FormatShortDate(d)); // before the first era
     }
 }
 
@@ -339,7 +338,7 @@ void DeadlineListWindow::Refill() {
         put(ColLevel, FromSjis(c.level));
         put(ColPlanDate, FromSjis(c.planDateText));
         auto putDate = [&](int col, const CalDate& d) {
-            put(col, DateText(d))->setToolTip(QString::fromStdString(FormatCalDate(d)));
+            put(col, DateText(d))->setToolTip(QString::fromStdString(FormatShortDate(d)));
         };
         if (c.certification.end) {
             putDate(ColCertEnd, *c.certification.end);

@@ -2,13 +2,12 @@
 
 #include "core/Deadlines.h"
 #include "core/MasterRecords.h"
-#include "core/TextHelpers.h"
+#include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
 
-#include <QByteArray>
 #include <QDate>
+#include <QFile>
 #include <QString>
-#include <QStringList>
 
 #include <charconv>
 #include <cstdio>
@@ -22,12 +21,6 @@ using namespace homeplan;
 
 namespace {
 
-void PrintError(const QString& text) {
-    QByteArray out = (QStringLiteral("homeplan: ") + text).toLocal8Bit();
-    out += '\n';
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stderr);
-}
-
 int Usage(const QString& why) {
     PrintError(why);
     std::fputs("使い方: homeplan --due DATAFILE|FOLDER... [--within DAYS] [--today YYYY/MM/DD]\n",
@@ -35,28 +28,35 @@ int Usage(const QString& why) {
     return 2;
 }
 
-} // namespace
+struct DueOptions {
+    const char* dataFile = nullptr;
+    // Several files, or a folder of them: each client's latest plan across
+    // all, each line also naming the file of its plan.
+    bool several = false;
+    std::vector<std::string> files;
+    std::optional<int> within;
+    CalDate today;
+};
 
-int RunDueCommand(int argc, char** argv) {
-    // The data files (or folders of them) first, then the options.
+// Reads the command line (the data files or folders first, the options
+// follow); on a word it does not understand, the usage's exit code.
+std::optional<int> ReadOptions(int argc, char** argv, DueOptions& o) {
     int first = 0;
     while (first < argc && std::strncmp(argv[first], "--", 2) != 0)
         ++first;
     if (first == 0) return Usage(QString::fromUtf8("計画データのファイルを指定してください。"));
-    std::vector<std::string> files;
+    o.dataFile = argv[0];
     for (int i = 0; i < first; ++i) {
         if (std::filesystem::is_directory(argv[i])) {
             for (std::string& f : PlanFilesIn(argv[i]))
-                files.push_back(std::move(f));
+                o.files.push_back(std::move(f));
         } else {
-            files.emplace_back(argv[i]);
+            o.files.emplace_back(argv[i]);
         }
     }
-    const bool several = first > 1 || files.size() != 1 || std::filesystem::is_directory(argv[0]);
-    const char* dataFile = argv[0];
-    std::optional<int> within;
-    QDate now = QDate::currentDate();
-    CalDate today{now.year(), now.month(), now.day()};
+    o.several = first > 1 || std::filesystem::is_directory(argv[0]);
+    const QDate now = QDate::currentDate();
+    o.today = {now.year(), now.month(), now.day()};
     for (int i = first; i < argc; i += 2) {
         const char* opt = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -67,11 +67,10 @@ int RunDueCommand(int argc, char** argv) {
             if (ec != std::errc() || p != end || days < 0)
                 return Usage(QString::fromUtf8("--within には 0 以上の日数を指定してください: ") +
                              QString::fromLocal8Bit(value));
-            within = days;
+            o.within = days;
         } else if (std::strcmp(opt, "--today") == 0 && value) {
             try {
-                DateParts d = ParseShortDate(value);
-                today = {d.year, d.month, d.day};
+                o.today = ParseShortDate(value);
             } catch (const std::exception&) {
                 return Usage(
                     QString::fromUtf8("--today には YYYY/MM/DD の日付を指定してください: ") +
@@ -81,38 +80,11 @@ int RunDueCommand(int argc, char** argv) {
             return Usage(QString::fromUtf8("分からない指定です: ") + QString::fromLocal8Bit(opt));
         }
     }
+    return std::nullopt;
+}
 
-    DueOverview overview;
-    try {
-        overview = several ? BuildDueOverviewOfFiles(files, ReadMasterCertDates(kClientFileName))
-                           : BuildDueOverview(dataFile, ReadMasterCertDates(kClientFileName));
-    } catch (const std::exception& e) {
-        PrintError(QString::fromUtf8(e.what()));
-        return 1;
-    }
-    for (const auto& [file, why] : overview.unreadable)
-        PrintError(QString::fromUtf8(why.c_str()));
-    for (const auto& [file, lines] : overview.badLinesOf) {
-        QStringList numbers;
-        for (long l : lines)
-            numbers << QString::number(l);
-        PrintError(
-            QString::fromLocal8Bit(file.c_str()) +
-            QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
-            numbers.join(QStringLiteral(", ")));
-    }
-    for (const DueLine& l : DueLines(overview, today, within)) {
-        // With several files each line also names the file of its plan.
-        QByteArray out = FromSjis(FormatDueLine(l)).toLocal8Bit();
-        if (several) out += '\t' + QByteArray(l.client->file.c_str());
-        out += '\n';
-        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
-        return 1;
-    }
-    // What could not be read as a date is named, never guessed.
+// What could not be read as a date is named, never guessed.
+void PrintUnreadableDates(const DueOverview& overview) {
     for (const ClientDue& c : overview.clients) {
         auto unknown = [&](const DueItem& item) {
             if (item.end || item.text.empty()) return;
@@ -125,14 +97,36 @@ int RunDueCommand(int argc, char** argv) {
         for (const DueItem& p : c.periods)
             unknown(p);
     }
-    if (!overview.badLines.empty()) {
-        QStringList lines;
-        for (long l : overview.badLines)
-            lines << QString::number(l);
-        PrintError(
-            QString::fromLocal8Bit(dataFile) +
-            QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
-            lines.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+int RunDueCommand(int argc, char** argv) {
+    DueOptions o;
+    if (const std::optional<int> code = ReadOptions(argc, argv, o)) return *code;
+    DueOverview overview;
+    try {
+        overview = o.several
+                       ? BuildDueOverviewOfFiles(o.files, ReadMasterCertDates(kClientFileName))
+                       : BuildDueOverview(o.dataFile, ReadMasterCertDates(kClientFileName));
+    } catch (const std::exception& e) {
+        PrintError(QString::fromUtf8(e.what()));
+        return 1;
     }
+    for (const auto& [file, why] : overview.unreadable)
+        PrintError(QString::fromUtf8(why.c_str()));
+    for (const auto& [file, lines] : overview.badLinesOf)
+        PrintBadLines(file.c_str(), lines);
+    for (const DueLine& l : DueLines(overview, o.today, o.within))
+        PrintLine(stdout,
+                  FromSjis(FormatDueLine(l)) +
+                      (o.several ? QLatin1Char('\t') + QFile::decodeName(l.client->file.c_str())
+                                 : QString()));
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
+        return 1;
+    }
+    PrintUnreadableDates(overview);
+    PrintBadLines(o.dataFile, overview.badLines);
     return 0;
 }
