@@ -74,19 +74,28 @@ void FillPeriod(Item& label, const PeriodColumn& p, int row, const QString& text
     if (TextWidth(text, designed) <= p.w) return;
     static const QRegularExpression kBetween(QStringLiteral("[～〜~]"));
     const QRegularExpressionMatch m = kBetween.match(text);
-    const QStringList lines = m.hasMatch() ? QStringList{text.left(m.capturedEnd()).trimmed(),
-                                                         text.mid(m.capturedEnd()).trimmed()}
-                                           : QStringList{text};
+    QStringList lines = m.hasMatch() ? QStringList{text.left(m.capturedEnd()).trimmed(),
+                                                   text.mid(m.capturedEnd()).trimmed()}
+                                     : QStringList{text};
     const double room = kColumns[p.cell].w - 4;
-    ItemFont f = designed;
-    auto widest = [&] {
+    auto widest = [&](const ItemFont& f) {
         double w = 0;
         for (const QString& l : lines)
             w = std::max(w, TextWidth(l, f));
         return w;
     };
-    while (f.dots > Pt(6) && widest() > room)
-        f.dots -= Pt(0.5);
+    // Half points from 9 pt down to 6 pt; where even 6 pt is too wide, the
+    // "～" takes a line of its own.
+    ItemFont f = designed;
+    for (int halfPt = 18; halfPt >= 12; --halfPt) {
+        f.dots = Pt(halfPt / 2.0);
+        if (widest(f) <= room) break;
+        if (halfPt == 12 && m.hasMatch() && lines.size() == 2) {
+            lines = {text.left(m.capturedStart()).trimmed(), m.captured(),
+                     text.mid(m.capturedEnd()).trimmed()};
+            halfPt = 19; // once more from 9 pt with three lines
+        }
+    }
     label.font = f;
     label.rect = QRectF(kColumns[p.cell].x + 2, kLabelY[row] - 8, room,
                         (f.dots * 1.5) * static_cast<double>(lines.size()));

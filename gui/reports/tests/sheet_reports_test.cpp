@@ -569,8 +569,8 @@ TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
 }
 
 // A range written in a narrow period box prints whole: on two lines broken
-// after its "～", inside the cell, no smaller than 6 pt; a short period
-// prints as designed.
+// after its "～" (three, the "～" alone, when even 6 pt is too wide), inside
+// the cell, no smaller than 6 pt; a short period prints as designed.
 TEST_F(SheetReports, Sheet2PeriodRangesPrintWhole) {
     using namespace PlanField;
     plan.f[Sheet2Edit(1)] = B("R8.11.5～R9.4.30");
@@ -586,7 +586,10 @@ TEST_F(SheetReports, Sheet2PeriodRangesPrintWhole) {
     } cases[] = {
         {"QRlbl_1", 294, 41, {QString::fromUtf8("R8.11.5～"), QStringLiteral("R9.4.30")}},
         {"QRlbl_5", 468, 41, {QString::fromUtf8("1年")}},
-        {"QRlbl_16", 992, 41, {QString::fromUtf8("R10.12.31～"), QStringLiteral("R11.12.30")}},
+        {"QRlbl_16",
+         992,
+         41,
+         {QStringLiteral("R10.12.31"), QString::fromUtf8("～"), QStringLiteral("R11.12.30")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

@@ -685,6 +685,8 @@ TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
         {2, "新しい意向", "新しい課題"},
     };
     Windows().sheet1->show();
+    Windows().sheet1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
     auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
     ASSERT_NE(client, nullptr);
     for (const Case& c : cases) {
@@ -692,6 +694,7 @@ TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
         loadThroughDialog(0); // 山田's latest plan
         ASSERT_EQ(shown(), QStringList());
         msg::QueueChoice(c.answer);
+        QTest::mouseClick(client->lineEdit(), Qt::LeftButton);
         client->showPopup();
         QAbstractItemView* view = client->view();
         const int row = client->findText(U("鈴木花子"));

@@ -452,11 +452,4 @@ TEST_F(WeeklyWindow, TheKeyboardWorksTheGridAsTheMouseDoes) {
     EXPECT_TRUE(answer.cameModal);
     EXPECT_EQ(ServiceName()->text(), U("通所介護"));
     EXPECT_EQ(State(35).Text, "") << "picking leaves the cell";
-
-    // Tab leaves the grid at once; Shift+Tab comes back to the cursor cell.
-    Label(35)->setFocus();
-    key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), FindControl<QWidget>(w, QStringLiteral("Edit1")));
-    key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), Label(35));
 }

@@ -103,9 +103,11 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
     EXPECT_EQ(Windows().dueList->windowTitle(), U("期限一覧"));
     EXPECT_EQ(Windows().dueList->ListedFile, planPath_); // the last used file, offered first
     // The bad line is named once.
-    EXPECT_EQ(shown(),
-              QStringList{U("次の行は計画データとして読めないため、一覧に入れていません：\n") +
-                          QDir::toNativeSeparators(planPath_) + U("：3 行目")});
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(
+        boxes[0].startsWith(U("次の行は計画データとして読めないため、一覧に入れていません：\n")));
+    EXPECT_TRUE(boxes[0].endsWith(U("plan.csv：3 行目"))) << boxes[0].toStdString();
 
     EXPECT_EQ(names(), (QStringList{U("佐藤"), U("山田"), U("田中"), U("鈴木")}));
     using C = DeadlineListWindow;

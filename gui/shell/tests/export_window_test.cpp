@@ -37,6 +37,7 @@ PlanRecord Plan() {
     p.f[UseReason] = S("初回");
     p.f[CertState] = S("認定済");
     p.f[Sheet2Memo(1)] = S("入浴できる");
+    p.f[Sheet2Memo(13)] = S("入浴介助"); // the service its ○ stands for
     p.f[Sheet2Memo(21)] = S("あおぞらデイ");
     WeekCellState s;
     s.Text = S("通所介護");
