@@ -77,7 +77,7 @@ void FillPeriod(Item& label, const PeriodColumn& p, int row, const QString& text
     QStringList lines = m.hasMatch() ? QStringList{text.left(m.capturedEnd()).trimmed(),
                                                    text.mid(m.capturedEnd()).trimmed()}
                                      : QStringList{text};
-    const double room = kColumns[p.cell].w - 4;
+    const double room = kColumns[p.cell].w - 6; // inside the cell's frame lines
     auto widest = [&](const ItemFont& f) {
         double w = 0;
         for (const QString& l : lines)
@@ -97,7 +97,7 @@ void FillPeriod(Item& label, const PeriodColumn& p, int row, const QString& text
         }
     }
     label.font = f;
-    label.rect = QRectF(kColumns[p.cell].x + 2, kLabelY[row] - 8, room,
+    label.rect = QRectF(kColumns[p.cell].x + 3, kLabelY[row] - 8, room,
                         (f.dots * 1.5) * static_cast<double>(lines.size()));
     label.SetText(lines.join(QLatin1Char('\n')));
 }
