@@ -65,7 +65,7 @@ QString Name(const char* prefix, int n) {
 
 // A period in its narrow box: as designed when it fits on one line; a range
 // too wide for that ("R8.11.5～R9.4.30") prints whole on two lines, broken
-// after its "～", across the whole cell and in a smaller size, down to 6 pt.
+// after its "～", across the whole cell and in a smaller size, down to 5.5 pt.
 void FillPeriod(Item& label, const PeriodColumn& p, int row, const QString& text) {
     const ItemFont designed = kMincho9;
     label.font = designed;
@@ -84,13 +84,13 @@ void FillPeriod(Item& label, const PeriodColumn& p, int row, const QString& text
             w = std::max(w, TextWidth(l, f));
         return w;
     };
-    // Half points from 9 pt down to 6 pt; where even 6 pt is too wide, the
+    // Half points from 9 pt down to 5.5 pt; where even that is too wide, the
     // "～" takes a line of its own.
     ItemFont f = designed;
-    for (int halfPt = 18; halfPt >= 12; --halfPt) {
+    for (int halfPt = 18; halfPt >= 11; --halfPt) {
         f.dots = Pt(halfPt / 2.0);
         if (widest(f) <= room) break;
-        if (halfPt == 12 && m.hasMatch() && lines.size() == 2) {
+        if (halfPt == 11 && m.hasMatch() && lines.size() == 2) {
             lines = {text.left(m.capturedStart()).trimmed(), m.captured(),
                      text.mid(m.capturedEnd()).trimmed()};
             halfPt = 19; // once more from 9 pt with three lines

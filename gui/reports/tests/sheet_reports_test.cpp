@@ -569,8 +569,8 @@ TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
 }
 
 // A range written in a narrow period box prints whole: on two lines broken
-// after its "～" (three, the "～" alone, when even 6 pt is too wide), inside
-// the cell, no smaller than 6 pt; a short period prints as designed.
+// after its "～" (three, the "～" alone, when even 5.5 pt is too wide), inside
+// the cell, no smaller than 5.5 pt; a short period prints as designed.
 TEST_F(SheetReports, Sheet2PeriodRangesPrintWhole) {
     using namespace PlanField;
     plan.f[Sheet2Edit(1)] = B("R8.11.5～R9.4.30");
@@ -596,7 +596,7 @@ TEST_F(SheetReports, Sheet2PeriodRangesPrintWhole) {
         const PlacedItem* p = page.Find(QString::fromLatin1(c.item));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(PrintedLines(page, QString::fromLatin1(c.item)), c.lines);
-        EXPECT_GE(p->item->font.dots, Pt(6));
+        EXPECT_GE(p->item->font.dots, Pt(5.5));
         for (const PlacedLine& l : p->lines) {
             EXPECT_GE(l.rect.left(), kMarginDots + c.cellX);
             EXPECT_LE(l.rect.left() + TextWidth(l.text, p->item->font),
