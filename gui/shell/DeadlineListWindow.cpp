@@ -59,7 +59,7 @@ DeadlineListWindow::DeadlineListWindow(PlanInHand& plan) : plan_(plan) {
     LabelFile =
         MakeLabel(this, QStringLiteral("LabelFile"), 80, 14, QString(), GothicFont(12), 640, 14);
     BtnFile = MakeButton(this, QStringLiteral("BtnFile"), 736, 8, 89, 25, U("ファイル選択"));
-    connect(BtnFile, &QPushButton::clicked, this, [this] { BtnFileClick(); });
+    connect(BtnFile, &QPushButton::clicked, this, [this] { chooseFile(); });
 
     MakeLabel(this, QStringLiteral("Label2"), 16, 46, U("利用者名で絞込："), GothicFont(12));
     EditFilter = MakeEdit(this, QStringLiteral("EditFilter"), 120, 42, 137, 21, GothicFont(12));
@@ -112,7 +112,7 @@ DeadlineListWindow::DeadlineListWindow(PlanInHand& plan) : plan_(plan) {
     for (int c = 0; c < ColumnCount; ++c)
         GridDue->setColumnWidth(c, widths[c]);
     connect(GridDue, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { GridDueDblClick(row); });
+            [this](int row, int) { loadPlanOfRow(row); });
 
     LabelHint =
         MakeLabel(this, QStringLiteral("LabelHint"), 16, 464,
@@ -151,7 +151,7 @@ void DeadlineListWindow::Open() {
     if (!last.isEmpty() && QFile::exists(last)) ListFile(last);
 }
 
-void DeadlineListWindow::BtnFileClick() {
+void DeadlineListWindow::chooseFile() {
     const QString path =
         msg::AskOpenFile(this, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"));
     if (path.isEmpty()) return;
@@ -239,7 +239,7 @@ void DeadlineListWindow::Refill() {
     GridDue->setUpdatesEnabled(true);
 }
 
-void DeadlineListWindow::GridDueDblClick(int row) {
+void DeadlineListWindow::loadPlanOfRow(int row) {
     QTableWidgetItem* item = GridDue->item(row, ColName);
     if (!item) return;
     if (plan_.modified() &&

@@ -63,8 +63,8 @@ class DeadlineListWindow : public QDialog {
     void ListFile(const QString& path);
     // Redraws the rows (filter, thresholds) without reading the file again.
     void Refill();
-    void BtnFileClick();
-    void GridDueDblClick(int row);
+    void chooseFile();
+    void loadPlanOfRow(int row);
     void SavePrefs();
     homeplan::DueOverview overview_;
     QDate today_;

@@ -8,9 +8,6 @@
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
-#include "gui/reports/Sheet1Report.h"
-#include "gui/reports/Sheet2Report.h"
-#include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -19,6 +16,7 @@
 #include "gui/shell/DeadlineListWindow.h"
 #include "gui/shell/ExportWindow.h"
 #include "gui/shell/LoadPlanDialog.h"
+#include "gui/shell/PlanPrinting.h"
 #include "gui/shell/SettingsWindow.h"
 #include "gui/shell/VersionBox.h"
 #include "gui/widgets/Codec.h"
@@ -188,17 +186,8 @@ void MainWindow::printSheet(Sheet s) {
     try {
         const std::optional<PlanRecord> plan = GatherPlanInHand(this, U("印刷"));
         if (!plan) return;
-        switch (s) {
-        case Sheet::One:
-            PrintPlan1(*plan);
-            break;
-        case Sheet::Two:
-            PrintPlan2(*plan);
-            break;
-        case Sheet::Three:
-            PrintWeekly(*plan, settings_);
-            break;
-        }
+        const PrintSettings printing = PrintSettings::From(settings_, QDate::currentDate());
+        report::Preview(PrintForms(*plan, {s}, printing).front());
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }

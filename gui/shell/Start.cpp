@@ -1,11 +1,11 @@
 #include "gui/shell/Start.h"
 
 #include "core/Platform.h"
-#include "gui/reports/PdfCommand.h"
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"
 #include "gui/shell/ListCommand.h"
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/PdfCommand.h"
 #include "gui/shell/WindowOwner.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -96,8 +96,9 @@ int HomeplanMain(int argc, char** argv) {
                 rest.push_back(argv[i]);
         }
         if (rest.size() != 3) return Usage(), 2;
-        // Drawing the sheets needs fonts but no screen; the editors the plan
-        // is loaded into are widgets.
+        // Drawing the sheets needs fonts but no screen. No window is made,
+        // but the editors' line rule measures texts in memo widgets, and
+        // widgets need a QApplication.
         if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         homeplan::InstallFontSubstitutions();

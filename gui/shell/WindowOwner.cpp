@@ -5,9 +5,6 @@
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
-#include "gui/reports/Sheet1Report.h"
-#include "gui/reports/Sheet2Report.h"
-#include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -31,15 +28,12 @@ WindowOwner::WindowOwner() {
     w.main = new MainWindow(plan_, settings_);
     w.mainWidget = w.main;
     w.sheet1 = new Sheet1Editor(plan_, settings_);
-    w.sheet1Report = new Sheet1Report();
     w.authorMaster = new AuthorMasterWindow();
     w.clientMaster = new ClientMasterWindow();
     w.sheet2 = new Sheet2Editor(plan_, settings_);
     w.periodPicker = new PeriodPicker();
-    w.sheet2Report = new Sheet2Report();
     w.weekly = new WeeklyGridEditor(plan_, settings_);
     w.serviceMaster = new ServiceMasterWindow();
-    w.weeklyReport = new WeeklyReport();
     w.loadDialog = new LoadPlanDialog(plan_);
     w.versionBox = new VersionBox();
     w.settings = new SettingsWindow(settings_);
@@ -63,15 +57,12 @@ WindowOwner::~WindowOwner() {
     Destroy(w.settings);
     Destroy(w.versionBox);
     Destroy(w.loadDialog);
-    Destroy(w.weeklyReport);
     Destroy(w.serviceMaster);
     Destroy(w.weekly);
-    Destroy(w.sheet2Report);
     Destroy(w.periodPicker);
     Destroy(w.sheet2);
     Destroy(w.clientMaster);
     Destroy(w.authorMaster);
-    Destroy(w.sheet1Report);
     Destroy(w.sheet1);
     w.mainWidget = nullptr;
     Destroy(w.main);

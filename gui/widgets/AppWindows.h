@@ -1,7 +1,10 @@
 #pragma once
 // The windows of the running program, for the windows that open or consult
-// one another. They are created, in a fixed order, and destroyed by one
-// owner (WindowOwner, gui/shell); outside its lifetime every entry is null.
+// one another. One owner (WindowOwner, gui/shell) creates most of them at
+// start, in a fixed order, and destroys them all; the main window makes the
+// office master and the export window on their first use. Outside the
+// owner's lifetime every entry is null. Printed sheets are no windows: they
+// are report values (gui/reports/PrintForms.h).
 class MainWindow;
 class Sheet1Editor;
 class Sheet2Editor;
@@ -17,9 +20,6 @@ class DeadlineListWindow;
 class ExportWindow;
 class SettingsWindow;
 class VersionBox;
-class Sheet1Report;
-class Sheet2Report;
-class WeeklyReport;
 class QWidget;
 
 struct AppWindows {
@@ -39,10 +39,6 @@ struct AppWindows {
     ExportWindow* exportWindow = nullptr; // made on first use
     SettingsWindow* settings = nullptr;
     VersionBox* versionBox = nullptr;
-    // The print forms the preview draws.
-    Sheet1Report* sheet1Report = nullptr;
-    Sheet2Report* sheet2Report = nullptr;
-    WeeklyReport* weeklyReport = nullptr;
 };
 
 // The windows of the running program.

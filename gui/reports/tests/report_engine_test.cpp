@@ -207,18 +207,14 @@ TEST(ReportPdf, UnwritablePlaceThrowsAndLeavesNothing) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST(ReportPreviewStep, HookReplacesThePreviewAndTestModeDoesNotBlock) {
+TEST(ReportPreviewStep, PreviewShowsACopyInThePreviewWindowUntilItIsClosed) {
     TwoBands t;
-    Preview(t.r); // test mode, no hook: lays out only, returns at once
-    int calls = 0;
-    SetPreviewHook([&](const Report& r) {
-        EXPECT_EQ(&r, &t.r);
-        ++calls;
-    });
-    Preview(t.r);
-    SetPreviewHook({});
-    Preview(t.r);
-    EXPECT_EQ(calls, 1);
+    t.r.AddLabel(t.head, QStringLiteral("L"), 20, 20, QStringLiteral("XYZ"), kMincho12);
+    const std::vector<Report> shown = test::Previewed([&] { Preview(t.r); });
+    ASSERT_EQ(shown.size(), 1u);
+    t.r.Find(QStringLiteral("L"))->SetText(QStringLiteral("changed later"));
+    EXPECT_EQ(shown[0].Find(QStringLiteral("L"))->text, QStringLiteral("XYZ"));
+    EXPECT_EQ(shown[0].name(), t.r.name());
 }
 
 TEST(ReportPreviewWindow, OffersZoomPagesPrintAndSavesThePdf) {

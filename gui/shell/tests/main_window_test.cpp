@@ -2,7 +2,6 @@
 #include "core/PlanInHand.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
-#include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
@@ -73,7 +72,7 @@ TEST_F(MainWindowTest, CreatesEveryWindowOnceWithItsCaption) {
         EXPECT_EQ(w.w->windowTitle(), U(w.caption)) << w.name;
         EXPECT_FALSE(w.w->isVisible()) << w.name;
     }
-    EXPECT_NE(Windows().weeklyReport, nullptr);
+    EXPECT_NE(Windows().weekly, nullptr);
 }
 
 TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {

@@ -1,14 +1,13 @@
-#include "gui/reports/PdfCommand.h"
+#include "gui/shell/PdfCommand.h"
 
 #include "core/ConfFile.h"
 #include "core/CoreError.h"
 #include "core/PlanRecord.h"
 #include "core/Platform.h"
-#include "gui/reports/Sheet1Report.h"
-#include "gui/reports/Sheet2Report.h"
-#include "gui/reports/WeeklyReport.h"
+#include "gui/shell/PlanPrinting.h"
 #include "gui/widgets/Codec.h"
-#include "gui/widgets/MsgBox.h"
+
+#include <QDate>
 
 #include <QString>
 
@@ -43,16 +42,9 @@ QString Describe(const std::exception& e) {
     return text;
 }
 
-// What the windows recorded instead of showing (no box may appear here).
-void PassOnMessages() {
-    for (const msg::Shown& s : msg::History())
-        Fail(U("注意: ") + s.text);
-    msg::History().clear();
-}
-
 // The print colours of "Conf.txt" in the current folder. A settings file
 // that cannot be read is noted and the first-run colours are used.
-AppSettingsData PrintSettings() {
+AppSettingsData ConfColours() {
     AppSettingsData s = FirstRunSettings();
     try {
         ReadConfFile(kConfFileName, s);
@@ -73,7 +65,8 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force) {
     if (fs::equivalent(in, target, ec) ||
         (fs::weakly_canonical(in, ec) == fs::weakly_canonical(target, ec) && !ec))
         return U("出力ファイル「%"
-                 "1」は計画データのファイルと同じファイルです。別の名前を指定してください。")
+                 "1」は計画データのファイルと同じファイルです。別の名前を指定してく"
+                 "ださい。")
             .arg(QString::fromLocal8Bit(out));
     if (force) return {};
     char head[4] = {};
@@ -81,7 +74,8 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force) {
     const bool pdf = f && std::fread(head, 1, 4, f) == 4 && std::memcmp(head, "%PDF", 4) == 0;
     if (f) std::fclose(f);
     if (pdf) return {};
-    return U("出力ファイル「%1」はすでにあり、PDF ではありません。置き換えるときは --force "
+    return U("出力ファイル「%1」はすでにあり、PDF "
+             "ではありません。置き換えるときは --force "
              "を付けてください。")
         .arg(QString::fromLocal8Bit(out));
 }
@@ -98,24 +92,15 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bo
         Fail(why);
         return 1;
     }
-    // No window may show itself: messages are recorded and passed on here.
-    msg::SetTestMode(true);
     try {
-        // The plan goes straight from the file to the three print forms: no
-        // editor window is created.
-        const AppSettingsData settings = PrintSettings();
+        // The plan goes from the file to the three print forms by the print
+        // menu's path: no window is created and none can show a message.
+        const PrintSettings settings = PrintSettings::From(ConfColours(), QDate::currentDate());
         const PlanRecord record = ReadRecordAtLine(dataFile, lineNumber);
-        Sheet1Report sheet1;
-        Sheet2Report sheet2;
-        WeeklyReport weekly;
-        FillPlan1Items(sheet1, record);
-        FillPlan2Items(sheet2, record);
-        FillWeeklyItems(weekly, record, settings);
-        report::WritePdf({&sheet1.QuickRep1, &sheet2.QuickRep1, &weekly.QuickRep1},
-                         QString::fromLocal8Bit(outPdf));
-        PassOnMessages();
+        const std::vector<report::Report> pages =
+            PrintForms(record, {Sheet::One, Sheet::Two, Sheet::Three}, settings);
+        report::WritePdf({&pages[0], &pages[1], &pages[2]}, QString::fromLocal8Bit(outPdf));
     } catch (const std::exception& e) {
-        PassOnMessages();
         Fail(Describe(e));
         return 1;
     }
