@@ -152,6 +152,22 @@ std::string AppendLine(const std::string& path, std::string_view line) {
     return AppendRecordLine(path, line);
 }
 
+std::string LineAt(const std::string& path, long number) {
+    if (number < 1) throw CoreError("行番号は 1 以上で指定してください。");
+    LineReader reader(path, LineReader::kDefaultChunk, kMaxRecordLine + 1);
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (reader.lineNumber() != number) continue;
+        if (reader.overlong())
+            throw CoreError(LineMessage(number, "行が長すぎるため、記録として読めません。"));
+        if (reader.unterminated())
+            throw CoreError(LineMessage(number, "保存が途中で切れた記録のため、読み込みません。"));
+        return std::string(line);
+    }
+    throw CoreError("ファイル「" + path + "」に " + std::to_string(number) + " 行目がありません（" +
+                    std::to_string(reader.lineNumber()) + " 行です）。");
+}
+
 } // namespace detail
 
 } // namespace homeplan

@@ -86,6 +86,9 @@ void ScanRecordFile(const std::string& path, std::string_view prefix,
                     const std::function<void(std::string_view, long)>& onLine,
                     std::vector<long>& bad, long& unfinished);
 std::string AppendLine(const std::string& path, std::string_view line);
+// The whole line `number` (from 1) of a file; CoreError when the file has no
+// such line, or it is too long or a cut-off save.
+std::string LineAt(const std::string& path, long number);
 } // namespace detail
 
 // The versions of a file as read: whole ones in file order, the lines that
@@ -171,6 +174,19 @@ RecordFileRead<R> ReadRecordFile(const std::string& path, std::string_view clien
         },
         out.badLines, out.unfinishedLine);
     return out;
+}
+
+// The version on line `number` of a file (from 1); CoreError naming the
+// line when it is missing or no whole record of this kind.
+template <class R> R ReadVersionAtLine(const std::string& path, long number) {
+    const std::string line = detail::LineAt(path, number);
+    try {
+        R r = ParseVersionLine<R>(line);
+        r.version.line = number;
+        return r;
+    } catch (const CoreError& e) {
+        throw CoreError(std::to_string(number) + " 行目: " + e.what(), e.value);
+    }
 }
 
 // Appends a version: gives it an id and the time when it has none, checks

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -330,4 +332,27 @@ TEST(MonthRecords, FilterKeepsRangeCategoryAndWords) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.f.Keeps(e), c.keeps) << c.f.from << c.f.to << c.f.words;
+}
+
+// The demo's records are whole, fit their checks and are written by this
+// program's rules: reading and writing again gives the same bytes.
+TEST(MonthRecordsDemo, EveryLineIsAWholeRecord) {
+    const char* source = std::getenv("HOMEPLAN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::filesystem::path demo = std::filesystem::path(source) / "demo";
+    auto check = [](const std::string& path, auto parsed) {
+        using R = typename decltype(parsed)::value_type;
+        RecordFileRead<R> read = ReadRecordFile<R>(path);
+        EXPECT_TRUE(read.badLines.empty()) << path;
+        EXPECT_EQ(read.unfinishedLine, 0);
+        std::string again;
+        for (const R& r : read.versions) {
+            EXPECT_EQ(r.Check(), "") << path << " line " << r.version.line;
+            again += r.Line() + "\r\n";
+        }
+        EXPECT_EQ(again, ReadAll(path));
+        return read.versions.size();
+    };
+    EXPECT_GE(check((demo / kMeetingFileName).string(), std::vector<MeetingRecord>{}), 2u);
+    EXPECT_GE(check((demo / kSupportFileName).string(), std::vector<SupportEntry>{}), 10u);
 }

@@ -19,8 +19,9 @@
 #include <string>
 
 using namespace homeplan;
+using namespace homeplan::pdfcmd;
 
-namespace {
+namespace homeplan::pdfcmd {
 
 void Fail(const QString& text) {
     std::fprintf(stderr, "homeplan: %s\n", text.toLocal8Bit().constData());
@@ -51,6 +52,10 @@ void PassOnMessages() {
     msg::History().clear();
 }
 
+} // namespace homeplan::pdfcmd
+
+namespace {
+
 // The print colours of "Conf.txt" in the current folder. A settings file
 // that cannot be read is noted and the first-run colours are used.
 AppSettingsData PrintSettings() {
@@ -63,19 +68,19 @@ AppSettingsData PrintSettings() {
     return s;
 }
 
-// Why the PDF may not go to `out`, or an empty text when it may: never onto
-// the data file itself, and never over a file that is not a PDF unless
-// forced.
-QString RefuseOutput(const char* dataFile, const char* out, bool force) {
+} // namespace
+
+namespace homeplan::pdfcmd {
+
+QString RefuseOutput(const char* dataFile, const char* out, bool force, const QString& dataKind) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path in(dataFile), target(out);
     if (!fs::exists(target, ec)) return {};
     if (fs::equivalent(in, target, ec) ||
         (fs::weakly_canonical(in, ec) == fs::weakly_canonical(target, ec) && !ec))
-        return U("出力ファイル「%"
-                 "1」は計画データのファイルと同じファイルです。別の名前を指定してください。")
-            .arg(QString::fromLocal8Bit(out));
+        return U("出力ファイル「%1」は%2のファイルと同じファイルです。別の名前を指定してください。")
+            .arg(QString::fromLocal8Bit(out), dataKind);
     if (force) return {};
     char head[4] = {};
     std::FILE* f = homeplan::platform::OpenRegularForRead(out);
@@ -87,7 +92,7 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force) {
         .arg(QString::fromLocal8Bit(out));
 }
 
-} // namespace
+} // namespace homeplan::pdfcmd
 
 int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bool force) {
     long lineNumber = 0;
@@ -95,7 +100,8 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bo
         Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromLocal8Bit(line));
         return 2;
     }
-    if (const QString why = RefuseOutput(dataFile, outPdf, force); !why.isEmpty()) {
+    if (const QString why = RefuseOutput(dataFile, outPdf, force, U("計画データ"));
+        !why.isEmpty()) {
         Fail(why);
         return 1;
     }

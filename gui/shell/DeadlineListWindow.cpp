@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/MasterRecords.h"
+#include "core/MonthRecords.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
@@ -28,6 +29,13 @@ constexpr const char* kOrangeKey = "due.orange";
 constexpr const char* kYellowKey = "due.yellow";
 constexpr const char* kReminderKey = "due.reminder";
 constexpr int kReminderDays = 7;
+
+// The monitoring visits of the working folder's support record, or nothing
+// when the office keeps none here.
+std::optional<std::map<std::string, std::vector<CalDate>>> ReadVisits() {
+    if (!QFile::exists(QString::fromLatin1(kSupportFileName))) return std::nullopt;
+    return ReadMonitoringVisits(kSupportFileName);
+}
 
 Prefs ReadPrefsQuietly() {
     try {
@@ -67,19 +75,25 @@ QString DueReminderText(const QDate& today) {
     const std::string file = p.Get(kFileKey);
     if (file.empty() || p.GetInt(kReminderKey, 1) == 0) return QString();
     DueOverview o;
+    int visits = 0;
     try {
         o = BuildDueOverview(file, ReadMasterCertDates(kClientFileName));
+        if (auto v = ReadVisits())
+            for (const ClientMonitoring& m : MonitoringOverview(
+                     o, *v, ToCal(today), p.GetInt(kMonitoringDayKey, kDefaultMonitoringDay)))
+                visits += m.status.Wanted();
     } catch (const std::exception&) {
         return QString();
     }
     int past = 0, soon = 0;
     for (const DueLine& l : DueLines(o, ToCal(today), kReminderDays))
         ++(l.daysLeft < 0 ? past : soon);
-    if (past == 0 && soon == 0) return QString();
-    return U("期限切れ %1 件・%2 日以内 %3 件の期限があります（管理 → 期限一覧）")
-        .arg(past)
-        .arg(kReminderDays)
-        .arg(soon);
+    QStringList parts;
+    if (past != 0 || soon != 0)
+        parts << U("期限切れ %1 件・%2 日以内 %3 件の期限").arg(past).arg(kReminderDays).arg(soon);
+    if (visits != 0) parts << U("モニタリング訪問がまだの利用者 %1 人").arg(visits);
+    if (parts.isEmpty()) return QString();
+    return parts.join(U("、")) + U("があります（管理 → 期限一覧）");
 }
 
 // ---- the window -------------------------------------------------------------
@@ -136,13 +150,14 @@ DeadlineListWindow::DeadlineListWindow() {
     GridDue->setGeometry(16, 72, 809, 385);
     GridDue->setHorizontalHeaderLabels({U("利用者名"), U("介護度"), U("作成日"), U("認定有効期限"),
                                         U("残日数"), U("期間の期限"), U("期間"), U("残日数"),
-                                        U("日付として読めない期間")});
+                                        U("日付として読めない期間"), U("最終モニタリング"),
+                                        U("今月の訪問")});
     GridDue->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridDue->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridDue->setSelectionMode(QAbstractItemView::SingleSelection);
     GridDue->verticalHeader()->setVisible(false);
     GridDue->verticalHeader()->setDefaultSectionSize(18);
-    const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164};
+    const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164, 100, 90};
     for (int c = 0; c < ColumnCount; ++c)
         GridDue->setColumnWidth(c, widths[c]);
     connect(GridDue, &QTableWidget::cellDoubleClicked, this,
@@ -152,8 +167,22 @@ DeadlineListWindow::DeadlineListWindow() {
         MakeLabel(this, QStringLiteral("LabelHint"), 16, 464,
                   U("ダブルクリックでその利用者の最新の計画を読み込みます"), GothicFont(12));
 
+    MakeLabel(this, QStringLiteral("SpinMonitorDayLabel"), 480, 464, U("モニタリング：毎月"),
+              GothicFont(12));
+    SpinMonitorDay = new QSpinBox(this);
+    SpinMonitorDay->setObjectName(QStringLiteral("SpinMonitorDay"));
+    SpinMonitorDay->setRange(1, 31);
+    SpinMonitorDay->setSuffix(U(" 日を過ぎたら橙"));
+    SpinMonitorDay->setGeometry(600, 460, 137, 21);
+    connect(SpinMonitorDay, &QSpinBox::valueChanged, this, [this] {
+        if (loadingPrefs_) return;
+        SavePrefs();
+        Refill();
+    });
+
     loadingPrefs_ = true;
     const Prefs p = ReadPrefsQuietly();
+    SpinMonitorDay->setValue(p.GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
     SpinOrange->setValue(p.GetInt(kOrangeKey, 30));
     SpinYellow->setValue(p.GetInt(kYellowKey, 60));
     ChkReminder->setChecked(p.GetInt(kReminderKey, 1) != 0);
@@ -172,6 +201,7 @@ void DeadlineListWindow::SavePrefs() {
         p.SetInt(kOrangeKey, SpinOrange->value());
         p.SetInt(kYellowKey, SpinYellow->value());
         p.SetInt(kReminderKey, ChkReminder->isChecked() ? 1 : 0);
+        p.SetInt(kMonitoringDayKey, SpinMonitorDay->value());
         WritePrefsFile(p);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
@@ -201,6 +231,12 @@ void DeadlineListWindow::ListFile(const QString& path) {
         return;
     }
     overview_ = std::move(o);
+    try {
+        visits_ = ReadVisits();
+    } catch (const std::exception& e) {
+        visits_.reset();
+        msg::ReportError(this, e);
+    }
     ListedFile = path;
     SetCaption(LabelFile, path);
     RememberPlanFile(FileBytes(path));
@@ -217,7 +253,11 @@ void DeadlineListWindow::Refill() {
     GridDue->setUpdatesEnabled(false);
     GridDue->clearContents();
     GridDue->setRowCount(0);
-    for (const ClientDue& c : overview_.clients) {
+    std::vector<ClientMonitoring> monitoring;
+    if (visits_)
+        monitoring = MonitoringOverview(overview_, *visits_, today, SpinMonitorDay->value());
+    for (std::size_t ci = 0; ci < overview_.clients.size(); ++ci) {
+        const ClientDue& c = overview_.clients[ci];
         const QString name = FromSjis(c.name);
         if (!filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive)) continue;
         const int row = GridDue->rowCount();
@@ -264,9 +304,31 @@ void DeadlineListWindow::Refill() {
                      : left <= yellow ? kYellowColor
                                       : QColor();
         }
+        // The monthly visit: its own cells and colours.
+        QColor visitColour;
+        if (ci < monitoring.size()) {
+            const MonitoringStatus& m = monitoring[ci].status;
+            put(ColMonitorLast, m.lastVisit ? DateText(*m.lastVisit) : U("なし"));
+            using S = MonitoringState;
+            const QString month = QString::fromStdString(FormatCalMonth(m.month));
+            put(ColMonitorMonth, m.state == S::Done        ? U("済")
+                                 : m.state == S::Missed    ? month + U(" 訪問なし")
+                                 : m.state == S::PlanMonth ? U("計画作成月")
+                                 : m.state == S::Ended     ? U("認定期間外")
+                                                           : U("未"));
+            visitColour = m.state == S::Missed ? kExpiredColor
+                          : m.state == S::Late ? kOrangeColor
+                                               : QColor();
+        } else {
+            put(ColMonitorLast, QString());
+            put(ColMonitorMonth, QString());
+        }
         if (colour.isValid())
-            for (int col = 0; col < ColumnCount; ++col)
+            for (int col = 0; col < ColMonitorLast; ++col)
                 GridDue->item(row, col)->setBackground(colour);
+        if (visitColour.isValid())
+            for (int col : {ColMonitorLast, ColMonitorMonth})
+                GridDue->item(row, col)->setBackground(visitColour);
     }
     GridDue->setUpdatesEnabled(true);
 }

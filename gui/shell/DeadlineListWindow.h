@@ -3,12 +3,18 @@
 // and the nearest end of a goal or service period of the latest plan,
 // coloured by how soon they come. A double-click loads that plan.
 #include "core/Deadlines.h"
+#include "core/Monitoring.h"
 #include "gui/widgets/AppWindows.h"
 
 #include <QColor>
 #include <QDate>
 #include <QDialog>
 #include <QString>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -22,12 +28,13 @@ class DeadlineListWindow : public QDialog {
   public:
     DeadlineListWindow();
 
-    QLabel* LabelFile = nullptr;      // the file listed
-    QPushButton* BtnFile = nullptr;   // "ファイル選択"
-    QLineEdit* EditFilter = nullptr;  // part of a client name
-    QSpinBox* SpinOrange = nullptr;   // days: orange at or below
-    QSpinBox* SpinYellow = nullptr;   // days: yellow at or below
-    QCheckBox* ChkReminder = nullptr; // the main window's line at start-up
+    QLabel* LabelFile = nullptr;        // the file listed
+    QPushButton* BtnFile = nullptr;     // "ファイル選択"
+    QLineEdit* EditFilter = nullptr;    // part of a client name
+    QSpinBox* SpinOrange = nullptr;     // days: orange at or below
+    QSpinBox* SpinYellow = nullptr;     // days: yellow at or below
+    QCheckBox* ChkReminder = nullptr;   // the main window's line at start-up
+    QSpinBox* SpinMonitorDay = nullptr; // a month without a visit is orange after this day
     QTableWidget* GridDue = nullptr;
     QLabel* LabelHint = nullptr;
 
@@ -41,6 +48,8 @@ class DeadlineListWindow : public QDialog {
         ColPeriodKind,
         ColPeriodDays,
         ColUnknown,
+        ColMonitorLast,  // the last monitoring visit
+        ColMonitorMonth, // this month's visit: 済, 未, or the month without one
         ColumnCount
     };
     // Row colours: past, within the orange days, within the yellow days.
@@ -72,11 +81,15 @@ class DeadlineListWindow : public QDialog {
     void GridDueDblClick(int row);
     void SavePrefs();
     homeplan::DueOverview overview_;
+    // Monitoring visits of the support record in the working folder; none
+    // read when there is no such file (monitoring is then not shown).
+    std::optional<std::map<std::string, std::vector<homeplan::CalDate>>> visits_;
     QDate today_;
     bool loadingPrefs_ = false;
 };
 
 // The one line for the main window: the items of the last used file that
-// are past or end within 7 days of `today`; empty when there are none, the
+// are past or end within 7 days of `today`, and the clients whose monthly
+// monitoring visit is wanted; empty when there are none, the
 // reminder is switched off, or no file can be read.
 QString DueReminderText(const QDate& today);

@@ -2,11 +2,15 @@
 
 #include "core/Deadlines.h"
 #include "core/MasterRecords.h"
+#include "core/Monitoring.h"
+#include "core/MonthRecords.h"
+#include "core/Prefs.h"
 #include "core/TextHelpers.h"
 #include "gui/widgets/Codec.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -67,14 +71,27 @@ int RunDueCommand(int argc, char** argv) {
     }
 
     DueOverview overview;
+    std::vector<ClientMonitoring> monitoring;
     try {
         overview = BuildDueOverview(dataFile, ReadMasterCertDates(kClientFileName));
+        // The monthly visits of the support record in the working folder; an
+        // office that keeps no support record here is not told about them.
+        if (QFileInfo::exists(QString::fromLocal8Bit(kSupportFileName)))
+            monitoring = MonitoringOverview(
+                overview, ReadMonitoringVisits(kSupportFileName), today,
+                ReadPrefsFile().GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
     } catch (const std::exception& e) {
         PrintError(QString::fromUtf8(e.what()));
         return 1;
     }
     for (const DueLine& l : DueLines(overview, today, within)) {
         QByteArray out = FromSjis(FormatDueLine(l)).toLocal8Bit();
+        out += '\n';
+        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    }
+    for (const ClientMonitoring& m : monitoring) {
+        if (!m.status.Wanted()) continue;
+        QByteArray out = FromSjis(FormatMonitoringLine(m)).toLocal8Bit();
         out += '\n';
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     }

@@ -7,6 +7,9 @@
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
+#include "gui/records/MeetingWindow.h"
+#include "gui/records/RecordWindows.h"
+#include "gui/records/SupportRecordWindow.h"
 #include "gui/reports/Sheet1Report.h"
 #include "gui/reports/Sheet2Report.h"
 #include "gui/reports/WeeklyReport.h"
@@ -75,6 +78,9 @@ MainWindow::MainWindow() {
     N13 = addItem(show, "N13", "文例マスター", &MainWindow::N13Click);
     N12 = addItem(show, "N12", "期限一覧", &MainWindow::N12Click);
     N11 = addItem(show, "N11", "環境設定", &MainWindow::N11Click);
+    QMenu* records = addMenu("Record1", "記録");
+    NKaigi = addItem(records, "NKaigi", "サービス担当者会議の要点", &MainWindow::NKaigiClick);
+    NKeika = addItem(records, "NKeika", "支援経過", &MainWindow::NKeikaClick);
     QMenu* help = addMenu("Help1", "ヘルプ");
     N10 = addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", &MainWindow::N10Click);
 
@@ -151,6 +157,13 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         e->accept();
     else
         e->ignore();
+}
+
+void MainWindow::NKaigiClick() {
+    MeetingWindowOf(this)->Open();
+}
+void MainWindow::NKeikaClick() {
+    SupportRecordWindowOf(this)->Open();
 }
 
 void MainWindow::BtnKeikaku1Click() {

@@ -26,6 +26,8 @@ class MainWindow : public QMainWindow {
     void ShowDueReminder();
     QAction* NRenkei = nullptr;   // ﾌｧｲﾙ → 連携CSV出力
     QAction* NJigyosyo = nullptr; // 管理 → 事業所マスター
+    QAction* NKaigi = nullptr;    // 記録 → サービス担当者会議の要点
+    QAction* NKeika = nullptr;    // 記録 → 支援経過
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -52,6 +54,8 @@ class MainWindow : public QMainWindow {
     void N13Click(); // the phrase master
     void NRenkeiClick();
     void NJigyosyoClick();
+    void NKaigiClick();
+    void NKeikaClick();
 
     void FormCreate();
     // Gathers the plan in hand from the editors and previews one sheet of it.

@@ -1,0 +1,23 @@
+#include "gui/records/RecordWindows.h"
+
+#include "gui/records/MeetingWindow.h"
+#include "gui/records/SupportRecordWindow.h"
+
+#include <QWidget>
+
+namespace {
+// The child of that type, made when there is none yet.
+template <class W> W* ChildWindow(QWidget* mainWindow) {
+    if (W* w = mainWindow->findChild<W*>(QString(), Qt::FindDirectChildrenOnly)) return w;
+    auto* w = new W(mainWindow);
+    w->setWindowFlag(Qt::Window);
+    return w;
+}
+} // namespace
+
+MeetingWindow* MeetingWindowOf(QWidget* mainWindow) {
+    return ChildWindow<MeetingWindow>(mainWindow);
+}
+SupportRecordWindow* SupportRecordWindowOf(QWidget* mainWindow) {
+    return ChildWindow<SupportRecordWindow>(mainWindow);
+}
