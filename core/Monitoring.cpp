@@ -72,11 +72,11 @@ MonitoringStatus MonitoringOf(const CalDate& today, std::optional<CalDate> planD
 
 std::map<std::string, std::vector<CalDate>> ReadMonitoringVisits(const std::string& keikaPath) {
     struct Head {
-        std::string client, id, replaces;
-        bool deleted = false, monitoring = false;
+        std::string client, id;
         std::optional<CalDate> date;
     };
     std::vector<Head> heads;
+    std::set<std::string, std::less<>> replaced;
     std::map<std::string, std::vector<CalDate>> out;
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(keikaPath), ec) && !ec) return out;
@@ -89,21 +89,18 @@ std::map<std::string, std::vector<CalDate>> ReadMonitoringVisits(const std::stri
     while (reader.Next(line)) {
         if (reader.overlong() || reader.unterminated()) continue;
         if (SplitCommaTextSelected(line, kCount, kKeep, f) < kCount) continue;
+        // Every replaced id counts, whatever the category of the line that
+        // replaces it; only monitoring visits are kept.
+        if (!f[2].empty()) replaced.insert(std::move(f[2]));
+        if (f[7] != MonitoringCategory() || !f[3].empty()) continue;
         Head h;
         h.client = std::move(f[0]);
         h.id = std::move(f[1]);
-        h.replaces = std::move(f[2]);
-        h.deleted = !f[3].empty();
-        h.monitoring = f[7] == MonitoringCategory();
         h.date = ParseDateText(f[5]);
-        heads.push_back(std::move(h));
+        if (h.date) heads.push_back(std::move(h));
     }
-    std::set<std::string, std::less<>> replaced;
-    for (const Head& h : heads)
-        if (!h.replaces.empty()) replaced.insert(h.replaces);
     for (Head& h : heads)
-        if (h.monitoring && !h.deleted && h.date && !replaced.contains(h.id))
-            out[h.client].push_back(*h.date);
+        if (!replaced.contains(h.id)) out[h.client].push_back(*h.date);
     for (auto& [client, dates] : out)
         std::sort(dates.begin(), dates.end());
     return out;

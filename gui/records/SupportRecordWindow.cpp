@@ -157,7 +157,10 @@ SupportRecordWindow::SupportRecordWindow(QWidget* parent) : QDialog(parent) {
     connect(EditDate, &QLineEdit::textEdited, this, changed);
     connect(EditTime, &QLineEdit::textEdited, this, changed);
     connect(ComboCategory, &QComboBox::editTextChanged, this, changed);
-    connect(ComboAuthor, &QComboBox::editTextChanged, this, changed);
+    // The author alone is no entry yet; for an entry in hand it is a change.
+    connect(ComboAuthor, &QComboBox::editTextChanged, this, [this] {
+        if (!filling_ && !inHand_.empty()) SetModified(true);
+    });
     connect(MemoContent, &QPlainTextEdit::textChanged, this, changed);
 
     QPointer<SupportRecordWindow> self(this);

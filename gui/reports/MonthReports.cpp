@@ -40,6 +40,11 @@ Wrapped Wrap(const QString& text, const ItemFont& font, double width) {
     return w;
 }
 
+// Whole lines of that height in `space` dots (none in no space).
+std::size_t LinesThatFit(double space, double lineHeight) {
+    return space <= 0 ? 0 : static_cast<std::size_t>(std::floor(space / lineHeight));
+}
+
 QString Join(const std::vector<QString>& lines, std::size_t from, std::size_t to) {
     QStringList part;
     for (std::size_t i = from; i < to; ++i)
@@ -68,11 +73,14 @@ QString Era(const std::string& date) {
 
 // The title line of a page: form number, title, date made.
 void TitleLine(Report& r, const char* number, const char* title, const std::string& madeOn) {
+    // The title is centred between them and paints no background, so the
+    // form number and the date stay visible.
+    r.AddLabel(kOnPage, QStringLiteral("Title"), kLeft + 200, 26, U(title), kTitleFont,
+               kWidth - 400, -1, Qt::AlignHCenter)
+        .background = Qt::transparent;
     r.AddLabel(kOnPage, QStringLiteral("FormNumber"), kLeft, 34, U(number), kFont);
-    r.AddLabel(kOnPage, QStringLiteral("Title"), kLeft, 26, U(title), kTitleFont, kWidth, -1,
-               Qt::AlignHCenter);
-    r.AddLabel(kOnPage, QStringLiteral("MadeOn"), kRight - 300, 34, U("作成年月日　") + Era(madeOn),
-               kFont, 300, -1, Qt::AlignRight);
+    r.AddLabel(kOnPage, QStringLiteral("MadeOn"), kRight - 200, 34, U("作成年月日　") + Era(madeOn),
+               kFont, 200, -1, Qt::AlignRight);
 }
 
 // 利用者名 … 殿 and the author, on one row of frames at `y`.
@@ -194,8 +202,7 @@ Pages MakeMeetingReport(const MeetingRecord& m) {
         int part = 1;
         do {
             const std::size_t left = w.lines.size() - done;
-            const auto fit =
-                static_cast<std::size_t>(std::floor((kBottom - y - kPad) / w.lineHeight));
+            const auto fit = LinesThatFit(kBottom - y - kPad, w.lineHeight);
             if (fit < std::min<std::size_t>(std::max<std::size_t>(left, 1), kMinLines)) {
                 page = &newPage();
                 y = sectionsTopN;
@@ -275,7 +282,7 @@ Pages MakeSupportRecordReport(const std::string& client, const std::string& auth
         std::size_t done = 0;
         int part = 1;
         do {
-            const auto fit = static_cast<std::size_t>(std::floor((kBottom - y - kPad) / lh));
+            const auto fit = LinesThatFit(kBottom - y - kPad, lh);
             if (fit < 1) {
                 nextColumn();
                 continue;

@@ -5,11 +5,13 @@
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/SupportRecordWindow.h"
 #include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/Unsaved.h"
 #include "tests/GuiFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -57,10 +59,14 @@ class RecordWindowsTest : public homeplan::test::WindowsTest {
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
+    // Typed text: committed by the input method, as Japanese text arrives.
     static void Type(QWidget* w, const char* name, const char* text) {
         auto* e = C<QLineEdit>(w, name);
-        e->clear();
-        QTest::keyClicks(e, Q(text));
+        e->setFocus();
+        e->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(Q(text));
+        QCoreApplication::sendEvent(e, &commit);
     }
     static void TypeMemo(QWidget* w, const char* name, const QString& text) {
         auto* m = C<LimitedMemo>(w, name);
@@ -105,7 +111,7 @@ TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory)
     AddEntry("2026/04/10", "訪問（モニタリング）", Q("自宅を訪問。\n体調は安定, \"良好\"。"));
     AddEntry("2026/04/02", "電話", Q("長女より電話。表示の確認。"));
     AddEntry("2026/04/20", "新しい項目", Q("来所。"));
-    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(Column(SupportRecordWindow::ColDate),
               (QStringList{Q("2026/04/02"), Q("2026/04/10"), Q("2026/04/20")}));
     // A category typed anew joins the list.

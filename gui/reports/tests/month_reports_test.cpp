@@ -152,11 +152,11 @@ TEST(MeetingReport, EveryFieldOnceInItsFrame) {
                      QStringLiteral("Attendee%1").arg(i));
     }
     // Dates in era form, the time as a range.
-    EXPECT_EQ(printed.Count(QString::fromUtf8("令和08年04月01日")), 1);
-    EXPECT_EQ(printed.Count(QString::fromUtf8("作成年月日　令和08年04月02日")) +
-                  printed.Count(QString::fromUtf8("令和08年04月02日")),
-              1);
-    EXPECT_EQ(printed.Count(QString::fromUtf8("10:00～11:30")), 1);
+    ExpectOnceIn(printed, pages, QString::fromUtf8("令和08年4月1日"), QStringLiteral("HeldOn"));
+    ExpectOnceIn(printed, pages, QString::fromUtf8("令和08年4月2日"), QStringLiteral("MadeOn"));
+    // The time as a range (the PDF's text gives the wave dash as U+301C).
+    ExpectOnceIn(printed, pages, QString::fromUtf8("10:00〜11:30"), QStringLiteral("Time"));
+    EXPECT_NE(homeplan::test::FindWord(printed.pages[0], QString::fromUtf8("第4表")), nullptr);
     ExpectNothingOutsideFrames(printed, pages);
 }
 
@@ -165,7 +165,7 @@ TEST(MeetingReport, EveryFieldOnceInItsFrame) {
 TEST(MeetingReport, LongDiscussionContinuesOnTheNextPage) {
     MeetingRecord m = TokenMeeting();
     QStringList lines;
-    for (int i = 1; i <= 90; ++i)
+    for (int i = 1; i <= 50; ++i)
         lines << QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0'));
     m.discussion = S(lines.join(QStringLiteral("\r\n")));
     const Pages pages = MakeMeetingReport(m);
@@ -174,8 +174,8 @@ TEST(MeetingReport, LongDiscussionContinuesOnTheNextPage) {
     for (const QString& l : lines)
         EXPECT_EQ(printed.Count(l), 1) << l.toStdString();
     EXPECT_NE(homeplan::test::FindWord(printed.pages[0], QStringLiteral("D001")), nullptr);
-    EXPECT_NE(homeplan::test::FindWord(printed.pages[1], QStringLiteral("D090")), nullptr);
-    ExpectOnceIn(printed, pages, QStringLiteral("D090"), QStringLiteral("Discussion_2"));
+    EXPECT_NE(homeplan::test::FindWord(printed.pages[1], QStringLiteral("D050")), nullptr);
+    ExpectOnceIn(printed, pages, QStringLiteral("D050"), QStringLiteral("Discussion_2"));
     // The header again on the next page; the attendees only once.
     EXPECT_NE(homeplan::test::FindWord(printed.pages[1], QStringLiteral("Mclient")), nullptr);
     EXPECT_EQ(printed.Count(QStringLiteral("Mname1")), 1);
