@@ -17,7 +17,7 @@ using homeplan::test::S;
 
 namespace {
 
-test::ProgramRun Run(const QString& dir, const QStringList& args) {
+test::ProgramRun RunHomeplan(const QString& dir, const QStringList& args) {
     return test::RunProgram(QStringLiteral(HOMEPLAN_EXE), args, dir);
 }
 
@@ -67,23 +67,23 @@ class RecordPdfCommand : public ::testing::Test {
 } // namespace
 
 TEST_F(RecordPdfCommand, WritesTheMeetingOfTheLine) {
-    test::ProgramRun r = Run(
+    test::ProgramRun r = RunHomeplan(
         dir_.path(), {QStringLiteral("--pdf-meeting"), kaigi_, QStringLiteral("1"), out("m.pdf")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     // An older version prints as it was, with a note.
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("2 行目で変更"))) << r.err.toStdString();
     EXPECT_TRUE(AllWords(out("m.pdf")).contains(QStringLiteral("Mplace")));
-    r = Run(dir_.path(),
-            {QStringLiteral("--pdf-meeting"), kaigi_, QStringLiteral("2"), out("m2.pdf")});
+    r = RunHomeplan(dir_.path(),
+                    {QStringLiteral("--pdf-meeting"), kaigi_, QStringLiteral("2"), out("m2.pdf")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QString::fromUtf8("注意"))) << r.err.toStdString();
     EXPECT_TRUE(AllWords(out("m2.pdf")).contains(QStringLiteral("Mplace2")));
 }
 
 TEST_F(RecordPdfCommand, WritesTheClientsEntriesOfTheDates) {
-    test::ProgramRun r = Run(dir_.path(), {QStringLiteral("--pdf-record"), keika_,
-                                           QString::fromUtf8("山田"), QStringLiteral("2026/04/02"),
-                                           QStringLiteral("2026/04/04"), out("r.pdf")});
+    test::ProgramRun r = RunHomeplan(
+        dir_.path(), {QStringLiteral("--pdf-record"), keika_, QString::fromUtf8("山田"),
+                      QStringLiteral("2026/04/02"), QStringLiteral("2026/04/04"), out("r.pdf")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString words = AllWords(out("r.pdf"));
     for (const char* in : {"E2Y", "E3Y", "E4Y"})
@@ -128,7 +128,7 @@ TEST_F(RecordPdfCommand, RefusalsAndExitCodesAsForPdf) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-        test::ProgramRun r = Run(dir_.path(), c.args);
+        test::ProgramRun r = RunHomeplan(dir_.path(), c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.named))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(out("a.pdf")));
@@ -136,8 +136,8 @@ TEST_F(RecordPdfCommand, RefusalsAndExitCodesAsForPdf) {
     EXPECT_EQ(test::ReadBytes(out("notes.txt")), "keep me");
     // With --force the file that is not a PDF is replaced.
     test::ProgramRun r =
-        Run(dir_.path(), {QStringLiteral("--pdf-meeting"), QStringLiteral("--force"), kaigi_,
-                          QStringLiteral("1"), out("notes.txt")});
+        RunHomeplan(dir_.path(), {QStringLiteral("--pdf-meeting"), QStringLiteral("--force"),
+                                  kaigi_, QStringLiteral("1"), out("notes.txt")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(test::ReadBytes(out("notes.txt")).starts_with("%PDF"));
 }

@@ -74,10 +74,12 @@ TEST(DueCommand, PrintsWantedMonitoringVisits) {
     test::ProgramRun r = Due(dir, {plan, QStringLiteral("--within"), QStringLiteral("0"),
                                    QStringLiteral("--today"), QStringLiteral("2026/03/02")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    // 佐藤's certification ended in January: no visit is wanted any more.
+    // 佐藤's certification ended in January: no visit is wanted any more;
+    // 鈴木's plan has no readable end, so February wanted one.
     EXPECT_TRUE(r.out.endsWith(
         QString::fromUtf8("\n山田\tmonitoring\t2026/03\t2026/02/10\t令和08年1月15日\t1\n"
-                          "田中\tmonitoring\t2026/02\t\t令和08年1月20日\t5\n")))
+                          "田中\tmonitoring\t2026/02\t\t令和08年1月20日\t5\n"
+                          "鈴木\tmonitoring\t2026/02\t\t令和08年1月20日\t6\n")))
         << r.out.toStdString();
     EXPECT_FALSE(r.out.contains(QString::fromUtf8("佐藤\tmonitoring")));
 }
