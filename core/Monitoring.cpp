@@ -122,7 +122,7 @@ MonitoringOverview(const DueOverview& overview,
 
 std::string FormatMonitoringLine(const ClientMonitoring& m) {
     return m.client->name + "\tmonitoring\t" + FormatCalMonth(m.status.month) + "\t" +
-           (m.status.lastVisit ? FormatCalDate(*m.status.lastVisit) : std::string()) + "\t" +
+           (m.status.lastVisit ? FormatShortDate(*m.status.lastVisit) : std::string()) + "\t" +
            m.client->planDateText + "\t" + std::to_string(m.client->line);
 }
 

@@ -1,6 +1,7 @@
 #include "core/RecordVersions.h"
 
 #include "core/CommaText.h"
+#include "core/EraDate.h"
 #include "core/PlanFile.h"
 #include "core/Platform.h"
 
@@ -62,7 +63,7 @@ std::string CheckFieldValue(std::string_view caption, FieldKind kind, std::strin
     case FieldKind::Date:
         if (value.empty()) return name + "を入力してください。";
         try {
-            const DateParts d = ParseShortDate(value);
+            const CalDate d = ParseShortDate(value);
             if (value.size() != 10 || FormatShortDate(d) != value) throw CoreError("");
         } catch (const CoreError&) {
             return name + "は YYYY/MM/DD の日付で入力してください: " + std::string(value);

@@ -1,6 +1,6 @@
 #include "gui/reports/MonthReports.h"
 
-#include "core/TextHelpers.h"
+#include "core/EraDate.h"
 #include "gui/widgets/Codec.h"
 
 #include <algorithm>
@@ -97,16 +97,12 @@ void ClientRow(Report& r, double y, const std::string& client, const char* autho
 
 QString ShortEraDate(const std::string& date) {
     try {
-        const DateParts d = ParseShortDate(date);
-        const std::string era = ToEraDate(date); // era name (2 characters), 2-digit year
-        const QString name = FromSjis(era.substr(0, 4));
-        static const std::pair<const char*, char> kInitials[] = {
-            {"令和", 'R'}, {"平成", 'H'}, {"昭和", 'S'}, {"大正", 'T'}, {"明治", 'M'}};
-        QString initial = name;
-        for (auto [n, c] : kInitials)
-            if (name == U(n)) initial = QChar::fromLatin1(c);
-        return initial + QString::number(std::stoi(era.substr(4, 2))) + QLatin1Char('.') +
-               QString::number(d.month) + QLatin1Char('.') + QString::number(d.day);
+        const CalDate d = ParseShortDate(date);
+        const Era* era = EraOf(d);
+        if (!era) return FromSjis(date);
+        return QChar::fromLatin1(era->letter) + QString::number(d.year - era->first.year + 1) +
+               QLatin1Char('.') + QString::number(d.month) + QLatin1Char('.') +
+               QString::number(d.day);
     } catch (const std::exception&) {
         return FromSjis(date);
     }

@@ -1,5 +1,6 @@
 #include "gui/reports/RecordPdfCommand.h"
 
+#include "core/EraDate.h"
 #include "core/MonthRecords.h"
 #include "core/TextHelpers.h"
 #include "gui/reports/MonthReports.h"
