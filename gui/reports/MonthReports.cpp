@@ -98,7 +98,7 @@ void ClientRow(Report& r, double y, const std::string& client, const char* autho
 QString ShortEraDate(const std::string& date) {
     try {
         const CalDate d = ParseShortDate(date);
-        const Era* era = EraOf(d);
+        const homeplan::Era* era = EraOf(d);
         if (!era) return FromSjis(date);
         return QChar::fromLatin1(era->letter) + QString::number(d.year - era->first.year + 1) +
                QLatin1Char('.') + QString::number(d.month) + QLatin1Char('.') +
