@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -16,10 +17,18 @@ namespace {
 // Control characters of user data (an ESC sequence could clear or take over
 // the terminal; a tab would split the columns) become visible escapes such as
 // "\x1b"; a backslash stays as it is.
+bool IsControl(char16_t u) {
+    return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0);
+}
+
 void AppendVisible(QString& out, const QString& text) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return IsControl(c.unicode()); })) {
+        out += text; // the usual case, at once
+        return;
+    }
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+        if (IsControl(u))
             out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
         else
             out += c;
