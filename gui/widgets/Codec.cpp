@@ -1,6 +1,7 @@
 #include "gui/widgets/Codec.h"
 
 #include "core/CoreError.h"
+#include "core/Sjis.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -111,10 +112,6 @@ bool EncodeOne(char32_t c, std::string& out) {
 }
 #endif
 
-bool IsLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 } // namespace
 
 namespace {
@@ -151,7 +148,7 @@ QString FromSjis(std::string_view bytes) {
             ++i;
             continue;
         }
-        std::size_t len = (IsLead(c) && i + 1 < n) ? 2 : 1;
+        const std::size_t len = CharLength(bytes, i);
         const char32_t u = DecodeCached(p + i, len);
         if (u < 0x10000) {
             *d++ = static_cast<char16_t>(u);
