@@ -26,6 +26,12 @@
 
 using namespace homeplan;
 
+namespace {
+template <class T> void MakeOnFirstUse(OnFirstUse<T>& window) {
+    window.setMaker([] { return new T(); });
+}
+} // namespace
+
 WindowOwner::WindowOwner() {
     AppWindows& w = Windows();
     assert(!w.main && "one owner of the windows at a time");
@@ -35,27 +41,33 @@ WindowOwner::WindowOwner() {
     w.main = new MainWindow();
     w.mainWidget = w.main;
     w.sheet1 = new Sheet1Editor();
-    w.sheet1Report = new Sheet1Report();
-    w.authorMaster = new AuthorMasterWindow();
-    w.clientMaster = new ClientMasterWindow();
     w.sheet2 = new Sheet2Editor();
-    w.periodPicker = new PeriodPicker();
-    w.sheet2Report = new Sheet2Report();
     w.weekly = new WeeklyGridEditor();
-    w.serviceMaster = new ServiceMasterWindow();
-    w.weeklyReport = new WeeklyReport();
-    w.loadDialog = new LoadPlanDialog();
-    w.versionBox = new VersionBox();
-    w.settings = new SettingsWindow();
-    w.dueList = new DeadlineListWindow();
+    // The windows not shown at the start are made when first reached.
+    MakeOnFirstUse(w.sheet1Report);
+    MakeOnFirstUse(w.authorMaster);
+    MakeOnFirstUse(w.clientMaster);
+    MakeOnFirstUse(w.periodPicker);
+    MakeOnFirstUse(w.sheet2Report);
+    MakeOnFirstUse(w.serviceMaster);
+    MakeOnFirstUse(w.weeklyReport);
+    MakeOnFirstUse(w.loadDialog);
+    MakeOnFirstUse(w.versionBox);
+    MakeOnFirstUse(w.settings);
+    MakeOnFirstUse(w.dueList);
     w.main->ShowDueReminder();
-    w.phraseMaster = new PhraseMasterWindow();
+    MakeOnFirstUse(w.phraseMaster);
     RememberPlanInHand();
 }
 
 template <class T> static void Destroy(T*& p) {
     delete p;
     p = nullptr;
+}
+
+template <class T> static void Destroy(OnFirstUse<T>& window) {
+    delete window.created();
+    window.reset();
 }
 
 WindowOwner::~WindowOwner() {
