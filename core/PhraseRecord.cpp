@@ -73,7 +73,7 @@ Phrase ParsePhraseLine(std::string_view line) {
 std::vector<Phrase> ReadPhraseFile(const std::string& path) {
     std::vector<Phrase> phrases;
     for (const std::string& line : ReadMasterFile(path)) {
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (TrimBlanks(line).empty()) continue;
         phrases.push_back(ParsePhraseLine(line));
     }
     return phrases;
