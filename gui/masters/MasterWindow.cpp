@@ -6,7 +6,6 @@
 #include "core/SafeFile.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
-#include "gui/widgets/Unsaved.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -23,13 +22,10 @@
 
 namespace homeplan {
 
-MasterWindow::MasterWindow(const char* fileName) : fileName_(fileName) {
-    // The exit button asks while a list holds changes not yet written.
-    QPointer<MasterWindow> self(this);
-    RegisterUnsavedCheck([self] {
-        if (!self || !self->modified_) return QString();
-        return self->windowTitle() + U("の未書込の変更");
-    });
+MasterWindow::MasterWindow(const char* fileName) : fileName_(fileName) {}
+
+QString MasterWindow::UnsavedChangeText() const {
+    return modified_ ? windowTitle() + U("の未書込の変更") : QString();
 }
 
 std::vector<std::string> MasterWindow::ValuesOf(std::string_view line) const {

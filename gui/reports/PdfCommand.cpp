@@ -2,7 +2,6 @@
 
 #include "core/ConfFile.h"
 #include "core/CoreError.h"
-#include "core/Globals.h"
 #include "core/PlanRecord.h"
 #include "core/Platform.h"
 #include "gui/reports/Sheet1Report.h"
