@@ -5,8 +5,12 @@
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace homeplan::exchange {
 
@@ -236,6 +240,52 @@ const char* const kSupplementNames[] = {
     "利用者氏名フリガナ", "利用者氏名",   "利用者性別",   "利用者生年月日",
     "利用者郵便番号",     "利用者住所１", "利用者住所２", "利用者電話番号"};
 
+// The form of each column's bare values, the last defence of the file's
+// layout: whatever a master or the plan holds, a value written without
+// quotes never carries a comma, a quote or a line break. "D8": exactly 8
+// half-width digits; "N": up to 2 digits; "P": a postal code; "H": a phone
+// number; "Y": Y or N; "-": always empty; "T": quoted text (any value).
+// An empty value passes every form (whether it may be empty is checked where
+// the value is taken).
+const char* const kSheet1Forms[28] = {"D6", "D6", "D10", "D8", "P",  "T", "T", "T",  "T",  "P",
+                                      "T",  "T",  "D10", "D8", "D8", "N", "N", "D8", "D8", "D8",
+                                      "N",  "T",  "T",   "T",  "N",  "T", "-", "-"};
+const char* const kSheet2Forms[22] = {"D6",  "D6", "D10", "D8", "D8", "N3", "T", "N",
+                                      "T",   "T",  "T",   "T",  "N",  "T",  "Y", "T",
+                                      "D10", "T",  "T",   "T",  "-",  "-"};
+const char* const kWeeklyForms[13] = {"D6", "D6", "D10", "D8", "D8", "T", "N",
+                                      "D4", "D4", "T",   "D4", "-",  "T"};
+
+bool HasForm(std::string_view v, std::string_view form) {
+    if (v.empty() || form == "T") return true;
+    if (form == "-") return false;
+    if (form == "P") return IsPostalCode(v);
+    if (form == "H") return IsPhoneNumber(v);
+    if (form == "Y") return v == "Y" || v == "N";
+    const std::size_t n = static_cast<std::size_t>(std::atoi(std::string(form.substr(1)).c_str()));
+    if (form[0] == 'D') return IsDigits(v, n);
+    const std::size_t most = n == 0 ? 2 : n; // "N": up to 2 digits, "N3": up to 3
+    return v.size() <= most && v.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The supplement's form of column c.
+std::string_view SupplementForm(std::size_t c) {
+    static const char* const head[18] = {"D6", "D6", "D10", "D8", "T",  "T",  "N", "D8", "P",
+                                         "T",  "T",  "H",   "D8", "D8", "D8", "N", "-",  "N"};
+    if (c < 18) return head[c];
+    return c == 62 ? "D6" : "-";
+}
+
+void CheckForms(const Line& line, const char* sheet, const char* const* names,
+                std::size_t nameCount, const std::function<std::string_view(std::size_t)>& form,
+                std::vector<Finding>& out) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+        if (line[c].text || HasForm(line[c].value, form(c))) continue;
+        out.push_back({sheet, c < nameCount ? names[c] : sheet,
+                       "この項目の形（半角数字の桁数など）に合わない値です。", line[c].value});
+    }
+}
+
 } // namespace
 
 std::optional<std::string> EraToCompact(std::string_view eraDate) {
@@ -395,8 +445,14 @@ Source LoadSource(const PlanRecord& plan, const std::string& folder) {
     src.client = FindClient(ReadClientFile(path(kClientFileName)), F(plan, ClientName));
     src.author = FindAuthor(ReadAuthorFile(path(kAuthorFileName)), F(plan, AuthorName));
     // An empty line is no office.
-    for (OfficeRecord& o : ReadOfficeFile(path(kOfficeFileName)))
-        if (o.fieldsInLine > 1 || !o.name.empty()) src.offices.push_back(std::move(o));
+    long line = 0;
+    for (OfficeRecord& o : ReadOfficeFile(path(kOfficeFileName))) {
+        ++line;
+        if (o.fieldsInLine > 1 || !o.name.empty()) {
+            src.offices.push_back(std::move(o));
+            src.officeLines.push_back(line);
+        }
+    }
     return src;
 }
 
@@ -493,7 +549,23 @@ Built BuildTables(const Source& src) {
         const std::string office = memo(5);
         const std::vector<std::size_t> named = OfficesNamedIn(office, src.offices);
         std::string officeCode;
-        if (named.size() == 1) officeCode = src.offices[named[0]].officeNo;
+        if (named.size() == 1) {
+            // A hand-edited master may hold anything: the number must have
+            // its form before it goes bare into the file.
+            const OfficeRecord& o = src.offices[named[0]];
+            officeCode = o.officeNo;
+            if (!officeCode.empty() && !IsDigits(officeCode, 10)) {
+                const std::string at =
+                    named[0] < src.officeLines.size()
+                        ? " " + std::to_string(src.officeLines[named[0]]) + " 行目"
+                        : std::string();
+                cv.Problem(s2, "サービス事業者コード",
+                           std::string("事業所マスター（Jigyosyo.txt）") + at +
+                               "の事業所番号が半角数字10桁ではありません。",
+                           officeCode);
+                officeCode.clear();
+            }
+        }
         const std::string& mark = F(p, Sheet2Mark(19 + row - 1));
         std::string covered = Trim(mark) == kCircle ? "Y" : "N";
         if (!Trim(mark).empty() && Trim(mark) != kCircle)
@@ -586,6 +658,24 @@ Built BuildTables(const Source& src) {
         CheckCharacters(l, s3, kWeeklyNames, std::size(kWeeklyNames), out);
     // Its first columns repeat sheet (1); the rest are named by the sheet.
     CheckCharacters(sup, sh, kSupplementNames, std::size(kSupplementNames), out);
+
+    for (Finding& f : CheckColumnForms(out.tables))
+        out.problems.push_back(std::move(f));
+    return out;
+}
+
+std::vector<Finding> CheckColumnForms(const Tables& t) {
+    std::vector<Finding> out;
+    auto of = [](const char* const* forms) {
+        return [forms](std::size_t c) { return std::string_view(forms[c]); };
+    };
+    CheckForms(t.sheet1, "第1表", kSheet1Names, std::size(kSheet1Names), of(kSheet1Forms), out);
+    for (const Line& l : t.sheet2)
+        CheckForms(l, "第2表", kSheet2Names, std::size(kSheet2Names), of(kSheet2Forms), out);
+    for (const Line& l : t.weekly)
+        CheckForms(l, "第3表", kWeeklyNames, std::size(kWeeklyNames), of(kWeeklyForms), out);
+    CheckForms(t.supplement, "利用者補足情報", kSupplementNames, std::size(kSupplementNames),
+               SupplementForm, out);
     return out;
 }
 
@@ -620,6 +710,46 @@ FileSet FileNames(const std::string& senderNo, const std::string& receiverNo,
     return {{"UPHOSOKU_000000_" + tail, "UP1KYO_" + tail, "UP2KYO_" + tail, "UP3KYO_" + tail}};
 }
 
+bool Outcome::AnyFailed() const {
+    return std::any_of(offices.begin(), offices.end(), [](const OfficeResult& r) {
+        return r.state == OfficeResult::State::Failed;
+    });
+}
+
+namespace {
+
+// A set of the folder with the same four contents as `files` for the same
+// sender and receiver (any time stamp), or nothing.
+std::optional<std::vector<std::string>>
+SameSetIn(const std::string& folder, const std::vector<NewFile>& files, const std::string& stamp) {
+    namespace fs = std::filesystem;
+    // The names without their stamp: "UPHOSOKU_..._" + stamp + ".CSV".
+    const std::size_t cut = files[0].name.size() - stamp.size() - 4;
+    const std::string head = files[0].name.substr(0, cut);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != files[0].name.size() || name.compare(0, cut, head) != 0) continue;
+        const std::string other = name.substr(cut, stamp.size());
+        std::vector<std::string> names;
+        bool same = true;
+        for (const NewFile& f : files) {
+            const std::string n =
+                f.name.substr(0, f.name.size() - stamp.size() - 4) + other + ".CSV";
+            names.push_back(n);
+            try {
+                same = same && ReadWholeFile((fs::path(folder) / n).string()) == f.bytes;
+            } catch (const CoreError&) {
+                same = false;
+            }
+        }
+        if (same) return names;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
                    const std::string& folder, const std::string& stamp) {
     Built built = BuildTables(src);
@@ -628,14 +758,26 @@ Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
     result.problems = std::move(built.problems);
     if (receivers.empty())
         result.problems.push_back({"送付先", "事業所", "送付先の事業所が選ばれていません。", {}});
-    for (std::size_t i : receivers) {
+    for (std::size_t k = 0; k < receivers.size(); ++k) {
+        const std::size_t i = receivers[k];
         const OfficeRecord& o = src.offices.at(i);
+        if (std::find(receivers.begin(), receivers.begin() + k, i) != receivers.begin() + k) {
+            result.problems.push_back(
+                {"送付先", "事業所", "同じ事業所が2回選ばれています。", o.officeNo});
+            continue;
+        }
         const std::string msg = o.Check();
         if (!msg.empty()) result.problems.push_back({"事業所マスター", "事業所", msg, o.name});
     }
     if (stamp.size() != 14 || !IsDigits(stamp, 14))
         throw CoreError("時刻の印が正しくありません: " + stamp);
     if (!result.problems.empty()) return result;
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        throw CoreError("出力先のフォルダ「" + folder + "」がありません。");
+    // What a killed export left behind, first.
+    result.recovered = RecoverFileSets(folder);
 
     const std::string sender = built.tables.sheet1[12].value;
     const std::string supplement = FormatLines({built.tables.supplement});
@@ -645,12 +787,28 @@ Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
     for (std::size_t i : receivers) {
         const OfficeRecord& o = src.offices[i];
         const FileSet names = FileNames(sender, o.officeNo, ServiceKindCode(o.kind), stamp);
-        WriteNewFilesTogether(folder, {{names.names[0], supplement},
-                                       {names.names[1], sheet1},
-                                       {names.names[2], sheet2},
-                                       {names.names[3], weekly}});
-        for (const std::string& n : names.names)
-            result.written.push_back(n);
+        const std::vector<NewFile> files = {{names.names[0], supplement},
+                                            {names.names[1], sheet1},
+                                            {names.names[2], sheet2},
+                                            {names.names[3], weekly}};
+        OfficeResult r;
+        r.office = i;
+        if (auto there = SameSetIn(folder, files, stamp)) {
+            r.state = OfficeResult::State::AlreadyThere;
+            r.names = std::move(*there);
+        } else {
+            try {
+                WriteNewFilesTogether(folder, files);
+                r.state = OfficeResult::State::Written;
+                r.names = names.names;
+                for (const std::string& n : names.names)
+                    result.written.push_back(n);
+            } catch (const CoreError& e) {
+                r.state = OfficeResult::State::Failed;
+                r.error = e.what();
+            }
+        }
+        result.offices.push_back(std::move(r));
     }
     return result;
 }
