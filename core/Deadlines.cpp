@@ -285,7 +285,10 @@ std::optional<CalDate> PeriodEndDate(std::string_view text, std::optional<CalDat
         const PeriodUnit unit = t[i] == 'w'   ? PeriodUnit::Week
                                 : t[i] == 'k' ? PeriodUnit::Month
                                               : PeriodUnit::Year;
-        return PeriodEnd(*planDate, n, unit);
+        // An end past the last date this program writes is unknown too.
+        const CalDate end = PeriodEnd(*planDate, n, unit);
+        if (end.year > 9999) return std::nullopt;
+        return end;
     }
     // A range: two dates around one '~'.
     const std::size_t sep = t.find('~');
@@ -471,10 +474,13 @@ std::vector<DueLine> DueLines(const DueOverview& overview, const CalDate& today,
     return out;
 }
 
-std::string FormatDueLine(const DueLine& l) {
-    return l.client->name + "\t" + l.item->label() + "\t" + FormatCalDate(*l.item->end) + "\t" +
-           std::to_string(l.daysLeft) + "\t" + l.client->planDateText + "\t" +
-           std::to_string(l.client->line);
+std::vector<std::string> DueColumns(const DueLine& l) {
+    return {l.client->name,
+            l.item->label(),
+            FormatCalDate(*l.item->end),
+            std::to_string(l.daysLeft),
+            l.client->planDateText,
+            std::to_string(l.client->line)};
 }
 
 } // namespace homeplan

@@ -4,6 +4,7 @@
 #include "core/MasterRecords.h"
 #include "core/TextHelpers.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -20,11 +21,7 @@ using namespace homeplan;
 
 namespace {
 
-void PrintError(const QString& text) {
-    QByteArray out = (QStringLiteral("homeplan: ") + text).toLocal8Bit();
-    out += '\n';
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stderr);
-}
+using console::PrintError;
 
 int Usage(const QString& why) {
     PrintError(why);
@@ -74,7 +71,11 @@ int RunDueCommand(int argc, char** argv) {
         return 1;
     }
     for (const DueLine& l : DueLines(overview, today, within)) {
-        QByteArray out = FromSjis(FormatDueLine(l)).toLocal8Bit();
+        // Each value escaped on its own: a tab in a name is no column.
+        QStringList columns;
+        for (const std::string& value : DueColumns(l))
+            columns << console::Visible(FromSjis(value));
+        QByteArray out = columns.join(QLatin1Char('\t')).toLocal8Bit();
         out += '\n';
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     }

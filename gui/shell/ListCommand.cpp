@@ -2,6 +2,7 @@
 
 #include "core/PlanFile.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,29 +13,8 @@
 
 using namespace homeplan;
 
-namespace {
-// Control characters of user data (an ESC sequence could clear or take over
-// the terminal; a tab would split the columns) become visible escapes such as
-// "\x1b"; a backslash stays as it is.
-QString Visible(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
-            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
-void PrintError(const QString& text) {
-    QByteArray out = (QStringLiteral("homeplan: ") + text).toLocal8Bit();
-    out += '\n';
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stderr);
-}
-} // namespace
+using console::PrintError;
+using console::Visible;
 
 int RunListCommand(const char* dataFile) {
     std::vector<long> bad;
