@@ -51,7 +51,7 @@ int RunOtherPc(const QString& folder, int row, const QString& text) {
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=MasterSharedFolder.OtherPc")});
+            {QStringLiteral("--gtest_filter=MasterSharedFolderOtherPc.Run")});
     if (!p.waitForFinished(60000)) return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
@@ -66,7 +66,7 @@ std::string Service(std::initializer_list<const char*> lines) {
 } // namespace
 
 // Run only as the other PC of the tests below.
-TEST(MasterSharedFolder, OtherPc) {
+TEST(MasterSharedFolderOtherPc, Run) {
     const QString job = qEnvironmentVariable(kOtherPc);
     if (job.isEmpty()) GTEST_SKIP() << "run by the shared-folder tests";
     const QStringList parts = job.split(QLatin1Char('\n'));
