@@ -184,7 +184,8 @@ void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntr
     constexpr std::uint64_t kKeep = (std::uint64_t{1} << PlanField::ClientName) |
                                     (std::uint64_t{1} << PlanField::PlanDate) |
                                     (std::uint64_t{1} << PlanField::CareLevel);
-    LineReader reader(path);
+    // Reads of 128 KiB: each is scanned while it is still in the cache.
+    LineReader reader(path, 128 * 1024);
     std::string_view line;
     std::vector<std::string> f;
     while (reader.Next(line)) {

@@ -100,9 +100,12 @@ constexpr const char* kStagingPrefix = ".homeplan-staging-";
 constexpr const char* kJournalName = "journal";
 constexpr const char* kJournalEnd = "END\r\n";
 
+// The reason is the system's (err); a name that is taken is said so.
 [[noreturn]] void SetFailed(const std::string& path, const char* what, int err) {
-    throw CoreError("ファイル「" + path + "」を" + what + "できません（" + SystemErrorText(err) +
-                    "）。この組のファイルは1つも残していません。");
+    throw CoreError(
+        "ファイル「" + path + "」を" + what + "できません（" +
+        (err == EEXIST ? std::string("同じ名前のファイルがすでにあります") : SystemErrorText(err)) +
+        "）。この組のファイルは1つも残していません。");
 }
 
 // The staging folder of a set that was never committed goes as a whole.

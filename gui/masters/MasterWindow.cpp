@@ -1,12 +1,11 @@
 #include "gui/masters/MasterWindow.h"
 
 #include "core/CoreError.h"
+#include "core/EraDate.h"
 #include "core/MasterLine.h"
 #include "core/SafeFile.h"
-#include "core/TextHelpers.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
-#include "gui/widgets/Unsaved.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -23,13 +22,10 @@
 
 namespace homeplan {
 
-MasterWindow::MasterWindow(const char* fileName) : fileName_(fileName) {
-    // The exit button asks while a list holds changes not yet written.
-    QPointer<MasterWindow> self(this);
-    RegisterUnsavedCheck([self] {
-        if (!self || !self->modified_) return QString();
-        return self->windowTitle() + U("の未書込の変更");
-    });
+MasterWindow::MasterWindow(const char* fileName) : fileName_(fileName) {}
+
+QString MasterWindow::UnsavedChangeText() const {
+    return modified_ ? windowTitle() + U("の未書込の変更") : QString();
 }
 
 std::vector<std::string> MasterWindow::ValuesOf(std::string_view line) const {
@@ -156,7 +152,7 @@ void MasterWindow::ListBox1Click() {
             // A date that cannot be read leaves the picker as it is.
             if (value.empty()) continue;
             try {
-                const DateParts d = ParseShortDate(value);
+                const CalDate d = ParseShortDate(value);
                 const QDate q(d.year, d.month, d.day);
                 if (!q.isValid()) throw CoreError("date");
                 date->setDate(q);

@@ -33,6 +33,8 @@ class MasterWindow : public QDialog {
     const std::vector<std::string>& Entries() const { return entries_; }
     // True after a change of the list until the next successful write.
     bool HasUnsavedChanges() const { return modified_; }
+    // What the exit would lose ("利用者マスターの未書込の変更"), or nothing.
+    QString UnsavedChangeText() const;
     // Adds a line that has already been written to the file by other means:
     // the list shows it, and it does not count as a change. A list without
     // changes reads the file again instead.

@@ -2,7 +2,6 @@
 
 #include "core/ConfFile.h"
 #include "core/CoreError.h"
-#include "core/Globals.h"
 #include "core/PlanRecord.h"
 #include "core/Platform.h"
 #include "core/WorkFolder.h"
@@ -25,7 +24,7 @@ using namespace homeplan;
 namespace {
 
 void Fail(const QString& text) {
-    console::PrintError(text);
+    std::fprintf(stderr, "homeplan: %s\n", console::Visible(text).toLocal8Bit().constData());
 }
 
 // A line number: decimal digits only, from 1.

@@ -2,8 +2,8 @@
 
 #include "core/CareplanCsv.h"
 #include "core/CoreError.h"
+#include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
-#include "gui/widgets/Console.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,9 +18,8 @@ using namespace homeplan;
 using namespace homeplan::exchange;
 
 namespace {
-using console::PrintError;
 void Print(std::FILE* to, const QString& text) {
-    console::PrintLine(to, text);
+    PrintLine(to, text);
 }
 } // namespace
 

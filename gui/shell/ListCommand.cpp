@@ -1,31 +1,34 @@
 #include "gui/shell/ListCommand.h"
 
 #include "core/PlanFile.h"
+#include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/Console.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace homeplan;
 
-using console::PrintError;
-using console::Visible;
+using console::AppendVisible;
 
 int RunListCommand(const char* dataFile) {
     std::vector<long> bad;
     try {
+        QString row; // one line of the list, reused
         ScanPlanFile(
             dataFile,
-            [](PlanListEntry&& e) {
+            [&row](PlanListEntry&& e) {
                 // The line number first: --pdf takes it.
-                QByteArray out =
-                    (QString::number(e.line) + QLatin1Char('\t') + Visible(FromSjis(e.text())))
-                        .toLocal8Bit();
+                row.clear();
+                row += QString::number(e.line);
+                row += QLatin1Char('\t');
+                AppendVisible(row, FromSjis(e.text()));
+                QByteArray out = row.toLocal8Bit();
                 out += '\n';
                 std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
             },
@@ -39,14 +42,6 @@ int RunListCommand(const char* dataFile) {
         PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
         return 1;
     }
-    if (!bad.empty()) {
-        QStringList lines;
-        for (long l : bad)
-            lines << QString::number(l);
-        PrintError(
-            QString::fromLocal8Bit(dataFile) +
-            QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
-            lines.join(QStringLiteral(", ")));
-    }
+    PrintBadLines(dataFile, bad);
     return 0;
 }

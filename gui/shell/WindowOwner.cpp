@@ -20,7 +20,6 @@
 #include "gui/shell/SettingsWindow.h"
 #include "gui/shell/VersionBox.h"
 #include "gui/widgets/AppWindows.h"
-#include "gui/widgets/Unsaved.h"
 
 #include <cassert>
 
@@ -29,28 +28,25 @@ using namespace homeplan;
 WindowOwner::WindowOwner() {
     AppWindows& w = Windows();
     assert(!w.main && "one owner of the windows at a time");
-    // The exit asks about the plan first, then the master lists.
-    ClearUnsavedChecks();
-    RegisterPlanUnsavedChecks();
-    w.main = new MainWindow();
+    w.main = new MainWindow(plan_, settings_);
     w.mainWidget = w.main;
-    w.sheet1 = new Sheet1Editor();
+    w.sheet1 = new Sheet1Editor(plan_, settings_);
     w.sheet1Report = new Sheet1Report();
     w.authorMaster = new AuthorMasterWindow();
     w.clientMaster = new ClientMasterWindow();
-    w.sheet2 = new Sheet2Editor();
+    w.sheet2 = new Sheet2Editor(plan_, settings_);
     w.periodPicker = new PeriodPicker();
     w.sheet2Report = new Sheet2Report();
-    w.weekly = new WeeklyGridEditor();
+    w.weekly = new WeeklyGridEditor(plan_, settings_);
     w.serviceMaster = new ServiceMasterWindow();
     w.weeklyReport = new WeeklyReport();
-    w.loadDialog = new LoadPlanDialog();
+    w.loadDialog = new LoadPlanDialog(plan_);
     w.versionBox = new VersionBox();
-    w.settings = new SettingsWindow();
-    w.dueList = new DeadlineListWindow();
+    w.settings = new SettingsWindow(settings_);
+    w.dueList = new DeadlineListWindow(plan_);
     w.main->ShowDueReminder();
     w.phraseMaster = new PhraseMasterWindow();
-    RememberPlanInHand();
+    KeepEditorsAsStart(plan_);
 }
 
 template <class T> static void Destroy(T*& p) {
@@ -79,5 +75,4 @@ WindowOwner::~WindowOwner() {
     Destroy(w.sheet1);
     w.mainWidget = nullptr;
     Destroy(w.main);
-    ClearUnsavedChecks();
 }

@@ -3,8 +3,6 @@
 // hold any byte, so control characters are shown as escapes.
 #include <QString>
 
-#include <cstdio>
-
 namespace homeplan::console {
 
 // Control characters (C0, DEL, C1) become visible escapes such as "\x1b" and
@@ -12,10 +10,7 @@ namespace homeplan::console {
 // add a column to tab-separated output, a CR or LF a line. A backslash stays
 // as it is.
 QString Visible(const QString& text);
-
-// Writes Visible(text) and a line break in the local encoding.
-void PrintLine(std::FILE* to, const QString& text);
-// Writes "homeplan: " and Visible(text) to the standard error.
-void PrintError(const QString& text);
+// The same, appended to `out` (a text without control characters at once).
+void AppendVisible(QString& out, const QString& text);
 
 } // namespace homeplan::console

@@ -7,7 +7,6 @@
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
-#include "gui/widgets/Unsaved.h"
 #include "tests/TestUtil.h"
 
 #include <QApplication>
@@ -201,10 +200,7 @@ class MasterWindowTest : public ::testing::TestWithParam<std::size_t> {
         msg::History().clear();
         reopen();
     }
-    void TearDown() override {
-        window.reset();
-        ClearUnsavedChecks();
-    }
+    void TearDown() override { window.reset(); }
     const WindowCase& c() const { return Windows()[GetParam()]; }
     void reopen() {
         window.reset(); // a new instance reads the file again, as at start-up
@@ -237,7 +233,8 @@ TEST_P(MasterWindowTest, AddSelectAndModify) {
     EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
     EXPECT_TRUE(msg::History().isEmpty()) << "adding says nothing";
     EXPECT_TRUE(window->HasUnsavedChanges());
-    EXPECT_TRUE(AnyUnsavedChanges());
+    EXPECT_EQ(window->UnsavedChangeText(),
+              window->windowTitle() + QString::fromUtf8("の未書込の変更"));
 
     // Selecting splits at commas only: blanks stay inside the fields.
     select(0);
@@ -309,7 +306,7 @@ TEST_P(MasterWindowTest, WriteReplacesTheFileAndARestartReadsItBack) {
     WriteBytes(Q(c().file), S("old line\r\n"));
     reopen();
     EXPECT_EQ(ListTexts(window.get()), QStringList({Q("old line")}));
-    EXPECT_FALSE(AnyUnsavedChanges());
+    EXPECT_TRUE(window->UnsavedChangeText().isEmpty());
 
     fill(c().recordA);
     click(c().add);
@@ -321,7 +318,7 @@ TEST_P(MasterWindowTest, WriteReplacesTheFileAndARestartReadsItBack) {
     click(c().write);
     EXPECT_EQ(msg::LastText(), Q("保存しました"));
     EXPECT_FALSE(window->HasUnsavedChanges());
-    EXPECT_FALSE(AnyUnsavedChanges());
+    EXPECT_TRUE(window->UnsavedChangeText().isEmpty());
     const std::string expected = S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n";
     EXPECT_EQ(ReadBytes(Q(c().file)), expected);
     // The lock file that every writer of the master takes stays beside it.
@@ -513,7 +510,6 @@ TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
         FindControl<QPushButton>(w.get(), QStringLiteral("Btn_Write"))->click();
         EXPECT_EQ(ReadBytes(Q(k.file)), S(k.written) + "\r\n");
         w.reset();
-        ClearUnsavedChecks();
     }
 }
 
@@ -556,7 +552,6 @@ INSTANTIATE_TEST_SUITE_P(Masters, MasterWindowTest,
 class MastersTest : public ::testing::Test {
   protected:
     void SetUp() override { msg::History().clear(); }
-    void TearDown() override { ClearUnsavedChecks(); }
     homeplan::test::ScopedWorkDir dir;
 };
 

@@ -73,7 +73,7 @@ class ExportWindowTest : public test::WindowsTest {
     }
     QStringList files(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
     ExportWindow* open() {
-        Windows().main->NRenkei->trigger();
+        Windows().main->findChild<QAction*>(QStringLiteral("NRenkei"))->trigger();
         EXPECT_NE(Windows().exportWindow, nullptr);
         EXPECT_TRUE(Windows().exportWindow->isVisible());
         return Windows().exportWindow;
@@ -82,7 +82,7 @@ class ExportWindowTest : public test::WindowsTest {
 
 TEST_F(ExportWindowTest, MenuOpensThePlanAndWritesTheSetForTheCheckedOffice) {
     WriteMasters(kGoodClient);
-    LoadRecordIntoEditors(Plan());
+    LoadRecordIntoEditors(InHand(), Plan());
     QDir().mkdir(QStringLiteral("out"));
     ExportWindow* w = open();
     EXPECT_EQ(w->LabelClient->text(), QString::fromUtf8("山田 太郎"));
@@ -132,7 +132,7 @@ TEST_F(ExportWindowTest, MissingValuesAreListedAndNothingIsWritten) {
     WriteMasters(kOldClient);
     PlanRecord p = Plan();
     p.f[PlanDate] = "2026/12/17";
-    LoadRecordIntoEditors(p);
+    LoadRecordIntoEditors(InHand(), p);
     ExportWindow* w = open();
     const QString listed = items(w->ProblemList).join(QLatin1Char('\n'));
     EXPECT_TRUE(listed.contains(QString::fromUtf8("[第1表] 保険者番号"))) << listed.toStdString();
@@ -150,13 +150,13 @@ TEST_F(ExportWindowTest, MissingValuesAreListedAndNothingIsWritten) {
     // Mended in the master, the same window writes.
     WriteMasters(kGoodClient);
     p.f[PlanDate] = S("令和08年12月17日");
-    LoadRecordIntoEditors(p);
+    LoadRecordIntoEditors(InHand(), p);
     w->BtnOutput->click();
     EXPECT_EQ(QDir(work_->path()).entryList({QStringLiteral("*.CSV")}, QDir::Files).size(), 4);
 }
 
 TEST_F(ExportWindowTest, OfficeMasterFromTheMenuChecksItsFields) {
-    Windows().main->NJigyosyo->trigger();
+    Windows().main->findChild<QAction*>(QStringLiteral("NJigyosyo"))->trigger();
     ASSERT_NE(Windows().officeMaster, nullptr);
     EXPECT_TRUE(Windows().officeMaster->isVisible());
     EXPECT_EQ(Windows().officeMaster->windowTitle(), QString::fromUtf8("事業所マスター"));

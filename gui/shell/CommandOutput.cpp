@@ -1,0 +1,45 @@
+#include "gui/shell/CommandOutput.h"
+
+#include "gui/widgets/Console.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace homeplan {
+
+namespace {
+void Write(std::FILE* stream, const QString& text) {
+    QByteArray out = text.toLocal8Bit();
+    out += '\n';
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stream);
+}
+} // namespace
+
+void PrintLine(std::FILE* stream, const QString& text) {
+    Write(stream, console::Visible(text));
+}
+
+void PrintColumns(std::FILE* stream, const QStringList& columns) {
+    QString line;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i > 0) line += QLatin1Char('\t');
+        console::AppendVisible(line, columns[i]);
+    }
+    Write(stream, line);
+}
+
+void PrintError(const QString& text) {
+    PrintLine(stderr, QStringLiteral("homeplan: ") + text);
+}
+
+void PrintBadLines(const char* dataFile, const std::vector<long>& lines) {
+    if (lines.empty()) return;
+    QStringList numbers;
+    for (long l : lines)
+        numbers << QString::number(l);
+    PrintError(QString::fromLocal8Bit(dataFile) +
+               QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
+               numbers.join(QStringLiteral(", ")));
+}
+
+} // namespace homeplan
