@@ -1,6 +1,5 @@
 #include "gui/sheets/PhraseHook.h"
 
-#include "core/Globals.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
@@ -272,9 +271,8 @@ void PhrasePicker::InsertCurrent() {
     accept();
     memo_->setFocus();
     QTextCursor c = memo_->textCursor();
-    c.insertText(text); // the memo cuts what goes beyond its lines
-    memo_->setTextCursor(c);
-    PlanModified = true;
+    c.insertText(text);      // the memo cuts what goes beyond its lines
+    memo_->setTextCursor(c); // the memo's editor sees the change (textChanged)
 }
 
 } // namespace homeplan

@@ -3,6 +3,7 @@
 #include "core/PlanFile.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,28 +14,7 @@
 
 using namespace homeplan;
 
-namespace {
-// Control characters of user data (an ESC sequence could clear or take over
-// the terminal; a tab would split the columns) become visible escapes such as
-// "\x1b"; a backslash stays as it is.
-bool IsControl(char16_t u) {
-    return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0);
-}
-
-void AppendVisible(QString& out, const QString& text) {
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return IsControl(c.unicode()); })) {
-        out += text; // the usual case, at once
-        return;
-    }
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (IsControl(u))
-            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-}
-} // namespace
+using console::AppendVisible;
 
 int RunListCommand(const char* dataFile) {
     std::vector<long> bad;

@@ -20,7 +20,6 @@
 #include "gui/shell/SettingsWindow.h"
 #include "gui/shell/VersionBox.h"
 #include "gui/widgets/AppWindows.h"
-#include "gui/widgets/Unsaved.h"
 
 #include <cassert>
 
@@ -35,14 +34,11 @@ template <class T> void MakeOnFirstUse(OnFirstUse<T>& window) {
 WindowOwner::WindowOwner() {
     AppWindows& w = Windows();
     assert(!w.main && "one owner of the windows at a time");
-    // The exit asks about the plan first, then the master lists.
-    ClearUnsavedChecks();
-    RegisterPlanUnsavedChecks();
-    w.main = new MainWindow();
+    w.main = new MainWindow(plan_, settings_);
     w.mainWidget = w.main;
-    w.sheet1 = new Sheet1Editor();
-    w.sheet2 = new Sheet2Editor();
-    w.weekly = new WeeklyGridEditor();
+    w.sheet1 = new Sheet1Editor(plan_, settings_);
+    w.sheet2 = new Sheet2Editor(plan_, settings_);
+    w.weekly = new WeeklyGridEditor(plan_, settings_);
     // The windows not shown at the start are made when first reached.
     MakeOnFirstUse(w.sheet1Report);
     MakeOnFirstUse(w.authorMaster);
@@ -51,13 +47,13 @@ WindowOwner::WindowOwner() {
     MakeOnFirstUse(w.sheet2Report);
     MakeOnFirstUse(w.serviceMaster);
     MakeOnFirstUse(w.weeklyReport);
-    MakeOnFirstUse(w.loadDialog);
+    w.loadDialog.setMaker([this] { return new LoadPlanDialog(plan_); });
     MakeOnFirstUse(w.versionBox);
-    MakeOnFirstUse(w.settings);
-    MakeOnFirstUse(w.dueList);
+    w.settings.setMaker([this] { return new SettingsWindow(settings_); });
+    w.dueList.setMaker([this] { return new DeadlineListWindow(plan_); });
     w.main->ShowDueReminder();
     MakeOnFirstUse(w.phraseMaster);
-    RememberPlanInHand();
+    KeepEditorsAsStart(plan_);
 }
 
 template <class T> static void Destroy(T*& p) {
@@ -91,5 +87,4 @@ WindowOwner::~WindowOwner() {
     Destroy(w.sheet1);
     w.mainWidget = nullptr;
     Destroy(w.main);
-    ClearUnsavedChecks();
 }
