@@ -120,10 +120,20 @@ MonitoringOverview(const DueOverview& overview,
     return out;
 }
 
+std::vector<std::string> MonitoringColumns(const ClientMonitoring& m) {
+    return {m.client->name,
+            "monitoring",
+            FormatCalMonth(m.status.month),
+            m.status.lastVisit ? FormatShortDate(*m.status.lastVisit) : std::string(),
+            m.client->planDateText,
+            std::to_string(m.client->line)};
+}
+
 std::string FormatMonitoringLine(const ClientMonitoring& m) {
-    return m.client->name + "\tmonitoring\t" + FormatCalMonth(m.status.month) + "\t" +
-           (m.status.lastVisit ? FormatShortDate(*m.status.lastVisit) : std::string()) + "\t" +
-           m.client->planDateText + "\t" + std::to_string(m.client->line);
+    std::string line;
+    for (const std::string& c : MonitoringColumns(m))
+        line += (line.empty() ? "" : "\t") + c;
+    return line;
 }
 
 } // namespace homeplan

@@ -74,6 +74,8 @@ MonitoringOverview(const DueOverview& overview,
 // The line of `homeplan --due` for a client whose visit is wanted:
 // "client\tmonitoring\tyyyy/mm\tlast visit (or empty)\tplan date\tline".
 std::string FormatMonitoringLine(const ClientMonitoring& m);
+// The same values as columns.
+std::vector<std::string> MonitoringColumns(const ClientMonitoring& m);
 
 // The key of the threshold day in Option.txt.
 inline constexpr const char* kMonitoringDayKey = "due.monitoringDay";

@@ -2,13 +2,14 @@
 
 #include "core/ConfFile.h"
 #include "core/CoreError.h"
-#include "core/Globals.h"
 #include "core/PlanRecord.h"
 #include "core/Platform.h"
+#include "core/WorkFolder.h"
 #include "gui/reports/Sheet1Report.h"
 #include "gui/reports/Sheet2Report.h"
 #include "gui/reports/WeeklyReport.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 #include "gui/widgets/MsgBox.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ using namespace homeplan::pdfcmd;
 namespace homeplan::pdfcmd {
 
 void Fail(const QString& text) {
-    std::fprintf(stderr, "homeplan: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "homeplan: %s\n", console::Visible(text).toLocal8Bit().constData());
 }
 
 // A line number: decimal digits only, from 1.
@@ -81,6 +82,15 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force, const QS
         (fs::weakly_canonical(in, ec) == fs::weakly_canonical(target, ec) && !ec))
         return U("出力ファイル「%1」は%2のファイルと同じファイルです。別の名前を指定してください。")
             .arg(QString::fromLocal8Bit(out), dataKind);
+    // Not even --force replaces a file the program reads (by file, whatever
+    // the path or link that names it).
+    for (const char* own : kWorkFolderFiles) {
+        std::error_code e;
+        if (fs::equivalent(fs::path(own), target, e) && !e)
+            return U("出力ファイル「%1」は作業フォルダの「%2」で、このプログラムが読むファイル"
+                     "です。--force でも置き換えません。別の名前を指定してください。")
+                .arg(QString::fromLocal8Bit(out), QString::fromLatin1(own));
+    }
     if (force) return {};
     char head[4] = {};
     std::FILE* f = homeplan::platform::OpenRegularForRead(out);

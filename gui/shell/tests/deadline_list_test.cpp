@@ -2,6 +2,7 @@
 #include "gui/shell/DeadlineListWindow.h"
 #include "tests/TestWindows.h"
 
+#include "core/DueReminder.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -177,7 +178,8 @@ TEST_F(DueListTest, MonitoringVisitsOfTheSupportRecord) {
         column(C::ColMonitorMonth),
         (QStringList{U("認定期間外"), U("未"), U("2026/02 訪問なし"), U("2026/02 訪問なし")}));
     EXPECT_EQ(colourOf(C::ColMonitorMonth), (QStringList{"none", "none", "red", "red"}));
-    const QString line = DueReminderText(QDate(2026, 3, 2));
+    const QString line =
+        QString::fromStdString(DueReminderText(ReadPrefsFile(), CalDate{2026, 3, 2}));
     EXPECT_TRUE(line.endsWith(U("の期限、モニタリング訪問がまだの利用者 3 人があります"
                                 "（管理 → 期限一覧）")))
         << line.toStdString();
@@ -213,7 +215,7 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     ASSERT_GE(yamada, 0);
 
     // Changes in hand, and the user says No: nothing is loaded.
-    PlanModified = true;
+    InHand().markChanged(Sheet::One);
     doubleClickRow(yamada);
     EXPECT_EQ(shown().size(), 1); // the question
     EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), QString());
@@ -226,8 +228,8 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     EXPECT_EQ(sheetText(Windows().sheet1, "Label16"), U("令和08年1月15日"));
     EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"),
               U("1ヶ月")); // line 1, not the older plan of line 4
-    EXPECT_EQ(CurrentClientName, S("山田"));
-    EXPECT_FALSE(PlanModified);
+    EXPECT_EQ(InHand().clientName, S("山田"));
+    EXPECT_FALSE(InHand().modified());
     EXPECT_FALSE(Windows().dueList->isVisible());
 }
 
@@ -273,7 +275,7 @@ TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
     SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("Label16")),
                    U("令和08年1月15日"));
     msg::QueueFileName(saved);
-    Windows().main->N1->trigger(); // ﾃﾞｰﾀ保存
+    Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger(); // ﾃﾞｰﾀ保存
     EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(saved).toStdString());
 
