@@ -11,7 +11,6 @@
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
-#include "gui/widgets/Unsaved.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -158,12 +157,6 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
     connect(GridAttendees, &QTableWidget::itemChanged, this, changed);
     for (LimitedMemo* m : {MemoTopics, MemoDiscussion, MemoConclusion, MemoRemaining})
         connect(m, &QPlainTextEdit::textChanged, this, changed);
-
-    QPointer<MeetingWindow> self(this);
-    RegisterUnsavedCheck([self] {
-        if (!self || !self->modified_) return QString();
-        return U("サービス担当者会議の要点の保存していない記録");
-    });
 }
 
 void MeetingWindow::Open() {

@@ -21,3 +21,14 @@ MeetingWindow* MeetingWindowOf(QWidget* mainWindow) {
 SupportRecordWindow* SupportRecordWindowOf(QWidget* mainWindow) {
     return ChildWindow<SupportRecordWindow>(mainWindow);
 }
+
+QStringList UnsavedRecordChanges(const QWidget* mainWindow) {
+    QStringList lost;
+    auto* meeting = mainWindow->findChild<MeetingWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (meeting && meeting->modified())
+        lost << QString::fromUtf8("サービス担当者会議の要点の保存していない記録");
+    auto* support =
+        mainWindow->findChild<SupportRecordWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (support && support->modified()) lost << QString::fromUtf8("支援経過の保存していない記録");
+    return lost;
+}

@@ -9,7 +9,6 @@
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
-#include "gui/widgets/Unsaved.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -162,12 +161,6 @@ SupportRecordWindow::SupportRecordWindow(QWidget* parent) : QDialog(parent) {
         if (!filling_ && !inHand_.empty()) SetModified(true);
     });
     connect(MemoContent, &QPlainTextEdit::textChanged, this, changed);
-
-    QPointer<SupportRecordWindow> self(this);
-    RegisterUnsavedCheck([self] {
-        if (!self || !self->modified_) return QString();
-        return U("支援経過の保存していない記録");
-    });
 }
 
 void SupportRecordWindow::Open() {

@@ -146,6 +146,7 @@ QStringList MainWindow::unsavedChanges() const {
                                      w.officeMaster};
     for (const MasterWindow* m : masters)
         if (m && m->HasUnsavedChanges()) lost << m->UnsavedChangeText();
+    lost << UnsavedRecordChanges(this);
     return lost;
 }
 

@@ -3,9 +3,9 @@
 // edited into new versions, with the history and the unsaved questions.
 #include "core/MonthRecords.h"
 #include "gui/records/MeetingWindow.h"
+#include "gui/records/RecordWindows.h"
 #include "gui/records/SupportRecordWindow.h"
 #include "gui/widgets/LimitedMemo.h"
-#include "gui/widgets/Unsaved.h"
 #include "tests/GuiFixture.h"
 
 #include <QCheckBox>
@@ -195,7 +195,7 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
 
     // A change not saved: closing asks; No keeps the window and the text.
     TypeMemo(w, "MemoContent", Q("書きかけ"));
-    EXPECT_TRUE(AnyUnsavedChanges());
+    EXPECT_EQ(UnsavedRecordChanges(Windows().main), QStringList{Q("支援経過の保存していない記録")});
     Click(w, "BtnClose");
     ASSERT_EQ(shown().size(), 1);
     EXPECT_TRUE(w->isVisible());
@@ -204,7 +204,7 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
     PickClient(w, "佐藤　一郎");
     EXPECT_EQ(shown().size(), 1);
     EXPECT_EQ(ControlText(C<LimitedMemo>(w, "MemoContent")), QString());
-    EXPECT_FALSE(AnyUnsavedChanges());
+    EXPECT_EQ(UnsavedRecordChanges(Windows().main), QStringList());
 
     // A refusal names the field and writes nothing.
     const std::string before = ReadBytes(QStringLiteral("Keika.txt"));
