@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
     QStringList tops;
     for (QAction* a : Windows().main->menuBar()->actions())
         tops << a->text();
-    EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("ヘルプ")}));
+    EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("記録"), U("ヘルプ")}));
 }
 
 TEST_F(MainWindowTest, CloseBoxDoesNothing) {
