@@ -61,7 +61,9 @@ void RegisterText(LimitedMemo* memo, const std::string& category) {
         return;
     }
     // The master window's list shows it too; its own changes stay unsaved.
-    if (Windows().phraseMaster) Windows().phraseMaster->AppendSavedEntry(PhraseLine(phrase));
+    // A list not made yet reads the file, new line included, when it is made.
+    if (PhraseMasterWindow* list = Windows().phraseMaster.created())
+        list->AppendSavedEntry(PhraseLine(phrase));
     msg::Info(memo, U("文例に登録しました。"));
 }
 

@@ -233,7 +233,8 @@ void WeeklyGridEditor::SetCellState(int k, const WeekCellState& s) {
 }
 
 std::string WeeklyGridEditor::PickedServiceName() {
-    if (!Windows().serviceMaster) return {};
+    // Nothing was picked in a list that was never made.
+    if (!Windows().serviceMaster.created()) return {};
     const auto* name = FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"));
     if (!name) return {};
     return homeplan::PickedServiceName(EncodeSjis(name->text()).bytes);

@@ -1,4 +1,7 @@
 #include "gui/shell/MainWindow.h"
+#include "gui/records/MeetingWindow.h"
+#include "gui/records/RecordWindows.h"
+#include "gui/records/SupportRecordWindow.h"
 
 #include "core/ConfFile.h"
 #include "core/DueReminder.h"
@@ -72,6 +75,10 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     addItem(show, "N13", "文例マスター", [this] { showPhraseMaster(); });
     addItem(show, "N12", "期限一覧", [this] { showDeadlineList(); });
     addItem(show, "N11", "環境設定", [this] { showSettings(); });
+    QMenu* records = addMenu("Record1", "記録");
+    addItem(records, "NKaigi", "サービス担当者会議の要点",
+            [this] { MeetingWindowOf(this)->Open(); });
+    addItem(records, "NKeika", "支援経過", [this] { SupportRecordWindowOf(this)->Open(); });
     QMenu* help = addMenu("Help1", "ヘルプ");
     addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", [this] { showVersion(); });
 
@@ -131,10 +138,13 @@ void MainWindow::readSettings() {
 QStringList MainWindow::unsavedChanges() const {
     QStringList lost = UnsavedSheets(plan_);
     const AppWindows& w = Windows();
-    const MasterWindow* masters[] = {w.authorMaster, w.clientMaster, w.serviceMaster,
-                                     w.phraseMaster, w.officeMaster};
+    // Only lists that were opened can hold changes: none is made to be asked.
+    const MasterWindow* masters[] = {w.authorMaster.created(), w.clientMaster.created(),
+                                     w.serviceMaster.created(), w.phraseMaster.created(),
+                                     w.officeMaster};
     for (const MasterWindow* m : masters)
         if (m && m->HasUnsavedChanges()) lost << m->UnsavedChangeText();
+    lost << UnsavedRecordChanges(this);
     return lost;
 }
 

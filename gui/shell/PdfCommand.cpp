@@ -4,8 +4,11 @@
 #include "core/CoreError.h"
 #include "core/PlanRecord.h"
 #include "core/Platform.h"
+#include "core/WorkFolder.h"
 #include "gui/shell/PlanPrinting.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QDate>
 
@@ -17,11 +20,12 @@
 #include <string>
 
 using namespace homeplan;
+using namespace homeplan::pdfcmd;
 
-namespace {
+namespace homeplan::pdfcmd {
 
 void Fail(const QString& text) {
-    std::fprintf(stderr, "homeplan: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "homeplan: %s\n", console::Visible(text).toLocal8Bit().constData());
 }
 
 // A line number: decimal digits only, from 1.
@@ -42,6 +46,17 @@ QString Describe(const std::exception& e) {
     return text;
 }
 
+// What the windows recorded instead of showing (no box may appear here).
+void PassOnMessages() {
+    for (const msg::Shown& s : msg::History())
+        Fail(U("注意: ") + s.text);
+    msg::History().clear();
+}
+
+} // namespace homeplan::pdfcmd
+
+namespace {
+
 // The print colours of "Conf.txt" in the current folder. A settings file
 // that cannot be read is noted and the first-run colours are used.
 AppSettingsData ConfColours() {
@@ -54,20 +69,28 @@ AppSettingsData ConfColours() {
     return s;
 }
 
-// Why the PDF may not go to `out`, or an empty text when it may: never onto
-// the data file itself, and never over a file that is not a PDF unless
-// forced.
-QString RefuseOutput(const char* dataFile, const char* out, bool force) {
+} // namespace
+
+namespace homeplan::pdfcmd {
+
+QString RefuseOutput(const char* dataFile, const char* out, bool force, const QString& dataKind) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path in(dataFile), target(out);
     if (!fs::exists(target, ec)) return {};
     if (fs::equivalent(in, target, ec) ||
         (fs::weakly_canonical(in, ec) == fs::weakly_canonical(target, ec) && !ec))
-        return U("出力ファイル「%"
-                 "1」は計画データのファイルと同じファイルです。別の名前を指定してく"
-                 "ださい。")
-            .arg(QString::fromLocal8Bit(out));
+        return U("出力ファイル「%1」は%2のファイルと同じファイルです。別の名前を指定してください。")
+            .arg(QString::fromLocal8Bit(out), dataKind);
+    // Not even --force replaces a file the program reads (by file, whatever
+    // the path or link that names it).
+    for (const char* own : kWorkFolderFiles) {
+        std::error_code e;
+        if (fs::equivalent(fs::path(own), target, e) && !e)
+            return U("出力ファイル「%1」は作業フォルダの「%2」で、このプログラムが読むファイル"
+                     "です。--force でも置き換えません。別の名前を指定してください。")
+                .arg(QString::fromLocal8Bit(out), QString::fromLatin1(own));
+    }
     if (force) return {};
     char head[4] = {};
     std::FILE* f = homeplan::platform::OpenRegularForRead(out);
@@ -80,7 +103,7 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force) {
         .arg(QString::fromLocal8Bit(out));
 }
 
-} // namespace
+} // namespace homeplan::pdfcmd
 
 int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bool force) {
     long lineNumber = 0;
@@ -88,7 +111,8 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bo
         Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromLocal8Bit(line));
         return 2;
     }
-    if (const QString why = RefuseOutput(dataFile, outPdf, force); !why.isEmpty()) {
+    if (const QString why = RefuseOutput(dataFile, outPdf, force, U("計画データ"));
+        !why.isEmpty()) {
         Fail(why);
         return 1;
     }

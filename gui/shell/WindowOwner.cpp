@@ -22,30 +22,42 @@
 
 using namespace homeplan;
 
+namespace {
+template <class T> void MakeOnFirstUse(OnFirstUse<T>& window) {
+    window.setMaker([] { return new T(); });
+}
+} // namespace
+
 WindowOwner::WindowOwner() {
     AppWindows& w = Windows();
     assert(!w.main && "one owner of the windows at a time");
     w.main = new MainWindow(plan_, settings_);
     w.mainWidget = w.main;
     w.sheet1 = new Sheet1Editor(plan_, settings_);
-    w.authorMaster = new AuthorMasterWindow();
-    w.clientMaster = new ClientMasterWindow();
     w.sheet2 = new Sheet2Editor(plan_, settings_);
-    w.periodPicker = new PeriodPicker();
     w.weekly = new WeeklyGridEditor(plan_, settings_);
-    w.serviceMaster = new ServiceMasterWindow();
-    w.loadDialog = new LoadPlanDialog(plan_);
-    w.versionBox = new VersionBox();
-    w.settings = new SettingsWindow(settings_);
-    w.dueList = new DeadlineListWindow(plan_);
+    // The windows not shown at the start are made when first reached.
+    MakeOnFirstUse(w.authorMaster);
+    MakeOnFirstUse(w.clientMaster);
+    MakeOnFirstUse(w.periodPicker);
+    MakeOnFirstUse(w.serviceMaster);
+    w.loadDialog.setMaker([this] { return new LoadPlanDialog(plan_); });
+    MakeOnFirstUse(w.versionBox);
+    w.settings.setMaker([this] { return new SettingsWindow(settings_); });
+    w.dueList.setMaker([this] { return new DeadlineListWindow(plan_); });
     w.main->ShowDueReminder();
-    w.phraseMaster = new PhraseMasterWindow();
+    MakeOnFirstUse(w.phraseMaster);
     KeepEditorsAsStart(plan_);
 }
 
 template <class T> static void Destroy(T*& p) {
     delete p;
     p = nullptr;
+}
+
+template <class T> static void Destroy(OnFirstUse<T>& window) {
+    delete window.created();
+    window.reset();
 }
 
 WindowOwner::~WindowOwner() {

@@ -1,10 +1,12 @@
 #pragma once
 // The windows of the running program, for the windows that open or consult
-// one another. One owner (WindowOwner, gui/shell) creates most of them at
-// start, in a fixed order, and destroys them all; the main window makes the
-// office master and the export window on their first use. Outside the
-// owner's lifetime every entry is null. Printed sheets are no windows: they
-// are report values (gui/reports/PrintForms.h).
+// one another. They are created and destroyed by one owner (WindowOwner,
+// gui/shell); outside its lifetime every entry is null. The main window and
+// the three plan editors are made at the start; the others are made on first
+// use (see OnFirstUse), so that the main window shows sooner. Printed sheets
+// are no windows: they are report values (gui/reports/PrintForms.h).
+#include <functional>
+
 class MainWindow;
 class Sheet1Editor;
 class Sheet2Editor;
@@ -22,23 +24,53 @@ class SettingsWindow;
 class VersionBox;
 class QWidget;
 
+// A window made when it is first reached: through -> or as a pointer it is
+// made by the function its owner set (until then, or without one, it is
+// null); created() tells whether it exists without making it. A test may set
+// the pointer itself.
+template <class T> class OnFirstUse {
+  public:
+    T* get() const {
+        if (!window_ && make_) window_ = make_();
+        return window_;
+    }
+    T* operator->() const { return get(); }
+    operator T*() const { return get(); }
+    T* created() const { return window_; }
+
+    OnFirstUse& operator=(T* window) {
+        window_ = window;
+        return *this;
+    }
+    void setMaker(std::function<T*()> make) { make_ = std::move(make); }
+    // Forgets the window and the maker (the owner deletes the window).
+    void reset() {
+        window_ = nullptr;
+        make_ = nullptr;
+    }
+
+  private:
+    mutable T* window_ = nullptr;
+    std::function<T*()> make_;
+};
+
 struct AppWindows {
     MainWindow* main = nullptr;
     QWidget* mainWidget = nullptr; // the same window, for the layers below the shell
     Sheet1Editor* sheet1 = nullptr;
     Sheet2Editor* sheet2 = nullptr;
     WeeklyGridEditor* weekly = nullptr;
-    PeriodPicker* periodPicker = nullptr;
-    ClientMasterWindow* clientMaster = nullptr;
-    AuthorMasterWindow* authorMaster = nullptr;
-    ServiceMasterWindow* serviceMaster = nullptr;
+    OnFirstUse<PeriodPicker> periodPicker;
+    OnFirstUse<ClientMasterWindow> clientMaster;
+    OnFirstUse<AuthorMasterWindow> authorMaster;
+    OnFirstUse<ServiceMasterWindow> serviceMaster;
     OfficeMasterWindow* officeMaster = nullptr; // made on first use
-    PhraseMasterWindow* phraseMaster = nullptr;
-    LoadPlanDialog* loadDialog = nullptr;
-    DeadlineListWindow* dueList = nullptr;
+    OnFirstUse<PhraseMasterWindow> phraseMaster;
+    OnFirstUse<LoadPlanDialog> loadDialog;
+    OnFirstUse<DeadlineListWindow> dueList;
     ExportWindow* exportWindow = nullptr; // made on first use
-    SettingsWindow* settings = nullptr;
-    VersionBox* versionBox = nullptr;
+    OnFirstUse<SettingsWindow> settings;
+    OnFirstUse<VersionBox> versionBox;
 };
 
 // The windows of the running program.

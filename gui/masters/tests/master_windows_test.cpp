@@ -321,7 +321,8 @@ TEST_P(MasterWindowTest, WriteReplacesTheFileAndARestartReadsItBack) {
     EXPECT_TRUE(window->UnsavedChangeText().isEmpty());
     const std::string expected = S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n";
     EXPECT_EQ(ReadBytes(Q(c().file)), expected);
-    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList({Q(c().file)}))
+    // The lock file that every writer of the master takes stays beside it.
+    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList({Q(c().file), Q(c().file) + ".lock"}))
         << "no temporary file left";
 
     // Unwritten changes are gone after a restart; written ones are back.
@@ -418,15 +419,19 @@ TEST_P(MasterWindowTest, AFailedWriteLeavesTheOldFile) {
         if (QFileInfo(Q(c().file)).isFile()) {
             EXPECT_EQ(ReadBytes(Q(c().file)), old) << k.what;
         }
+        // Besides the master only the lock file that its writers take.
         EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
-                  QFileInfo(Q(c().file)).exists() ? 1 : 0)
+                  (QFileInfo(Q(c().file)).exists() ? 1 : 0) + 1)
             << "no temporary file left: " << k.what;
-        // Once the cause is gone the same list is written.
-        QFile::remove(Q(c().file));
+        // Once the cause is gone the same list is written. A master that
+        // was taken away meanwhile is a change of the file: the window's
+        // additions go on top of it once the user agrees.
+        const bool gone = !QFileInfo(Q(c().file)).exists();
+        if (gone) msg::QueueAnswer(true);
         click(c().write);
         EXPECT_EQ(msg::LastText(), Q("保存しました"));
-        EXPECT_EQ(ReadBytes(Q(c().file)),
-                  S("old line\r\n") + S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n");
+        EXPECT_EQ(ReadBytes(Q(c().file)), (gone ? std::string() : S("old line\r\n")) +
+                                              S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n");
     }
 }
 

@@ -523,7 +523,8 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
         << boxes[0].toStdString();
     EXPECT_EQ(savedLines().size(), 2u);
     EXPECT_EQ(ReadBytes(file(QStringLiteral("plan.csv.unfinished"))),
-              bytes.substr(bytes.find("\r\n") + 2));
+              bytes.substr(bytes.find("\r\n") + 2) + "\r\n")
+        << "the cut-off tail, ended with a line break of its own";
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty()) << "told once";
 }

@@ -75,6 +75,33 @@ TEST_F(MainWindowTest, CreatesEveryWindowOnceWithItsCaption) {
     EXPECT_NE(Windows().weekly, nullptr);
 }
 
+// The start makes the main window and the plan editors only; a window not
+// shown at the start is made when the user first opens it, under its name.
+TEST_F(MainWindowTest, WindowsNotShownAtTheStartAreMadeWhenFirstOpened) {
+    OpenWindows();
+    EXPECT_NE(Windows().sheet1, nullptr);
+    EXPECT_NE(Windows().sheet2, nullptr);
+    EXPECT_NE(Windows().weekly, nullptr);
+    EXPECT_EQ(Windows().clientMaster.created(), nullptr);
+    EXPECT_EQ(Windows().authorMaster.created(), nullptr);
+    EXPECT_EQ(Windows().serviceMaster.created(), nullptr);
+    EXPECT_EQ(Windows().phraseMaster.created(), nullptr);
+    EXPECT_EQ(Windows().loadDialog.created(), nullptr);
+    EXPECT_EQ(Windows().dueList.created(), nullptr);
+    EXPECT_EQ(Windows().settings.created(), nullptr);
+    EXPECT_EQ(Windows().versionBox.created(), nullptr);
+
+    auto* clients = Windows().main->findChild<QAction*>(QStringLiteral("N8")); // 利用者情報
+    ASSERT_NE(clients, nullptr);
+    clients->trigger();
+    QWidget* made = Windows().clientMaster.created();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->objectName(), QStringLiteral("F_RiyoM"));
+    EXPECT_TRUE(made->isVisible());
+    clients->trigger(); // the same window again
+    EXPECT_EQ(Windows().clientMaster.created(), made);
+}
+
 TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
     OpenWindows();
     struct B {
@@ -108,7 +135,7 @@ TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
     QStringList tops;
     for (QAction* a : Windows().main->menuBar()->actions())
         tops << a->text();
-    EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("ヘルプ")}));
+    EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("記録"), U("ヘルプ")}));
 }
 
 TEST_F(MainWindowTest, CloseBoxDoesNothing) {
@@ -310,13 +337,17 @@ TEST_F(MainWindowTest, CaptionsCarryNoApplicationSuffix) {
     QCoreApplication::setApplicationName(name);
 }
 
-// "Conf.txt" and the master files as FIFOs (or links to a device): start-up
-// and sheet (1) go on at once, with the settings file named in the message.
+// "Conf.txt" and the master files as FIFOs (or links to a device): start-up,
+// the master lists and sheet (1) go on at once, with each file named in the
+// message: the settings at the start, a master list when it is first opened.
 TEST_F(MainWindowTest, SpecialFilesInPlaceOfConfAndMastersDoNotBlock) {
     ASSERT_EQ(::mkfifo("Conf.txt", 0600), 0);
     ASSERT_EQ(::mkfifo("Riyou.txt", 0600), 0);
     QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("Jisya.txt"));
     OpenWindows();
+    ASSERT_EQ(msg::History().size(), 1);
+    for (const char* item : {"N7", "N8"}) // 自社情報, 利用者情報
+        Windows().main->findChild<QAction*>(QString::fromLatin1(item))->trigger();
     // Each file named once, with the reason.
     ASSERT_EQ(msg::History().size(), 3);
     const char* names[] = {"Conf.txt", "Jisya.txt", "Riyou.txt"};
