@@ -62,14 +62,16 @@ TEST(EraBoundaries, EveryUserOfTheEraTableAgrees) {
         SCOPED_TRACE(day);
         char twoDigits[8];
         std::snprintf(twoDigits, sizeof twoDigits, "%02d", b.eraYear);
-        const std::string sheetForm = Sj(Written(b, twoDigits)); // as sheet (1) writes it
+        // As the forms write it (and sheet (1) since), and the older
+        // two-digit form that stored plans may hold.
         const std::string typed = Sj(Written(b, b.eraYear == 1 ? "元" : std::to_string(b.eraYear)));
+        const std::string sheetForm = Sj(Written(b, twoDigits));
         const std::string letters = Letters(b, b.eraYear);
 
         // Writing: the era name and the form of sheet (1).
         EXPECT_EQ(Utf(EraName(b.date)), b.era);
-        EXPECT_EQ(ToEraDate(day), sheetForm);
-        EXPECT_EQ(FormatEraDate(b.date), sheetForm);
+        EXPECT_EQ(ToEraDate(day), typed);
+        EXPECT_EQ(FormatEraDate(b.date), typed);
         // Reading written dates.
         EXPECT_EQ(Show(ParseDateText(sheetForm)), day);
         EXPECT_EQ(Show(ParseDateText(typed)), day);

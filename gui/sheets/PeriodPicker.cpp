@@ -2,9 +2,7 @@
 
 #include "core/Deadlines.h"
 #include "core/EraDate.h"
-#include "core/Globals.h"
 #include "gui/sheets/Sheet1Editor.h"
-#include "gui/sheets/Sheet2Editor.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -36,7 +34,7 @@ PeriodPicker::PeriodPicker() {
         auto* item = new QListWidgetItem(U(text), ListBox1);
         item->setSizeHint(QSize(60, 13));
     }
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &PeriodPicker::ListBox1DblClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &PeriodPicker::writePicked);
 
     const struct {
         const char* name;
@@ -123,24 +121,22 @@ void PeriodPicker::BtnRangeClick() {
         const std::string range = FormatShortEraDate({from.year(), from.month(), from.day()}) +
                                   "\x81\x60" + // ～
                                   FormatShortEraDate({to.year(), to.month(), to.day()});
-        WriteTarget(FromSjis(range));
+        writeTarget(FromSjis(range));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }
 }
 
-void PeriodPicker::WriteTarget(const QString& text) {
-    if (PeriodTarget >= 1 && PeriodTarget <= 12 && Windows().sheet2) {
-        QLineEdit* edit = Windows().sheet2->Edit[PeriodTarget - 1];
-        edit->setText(text);
-        edit->setCursorPosition(0);
-        PlanModified = true;
+void PeriodPicker::writeTarget(const QString& text) {
+    if (target_) {
+        target_->setText(text);
+        target_->setCursorPosition(0);
     }
     accept();
 }
 
-void PeriodPicker::ListBox1DblClick() {
+void PeriodPicker::writePicked() {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
     if (selected.isEmpty()) return;
-    WriteTarget(selected.first()->text());
+    writeTarget(selected.first()->text());
 }

@@ -3,10 +3,13 @@
 // or a range of dates written in the short era form ("R8.12.1～R9.5.31").
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
 
 class QComboBox;
 class QDateEdit;
 class QListWidget;
+class QLineEdit;
 class QPushButton;
 
 class PeriodPicker : public QDialog {
@@ -22,16 +25,22 @@ class PeriodPicker : public QDialog {
     QComboBox* ComboLength = nullptr;
     QPushButton* BtnRange = nullptr;
 
+    // The period field the picked text goes into (none: the pick only closes).
+    void SetTarget(QLineEdit* field) { target_ = field; }
+    QLineEdit* Target() const { return target_; }
+
   protected:
     void showEvent(QShowEvent* e) override;
 
   private:
     void ComboLengthChange();
-    // Writes the range into the period field and closes; a range that ends
+    // Writes the range into the target field and closes; a range that ends
     // before it starts is refused with a message.
     void BtnRangeClick();
-    void WriteTarget(const QString& text);
-    // Writes the selected text into the period field named by PeriodTarget
-    // and closes; with nothing selected it does nothing.
-    void ListBox1DblClick();
+    void writeTarget(const QString& text);
+    // Writes the selected text into the target field and closes; with
+    // nothing selected it does nothing.
+    void writePicked();
+
+    QPointer<QLineEdit> target_;
 };

@@ -1,7 +1,6 @@
 #include "gui/sheets/PlanStart.h"
 
 #include "core/Deadlines.h"
-#include "core/Globals.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
@@ -15,8 +14,8 @@
 
 using namespace homeplan;
 
-void StartNewPlan() {
-    LoadRecordIntoEditors(PlanRecord::Blank());
+void StartNewPlan(PlanInHand& plan) {
+    LoadRecordIntoEditors(plan, PlanRecord::Blank());
 }
 
 std::vector<std::pair<std::string, std::string>> ClientsWithPlans(const std::string& planFile) {
@@ -36,7 +35,8 @@ PlanRecord NextPlanFrom(PlanRecord last) {
     return last;
 }
 
-bool StartFromLastPlan(QWidget* parent, const std::string& planFile, const std::string& client) {
+bool StartFromLastPlan(QWidget* parent, PlanInHand& plan, const std::string& planFile,
+                       const std::string& client) {
     try {
         const DueOverview o = BuildDueOverview(planFile, {});
         for (const ClientDue& c : o.clients) {
@@ -48,8 +48,8 @@ bool StartFromLastPlan(QWidget* parent, const std::string& planFile, const std::
             entry.offset = c.offset;
             const std::optional<FoundRecord> found = LocatePlanRecord(planFile, entry);
             if (!found) break;
-            LoadRecordIntoEditors(NextPlanFrom(found->record));
-            ForgetPlanInHand(); // a new plan, saved nowhere yet
+            LoadRecordIntoEditors(plan, NextPlanFrom(found->record));
+            ForgetPlanInHand(plan); // a new plan, saved nowhere yet
             return true;
         }
         msg::Info(parent, U("「%1」には「%2」の計画がありません。")
@@ -83,8 +83,8 @@ bool HoldsPlanTexts(const PlanRecord& plan) {
     return plan.weekly() != blank.weekly();
 }
 
-bool ConfirmLeavingPlan(QWidget* parent, const QString& doing) {
-    const QStringList lost = UnsavedPlanChanges();
+bool ConfirmLeavingPlan(QWidget* parent, const PlanInHand& plan, const QString& doing) {
+    const QStringList lost = UnsavedSheets(plan);
     if (lost.isEmpty()) return true;
     return msg::YesNo(parent, doing + U("と、次の内容が失われます。\n\n・") + lost.join(U("\n・")) +
                                   U("\n\n続けますか？"));

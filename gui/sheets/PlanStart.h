@@ -2,6 +2,7 @@
 // Starting a plan: a new, empty one (as at start-up), or the next plan of a
 // client from that client's latest saved plan, which care managers mostly
 // write by changing the last one.
+#include "core/PlanInHand.h"
 #include "core/PlanRecord.h"
 
 #include <QString>
@@ -14,8 +15,9 @@
 
 class QWidget;
 
-// Empties the three sheets to the plan of a fresh start.
-void StartNewPlan();
+// Empties the three sheets to the plan of a fresh start, which becomes the
+// plan in hand, from no file.
+void StartNewPlan(homeplan::PlanInHand& plan);
 
 // The clients with a plan in the plan file: (name, date of the latest plan),
 // by name.
@@ -26,10 +28,11 @@ std::vector<std::pair<std::string, std::string>> ClientsWithPlans(const std::str
 homeplan::PlanRecord NextPlanFrom(homeplan::PlanRecord last);
 
 // Fills the sheets from `client`'s latest plan in `planFile` as the start of
-// the next plan; the plan in hand then counts as unsaved. Says so and
+// the next plan; the plan in hand is then that new plan, saved nowhere. Says so and
 // returns false when the file holds no plan of the client (or cannot be
 // read).
-bool StartFromLastPlan(QWidget* parent, const std::string& planFile, const std::string& client);
+bool StartFromLastPlan(QWidget* parent, homeplan::PlanInHand& plan, const std::string& planFile,
+                       const std::string& client);
 
 // The plan file plans are started from: the one last saved to or loaded
 // from; empty when there is none.
@@ -41,4 +44,4 @@ bool HoldsPlanTexts(const homeplan::PlanRecord& plan);
 
 // Asks before a new start would lose changes of the plan in hand; true to
 // go on (nothing to lose, or はい).
-bool ConfirmLeavingPlan(QWidget* parent, const QString& doing);
+bool ConfirmLeavingPlan(QWidget* parent, const homeplan::PlanInHand& plan, const QString& doing);

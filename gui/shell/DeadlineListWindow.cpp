@@ -1,12 +1,12 @@
 #include "gui/shell/DeadlineListWindow.h"
 
-#include "core/Globals.h"
+#include "core/DueReminder.h"
 #include "core/MasterRecords.h"
+#include "core/MonthRecords.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "core/TextHelpers.h"
 #include "gui/sheets/PlanLoad.h"
-#include "gui/shell/MainWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -33,8 +33,13 @@ namespace {
 constexpr const char* kFileKey = kDuePlanFileKey;
 constexpr const char* kOrangeKey = "due.orange";
 constexpr const char* kYellowKey = "due.yellow";
-constexpr const char* kReminderKey = "due.reminder";
-constexpr int kReminderDays = 7;
+
+// The monitoring visits of the working folder's support record, or nothing
+// when the office keeps none here.
+std::optional<std::map<std::string, std::vector<CalDate>>> ReadVisits() {
+    if (!QFile::exists(QString::fromLatin1(kSupportFileName))) return std::nullopt;
+    return ReadMonitoringVisits(kSupportFileName);
+}
 
 Prefs ReadPrefsQuietly() {
     try {
@@ -48,51 +53,8 @@ std::string FileBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-QByteArray Bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string StdBytes(const QVariant& v) {
-    QByteArray b = v.toByteArray();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
 CalDate ToCal(const QDate& d) {
     return {d.year(), d.month(), d.day()};
-}
-
-constexpr const char* kFoldersKey = "due.folders"; // added folders, separated by tabs
-
-std::vector<std::string> AddedFolders(const Prefs& p) {
-    std::vector<std::string> out;
-    const std::string all = p.Get(kFoldersKey);
-    for (std::size_t at = 0; at < all.size();) {
-        const std::size_t tab = std::min(all.find('\t', at), all.size());
-        if (tab > at) out.push_back(all.substr(at, tab - at));
-        at = tab + 1;
-    }
-    return out;
-}
-
-// The plan files the list covers: those of the working folder and of every
-// folder added, and the plan file last used wherever it is; each once.
-std::vector<std::string> DueFiles(const Prefs& p) {
-    std::vector<std::string> folders{"."};
-    for (std::string& f : AddedFolders(p))
-        folders.push_back(std::move(f));
-    std::vector<std::string> files;
-    QSet<QString> seen;
-    auto add = [&](const std::string& file) {
-        const QString canonical = QFileInfo(QFile::decodeName(file.c_str())).canonicalFilePath();
-        if (canonical.isEmpty() || seen.contains(canonical)) return;
-        seen.insert(canonical);
-        files.push_back(file);
-    };
-    for (const std::string& folder : folders)
-        for (const std::string& file : PlanFilesIn(folder))
-            add(file);
-    if (const std::string last = p.Get(kFileKey); !last.empty()) add(last);
-    return files;
 }
 
 // A deadline in the era form of the plans ("令和8年1月10日"); the western
@@ -107,30 +69,9 @@ QString DateText(const CalDate& d) {
 
 } // namespace
 
-// ---- remembered choices ---------------------------------------------------
-
-QString DueReminderText(const QDate& today) {
-    const Prefs p = ReadPrefsQuietly();
-    if (p.GetInt(kReminderKey, 1) == 0) return QString();
-    DueOverview o;
-    try {
-        o = BuildDueOverviewOfFiles(DueFiles(p), ReadMasterCertDates(kClientFileName));
-    } catch (const std::exception&) {
-        return QString();
-    }
-    int past = 0, soon = 0;
-    for (const DueLine& l : DueLines(o, ToCal(today), kReminderDays))
-        ++(l.daysLeft < 0 ? past : soon);
-    if (past == 0 && soon == 0) return QString();
-    return U("期限切れ %1 件・%2 日以内 %3 件の期限があります（管理 → 期限一覧）")
-        .arg(past)
-        .arg(kReminderDays)
-        .arg(soon);
-}
-
 // ---- the window -------------------------------------------------------------
 
-DeadlineListWindow::DeadlineListWindow() {
+DeadlineListWindow::DeadlineListWindow(PlanInHand& plan) : plan_(plan) {
     setObjectName(QStringLiteral("F_DueList"));
     setWindowTitle(U("期限一覧"));
     setFont(GothicFont(12));
@@ -139,9 +80,9 @@ DeadlineListWindow::DeadlineListWindow() {
     LabelFile =
         MakeLabel(this, QStringLiteral("LabelFile"), 80, 14, QString(), GothicFont(12), 552, 14);
     BtnFile = MakeButton(this, QStringLiteral("BtnFile"), 640, 8, 89, 25, U("ファイル選択"));
-    connect(BtnFile, &QPushButton::clicked, this, [this] { BtnFileClick(); });
+    connect(BtnFile, &QPushButton::clicked, this, [this] { chooseFile(); });
     BtnFolder = MakeButton(this, QStringLiteral("BtnFolder"), 736, 8, 89, 25, U("フォルダ追加"));
-    connect(BtnFolder, &QPushButton::clicked, this, [this] { BtnFolderClick(); });
+    connect(BtnFolder, &QPushButton::clicked, this, [this] { addFolder(); });
 
     MakeLabel(this, QStringLiteral("Label2"), 16, 46, U("利用者名で絞込："), GothicFont(12));
     EditFilter = MakeEdit(this, QStringLiteral("EditFilter"), 120, 42, 137, 21, GothicFont(12));
@@ -184,27 +125,42 @@ DeadlineListWindow::DeadlineListWindow() {
     GridDue->setGeometry(16, 72, 809, 385);
     GridDue->setHorizontalHeaderLabels({U("利用者名"), U("介護度"), U("作成日"), U("認定有効期限"),
                                         U("残日数"), U("期間の期限"), U("期間"), U("残日数"),
-                                        U("日付として読めない期間")});
+                                        U("日付として読めない期間"), U("最終モニタリング"),
+                                        U("今月の訪問")});
     GridDue->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridDue->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridDue->setSelectionMode(QAbstractItemView::SingleSelection);
     GridDue->verticalHeader()->setVisible(false);
     GridDue->verticalHeader()->setDefaultSectionSize(18);
-    const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164};
+    const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164, 100, 90};
     for (int c = 0; c < ColumnCount; ++c)
         GridDue->setColumnWidth(c, widths[c]);
     connect(GridDue, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { GridDueDblClick(row); });
+            [this](int row, int) { loadPlanOfRow(row); });
 
     LabelHint =
         MakeLabel(this, QStringLiteral("LabelHint"), 16, 464,
                   U("ダブルクリックでその利用者の最新の計画を読み込みます"), GothicFont(12));
 
+    MakeLabel(this, QStringLiteral("SpinMonitorDayLabel"), 480, 464, U("モニタリング：毎月"),
+              GothicFont(12));
+    SpinMonitorDay = new QSpinBox(this);
+    SpinMonitorDay->setObjectName(QStringLiteral("SpinMonitorDay"));
+    SpinMonitorDay->setRange(1, 31);
+    SpinMonitorDay->setSuffix(U(" 日を過ぎたら橙"));
+    SpinMonitorDay->setGeometry(600, 460, 137, 21);
+    connect(SpinMonitorDay, &QSpinBox::valueChanged, this, [this] {
+        if (loadingPrefs_) return;
+        SavePrefs();
+        Refill();
+    });
+
     loadingPrefs_ = true;
     const Prefs p = ReadPrefsQuietly();
+    SpinMonitorDay->setValue(p.GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
     SpinOrange->setValue(p.GetInt(kOrangeKey, 30));
     SpinYellow->setValue(p.GetInt(kYellowKey, 60));
-    ChkReminder->setChecked(p.GetInt(kReminderKey, 1) != 0);
+    ChkReminder->setChecked(p.GetInt(kDueReminderKey, 1) != 0);
     loadingPrefs_ = false;
 
     SetOuterGeometry(this, 120, 100, 849, 520);
@@ -219,7 +175,8 @@ void DeadlineListWindow::SavePrefs() {
         Prefs p = ReadPrefsFile();
         p.SetInt(kOrangeKey, SpinOrange->value());
         p.SetInt(kYellowKey, SpinYellow->value());
-        p.SetInt(kReminderKey, ChkReminder->isChecked() ? 1 : 0);
+        p.SetInt(kDueReminderKey, ChkReminder->isChecked() ? 1 : 0);
+        p.SetInt(kMonitoringDayKey, SpinMonitorDay->value());
         WritePrefsFile(p);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
@@ -239,17 +196,23 @@ void DeadlineListWindow::ListAll() {
     DueOverview o;
     std::vector<std::string> files;
     try {
-        files = DueFiles(p);
+        files = DuePlanFiles(p);
         o = BuildDueOverviewOfFiles(files, ReadMasterCertDates(kClientFileName));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
     }
     overview_ = std::move(o);
+    try {
+        visits_ = ReadVisits();
+    } catch (const std::exception& e) {
+        visits_.reset();
+        msg::ReportError(this, e);
+    }
     QStringList names;
     for (const std::string& f : files)
         names << QDir::toNativeSeparators(QFile::decodeName(f.c_str()));
-    const std::size_t folders = AddedFolders(p).size();
+    const std::size_t folders = DueAddedFolders(p).size();
     SetCaption(LabelFile, U("作業フォルダ%1の計画データ %2 ファイル")
                               .arg(folders ? U("ほか %1 フォルダ").arg(folders) : QString())
                               .arg(files.size()));
@@ -270,21 +233,13 @@ void DeadlineListWindow::ListAll() {
                    U("次のファイルを読めませんでした：\n") + unreadable.join(QLatin1Char('\n')));
 }
 
-void DeadlineListWindow::BtnFolderClick() {
+void DeadlineListWindow::addFolder() {
     const QString folder = msg::AskFolder(this, QDir::currentPath());
     if (folder.isEmpty()) return;
     try {
         Prefs p = ReadPrefsFile();
-        std::vector<std::string> folders = AddedFolders(p);
-        const std::string added = FileBytes(folder);
-        if (std::find(folders.begin(), folders.end(), added) == folders.end()) {
-            folders.push_back(added);
-            std::string joined;
-            for (const std::string& f : folders)
-                joined += (joined.empty() ? "" : "\t") + f;
-            p.Set(kFoldersKey, joined);
-            WritePrefsFile(p);
-        }
+        AddDueFolder(p, FileBytes(folder));
+        WritePrefsFile(p);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
@@ -292,7 +247,7 @@ void DeadlineListWindow::BtnFolderClick() {
     ListAll();
 }
 
-void DeadlineListWindow::BtnFileClick() {
+void DeadlineListWindow::chooseFile() {
     const QString path = AskPlanFileToOpen(this);
     if (path.isEmpty()) return;
     ListFile(path);
@@ -317,7 +272,11 @@ void DeadlineListWindow::Refill() {
     GridDue->setUpdatesEnabled(false);
     GridDue->clearContents();
     GridDue->setRowCount(0);
-    for (const ClientDue& c : overview_.clients) {
+    std::vector<ClientMonitoring> monitoring;
+    if (visits_)
+        monitoring = MonitoringOverview(overview_, *visits_, today, SpinMonitorDay->value());
+    for (std::size_t ci = 0; ci < overview_.clients.size(); ++ci) {
+        const ClientDue& c = overview_.clients[ci];
         const QString name = FromSjis(c.name);
         if (!filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive)) continue;
         const int row = GridDue->rowCount();
@@ -330,11 +289,13 @@ void DeadlineListWindow::Refill() {
             return item;
         };
         QTableWidgetItem* first = put(ColName, name);
-        first->setData(kLineRole, QVariant::fromValue<qlonglong>(c.line));
-        first->setData(kOffsetRole, QVariant::fromValue<qulonglong>(c.offset));
-        first->setData(kNameRole, Bytes(c.name));
-        first->setData(kDateRole, Bytes(c.planDateText));
-        first->setData(kFileRole, Bytes(c.file));
+        PlanListEntry listedPlan;
+        listedPlan.line = c.line;
+        listedPlan.offset = c.offset;
+        listedPlan.name = c.name;
+        listedPlan.date = c.planDateText;
+        listed::Put(*first, listedPlan);
+        first->setData(kFileRole, QBytes(c.file));
         put(ColLevel, FromSjis(c.level));
         put(ColPlanDate, FromSjis(c.planDateText));
         auto putDate = [&](int col, const CalDate& d) {
@@ -368,27 +329,49 @@ void DeadlineListWindow::Refill() {
                      : left <= yellow ? kYellowColor
                                       : QColor();
         }
+        // The monthly visit: its own cells and colours.
+        QColor visitColour;
+        if (ci < monitoring.size()) {
+            const MonitoringStatus& m = monitoring[ci].status;
+            if (m.lastVisit)
+                putDate(ColMonitorLast, *m.lastVisit);
+            else
+                put(ColMonitorLast, U("なし"));
+            using S = MonitoringState;
+            const QString month = QString::fromStdString(FormatCalMonth(m.month));
+            put(ColMonitorMonth, m.state == S::Done        ? U("済")
+                                 : m.state == S::Missed    ? month + U(" 訪問なし")
+                                 : m.state == S::PlanMonth ? U("計画作成月")
+                                 : m.state == S::Ended     ? U("認定期間外")
+                                                           : U("未"));
+            visitColour = m.state == S::Missed ? kExpiredColor
+                          : m.state == S::Late ? kOrangeColor
+                                               : QColor();
+        } else {
+            put(ColMonitorLast, QString());
+            put(ColMonitorMonth, QString());
+        }
         if (colour.isValid())
-            for (int col = 0; col < ColumnCount; ++col)
+            for (int col = 0; col < ColMonitorLast; ++col)
                 GridDue->item(row, col)->setBackground(colour);
+        if (visitColour.isValid())
+            for (int col : {ColMonitorLast, ColMonitorMonth})
+                GridDue->item(row, col)->setBackground(visitColour);
     }
     GridDue->setUpdatesEnabled(true);
 }
 
-void DeadlineListWindow::GridDueDblClick(int row) {
+void DeadlineListWindow::loadPlanOfRow(int row) {
     QTableWidgetItem* item = GridDue->item(row, ColName);
     if (!item) return;
-    if (PlanModified &&
+    if (plan_.modified() &&
         !msg::YesNo(
             this, U("保存していない計画の変更があります。読み込むと失われます。読み込みますか？")))
         return;
-    PlanListEntry entry;
-    entry.name = StdBytes(item->data(kNameRole));
-    entry.date = StdBytes(item->data(kDateRole));
-    entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
-    entry.offset = item->data(kOffsetRole).toULongLong();
+    const PlanListEntry entry = listed::Entry(*item);
     try {
-        if (LoadListedPlan(this, StdBytes(item->data(kFileRole)), entry) != ListedLoad::Loaded)
+        if (LoadListedPlan(this, plan_, StdBytes(item->data(kFileRole)), entry) !=
+            ListedLoad::Loaded)
             return;
         hide();
     } catch (const std::exception& e) {

@@ -4,12 +4,19 @@
 // and the nearest end of a goal or service period of the latest plan,
 // coloured by how soon they come. A double-click loads that plan.
 #include "core/Deadlines.h"
+#include "core/Monitoring.h"
+#include "core/PlanInHand.h"
 #include "gui/widgets/AppWindows.h"
 
 #include <QColor>
 #include <QDate>
 #include <QDialog>
 #include <QString>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -21,15 +28,17 @@ class QTableWidget;
 class DeadlineListWindow : public QDialog {
     Q_OBJECT
   public:
-    DeadlineListWindow();
+    // A plan double-clicked becomes `plan` (the plan in hand).
+    explicit DeadlineListWindow(homeplan::PlanInHand& plan);
 
-    QLabel* LabelFile = nullptr;      // what is listed (the files in its tooltip)
-    QPushButton* BtnFile = nullptr;   // "ファイル選択": a plan file elsewhere
-    QPushButton* BtnFolder = nullptr; // "フォルダ追加"
-    QLineEdit* EditFilter = nullptr;  // part of a client name
-    QSpinBox* SpinOrange = nullptr;   // days: orange at or below
-    QSpinBox* SpinYellow = nullptr;   // days: yellow at or below
-    QCheckBox* ChkReminder = nullptr; // the main window's line at start-up
+    QLabel* LabelFile = nullptr;        // what is listed (the files in its tooltip)
+    QPushButton* BtnFile = nullptr;     // "ファイル選択": a plan file elsewhere
+    QPushButton* BtnFolder = nullptr;   // "フォルダ追加"
+    QLineEdit* EditFilter = nullptr;    // part of a client name
+    QSpinBox* SpinOrange = nullptr;     // days: orange at or below
+    QSpinBox* SpinYellow = nullptr;     // days: yellow at or below
+    QCheckBox* ChkReminder = nullptr;   // the main window's line at start-up
+    QSpinBox* SpinMonitorDay = nullptr; // a month without a visit is orange after this day
     QTableWidget* GridDue = nullptr;
     QLabel* LabelHint = nullptr;
 
@@ -43,6 +52,8 @@ class DeadlineListWindow : public QDialog {
         ColPeriodKind,
         ColPeriodDays,
         ColUnknown,
+        ColMonitorLast,  // the last monitoring visit
+        ColMonitorMonth, // this month's visit: 済, 未, or the month without one
         ColumnCount
     };
     // Row colours: past, within the orange days, within the yellow days.
@@ -50,13 +61,9 @@ class DeadlineListWindow : public QDialog {
     static inline const QColor kOrangeColor{255, 178, 102};
     static inline const QColor kYellowColor{255, 255, 128};
 
-    // Item data of the name cell: where the plan was, and its name and date
-    // as stored (code page 932 bytes).
-    static constexpr int kLineRole = Qt::UserRole;
-    static constexpr int kOffsetRole = Qt::UserRole + 1;
-    static constexpr int kNameRole = Qt::UserRole + 2;
-    static constexpr int kDateRole = Qt::UserRole + 3;
-    static constexpr int kFileRole = Qt::UserRole + 4; // the plan file
+    // Item data of the name cell beside the listed plan (PlanLoad.h): the
+    // plan file it is in.
+    static constexpr int kFileRole = Qt::UserRole + 4;
 
     // Shows the window with every plan file listed.
     void Open();
@@ -72,18 +79,17 @@ class DeadlineListWindow : public QDialog {
     void ListAll();
     // Remembers a file as the last used one and lists it with the others.
     void ListFile(const QString& path);
-    void BtnFolderClick();
+    void addFolder();
     // Redraws the rows (filter, thresholds) without reading the file again.
     void Refill();
-    void BtnFileClick();
-    void GridDueDblClick(int row);
+    void chooseFile();
+    void loadPlanOfRow(int row);
     void SavePrefs();
     homeplan::DueOverview overview_;
+    // Monitoring visits of the support record in the working folder; none
+    // read when there is no such file (monitoring is then not shown).
+    std::optional<std::map<std::string, std::vector<homeplan::CalDate>>> visits_;
     QDate today_;
     bool loadingPrefs_ = false;
+    homeplan::PlanInHand& plan_;
 };
-
-// The one line for the main window: the items of every listed plan file that
-// are past or end within 7 days of `today`; empty when there are none, the
-// reminder is switched off, or no file can be read.
-QString DueReminderText(const QDate& today);

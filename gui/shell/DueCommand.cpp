@@ -2,11 +2,15 @@
 
 #include "core/Deadlines.h"
 #include "core/MasterRecords.h"
+#include "core/Monitoring.h"
+#include "core/MonthRecords.h"
+#include "core/Prefs.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <charconv>
@@ -105,10 +109,17 @@ int RunDueCommand(int argc, char** argv) {
     DueOptions o;
     if (const std::optional<int> code = ReadOptions(argc, argv, o)) return *code;
     DueOverview overview;
+    std::vector<ClientMonitoring> monitoring;
     try {
         overview = o.several
                        ? BuildDueOverviewOfFiles(o.files, ReadMasterCertDates(kClientFileName))
                        : BuildDueOverview(o.dataFile, ReadMasterCertDates(kClientFileName));
+        // The monthly visits of the support record in the working folder; an
+        // office that keeps no support record here is not told about them.
+        if (QFileInfo::exists(QString::fromLocal8Bit(kSupportFileName)))
+            monitoring = MonitoringOverview(
+                overview, ReadMonitoringVisits(kSupportFileName), o.today,
+                ReadPrefsFile().GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
     } catch (const std::exception& e) {
         PrintError(QString::fromUtf8(e.what()));
         return 1;
@@ -117,11 +128,18 @@ int RunDueCommand(int argc, char** argv) {
         PrintError(QString::fromUtf8(why.c_str()));
     for (const auto& [file, lines] : overview.badLinesOf)
         PrintBadLines(file.c_str(), lines);
+    // Of several files, each line ends with the file of its plan.
+    auto print = [&](const std::vector<std::string>& values, const ClientDue& client) {
+        QStringList columns;
+        for (const std::string& value : values)
+            columns << FromSjis(value);
+        if (o.several) columns << QFile::decodeName(client.file.c_str());
+        PrintColumns(stdout, columns);
+    };
     for (const DueLine& l : DueLines(overview, o.today, o.within))
-        PrintLine(stdout,
-                  FromSjis(FormatDueLine(l)) +
-                      (o.several ? QLatin1Char('\t') + QFile::decodeName(l.client->file.c_str())
-                                 : QString()));
+        print(DueColumns(l), *l.client);
+    for (const ClientMonitoring& m : monitoring)
+        if (m.status.Wanted()) print(MonitoringColumns(m), *m.client);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
         return 1;

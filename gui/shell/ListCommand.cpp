@@ -3,32 +3,18 @@
 #include "core/PlanFile.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace homeplan;
 
-namespace {
-// Control characters of user data (an ESC sequence could clear or take over
-// the terminal; a tab would split the columns) become visible escapes such as
-// "\x1b"; a backslash stays as it is.
-QString Visible(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
-            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-} // namespace
+using console::AppendVisible;
 
 int RunListCommand(const char* dataFile) {
     std::vector<long> bad;
@@ -37,13 +23,16 @@ int RunListCommand(const char* dataFile) {
     // the file is a plan file (a master file's last line may look like one).
     QByteArray held;
     try {
+        QString row; // one line of the list, reused
         ScanPlanFile(
             dataFile,
             [&](PlanListEntry&& e) {
                 // The line number first: --pdf takes it.
-                QByteArray out =
-                    (QString::number(e.line) + QLatin1Char('\t') + Visible(FromSjis(e.text())))
-                        .toLocal8Bit();
+                row.clear();
+                row += QString::number(e.line);
+                row += QLatin1Char('\t');
+                AppendVisible(row, FromSjis(e.text()));
+                QByteArray out = row.toLocal8Bit();
                 out += '\n';
                 if (!e.unfinished) ++listed;
                 held += out;

@@ -1,6 +1,5 @@
 #include "gui/shell/SettingsWindow.h"
 
-#include "core/Globals.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -9,13 +8,7 @@
 
 using namespace homeplan;
 
-namespace {
-std::int32_t& SettingOf(int n) {
-    return AppSettings.at(n);
-} // the four colours lead
-} // namespace
-
-SettingsWindow::SettingsWindow() {
+SettingsWindow::SettingsWindow(AppSettingsData& settings) : settings_(settings) {
     setObjectName(QStringLiteral("F_Conf"));
     setWindowTitle(U("環境設定"));
     setFont(GothicFont(12));
@@ -37,25 +30,25 @@ SettingsWindow::SettingsWindow() {
         Shapes[i] = new OutlineShape(TabSheet3, QStringLiteral("Shape%1").arg(i + 1), 176,
                                      32 + 32 * i, 25, 25, Qt::black);
         connect(Shapes[i], &OutlineShape::mousePressed, this,
-                [this, i](Qt::MouseButton b) { ShapeMouseDown(i, b); });
+                [this, i](Qt::MouseButton b) { pickColour(i, b); });
     }
 }
 
 void SettingsWindow::showEvent(QShowEvent* e) {
-    FormActivate();
+    showColours();
     QDialog::showEvent(e);
 }
 
-void SettingsWindow::FormActivate() {
+void SettingsWindow::showColours() {
     for (int i = 0; i < 4; ++i)
-        Shapes[i]->setFill(FromStoredColor(SettingOf(i)));
+        Shapes[i]->setFill(FromStoredColor(settings_.at(i)));
 }
 
-void SettingsWindow::ShapeMouseDown(int n, Qt::MouseButton button) {
+void SettingsWindow::pickColour(int n, Qt::MouseButton button) {
     if (button != Qt::LeftButton) return;
     // The dialog opens on the colour the swatch shows.
-    std::optional<QColor> chosen = msg::AskColor(this, FromStoredColor(SettingOf(n)));
+    std::optional<QColor> chosen = msg::AskColor(this, FromStoredColor(settings_.at(n)));
     if (!chosen) return;
     Shapes[n]->setFill(*chosen);
-    SettingOf(n) = ToStoredColor(*chosen);
+    settings_.at(n) = ToStoredColor(*chosen);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The colour settings dialog: four swatches of the weekly schedule's colours.
+#include "core/ConfFile.h"
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
 
@@ -12,7 +13,8 @@ class OutlineShape;
 class SettingsWindow : public QDialog {
     Q_OBJECT
   public:
-    SettingsWindow();
+    // Shows and changes the colours of `settings`.
+    explicit SettingsWindow(homeplan::AppSettingsData& settings);
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet3 = nullptr; // 週間計画, the one page
@@ -24,8 +26,10 @@ class SettingsWindow : public QDialog {
 
   private:
     // Shows the current settings on the swatches.
-    void FormActivate();
+    void showColours();
     // A mouse press on swatch n (0..3): the left button opens the colour
-    // dialog, preset to the colour confirmed last in this run.
-    void ShapeMouseDown(int n, Qt::MouseButton button);
+    // dialog on the colour the swatch shows.
+    void pickColour(int n, Qt::MouseButton button);
+
+    homeplan::AppSettingsData& settings_;
 };
