@@ -231,10 +231,24 @@ const char* const kWeeklyNames[13] = {"CSVバージョン",
                                       "開始時間",
                                       "終了時間",
                                       "週単位以外のサービス"};
-const char* const kSupplementNames[] = {
-    "CSVバージョン",      "保険者番号",   "被保険者番号", "居宅サービス計画作成（変更）日",
-    "利用者氏名フリガナ", "利用者氏名",   "利用者性別",   "利用者生年月日",
-    "利用者郵便番号",     "利用者住所１", "利用者住所２", "利用者電話番号"};
+const char* const kSupplementNames[] = {"CSVバージョン",
+                                        "保険者番号",
+                                        "被保険者番号",
+                                        "居宅サービス計画作成（変更）日",
+                                        "利用者氏名フリガナ",
+                                        "利用者氏名",
+                                        "利用者性別",
+                                        "利用者生年月日",
+                                        "利用者郵便番号",
+                                        "利用者住所１",
+                                        "利用者住所２",
+                                        "利用者電話番号",
+                                        "認定日",
+                                        "限度額適用開始年月日",
+                                        "限度額適用終了年月日",
+                                        "認定状況区分",
+                                        "要介護状態変更日",
+                                        "要介護状態区分"};
 
 } // namespace
 
@@ -284,6 +298,74 @@ std::pair<std::string, std::string> SupportReasonCode(std::string_view reason) {
     if (w == kFamilyOld || w == kFamilyNew) return {"2", ""};
     if (w == kOther) return {"3", ""};
     return {"3", std::string(w)};
+}
+
+std::optional<std::vector<std::string>> PlanKindWords(std::string_view code) {
+    const std::string_view c = Trim(code);
+    if (c == "11") return std::vector<std::string>{kFirst};
+    if (c == "12") return std::vector<std::string>{kIntroduced};
+    if (c == "21") return std::vector<std::string>{kContinued};
+    if (c == "51") return std::vector<std::string>{kFirst, kIntroduced};
+    if (c == "52") return std::vector<std::string>{kFirst, kContinued};
+    if (c == "53") return std::vector<std::string>{kIntroduced, kContinued};
+    if (c == "54") return std::vector<std::string>{kFirst, kIntroduced, kContinued};
+    return std::nullopt;
+}
+
+std::optional<std::string> CertStateWord(std::string_view code) {
+    const std::string_view c = Trim(code);
+    if (c == "2") return std::string(kCertified);
+    if (c == "1") return std::string(kApplying);
+    return std::nullopt;
+}
+
+std::optional<std::string> CareLevelWord(std::string_view code) {
+    const std::string_view c = Trim(code);
+    if (c == "06") return std::string(kProgramTarget);
+    // Full-width digits, as the editors offer the levels.
+    auto wide = [](char n) { return std::string("\x82") + static_cast<char>(0x4F + (n - '0')); };
+    if (c.size() == 2 && c[0] == '2' && c[1] >= '1' && c[1] <= '5') return kCareLevel + wide(c[1]);
+    if (c == "12" || c == "13") return kSupportLevel + wide(c == "12" ? '1' : '2');
+    return std::nullopt;
+}
+
+std::optional<std::string> SupportReasonWord(std::string_view code, std::string_view other) {
+    const std::string_view c = Trim(code);
+    if (c.empty() && Trim(other).empty()) return std::string();
+    if (c == "1") return std::string(kLivingAlone);
+    if (c == "2") return std::string(kFamilyNew);
+    if (c == "3") return Trim(other).empty() ? std::string(kOther) : std::string(other);
+    return std::nullopt;
+}
+
+std::optional<std::string> SexWord(std::string_view code) {
+    const std::string_view c = Trim(code);
+    if (c == "1") return std::string(kMale);
+    if (c == "2") return std::string(kFemale);
+    return std::nullopt;
+}
+
+bool IsBlankValue(std::string_view value) {
+    return Trim(value).empty();
+}
+
+std::string ColumnName(int table, std::size_t column) {
+    auto pick = [&](const char* const* names, std::size_t count) {
+        return column < count ? std::string(names[column]) : std::to_string(column + 1) + " 列目";
+    };
+    switch (table) {
+    case 1:
+        return pick(kSheet1Names, std::size(kSheet1Names));
+    case 2:
+        return pick(kSheet2Names, std::size(kSheet2Names));
+    case 3:
+        return pick(kWeeklyNames, std::size(kWeeklyNames));
+    case 4:
+        if (column == 62) return "対象年月";
+        return pick(kSupplementNames, std::size(kSupplementNames));
+    default:
+        return std::to_string(column + 1) + " 列目";
+    }
 }
 
 std::string FormatTime(int minute) {
