@@ -19,7 +19,7 @@
 namespace homeplan::test {
 
 // Code page 932 of a UTF-8 text (glibc's CP932).
-inline std::string ToSjis(std::string_view utf8) {
+inline std::string SjisOf(std::string_view utf8) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
     std::string in(utf8), out(utf8.size() * 2 + 8, '\0');
     char* ip = in.data();
@@ -35,16 +35,16 @@ inline std::string ToSjis(std::string_view utf8) {
 inline exchange::Source GeneratedExchangeSource(std::mt19937& rng, int n) {
     using namespace PlanField;
     auto pick = [&](std::initializer_list<const char*> words) {
-        return ToSjis(*(words.begin() + rng() % words.size()));
+        return SjisOf(*(words.begin() + rng() % words.size()));
     };
     auto word = [&](const char* tag) {
-        std::string s = ToSjis(tag) + std::to_string(rng() % 1000);
+        std::string s = SjisOf(tag) + std::to_string(rng() % 1000);
         switch (rng() % 4) {
         case 0:
-            s += ",\"" + ToSjis("表ソ") + "\"";
+            s += ",\"" + SjisOf("表ソ") + "\"";
             break;
         case 1:
-            s += ToSjis("、申請");
+            s += SjisOf("、申請");
             break;
         default:
             break;
@@ -65,10 +65,10 @@ inline exchange::Source GeneratedExchangeSource(std::mt19937& rng, int n) {
 
     PlanRecord p = PlanRecord::Blank();
     Sheet1Values s1;
-    s1.clientName = ToSjis("利用者") + std::to_string(n);
+    s1.clientName = SjisOf("利用者") + std::to_string(n);
     s1.birthDate = date(1930);
     s1.address = word("架空市");
-    s1.authorName = ToSjis("作成者") + std::to_string(n % 7);
+    s1.authorName = SjisOf("作成者") + std::to_string(n % 7);
     s1.officeName = word("支援センター");
     s1.officeAddress = word("架空町");
     s1.planDate = date(2020);
@@ -96,7 +96,7 @@ inline exchange::Source GeneratedExchangeSource(std::mt19937& rng, int n) {
         r.shortGoal = memo("短期");
         r.shortPeriod = word("期間");
         r.services = memo("内容");
-        r.covered = rng() % 3 ? ToSjis("○") : "";
+        r.covered = rng() % 3 ? SjisOf("○") : "";
         r.kind = memo("種別");
         r.provider = memo("事業所");
         r.frequency = memo("頻度");
@@ -113,7 +113,7 @@ inline exchange::Source GeneratedExchangeSource(std::mt19937& rng, int n) {
         while (half < 48) {
             const int length = 1 + static_cast<int>(rng() % 7);
             const int end = std::min(48, half + length);
-            std::string text = ToSjis("サ") + std::to_string(day) + "-" + std::to_string(serial++);
+            std::string text = SjisOf("サ") + std::to_string(day) + "-" + std::to_string(serial++);
             if (rng() % 5 == 0) text = "\"" + text.substr(0, 6) + ",";
             for (int h = half; h < end; ++h) {
                 const int row = h / 2 + 1;

@@ -12,7 +12,6 @@
 
 using namespace homeplan;
 
-namespace {
 // Control characters of user data (an ESC sequence could clear or take over
 // the terminal; a tab would split the columns) become visible escapes such as
 // "\x1b"; a backslash stays as it is.
@@ -29,6 +28,7 @@ QString Visible(const QString& text) {
     return out;
 }
 
+namespace {
 void PrintError(const QString& text) {
     QByteArray out = (QStringLiteral("homeplan: ") + text).toLocal8Bit();
     out += '\n';

@@ -17,6 +17,7 @@
 #include "gui/sheets/WeeklyGridEditor.h"
 #include "gui/shell/DeadlineListWindow.h"
 #include "gui/shell/ExportWindow.h"
+#include "gui/shell/ImportWindow.h"
 #include "gui/shell/LoadPlanDialog.h"
 #include "gui/shell/SettingsWindow.h"
 #include "gui/shell/VersionBox.h"
@@ -63,6 +64,7 @@ MainWindow::MainWindow() {
     N1 = addItem(file, "N1", "ﾃﾞｰﾀ保存", &MainWindow::N1Click);
     N2 = addItem(file, "N2", "ﾃﾞｰﾀ読込", &MainWindow::N2Click);
     NRenkei = addItem(file, "NRenkei", "連携CSV出力", &MainWindow::NRenkeiClick);
+    NTorikomi = addItem(file, "NTorikomi", "連携CSV取込", &MainWindow::NTorikomiClick);
     QMenu* print = addMenu("Print1", "印刷");
     N4 = addItem(print, "N4", "計画書（１）", &MainWindow::N4Click);
     N5 = addItem(print, "N5", "計画書（２）", &MainWindow::N5Click);
@@ -211,6 +213,11 @@ void MainWindow::NRenkeiClick() {
     if (!Windows().exportWindow) Windows().exportWindow = new ExportWindow();
     Windows().exportWindow->Prepare();
     ShowModeless(Windows().exportWindow);
+}
+void MainWindow::NTorikomiClick() {
+    if (!Windows().importWindow) Windows().importWindow = new ImportWindow();
+    Windows().importWindow->Prepare();
+    ShowModeless(Windows().importWindow);
 }
 void MainWindow::N11Click() {
     Windows().settings->exec();

@@ -25,6 +25,7 @@ class MainWindow : public QMainWindow {
     QLabel* LabelDue = nullptr;
     void ShowDueReminder();
     QAction* NRenkei = nullptr;   // ﾌｧｲﾙ → 連携CSV出力
+    QAction* NTorikomi = nullptr; // ﾌｧｲﾙ → 連携CSV取込
     QAction* NJigyosyo = nullptr; // 管理 → 事業所マスター
 
   protected:
@@ -51,6 +52,7 @@ class MainWindow : public QMainWindow {
     void N12Click();
     void N13Click(); // the phrase master
     void NRenkeiClick();
+    void NTorikomiClick();
     void NJigyosyoClick();
 
     void FormCreate();

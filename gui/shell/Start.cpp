@@ -4,6 +4,7 @@
 #include "gui/reports/PdfCommand.h"
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"
+#include "gui/shell/ImportCommand.h"
 #include "gui/shell/ListCommand.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/WindowOwner.h"
@@ -48,7 +49,11 @@ void Usage() {
         "                                      認定と目標・サービスの期限を一覧にします\n"
         "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
         "                                      LINE 行目の計画を連携CSVにして、\n"
-        "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n",
+        "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n"
+        "        homeplan --import-careplan DATAFILE CSVFILE... [--accept-changes]\n"
+        "                                      連携CSV（ファイルかフォルダ）の計画を DATAFILE\n"
+        "                                      に追加します（要確認の変更がある計画は\n"
+        "                                      --accept-changes のときだけ取り込みます）\n",
         stderr);
 }
 
@@ -107,6 +112,13 @@ int HomeplanMain(int argc, char** argv) {
         if (argc < 6) return Usage(), 2;
         QCoreApplication app(argc, argv);
         return RunExportCommand(argv[2], argv[3], argv[4], argc - 5, argv + 5);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--import-careplan") == 0) {
+        if (argc < 4) return Usage(), 2;
+        QCoreApplication app(argc, argv);
+        const int rc = RunImportCommand(argc - 2, argv + 2);
+        if (rc == 2) Usage();
+        return rc;
     }
     if (argc >= 2) return Usage(), 2;
 

@@ -15,6 +15,7 @@ class PhraseMasterWindow;
 class LoadPlanDialog;
 class DeadlineListWindow;
 class ExportWindow;
+class ImportWindow;
 class SettingsWindow;
 class VersionBox;
 class Sheet1Report;
@@ -37,6 +38,7 @@ struct AppWindows {
     LoadPlanDialog* loadDialog = nullptr;
     DeadlineListWindow* dueList = nullptr;
     ExportWindow* exportWindow = nullptr; // made on first use
+    ImportWindow* importWindow = nullptr; // made on first use
     SettingsWindow* settings = nullptr;
     VersionBox* versionBox = nullptr;
     // The print forms the preview draws.
