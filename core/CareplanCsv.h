@@ -2,7 +2,12 @@
 // Sending a plan to the service offices that carry it out: the four files of
 // the national care-plan exchange (sheet 1, sheet 2, weekly schedule and the
 // client's supplementary data), built from a saved plan and the masters.
-// No Qt; values are code page 932 bytes, messages UTF-8.
+// No Qt; values are code page 932 bytes, messages UTF-8. The export reads the
+// plan only by meaning (sheet1(), sheet2Row(), weekly()). Its files:
+// CareplanCsvCodes (dates and words as codes, foreign characters),
+// CareplanCsvWeekly (runs of the grid), CareplanCsvSource (the masters),
+// CareplanCsvTables (the four tables), CareplanCsvFormat (the CSV text),
+// CareplanCsvWrite (file names and the sets on disk).
 #include "core/MasterRecords.h"
 #include "core/PlanRecord.h"
 
@@ -90,10 +95,6 @@ std::optional<std::string> SupportReasonWord(std::string_view code, std::string_
 // 利用者性別: 1 男, 2 女.
 std::optional<std::string> SexWord(std::string_view code);
 
-// True for a value the export takes as empty (blanks, tabs and full-width
-// blanks only).
-bool IsBlankValue(std::string_view value);
-
 // The name of column `column` (from 0) of a file of the set, for messages;
 // "N 列目" for a column without a name here. Tables: 1 第1表, 2 第2表,
 // 3 第3表, 4 利用者補足情報.
@@ -106,7 +107,7 @@ struct WeeklyService {
     int startMinute;  // minutes after 0:00
     int endMinute;    // up to 24 * 60
 };
-std::vector<WeeklyService> WeeklyServices(const PlanRecord& plan);
+std::vector<WeeklyService> WeeklyServices(const WeeklyValues& week);
 // "HHMM"; 24 * 60 gives "2400".
 std::string FormatTime(int minute);
 

@@ -2,6 +2,7 @@
 
 #include "core/CareplanCsv.h"
 #include "core/CoreError.h"
+#include "core/EraDate.h"
 #include "core/SafeFile.h"
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
@@ -242,13 +243,11 @@ std::optional<int> ParseTime(std::string_view t) {
 
 std::optional<std::string> CompactToShortDate(std::string_view d) {
     if (!IsDigits(d, 8)) return std::nullopt;
-    DateParts p;
+    CalDate p;
     p.year = std::stoi(std::string(d.substr(0, 4)));
     p.month = std::stoi(std::string(d.substr(4, 2)));
     p.day = std::stoi(std::string(d.substr(6, 2)));
-    if (p.year < 1 || p.month < 1 || p.month > 12 || p.day < 1 ||
-        p.day > DaysInMonth(p.year, p.month))
-        return std::nullopt;
+    if (p.year < 1 || !IsValidDate(p.year, p.month, p.day)) return std::nullopt;
     return FormatShortDate(p);
 }
 
@@ -350,7 +349,8 @@ class PlanBuilder {
             Note(kind, row, ColumnOf(kind, column) + ": 知らないコードのため空にします。", v);
     }
     void Required(FileKind kind, const CsvRow& row, std::size_t column) {
-        if (IsBlankValue(row.at(column))) Error(kind, row, column, "必須の項目に値がありません。");
+        if (TrimBlanks(row.at(column)).empty())
+            Error(kind, row, column, "必須の項目に値がありません。");
     }
 
     void Sheet1(const CsvRow& row);
@@ -419,7 +419,7 @@ void PlanBuilder::Sheet1(const CsvRow& row) {
 void PlanBuilder::Supplement(const CsvRow& row) {
     const FileKind k = FileKind::Supplement;
     const std::string name = Value(k, row, 5);
-    if (IsBlankValue(name)) Error(k, row, 5, "利用者氏名がありません。");
+    if (TrimBlanks(name).empty()) Error(k, row, 5, "利用者氏名がありません。");
     Put(k, row, "利用者氏名", ClientName, name);
     PutDate(k, row, 7, BirthDate);
 

@@ -5,6 +5,7 @@
 // read from the files has them. For the round trip tests, the fuzz target
 // and the benchmark; no test framework.
 #include "core/CareplanCsv.h"
+#include "core/EraDate.h"
 #include "core/MasterRecords.h"
 #include "core/PlanRecord.h"
 #include "core/TextHelpers.h"
@@ -58,7 +59,7 @@ inline exchange::Source GeneratedExchangeSource(std::mt19937& rng, int n) {
         return s;
     };
     auto date = [&](int fromYear) {
-        DateParts d{fromYear + static_cast<int>(rng() % 8), 1 + static_cast<int>(rng() % 12), 0};
+        CalDate d{fromYear + static_cast<int>(rng() % 8), 1 + static_cast<int>(rng() % 12), 0};
         d.day = 1 + static_cast<int>(rng() % static_cast<unsigned>(DaysInMonth(d.year, d.month)));
         return ToEraDate(FormatShortDate(d));
     };

@@ -6,6 +6,7 @@
 #include "core/CareplanCsv.h"
 #include "core/CareplanImportClients.h"
 #include "core/CoreError.h"
+#include "core/EraDate.h"
 #include "core/PlanFile.h"
 #include "core/SafeFile.h"
 #include "core/TextHelpers.h"
@@ -278,7 +279,7 @@ TEST(CareplanImport, ForeignSets) {
              EXPECT_EQ(Utf(r.f[Daily(3)]), "起床");
              EXPECT_EQ(Utf(r.text(OtherServices)), "福祉用具貸与\r\n通院");
              // Exported again: the services as the grid holds them.
-             const std::vector<WeeklyService> again = WeeklyServices(r);
+             const std::vector<WeeklyService> again = WeeklyServices(r.weekly());
              ASSERT_EQ(again.size(), 4u);
              EXPECT_EQ(again[0].startMinute, 9 * 60);
              EXPECT_EQ(again[0].endMinute, 11 * 60);

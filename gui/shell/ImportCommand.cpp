@@ -5,8 +5,8 @@
 #include "core/CoreError.h"
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
+#include "gui/shell/CommandOutput.h"
 #include "gui/shell/ImportTexts.h"
-#include "gui/shell/ListCommand.h"
 #include "gui/widgets/Codec.h"
 
 #include <QByteArray>
@@ -20,13 +20,9 @@ using namespace homeplan;
 using namespace homeplan::exchange;
 
 namespace {
-void Print(std::FILE* to, const QString& text) {
-    QByteArray out = text.toLocal8Bit();
-    out += '\n';
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), to);
-}
-void PrintError(const QString& text) {
-    Print(stderr, QStringLiteral("homeplan: ") + Visible(text));
+// A message that may hold user data, its control characters made visible.
+void Report(const QString& text) {
+    PrintError(Visible(text));
 }
 } // namespace
 
@@ -51,28 +47,27 @@ int RunImportCommand(int argc, char** argv) {
             !set.paths[static_cast<std::size_t>(FileKind::Deletion)].empty())
             ReadSet(set);
         for (const Issue& i : set.issues) {
-            PrintError(IssueText(i));
+            Report(IssueText(i));
             refused = true;
         }
         for (const Deletion& d : set.deletions) {
-            PrintError(QString::fromLocal8Bit(d.file) +
-                       QString::fromUtf8(" %1 行目: ").arg(d.line) + U("計画の削除の指示です（") +
-                       KeyText(d.key) +
-                       U("）。削除は行いません。必要なら計画データを確かめてください。"));
+            Report(QString::fromLocal8Bit(d.file) + QString::fromUtf8(" %1 行目: ").arg(d.line) +
+                   U("計画の削除の指示です（") + KeyText(d.key) +
+                   U("）。削除は行いません。必要なら計画データを確かめてください。"));
             refused = true;
         }
         for (ImportedPlan& p : set.plans) {
             const QString title = PlanTitle(p);
             for (const Issue& i : p.errors)
-                PrintError(title + U(": ") + IssueText(i));
+                Report(title + U(": ") + IssueText(i));
             for (const Change& c : p.changes)
-                PrintError(title + U(": 要確認 ") + ChangeText(c));
+                Report(title + U(": 要確認 ") + ChangeText(c));
             if (!p.importable()) {
-                PrintError(title + U(": 取り込めません。"));
+                Report(title + U(": 取り込めません。"));
                 refused = true;
             } else if (!p.changes.empty() && !accept) {
-                PrintError(title + U(": 要確認の項目があるため取り込みません"
-                                     "（--accept-changes で変更を受け入れて取り込みます）。"));
+                Report(title + U(": 要確認の項目があるため取り込みません"
+                                 "（--accept-changes で変更を受け入れて取り込みます）。"));
                 refused = true;
             } else {
                 taken.push_back(std::move(p));
@@ -86,10 +81,10 @@ int RunImportCommand(int argc, char** argv) {
                 lines.push_back(p.recordLine);
             long first = 0;
             const std::string notice = AppendRecordLines(dataFile, lines, &first);
-            if (!notice.empty()) PrintError(QString::fromUtf8(notice.c_str()));
+            if (!notice.empty()) Report(QString::fromUtf8(notice.c_str()));
             for (std::size_t i = 0; i < taken.size(); ++i)
-                Print(stdout, QString::number(first + static_cast<long>(i)) + QLatin1Char('\t') +
-                                  Visible(PlanTitle(taken[i])));
+                PrintLine(stdout, QString::number(first + static_cast<long>(i)) +
+                                      QLatin1Char('\t') + Visible(PlanTitle(taken[i])));
         }
         // The client master is only compared here.
         const std::vector<ClientRecord> master = ReadClientFile(kClientFileName);
@@ -97,20 +92,20 @@ int RunImportCommand(int argc, char** argv) {
             if (!p.client) continue;
             const auto at = FindMasterClient(master, *p.client);
             if (!at) {
-                PrintError(PlanTitle(p) + U(": 利用者マスター（Riyou.txt）にない利用者です"
-                                            "（画面の「連携CSV取込」で追加できます）。"));
+                Report(PlanTitle(p) + U(": 利用者マスター（Riyou.txt）にない利用者です"
+                                        "（画面の「連携CSV取込」で追加できます）。"));
                 continue;
             }
             for (const ClientDifference& d : CompareClient(master[*at], *p.client))
-                PrintError(PlanTitle(p) + U(": 利用者マスターと違う項目 ") +
-                           QString::fromUtf8(d.caption) + U(": 「") + FromSjis(d.current) +
-                           U("」→ 取込「") + FromSjis(d.incoming) + U("」（変更していません）"));
+                Report(PlanTitle(p) + U(": 利用者マスターと違う項目 ") +
+                       QString::fromUtf8(d.caption) + U(": 「") + FromSjis(d.current) +
+                       U("」→ 取込「") + FromSjis(d.incoming) + U("」（変更していません）"));
         }
     } catch (const std::exception& e) {
         QString text = QString::fromUtf8(e.what());
         if (auto* ce = dynamic_cast<const CoreError*>(&e); ce && !ce->value.empty())
             text += U("「") + FromSjis(ce->value) + U("」");
-        PrintError(text);
+        Report(text);
         return 1;
     }
     if (std::fflush(stdout) != 0) return 1;

@@ -1,40 +1,16 @@
 #include "gui/shell/ListCommand.h"
 
 #include "core/PlanFile.h"
+#include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <cstdio>
 #include <vector>
 
 using namespace homeplan;
-
-// Control characters of user data (an ESC sequence could clear or take over
-// the terminal; a tab would split the columns) become visible escapes such as
-// "\x1b"; a backslash stays as it is.
-QString Visible(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
-            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
-namespace {
-void PrintError(const QString& text) {
-    QByteArray out = (QStringLiteral("homeplan: ") + text).toLocal8Bit();
-    out += '\n';
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stderr);
-}
-} // namespace
 
 int RunListCommand(const char* dataFile) {
     std::vector<long> bad;
@@ -59,14 +35,6 @@ int RunListCommand(const char* dataFile) {
         PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
         return 1;
     }
-    if (!bad.empty()) {
-        QStringList lines;
-        for (long l : bad)
-            lines << QString::number(l);
-        PrintError(
-            QString::fromLocal8Bit(dataFile) +
-            QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
-            lines.join(QStringLiteral(", ")));
-    }
+    PrintBadLines(dataFile, bad);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "gui/widgets/Codec.h"
 
 #include "core/CoreError.h"
+#include "core/Sjis.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -109,10 +110,6 @@ bool EncodeOne(char32_t c, std::string& out) {
 }
 #endif
 
-bool IsLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 } // namespace
 
 QString FromSjis(std::string_view bytes) {
@@ -127,7 +124,7 @@ QString FromSjis(std::string_view bytes) {
             ++i;
             continue;
         }
-        std::size_t len = (IsLead(c) && i + 1 < n) ? 2 : 1;
+        const std::size_t len = CharLength(bytes, i);
         char32_t u = 0;
         if (DecodeOne(p + i, len, u))
             out.append(QString::fromUcs4(&u, 1));

@@ -1,0 +1,41 @@
+#include "gui/shell/CommandOutput.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace homeplan {
+
+void PrintLine(std::FILE* stream, const QString& text) {
+    QByteArray out = text.toLocal8Bit();
+    out += '\n';
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stream);
+}
+
+QString Visible(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+void PrintError(const QString& text) {
+    PrintLine(stderr, QStringLiteral("homeplan: ") + text);
+}
+
+void PrintBadLines(const char* dataFile, const std::vector<long>& lines) {
+    if (lines.empty()) return;
+    QStringList numbers;
+    for (long l : lines)
+        numbers << QString::number(l);
+    PrintError(QString::fromLocal8Bit(dataFile) +
+               QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
+               numbers.join(QStringLiteral(", ")));
+}
+
+} // namespace homeplan
