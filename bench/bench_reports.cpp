@@ -2,7 +2,7 @@
 // writing them as one PDF; and what opening the preview costs: laying a sheet
 // out and rendering its first page into an image, and the preview window's
 // first picture.
-#include "core/Globals.h"
+#include "core/ConfFile.h"
 #include "core/PlanRecord.h"
 #include "core/TextHelpers.h"
 #include "gui/reports/ReportPreview.h"

@@ -18,8 +18,14 @@ Source LoadSource(const PlanRecord& plan, const std::string& folder) {
     src.client = FindClient(ReadClientFile(path(kClientFileName)), plan.clientName());
     src.author = FindAuthor(ReadAuthorFile(path(kAuthorFileName)), plan.sheet1().authorName);
     // An empty line is no office.
-    for (OfficeRecord& o : ReadOfficeFile(path(kOfficeFileName)))
-        if (o.fieldsInLine > 1 || !o.name.empty()) src.offices.push_back(std::move(o));
+    long line = 0;
+    for (OfficeRecord& o : ReadOfficeFile(path(kOfficeFileName))) {
+        ++line;
+        if (o.fieldsInLine > 1 || !o.name.empty()) {
+            src.offices.push_back(std::move(o));
+            src.officeLines.push_back(line);
+        }
+    }
     return src;
 }
 

@@ -70,7 +70,7 @@ bool ReadConfFile(const std::string& path, AppSettingsData& s) {
     // first run.
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
         return false;
-    ParseConf(ReadWholeFile(path), s);
+    ParseConf(ReadTextFile(path), s);
     return true;
 }
 

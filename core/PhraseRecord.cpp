@@ -2,6 +2,7 @@
 
 #include "core/CommaText.h"
 #include "core/MasterLine.h"
+#include "core/MasterLineMerge.h"
 #include "core/SafeFile.h"
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
@@ -39,9 +40,14 @@ std::string FoldPhraseText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = CharLength(text, i);
+        std::size_t n = CharLength(text, i);
         const char c = text[i];
-        if (n == 2) {
+        if (n == 2 && (text[i + 1] == '\r' || text[i + 1] == '\n')) {
+            // A lead byte without its second byte: it may not take the break
+            // (nor the "\" the break becomes) as its second byte.
+            out += '?';
+            n = 1;
+        } else if (n == 2) {
             out.append(text.substr(i, 2));
         } else if (c == '\r') {
             out += '\\';
@@ -73,13 +79,16 @@ Phrase ParsePhraseLine(std::string_view line) {
 std::vector<Phrase> ReadPhraseFile(const std::string& path) {
     std::vector<Phrase> phrases;
     for (const std::string& line : ReadMasterFile(path)) {
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (TrimBlanks(line).empty()) continue;
         phrases.push_back(ParsePhraseLine(line));
     }
     return phrases;
 }
 
 void AppendPhraseToFile(const std::string& path, const Phrase& phrase) {
+    // The lock every writer of a master takes: another PC's write is either
+    // read here whole or waits.
+    const MasterFileLock lock(path);
     std::vector<std::string> lines = ReadMasterFile(path);
     lines.push_back(PhraseLine(phrase));
     WriteFileAtomically(path, MasterFileText(lines));

@@ -40,7 +40,8 @@ struct Phrase {
 // The text folded into one line: CR LF, a lone CR and a lone LF each become
 // "\"; a single-byte "\" (the half-width yen sign of code page 932) becomes
 // the full-width yen sign, so that it cannot come back as a break. Second
-// bytes 0x5C of double-byte characters stay.
+// bytes 0x5C of double-byte characters stay. A lead byte followed by a CR or
+// LF is no character and becomes "?": the result never holds CR or LF.
 std::string FoldPhraseText(std::string_view text);
 
 // The stored line of a phrase, and the phrase of a line (values after the
@@ -52,8 +53,9 @@ Phrase ParsePhraseLine(std::string_view line);
 // gives none; an unreadable one throws CoreError.
 std::vector<Phrase> ReadPhraseFile(const std::string& path);
 
-// Adds a phrase as the file's last line; the file is replaced as a whole, so
-// it is never left half-written. Throws CoreError naming the file.
+// Adds a phrase as the file's last line, under the lock every writer of a
+// master takes (MasterFileLock); the file is replaced as a whole, so it is
+// never left half-written. Throws CoreError naming the file.
 void AppendPhraseToFile(const std::string& path, const Phrase& phrase);
 
 } // namespace homeplan

@@ -59,7 +59,7 @@ Prefs ReadPrefsFile(const std::string& path) {
     Prefs p;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return p;
-    p.Parse(ReadWholeFile(path));
+    p.Parse(ReadTextFile(path));
     return p;
 }
 

@@ -2,13 +2,14 @@
 
 #include "core/ConfFile.h"
 #include "core/CoreError.h"
-#include "core/Globals.h"
 #include "core/PlanRecord.h"
 #include "core/Platform.h"
+#include "core/WorkFolder.h"
 #include "gui/reports/Sheet1Report.h"
 #include "gui/reports/Sheet2Report.h"
 #include "gui/reports/WeeklyReport.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 #include "gui/widgets/MsgBox.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ using namespace homeplan;
 namespace {
 
 void Fail(const QString& text) {
-    std::fprintf(stderr, "homeplan: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "homeplan: %s\n", console::Visible(text).toLocal8Bit().constData());
 }
 
 // A line number: decimal digits only, from 1.
@@ -64,8 +65,8 @@ AppSettingsData PrintSettings() {
 }
 
 // Why the PDF may not go to `out`, or an empty text when it may: never onto
-// the data file itself, and never over a file that is not a PDF unless
-// forced.
+// the data file itself or a file of the working folder that the program
+// reads, and never over a file that is not a PDF unless forced.
 QString RefuseOutput(const char* dataFile, const char* out, bool force) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -76,6 +77,15 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force) {
         return U("出力ファイル「%"
                  "1」は計画データのファイルと同じファイルです。別の名前を指定してください。")
             .arg(QString::fromLocal8Bit(out));
+    // Not even --force replaces a file the program reads (by file, whatever
+    // the path or link that names it).
+    for (const char* own : kWorkFolderFiles) {
+        std::error_code e;
+        if (fs::equivalent(fs::path(own), target, e) && !e)
+            return U("出力ファイル「%1」は作業フォルダの「%2」で、このプログラムが読むファイル"
+                     "です。--force でも置き換えません。別の名前を指定してください。")
+                .arg(QString::fromLocal8Bit(out), QString::fromLatin1(own));
+    }
     if (force) return {};
     char head[4] = {};
     std::FILE* f = homeplan::platform::OpenRegularForRead(out);

@@ -1,6 +1,5 @@
 #include "gui/reports/Sheet2Report.h"
 
-#include "core/Globals.h"
 #include "core/PlanRecord.h"
 #include "gui/widgets/Codec.h"
 

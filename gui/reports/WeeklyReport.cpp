@@ -1,6 +1,6 @@
 #include "gui/reports/WeeklyReport.h"
 
-#include "core/Globals.h"
+#include "core/ConfFile.h"
 #include "core/PlanRecord.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
@@ -148,7 +148,7 @@ void FillWeeklyItems(WeeklyReport& form, const PlanRecord& plan, const AppSettin
     r.Find(QStringLiteral("QRLabel16"))->SetText(FromSjis(week.otherServices));
 }
 
-void PrintWeekly(const PlanRecord& plan) {
-    FillWeeklyItems(*Windows().weeklyReport, plan, AppSettings);
+void PrintWeekly(const PlanRecord& plan, const AppSettingsData& colours) {
+    FillWeeklyItems(*Windows().weeklyReport, plan, colours);
     Preview(Windows().weeklyReport->QuickRep1);
 }

@@ -27,4 +27,4 @@ void FillWeeklyItems(WeeklyReport& form, const homeplan::PlanRecord& plan,
                      const homeplan::AppSettingsData& colours);
 // Fills the program's print form with the settings' print colours and shows
 // it in the preview.
-void PrintWeekly(const homeplan::PlanRecord& plan);
+void PrintWeekly(const homeplan::PlanRecord& plan, const homeplan::AppSettingsData& colours);

@@ -1,7 +1,5 @@
 #include "gui/sheets/PeriodPicker.h"
 
-#include "core/Globals.h"
-#include "gui/sheets/Sheet2Editor.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 
@@ -48,7 +46,6 @@ PeriodPicker::PeriodPicker() {
 void PeriodPicker::ListBox1DblClick() {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
     if (selected.isEmpty()) return;
-    if (PeriodTarget >= 1 && PeriodTarget <= 12 && Windows().sheet2)
-        Windows().sheet2->Edit[PeriodTarget - 1]->setText(selected.first()->text());
+    if (target_) target_->setText(selected.first()->text());
     accept();
 }

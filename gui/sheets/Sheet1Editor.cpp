@@ -2,7 +2,6 @@
 
 #include "core/CoreError.h"
 #include "core/EraDate.h"
-#include "core/Globals.h"
 #include "core/MasterRecords.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/widgets/Codec.h"
@@ -140,7 +139,8 @@ QPalette ButtonFaceBase(QWidget* w) {
 
 } // namespace
 
-Sheet1Editor::Sheet1Editor() {
+Sheet1Editor::Sheet1Editor(PlanInHand& plan, AppSettingsData& settings)
+    : plan_(plan), settings_(settings) {
     setObjectName(QStringLiteral("F_Keikaku1"));
     setWindowTitle(U("居宅サービス計画書（１）"));
     setFont(GothicFont(12));
@@ -164,7 +164,7 @@ Sheet1Editor::Sheet1Editor() {
 
     // Every change the user makes marks the plan as changed; the loader
     // clears the mark after it has filled the sheet.
-    auto modified = [] { PlanModified = true; };
+    auto modified = [this] { plan_.markChanged(Sheet::One); };
     for (LimitedMemo* m : Memo)
         connect(m, &QPlainTextEdit::textChanged, this, modified);
     connect(ComboBox1, &QComboBox::editTextChanged, this, modified);
@@ -317,7 +317,7 @@ void Sheet1Editor::BuildSections() {
 }
 
 void Sheet1Editor::FormCreate() {
-    SetOuterGeometry(this, AppSettings.Sheet1Left, AppSettings.Sheet1Top, 824, 621);
+    SetOuterGeometry(this, settings_.Sheet1Left, settings_.Sheet1Top, 824, 621);
     for (int i = 0; i < 5; ++i) {
         SetCaption(TitleLabel[i], U(kSections[i].title));
         Memo[i]->clear();
@@ -373,8 +373,8 @@ void Sheet1Editor::ComboBox1Change() {
     SetCaption(Label21, FromSjis(dates.validUntil));
     Memo[0]->setPlainText(FromSjis(c->careLevel));
     Memo[4]->setPlainText(FromSjis(c->supportReason));
-    CurrentClientName = c->name;
-    PlanModified = true;
+    plan_.clientName = c->name;
+    plan_.markChanged(Sheet::One);
 }
 
 void Sheet1Editor::ComboBox2Change() {
@@ -390,27 +390,29 @@ void Sheet1Editor::ComboBox2Change() {
 
 namespace {
 
-void SetEraCaption(QWidget* parent, QLabel* label, QDate date) {
+// True when the label took the date.
+bool SetEraCaption(QWidget* parent, QLabel* label, QDate date) {
     try {
         const std::string shortDate = ToSjis(date.toString(QStringLiteral("yyyy/MM/dd")));
         SetCaption(label, FromSjis(ToEraDate(shortDate)));
-        PlanModified = true;
+        return true;
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);
+        return false;
     }
 }
 
 } // namespace
 
 void Sheet1Editor::DateTimePicker1Change() {
-    SetEraCaption(this, Label16, DateTimePicker1->date());
+    if (SetEraCaption(this, Label16, DateTimePicker1->date())) plan_.markChanged(Sheet::One);
 }
 void Sheet1Editor::DateTimePicker2Change() {
-    SetEraCaption(this, Label17, DateTimePicker2->date());
+    if (SetEraCaption(this, Label17, DateTimePicker2->date())) plan_.markChanged(Sheet::One);
 }
 
 void Sheet1Editor::done(int r) {
-    AppSettings.Sheet1Top = y();
-    AppSettings.Sheet1Left = x();
+    settings_.Sheet1Top = y();
+    settings_.Sheet1Left = x();
     QDialog::done(r);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Plan sheet (1): client, author, dates, certification data and the five
 // text sections of the first sheet.
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
 
@@ -18,7 +20,9 @@ class QLineEdit;
 class Sheet1Editor : public QDialog {
     Q_OBJECT
   public:
-    Sheet1Editor();
+    // The editor marks the user's changes on `plan` and keeps its place in
+    // `settings`.
+    Sheet1Editor(homeplan::PlanInHand& plan, homeplan::AppSettingsData& settings);
 
     QComboBox* ComboBox1 = nullptr; // client name
     QComboBox* ComboBox2 = nullptr; // plan author
@@ -63,4 +67,6 @@ class Sheet1Editor : public QDialog {
     void FormCreate();
     void HookCalendars();
     bool deleting_ = false; // the edit in progress removes text: no completion
+    homeplan::PlanInHand& plan_;
+    homeplan::AppSettingsData& settings_;
 };

@@ -1,6 +1,5 @@
 #include "gui/sheets/Sheet2Editor.h"
 
-#include "core/Globals.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/widgets/Codec.h"
@@ -70,7 +69,8 @@ const QString kMarked = QString::fromUtf8("○");
 
 } // namespace
 
-Sheet2Editor::Sheet2Editor() {
+Sheet2Editor::Sheet2Editor(PlanInHand& plan, AppSettingsData& settings)
+    : plan_(plan), settings_(settings) {
     setObjectName(QStringLiteral("F_Keikaku2"));
     setWindowTitle(U("居宅サービス計画書（２）"));
     setFont(GothicFont(12));
@@ -88,11 +88,11 @@ Sheet2Editor::Sheet2Editor() {
     setTabOrder(Edit[11], Button1);
     Memo[0]->setFocus();
 
-    SetOuterGeometry(this, AppSettings.Sheet2Left, AppSettings.Sheet2Top, 932, 625);
+    SetOuterGeometry(this, settings_.Sheet2Left, settings_.Sheet2Top, 932, 625);
 
     // Every change the user makes marks the plan as changed; the loader
     // clears the mark after it has filled the sheet.
-    auto modified = [] { PlanModified = true; };
+    auto modified = [this] { plan_.markChanged(Sheet::Two); };
     for (LimitedMemo* m : Memo)
         connect(m, &QPlainTextEdit::textChanged, this, modified);
     for (QLineEdit* e : Edit)
@@ -215,16 +215,17 @@ bool Sheet2Editor::eventFilter(QObject* watched, QEvent* e) {
 void Sheet2Editor::MarkDblClick(int row) {
     QLabel* mark = Mark[row - 1];
     SetCaption(mark, mark->text() == kMarked ? QString() : kMarked);
-    PlanModified = true;
+    plan_.markChanged(Sheet::Two);
 }
 
 void Sheet2Editor::OpenPeriodPicker(int number) {
-    PeriodTarget = number;
-    if (Windows().periodPicker) Windows().periodPicker->exec();
+    if (!Windows().periodPicker) return;
+    Windows().periodPicker->SetTarget(Edit[static_cast<std::size_t>(number - 1)]);
+    Windows().periodPicker->exec();
 }
 
 void Sheet2Editor::FormActivate() {
-    SetCaption(Label3, FromSjis(CurrentClientName));
+    SetCaption(Label3, FromSjis(plan_.clientName));
 }
 
 void Sheet2Editor::showEvent(QShowEvent* e) {
@@ -247,7 +248,7 @@ void Sheet2Editor::Button1Click() {
 }
 
 void Sheet2Editor::done(int r) {
-    AppSettings.Sheet2Top = y();
-    AppSettings.Sheet2Left = x();
+    settings_.Sheet2Top = y();
+    settings_.Sheet2Left = x();
     QDialog::done(r);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Plan sheet (2): needs, goals with their periods and the services that
 // answer them, as a ruled table of four rows.
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
 
@@ -14,7 +16,9 @@ class QPushButton;
 class Sheet2Editor : public QDialog {
     Q_OBJECT
   public:
-    Sheet2Editor();
+    // The editor marks the user's changes on `plan` and keeps its place in
+    // `settings`.
+    Sheet2Editor(homeplan::PlanInHand& plan, homeplan::AppSettingsData& settings);
 
     // Memo1 .. Memo28 at index 0 .. 27: text column t, row r is number
     // 4 (t - 1) + r.
@@ -45,4 +49,7 @@ class Sheet2Editor : public QDialog {
 
     void BuildTable();
     void BuildDataControls();
+
+    homeplan::PlanInHand& plan_;
+    homeplan::AppSettingsData& settings_;
 };

@@ -1,6 +1,5 @@
 #include "gui/sheets/WeeklyGridEditor.h"
 
-#include "core/Globals.h"
 #include "core/TextHelpers.h"
 #include "core/WeekCellRules.h"
 #include "gui/masters/ServiceMasterWindow.h"
@@ -13,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 #include <vector>
 
@@ -127,7 +127,8 @@ void WeekCellLabel::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // ---- WeeklyGridEditor -----------------------------------------------------------
 
-WeeklyGridEditor::WeeklyGridEditor() {
+WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
+    : plan_(plan), settings_(settings) {
     setObjectName(QStringLiteral("F_Keikaku3"));
     setWindowTitle(U("週間サービス計画表"));
     setFont(GothicFont(12));
@@ -174,7 +175,7 @@ WeeklyGridEditor::WeeklyGridEditor() {
     for (int i = 1; i <= kDailyCount; ++i) {
         QLineEdit* e = MakeEdit(this, QStringLiteral("Edit%1").arg(i), 700, 36 + 24 * (i - 1), 163,
                                 18, font(), /*flat*/ true);
-        connect(e, &QLineEdit::textEdited, this, [] { PlanModified = true; });
+        connect(e, &QLineEdit::textEdited, this, [this] { plan_.markChanged(Sheet::Three); });
         if (previous) setTabOrder(previous, e);
         previous = e;
         edits_[static_cast<std::size_t>(i - 1)] = e;
@@ -184,6 +185,10 @@ WeeklyGridEditor::WeeklyGridEditor() {
     RequestHiraganaOnFocus(Memo1);
     InstallPhraseHook(Memo1, PhraseCategory(PhraseKind::WeeklyOther));
     setTabOrder(previous, Memo1);
+    // An edit the user can undo (typing, a phrase put in) is a change of the
+    // plan; a plan being loaded replaces the text without one.
+    connect(Memo1->document(), &QTextDocument::undoCommandAdded, this,
+            [this] { plan_.markChanged(Sheet::Three); });
     connect(Memo1, &QPlainTextEdit::textChanged, this, &WeeklyGridEditor::Memo1Change);
 
     SetOuterGeometry(this, 79, 43, 891, 699);
@@ -191,8 +196,8 @@ WeeklyGridEditor::WeeklyGridEditor() {
 }
 
 void WeeklyGridEditor::FormCreate() {
-    move(x(), AppSettings.WeeklyTop);
-    move(AppSettings.WeeklyLeft, y());
+    move(x(), settings_.WeeklyTop);
+    move(settings_.WeeklyLeft, y());
 }
 
 void WeeklyGridEditor::paintEvent(QPaintEvent*) {
@@ -219,7 +224,8 @@ void WeeklyGridEditor::SetCellState(int k, const WeekCellState& s) {
 }
 
 std::string WeeklyGridEditor::PickedServiceName() {
-    if (!Windows().serviceMaster) return {};
+    // Nothing was picked in a list that was never made.
+    if (!Windows().serviceMaster.created()) return {};
     const auto* name = FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"));
     if (!name) return {};
     return homeplan::PickedServiceName(EncodeSjis(name->text()).bytes);
@@ -239,31 +245,31 @@ void WeeklyGridEditor::Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton but
     WeekClickInputs inputs;
     if (click.Button == ClickButton::Left) {
         inputs.PickedName = PickedServiceName();
-        inputs.FillColor = AppSettings.InputFillColor;
-        inputs.TextColor = AppSettings.InputTextColor;
+        inputs.FillColor = settings_.InputFillColor;
+        inputs.TextColor = settings_.InputTextColor;
     }
     const WeekCellState before = CellState(k);
-    const WeekClickOutcome out = ApplyWeekClick(before, cell->Tag(), click, HalfCellStep, inputs);
+    const WeekClickOutcome out = ApplyWeekClick(before, cell->Tag(), click, halfCellStep_, inputs);
     if (out.OpensServiceMaster) {
         ShowServiceMasterForPick();
         return;
     }
-    HalfCellStep = out.HalfCellStep;
+    halfCellStep_ = out.HalfCellStep;
     if (out.Cell != before) {
         SetCellState(k, out.Cell);
-        PlanModified = true;
+        plan_.markChanged(Sheet::Three);
     }
 }
 
 void WeeklyGridEditor::Memo1Change() {
     // The memo keeps its own two lines; here only a change by the user
     // counts (a plan being loaded writes the memo while it has no focus).
-    if (Memo1->hasFocus()) PlanModified = true;
+    if (Memo1->hasFocus()) plan_.markChanged(Sheet::Three);
 }
 
 void WeeklyGridEditor::FormClose() {
-    AppSettings.WeeklyTop = y();
-    AppSettings.WeeklyLeft = x();
+    settings_.WeeklyTop = y();
+    settings_.WeeklyLeft = x();
 }
 
 void WeeklyGridEditor::done(int r) {

@@ -1,11 +1,10 @@
 #include "gui/shell/DeadlineListWindow.h"
 
-#include "core/Globals.h"
+#include "core/DueReminder.h"
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
-#include "gui/shell/MainWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -26,8 +25,6 @@ namespace {
 constexpr const char* kFileKey = kDuePlanFileKey;
 constexpr const char* kOrangeKey = "due.orange";
 constexpr const char* kYellowKey = "due.yellow";
-constexpr const char* kReminderKey = "due.reminder";
-constexpr int kReminderDays = 7;
 
 Prefs ReadPrefsQuietly() {
     try {
@@ -41,15 +38,6 @@ std::string FileBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-QByteArray Bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string StdBytes(const QVariant& v) {
-    QByteArray b = v.toByteArray();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
 CalDate ToCal(const QDate& d) {
     return {d.year(), d.month(), d.day()};
 }
@@ -60,31 +48,9 @@ QString DateText(const CalDate& d) {
 
 } // namespace
 
-// ---- remembered choices ---------------------------------------------------
-
-QString DueReminderText(const QDate& today) {
-    const Prefs p = ReadPrefsQuietly();
-    const std::string file = p.Get(kFileKey);
-    if (file.empty() || p.GetInt(kReminderKey, 1) == 0) return QString();
-    DueOverview o;
-    try {
-        o = BuildDueOverview(file, ReadMasterCertDates(kClientFileName));
-    } catch (const std::exception&) {
-        return QString();
-    }
-    int past = 0, soon = 0;
-    for (const DueLine& l : DueLines(o, ToCal(today), kReminderDays))
-        ++(l.daysLeft < 0 ? past : soon);
-    if (past == 0 && soon == 0) return QString();
-    return U("期限切れ %1 件・%2 日以内 %3 件の期限があります（管理 → 期限一覧）")
-        .arg(past)
-        .arg(kReminderDays)
-        .arg(soon);
-}
-
 // ---- the window -------------------------------------------------------------
 
-DeadlineListWindow::DeadlineListWindow() {
+DeadlineListWindow::DeadlineListWindow(PlanInHand& plan) : plan_(plan) {
     setObjectName(QStringLiteral("F_DueList"));
     setWindowTitle(U("期限一覧"));
     setFont(GothicFont(12));
@@ -156,7 +122,7 @@ DeadlineListWindow::DeadlineListWindow() {
     const Prefs p = ReadPrefsQuietly();
     SpinOrange->setValue(p.GetInt(kOrangeKey, 30));
     SpinYellow->setValue(p.GetInt(kYellowKey, 60));
-    ChkReminder->setChecked(p.GetInt(kReminderKey, 1) != 0);
+    ChkReminder->setChecked(p.GetInt(kDueReminderKey, 1) != 0);
     loadingPrefs_ = false;
 
     SetOuterGeometry(this, 120, 100, 849, 520);
@@ -171,7 +137,7 @@ void DeadlineListWindow::SavePrefs() {
         Prefs p = ReadPrefsFile();
         p.SetInt(kOrangeKey, SpinOrange->value());
         p.SetInt(kYellowKey, SpinYellow->value());
-        p.SetInt(kReminderKey, ChkReminder->isChecked() ? 1 : 0);
+        p.SetInt(kDueReminderKey, ChkReminder->isChecked() ? 1 : 0);
         WritePrefsFile(p);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
@@ -230,10 +196,12 @@ void DeadlineListWindow::Refill() {
             return item;
         };
         QTableWidgetItem* first = put(ColName, name);
-        first->setData(kLineRole, QVariant::fromValue<qlonglong>(c.line));
-        first->setData(kOffsetRole, QVariant::fromValue<qulonglong>(c.offset));
-        first->setData(kNameRole, Bytes(c.name));
-        first->setData(kDateRole, Bytes(c.planDateText));
+        PlanListEntry listedPlan;
+        listedPlan.line = c.line;
+        listedPlan.offset = c.offset;
+        listedPlan.name = c.name;
+        listedPlan.date = c.planDateText;
+        listed::Put(*first, listedPlan);
         put(ColLevel, FromSjis(c.level));
         put(ColPlanDate, FromSjis(c.planDateText));
         if (c.certification.end) {
@@ -274,17 +242,13 @@ void DeadlineListWindow::Refill() {
 void DeadlineListWindow::GridDueDblClick(int row) {
     QTableWidgetItem* item = GridDue->item(row, ColName);
     if (!item) return;
-    if (PlanModified &&
+    if (plan_.modified() &&
         !msg::YesNo(
             this, U("保存していない計画の変更があります。読み込むと失われます。読み込みますか？")))
         return;
-    PlanListEntry entry;
-    entry.name = StdBytes(item->data(kNameRole));
-    entry.date = StdBytes(item->data(kDateRole));
-    entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
-    entry.offset = item->data(kOffsetRole).toULongLong();
+    const PlanListEntry entry = listed::Entry(*item);
     try {
-        if (LoadListedPlan(this, FileBytes(ListedFile), entry) != ListedLoad::Loaded) return;
+        if (LoadListedPlan(this, plan_, FileBytes(ListedFile), entry) != ListedLoad::Loaded) return;
         hide();
     } catch (const std::exception& e) {
         // Nothing was loaded; the list stays open.

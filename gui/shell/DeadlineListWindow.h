@@ -3,6 +3,7 @@
 // and the nearest end of a goal or service period of the latest plan,
 // coloured by how soon they come. A double-click loads that plan.
 #include "core/Deadlines.h"
+#include "core/PlanInHand.h"
 #include "gui/widgets/AppWindows.h"
 
 #include <QColor>
@@ -20,7 +21,8 @@ class QTableWidget;
 class DeadlineListWindow : public QDialog {
     Q_OBJECT
   public:
-    DeadlineListWindow();
+    // A plan double-clicked becomes `plan` (the plan in hand).
+    explicit DeadlineListWindow(homeplan::PlanInHand& plan);
 
     QLabel* LabelFile = nullptr;      // the file listed
     QPushButton* BtnFile = nullptr;   // "ファイル選択"
@@ -48,13 +50,6 @@ class DeadlineListWindow : public QDialog {
     static inline const QColor kOrangeColor{255, 178, 102};
     static inline const QColor kYellowColor{255, 255, 128};
 
-    // Item data of the name cell: where the plan was, and its name and date
-    // as stored (code page 932 bytes).
-    static constexpr int kLineRole = Qt::UserRole;
-    static constexpr int kOffsetRole = Qt::UserRole + 1;
-    static constexpr int kNameRole = Qt::UserRole + 2;
-    static constexpr int kDateRole = Qt::UserRole + 3;
-
     // Shows the window with the last used file listed.
     void Open();
 
@@ -74,9 +69,5 @@ class DeadlineListWindow : public QDialog {
     homeplan::DueOverview overview_;
     QDate today_;
     bool loadingPrefs_ = false;
+    homeplan::PlanInHand& plan_;
 };
-
-// The one line for the main window: the items of the last used file that
-// are past or end within 7 days of `today`; empty when there are none, the
-// reminder is switched off, or no file can be read.
-QString DueReminderText(const QDate& today);

@@ -91,8 +91,12 @@ int RunDueCommand(int argc, char** argv) {
         PrintError(QString::fromUtf8(e.what()));
         return 1;
     }
-    for (const DueLine& l : DueLines(overview, o.today, o.within))
-        PrintLine(stdout, FromSjis(FormatDueLine(l)));
+    for (const DueLine& l : DueLines(overview, o.today, o.within)) {
+        QStringList columns;
+        for (const std::string& value : DueColumns(l))
+            columns << FromSjis(value);
+        PrintColumns(stdout, columns);
+    }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
         return 1;

@@ -20,9 +20,9 @@ using namespace homeplan;
 using namespace homeplan::exchange;
 
 namespace {
-// A message that may hold user data, its control characters made visible.
+// A message on stderr.
 void Report(const QString& text) {
-    PrintError(Visible(text));
+    PrintError(text); // escaped there
 }
 } // namespace
 
@@ -83,8 +83,8 @@ int RunImportCommand(int argc, char** argv) {
             const std::string notice = AppendRecordLines(dataFile, lines, &first);
             if (!notice.empty()) Report(QString::fromUtf8(notice.c_str()));
             for (std::size_t i = 0; i < taken.size(); ++i)
-                PrintLine(stdout, QString::number(first + static_cast<long>(i)) +
-                                      QLatin1Char('\t') + Visible(PlanTitle(taken[i])));
+                PrintColumns(stdout,
+                             {QString::number(first + static_cast<long>(i)), PlanTitle(taken[i])});
         }
         // The client master is only compared here.
         const std::vector<ClientRecord> master = ReadClientFile(kClientFileName);

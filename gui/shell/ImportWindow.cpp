@@ -42,7 +42,7 @@ QListWidgetItem* Checkable(QListWidget* list, const QString& text, bool checked,
 }
 } // namespace
 
-ImportWindow::ImportWindow() {
+ImportWindow::ImportWindow(const AppSettingsData& settings) : settings_(settings) {
     setObjectName(QStringLiteral("F_Torikomi"));
     setWindowTitle(U("連携CSV取込"));
     setFont(GothicFont(12));
@@ -134,11 +134,10 @@ void ImportWindow::ReadInputs(const std::vector<std::string>& paths) {
     try {
         master_ = ReadClientFile(kClientFileName);
         sets_ = FindSets(paths);
-        AppSettingsData look = AppSettings;
         for (ImportSet& s : sets_)
             if (!s.paths[static_cast<std::size_t>(FileKind::Sheet1)].empty() ||
                 !s.paths[static_cast<std::size_t>(FileKind::Deletion)].empty())
-                ReadSet(s, ImportLook{look.InputFillColor, look.InputTextColor});
+                ReadSet(s, ImportLook{settings_.InputFillColor, settings_.InputTextColor});
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;

@@ -4,6 +4,7 @@
 // clients go into the client master with the values the user chose.
 #include "core/CareplanImport.h"
 #include "core/CareplanImportClients.h"
+#include "core/ConfFile.h"
 
 #include <QDialog>
 
@@ -17,7 +18,8 @@ class QPushButton;
 class ImportWindow : public QDialog {
     Q_OBJECT
   public:
-    ImportWindow();
+    // Imported weekly cells take the input colours of `settings`.
+    explicit ImportWindow(const homeplan::AppSettingsData& settings);
 
     QPushButton *BtnFile = nullptr, *BtnFolder = nullptr; // choose a set's file or a folder
     QListWidget* SetList = nullptr;                       // the sets found: sender, time, clients
@@ -52,4 +54,5 @@ class ImportWindow : public QDialog {
     };
     std::vector<ClientChoice> choices_;
     bool filling_ = false;
+    const homeplan::AppSettingsData& settings_;
 };

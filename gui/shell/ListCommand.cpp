@@ -3,25 +3,32 @@
 #include "core/PlanFile.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace homeplan;
 
+using console::AppendVisible;
+
 int RunListCommand(const char* dataFile) {
     std::vector<long> bad;
     try {
+        QString row; // one line of the list, reused
         ScanPlanFile(
             dataFile,
-            [](PlanListEntry&& e) {
+            [&row](PlanListEntry&& e) {
                 // The line number first: --pdf takes it.
-                QByteArray out =
-                    (QString::number(e.line) + QLatin1Char('\t') + Visible(FromSjis(e.text())))
-                        .toLocal8Bit();
+                row.clear();
+                row += QString::number(e.line);
+                row += QLatin1Char('\t');
+                AppendVisible(row, FromSjis(e.text()));
+                QByteArray out = row.toLocal8Bit();
                 out += '\n';
                 std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
             },

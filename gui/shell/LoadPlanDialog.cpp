@@ -1,9 +1,7 @@
 #include "gui/shell/LoadPlanDialog.h"
 
-#include "core/Globals.h"
 #include "core/PlanFile.h"
 #include "gui/sheets/PlanLoad.h"
-#include "gui/shell/DeadlineListWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -28,18 +26,9 @@ class FixedRowDelegate : public QStyledItemDelegate {
     }
 };
 
-QByteArray Bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string StdBytes(const QVariant& v) {
-    QByteArray b = v.toByteArray();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
 } // namespace
 
-LoadPlanDialog::LoadPlanDialog() {
+LoadPlanDialog::LoadPlanDialog(PlanInHand& plan) : plan_(plan) {
     setObjectName(QStringLiteral("F_ReadDT"));
     setWindowTitle(U("読込データー指定"));
     setFont(GothicFont(12));
@@ -85,10 +74,7 @@ void LoadPlanDialog::ListFile(const QString& path) {
     ListBox1->setUpdatesEnabled(false);
     for (const PlanListEntry& e : listing.entries) {
         auto* item = new QListWidgetItem(FromSjis(e.text()));
-        item->setData(kLineRole, QVariant::fromValue<qlonglong>(e.line));
-        item->setData(kOffsetRole, QVariant::fromValue<qulonglong>(e.offset));
-        item->setData(kNameRole, Bytes(e.name));
-        item->setData(kDateRole, Bytes(e.date));
+        listed::Put(*item, e);
         ListBox1->addItem(item);
     }
     ListBox1->setUpdatesEnabled(true);
@@ -101,13 +87,9 @@ void LoadPlanDialog::ListFile(const QString& path) {
 void LoadPlanDialog::ListBox1DblClick() {
     QListWidgetItem* item = ListBox1->currentItem();
     if (!item || !item->isSelected()) return;
-    PlanListEntry entry;
-    entry.name = StdBytes(item->data(kNameRole));
-    entry.date = StdBytes(item->data(kDateRole));
-    entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
-    entry.offset = item->data(kOffsetRole).toULongLong();
+    const PlanListEntry entry = listed::Entry(*item);
     try {
-        if (LoadListedPlan(this, QFile::encodeName(ChosenDataFile).toStdString(), entry) ==
+        if (LoadListedPlan(this, plan_, QFile::encodeName(ChosenDataFile).toStdString(), entry) ==
             ListedLoad::Declined)
             return;
         accept();

@@ -1,6 +1,5 @@
 #include "gui/shell/SettingsWindow.h"
 
-#include "core/Globals.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -9,13 +8,7 @@
 
 using namespace homeplan;
 
-namespace {
-std::int32_t& SettingOf(int n) {
-    return AppSettings.at(n);
-} // the four colours lead
-} // namespace
-
-SettingsWindow::SettingsWindow() {
+SettingsWindow::SettingsWindow(AppSettingsData& settings) : settings_(settings) {
     setObjectName(QStringLiteral("F_Conf"));
     setWindowTitle(U("環境設定"));
     setFont(GothicFont(12));
@@ -52,7 +45,7 @@ void SettingsWindow::showEvent(QShowEvent* e) {
 
 void SettingsWindow::FormActivate() {
     for (int i = 0; i < 4; ++i)
-        Shapes[i]->setFill(FromStoredColor(SettingOf(i)));
+        Shapes[i]->setFill(FromStoredColor(settings_.at(i)));
 }
 
 void SettingsWindow::ShapeMouseDown(int n, Qt::MouseButton button) {
@@ -61,5 +54,5 @@ void SettingsWindow::ShapeMouseDown(int n, Qt::MouseButton button) {
     if (!chosen) return;
     lastConfirmed_ = *chosen;
     Shapes[n]->setFill(*chosen);
-    SettingOf(n) = ToStoredColor(*chosen);
+    settings_.at(n) = ToStoredColor(*chosen);
 }

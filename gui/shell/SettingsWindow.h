@@ -1,5 +1,6 @@
 #pragma once
 // The colour settings dialog: four swatches of the weekly schedule's colours.
+#include "core/ConfFile.h"
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
 
@@ -12,7 +13,8 @@ class OutlineShape;
 class SettingsWindow : public QDialog {
     Q_OBJECT
   public:
-    SettingsWindow();
+    // Shows and changes the colours of `settings`.
+    explicit SettingsWindow(homeplan::AppSettingsData& settings);
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
@@ -30,4 +32,5 @@ class SettingsWindow : public QDialog {
     void ShapeMouseDown(int n, Qt::MouseButton button);
 
     QColor lastConfirmed_ = Qt::black;
+    homeplan::AppSettingsData& settings_;
 };

@@ -4,6 +4,7 @@
 #include "gui/reports/PdfCommand.h"
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"
+#include "gui/shell/ExportWindow.h"
 #include "gui/shell/ImportCommand.h"
 #include "gui/shell/ListCommand.h"
 #include "gui/shell/MainWindow.h"
@@ -134,5 +135,7 @@ int HomeplanMain(int argc, char** argv) {
     homeplan::InstallFontSubstitutions();
     WindowOwner windows;
     Windows().main->show();
+    // An export that was killed is finished or undone in its folder.
+    RecoverExportFolder(Windows().main);
     return app.exec();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The one place where code page 932 bytes (what the files and the core hold)
 // meet the Unicode text that the widgets show.
+#include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 #include <string>
 #include <string_view>
@@ -27,6 +29,16 @@ SjisResult EncodeSjis(const QString& text);
 // Encodes text; throws CoreError naming the characters when some cannot be
 // held by code page 932.
 std::string ToSjis(const QString& text);
+
+// Bytes carried unchanged between the core's strings and Qt's byte arrays
+// (item data, file names already in the local 8-bit form): no conversion.
+inline QByteArray QBytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string StdBytes(const QVariant& v) {
+    const QByteArray b = v.toByteArray();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
 
 // Short form for literal texts of the program.
 inline QString U(const char* utf8) {

@@ -1,6 +1,7 @@
 // The phrase master window and the matching that its filter and the
 // picker share.
-#include "core/Globals.h"
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -60,10 +61,7 @@ TEST(PhraseMatch, WidthKanaCaseAndPlace) {
 
 class PhraseMasterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        AppSettings = {};
-        msg::History().clear();
-    }
+    void SetUp() override { msg::History().clear(); }
     void TearDown() override { CloseWindows(); }
     static QStringList Shown(PhraseMasterWindow* w) {
         QStringList out;

@@ -1,4 +1,5 @@
-#include "core/Globals.h"
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "core/PlanRecord.h"
 #include "core/TextHelpers.h"
 #include "gui/reports/Sheet1Report.h"
@@ -362,7 +363,7 @@ TEST_F(SheetReports, WeeklyLabelsLeaveNoSliverOfALineThatDoesNotFit) {
     const QString longText = QString(40, QChar(0x6301)); // 持, wraps in any of the labels
     plan.f[PlanField::Daily(3)] = ToSjis(longText);
     plan.f[PlanField::Cell(3, PlanField::CellText)] = ToSjis(longText);
-    PrintWeekly(plan);
+    PrintWeekly(plan, Settings());
     const Report& r = Windows().weeklyReport->QuickRep1;
     const LaidOutPage page = r.Layout();
     const double scale = 4.0;

@@ -13,7 +13,6 @@
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
-#include "gui/widgets/Unsaved.h"
 #include "tests/GuiFixture.h"
 #include "tests/RecordSamples.h"
 
@@ -178,10 +177,10 @@ TEST_F(SaveLoadTest, NameAndDateAreRequired) {
 TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
     set(Windows().sheet1, "ComboBox1", "山田");
     set(Windows().sheet1, "Label16", "令和05年4月1日");
-    PlanModified = true;
+    InHand().markChanged(Sheet::One);
     save(QString()); // dialog cancelled
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
     auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
     ASSERT_NE(exitButton, nullptr);
     msg::QueueAnswer(false);
@@ -193,7 +192,7 @@ TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
 
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_FALSE(PlanModified);
+    EXPECT_FALSE(InHand().modified());
     EXPECT_TRUE(ClickEndsProgram(exitButton));
     EXPECT_TRUE(shown().isEmpty()) << "no question after a save";
 
@@ -211,7 +210,7 @@ TEST_F(SaveLoadTest, TextThatShiftJisCannotHoldIsNotSaved) {
     set(Windows().sheet1, "Label16", "令和05年4月1日");
     set(Windows().sheet1, "Memo_2", "笑顔😀");
     set(Windows().weekly, "Edit5", "€ と 😀");
-    PlanModified = true;
+    InHand().markChanged(Sheet::One);
     save(file(QStringLiteral("plan.csv")));
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
@@ -219,7 +218,7 @@ TEST_F(SaveLoadTest, TextThatShiftJisCannotHoldIsNotSaved) {
     EXPECT_TRUE(boxes[0].contains(U("週間サービス計画表：「€😀」"))) << boxes[0].toStdString();
     EXPECT_FALSE(boxes[0].contains(U("（２）")));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("plan.csv"))));
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
 }
 
 TEST_F(SaveLoadTest, FirstLineFieldsKeepTheFirstDisplayedLine) {
@@ -244,20 +243,20 @@ TEST_F(SaveLoadTest, EveryControlComesBackAfterSaveClearAndLoad) {
     save(file(QStringLiteral("plan.csv")));
     ASSERT_EQ(shown(), QStringList());
 
-    LoadRecordIntoEditors(PlanRecord::Blank());
+    LoadRecordIntoEditors(InHand(), PlanRecord::Blank());
     ASSERT_NE(Snapshot(), filled);
-    CurrentClientName.clear();
-    PlanModified = true;
+    InHand().clientName.clear();
+    InHand().markChanged(Sheet::One);
 
     loadThroughDialog(0);
     EXPECT_EQ(shown(), QStringList());
     const PlanState loaded = Snapshot();
     EXPECT_EQ(loaded.texts, filled.texts);
     EXPECT_EQ(loaded.cells, filled.cells);
-    EXPECT_EQ(CurrentClientName, ToSjis(U("山田 太郎")));
-    EXPECT_EQ(ChosenPlanDate, ToSjis(U("令和05年4月1日")));
-    EXPECT_FALSE(PlanModified);
-    EXPECT_FALSE(AnyUnsavedChanges());
+    EXPECT_EQ(InHand().clientName, ToSjis(U("山田 太郎")));
+    EXPECT_EQ(InHand().planDate, ToSjis(U("令和05年4月1日")));
+    EXPECT_FALSE(InHand().modified());
+    EXPECT_TRUE(UnsavedSheets(InHand()).isEmpty());
     for (int k = 0; k < kCellCount; ++k) {
         const WeekCellState c = Windows().weekly->CellState(k);
         EXPECT_EQ(CellSizeOf(c.Top, c.Height), k % 5 == 1 ? 1 : k % 5 == 2 ? 2 : 0) << k;
@@ -353,8 +352,8 @@ TEST_F(SaveLoadTest, WhatPrintsFromTheEditorsPrintsAgainAfterSaveAndLoad) {
     Choose("N1");
     ASSERT_EQ(shown(), QStringList());
     ASSERT_EQ(savedLines().size(), 1u);
-    LoadRecordIntoEditors(PlanRecord::Blank());
-    CurrentClientName.clear();
+    LoadRecordIntoEditors(InHand(), PlanRecord::Blank());
+    InHand().clientName.clear();
     ASSERT_NE(PrintAll(), before);
 
     loadThroughDialog(0);
@@ -442,7 +441,7 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
         ASSERT_TRUE(memo->hasFocus());
     }
     EXPECT_EQ(Snapshot().texts, loaded.texts);
-    EXPECT_FALSE(PlanModified);
+    EXPECT_FALSE(InHand().modified());
 
     // Another client picked from the list, then the first again.
     for (const char* name : {"鈴木花子", "山田 太郎"}) {
@@ -456,7 +455,7 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
         ASSERT_EQ(client->currentText(), U(name));
     }
     EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Label12"))), U("新しい住所"));
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
     Windows().sheet1->hide();
 }
 
@@ -572,7 +571,7 @@ TEST_F(SaveLoadTest, EachControlIsSavedInItsFieldOfTheFile) {
     for (const Slot& s : slots)
         EXPECT_EQ(saved.f[s.index], "t" + std::to_string(s.index)) << s.name.toStdString();
 
-    LoadRecordIntoEditors(PlanRecord::Blank());
+    LoadRecordIntoEditors(InHand(), PlanRecord::Blank());
     loadThroughDialog(0);
     for (const Slot& s : slots)
         EXPECT_EQ(ControlText(Control(s.window, s.name)), QStringLiteral("t%1").arg(s.index))

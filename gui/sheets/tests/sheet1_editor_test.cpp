@@ -1,7 +1,7 @@
 // Plan sheet (1): the name lists, the client and author lookups, completion,
 // the date pickers and the window position.
 #include "core/ConfFile.h"
-#include "core/Globals.h"
+#include "core/PlanInHand.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
@@ -51,14 +51,11 @@ std::string Lines(std::initializer_list<const char*> lines) {
 }
 
 struct Keikaku1Test : ::testing::Test {
-    void SetUp() override {
-        AppSettings = {};
-        CurrentClientName.clear();
-        PlanModified = false;
-        msg::History().clear();
-    }
+    void SetUp() override { msg::History().clear(); }
+    PlanInHand& InHand() { return plan; }
+    AppSettingsData& Settings() { return settings; }
     void Open() {
-        sheet = std::make_unique<Sheet1Editor>();
+        sheet = std::make_unique<Sheet1Editor>(plan, settings);
         sheet->show();
     }
     // The texts that a client lookup writes, in the order it writes them.
@@ -67,7 +64,7 @@ struct Keikaku1Test : ::testing::Test {
                 sheet->Label14->text(),        sheet->Label15->text(),
                 sheet->Label18->text(),        sheet->Label19->text(),
                 sheet->Label21->text(),        sheet->Memo[0]->toPlainText(),
-                sheet->Memo[4]->toPlainText(), FromSjis(CurrentClientName)};
+                sheet->Memo[4]->toPlainText(), FromSjis(plan.clientName)};
     }
     void Type(QComboBox* box, const QString& text) {
         box->lineEdit()->setFocus();
@@ -86,6 +83,8 @@ struct Keikaku1Test : ::testing::Test {
         ASSERT_EQ(box->currentText(), name);
     }
     test::ScopedWorkDir dir;
+    PlanInHand plan;
+    AppSettingsData settings;
     std::unique_ptr<Sheet1Editor> sheet;
 };
 
@@ -116,7 +115,7 @@ TEST_F(Keikaku1Test, ListsFollowTheMasterFilesAtEveryOpeningAndKeepTheTexts) {
 TEST_F(Keikaku1Test, ClientLookupFillsTheSheetFromTheLastMatchingLine) {
     test::WriteBytes("Riyou.txt", Lines({kSuzuki, kYamada, kSuzukiLater, kShortLine, kBadDate}));
     Open();
-    EXPECT_FALSE(PlanModified) << "opening the sheet changes nothing";
+    EXPECT_FALSE(InHand().modified()) << "opening the sheet changes nothing";
 
     const QStringList yamada = {U8("東京都千代田区 一番町1-1"),
                                 U8("継続"),
@@ -150,7 +149,7 @@ TEST_F(Keikaku1Test, ClientLookupFillsTheSheetFromTheLastMatchingLine) {
         EXPECT_EQ(ClientFields(), c.expected);
     }
     EXPECT_TRUE(msg::History().isEmpty());
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
 
     // Picking the first of the two entries of the same name from the list.
     sheet->Memo[0]->clear();
@@ -210,7 +209,7 @@ TEST_F(Keikaku1Test, TypingCompletesToTheFirstNameInListOrderAndLooksItUp) {
     EXPECT_EQ(box->currentText(), U8("Yamamoto")) << "case ignored, first in list order";
     EXPECT_EQ(box->lineEdit()->selectedText(), U8("mamoto"));
     EXPECT_EQ(sheet->Label12->text(), U8("横浜市")) << "completion counts as picking";
-    EXPECT_EQ(FromSjis(CurrentClientName), U8("Yamamoto"));
+    EXPECT_EQ(FromSjis(InHand().clientName), U8("Yamamoto"));
 
     // Backspace removes the completed part and does not complete again.
     QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
@@ -242,25 +241,25 @@ TEST_F(Keikaku1Test, DatePickersWriteEraDatesIntoTheirLabels) {
 }
 
 TEST_F(Keikaku1Test, ClosingKeepsEntriesAndThePositionSurvivesARestart) {
-    AppSettings.Sheet1Left = 40;
-    AppSettings.Sheet1Top = 30;
+    Settings().Sheet1Left = 40;
+    Settings().Sheet1Top = 30;
     Open();
     EXPECT_EQ(sheet->pos(), QPoint(40, 30));
     sheet->Memo[1]->setPlainText(U8("在宅生活を続けたい"));
     sheet->move(123, 77);
     sheet->close();
     EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(AppSettings.Sheet1Left, 123);
-    EXPECT_EQ(AppSettings.Sheet1Top, 77);
+    EXPECT_EQ(Settings().Sheet1Left, 123);
+    EXPECT_EQ(Settings().Sheet1Top, 77);
     sheet->show();
     EXPECT_EQ(sheet->Memo[1]->toPlainText(), U8("在宅生活を続けたい"));
     sheet->reject(); // Esc hides it the same way
-    EXPECT_EQ(AppSettings.Sheet1Left, 123);
+    EXPECT_EQ(Settings().Sheet1Left, 123);
 
-    WriteConfFile(kConfFileName, AppSettings);
-    AppSettings = {};
-    ASSERT_TRUE(ReadConfFile(kConfFileName, AppSettings));
-    sheet = std::make_unique<Sheet1Editor>();
+    WriteConfFile(kConfFileName, Settings());
+    settings = {};
+    ASSERT_TRUE(ReadConfFile(kConfFileName, Settings()));
+    sheet = std::make_unique<Sheet1Editor>(plan, settings);
     EXPECT_EQ(sheet->pos(), QPoint(123, 77));
 }
 

@@ -168,7 +168,7 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     ASSERT_GE(yamada, 0);
 
     // Changes in hand, and the user says No: nothing is loaded.
-    PlanModified = true;
+    InHand().markChanged(Sheet::One);
     doubleClickRow(yamada);
     EXPECT_EQ(shown().size(), 1); // the question
     EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), QString());
@@ -181,8 +181,8 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     EXPECT_EQ(sheetText(Windows().sheet1, "Label16"), U("令和08年1月15日"));
     EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"),
               U("1ヶ月")); // line 1, not the older plan of line 4
-    EXPECT_EQ(CurrentClientName, S("山田"));
-    EXPECT_FALSE(PlanModified);
+    EXPECT_EQ(InHand().clientName, S("山田"));
+    EXPECT_FALSE(InHand().modified());
     EXPECT_FALSE(Windows().dueList->isVisible());
 }
 
@@ -228,7 +228,7 @@ TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
     SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("Label16")),
                    U("令和08年1月15日"));
     msg::QueueFileName(saved);
-    Windows().main->N1->trigger(); // ﾃﾞｰﾀ保存
+    Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger(); // ﾃﾞｰﾀ保存
     EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(saved).toStdString());
 

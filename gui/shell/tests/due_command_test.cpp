@@ -1,4 +1,5 @@
 // homeplan --due DATAFILE, run as scripts run it: no display at all.
+#include "core/CommaText.h"
 #include "tests/DueSamples.h"
 #include "tests/RunProgram.h"
 
@@ -84,4 +85,30 @@ TEST(DueCommand, BadArgumentsAndFiles) {
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.named))) << r.err.toStdString();
     }
+}
+
+// User data reaches the terminal as visible escapes (a tab in a name adds no
+// column, an ESC sequence takes nothing over), and a period that would end
+// after 9999/12/31 is unknown, as any other text that is no date.
+TEST(DueCommand, ControlCharactersAreEscapedAndDatesPastTheLastYearAreUnknown) {
+    test::ScopedWorkDir dir;
+    const QString plan = dir.file(QStringLiteral("plan.csv"));
+    // Written as a hand edit or another program may write it: the program
+    // itself would refuse the CR.
+    const PlanRecord rec = test::DuePlan("A\x1b[2J\tB\x07\r", "9999/02/04", "要介護１",
+                                         "9999/12/31", {{5, "1年"}, {9, "\x1b]0;x\x07"}});
+    test::WriteBytes(plan,
+                     JoinCommaText(std::vector<std::string>(rec.f.begin(), rec.f.end())) + "\r\n");
+    const test::ProgramRun r =
+        Due(dir, {plan, QStringLiteral("--today"), QStringLiteral("9999/01/01")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              QString::fromUtf8("A\\x1b[2J\\x09B\\x07\\x0d\t認定の有効期間\t9999/12/31\t364\t"
+                                "9999/02/04\t1\n"));
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("「1年」"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("「\\x1b]0;x\\x07」"))) << r.err.toStdString();
+    for (QChar c : r.out + r.err)
+        EXPECT_TRUE(c >= QChar(0x20) || c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+            << "raw control character " << static_cast<int>(c.unicode());
+    EXPECT_EQ(r.out.count(QLatin1Char('\t')), 5);
 }

@@ -67,7 +67,7 @@ ClientRecord ImportedClient(const QString& folder, std::size_t index) {
 class ImportWindowTest : public test::WindowsTest {
   protected:
     ImportWindow* open() {
-        Windows().main->NTorikomi->trigger();
+        Windows().main->findChild<QAction*>(QStringLiteral("NTorikomi"))->trigger();
         EXPECT_NE(Windows().importWindow, nullptr);
         EXPECT_TRUE(Windows().importWindow && Windows().importWindow->isVisible());
         return Windows().importWindow;
