@@ -12,7 +12,8 @@ namespace homeplan {
 inline constexpr const char* kPhraseFileName = "Bunrei.txt";
 
 // The categories in the order the windows offer them: the rows of sheet (1),
-// the text columns of sheet (2), the weekly memo.
+// the text columns of sheet (2), the weekly memo, the texts of the meeting
+// notes and the support record.
 const std::vector<std::string>& PhraseCategories();
 bool IsPhraseCategory(std::string_view category);
 
@@ -28,6 +29,11 @@ enum class PhraseKind {
     ServiceType,    // サービス種別
     Frequency,      // 頻度
     WeeklyOther,    // 週単位以外: the weekly sheet's memo
+    MeetingTopics,  // 検討した項目: the meeting notes (第4表)
+    Discussion,     // 検討内容
+    Conclusion,     // 結論
+    Remaining,      // 残された課題
+    SupportRecord,  // 支援経過: an entry of the support record (第5表)
 };
 const std::string& PhraseCategory(PhraseKind kind);
 

@@ -3,6 +3,7 @@
 // an output the user names may never replace one of them.
 #include "core/ConfFile.h"
 #include "core/MasterRecords.h"
+#include "core/MonthRecords.h"
 #include "core/PhraseRecord.h"
 #include "core/Prefs.h"
 
@@ -12,8 +13,8 @@ namespace homeplan {
 
 inline constexpr const char* kServiceFileName = "Service.txt";
 
-inline constexpr std::array<const char*, 7> kWorkFolderFiles = {
-    kClientFileName, kAuthorFileName, kServiceFileName, kOfficeFileName,
-    kPhraseFileName, kConfFileName,   kPrefsFileName};
+inline constexpr std::array<const char*, 9> kWorkFolderFiles = {
+    kClientFileName, kAuthorFileName, kServiceFileName, kOfficeFileName, kPhraseFileName,
+    kConfFileName,   kPrefsFileName,  kMeetingFileName, kSupportFileName};
 
 } // namespace homeplan

@@ -354,7 +354,9 @@ TEST(CareplanImport, ForeignSets) {
                 EXPECT_NE(found, std::string::npos) << part << " in\n" << got;
                 if (found != std::string::npos) at = found;
             }
-            if (c.changes.empty()) EXPECT_EQ(got, "");
+            if (c.changes.empty()) {
+                EXPECT_EQ(got, "");
+            }
         }
         c.check(set);
     }
@@ -415,7 +417,9 @@ TEST(CareplanImport, FileNamesMakeSets) {
     for (const Case& c : cases) {
         const auto n = ParseSetFileName(c.name);
         EXPECT_EQ(n.has_value(), c.ok) << c.name;
-        if (n && c.ok) EXPECT_EQ(n->kind, c.kind) << c.name;
+        if (n && c.ok) {
+            EXPECT_EQ(n->kind, c.kind) << c.name;
+        }
     }
 }
 

@@ -153,7 +153,9 @@ TEST(MasterMerge, OwnChangesGoOnTopOfTheOtherSide) {
         EXPECT_EQ(asked, c.questions);
         // The new list counts its origins in the other side's lines.
         for (const ListLine& l : got)
-            if (l.origin != kAdded) EXPECT_LT(l.origin, c.theirs.size());
+            if (l.origin != kAdded) {
+                EXPECT_LT(l.origin, c.theirs.size());
+            }
     }
 }
 

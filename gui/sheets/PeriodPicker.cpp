@@ -24,7 +24,7 @@ PeriodPicker::PeriodPicker() {
         auto* item = new QListWidgetItem(U(text), ListBox1);
         item->setSizeHint(QSize(60, 13));
     }
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &PeriodPicker::ListBox1DblClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &PeriodPicker::writePicked);
 
     const struct {
         const char* name;
@@ -43,7 +43,7 @@ PeriodPicker::PeriodPicker() {
     SetOuterGeometry(this, 192, 114, 123, 278);
 }
 
-void PeriodPicker::ListBox1DblClick() {
+void PeriodPicker::writePicked() {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
     if (selected.isEmpty()) return;
     if (target_) target_->setText(selected.first()->text());

@@ -23,7 +23,7 @@ class PeriodPicker : public QDialog {
   private:
     // Writes the selected text into the target field and closes; with
     // nothing selected it does nothing.
-    void ListBox1DblClick();
+    void writePicked();
 
     QPointer<QLineEdit> target_;
 };

@@ -1,4 +1,5 @@
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/sheets/EditorControls.h"
 
 #include "core/TextHelpers.h"
 #include "core/WeekCellRules.h"
@@ -127,6 +128,13 @@ void WeekCellLabel::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // ---- WeeklyGridEditor -----------------------------------------------------------
 
+namespace homeplan {
+std::vector<MemoShape> WeeklyMemoShapes() {
+    // The memo of services other than weekly ones, in the grid's font.
+    return {{QStringLiteral("Memo1"), 777, 33, GothicFont(12), 2, true}};
+}
+} // namespace homeplan
+
 WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
     : plan_(plan), settings_(settings) {
     setObjectName(QStringLiteral("F_Keikaku3"));
@@ -166,7 +174,7 @@ WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
         const int row = k % 24 + 1;
         auto* cell = new WeekCellLabel(this, kFirstCellLabel + k, row);
         cell->setGeometry(kCellLeft[day], CellRestTop(row), kCellWidth, kFullCellHeight);
-        connect(cell, &WeekCellLabel::mouseDown, this, &WeeklyGridEditor::Label32MouseDown);
+        connect(cell, &WeekCellLabel::mouseDown, this, &WeeklyGridEditor::cellMouseDown);
         cells_[static_cast<std::size_t>(k)] = cell;
     }
 
@@ -180,8 +188,9 @@ WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
         previous = e;
         edits_[static_cast<std::size_t>(i - 1)] = e;
     }
-    Memo1 = new LimitedMemo(this, QStringLiteral("Memo1"), 84, 612, 777, 33, font(), 2,
-                            /*foldsBreaks*/ true);
+    const MemoShape memo = WeeklyMemoShapes().front();
+    Memo1 = new LimitedMemo(this, memo.name, 84, 612, memo.width, memo.height, memo.font,
+                            memo.maxLines, memo.foldsBreaks);
     RequestHiraganaOnFocus(Memo1);
     InstallPhraseHook(Memo1, PhraseCategory(PhraseKind::WeeklyOther));
     setTabOrder(previous, Memo1);
@@ -189,13 +198,13 @@ WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
     // plan; a plan being loaded replaces the text without one.
     connect(Memo1->document(), &QTextDocument::undoCommandAdded, this,
             [this] { plan_.markChanged(Sheet::Three); });
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &WeeklyGridEditor::Memo1Change);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &WeeklyGridEditor::otherServicesChanged);
 
     SetOuterGeometry(this, 79, 43, 891, 699);
-    FormCreate();
+    restorePosition();
 }
 
-void WeeklyGridEditor::FormCreate() {
+void WeeklyGridEditor::restorePosition() {
     move(x(), settings_.WeeklyTop);
     move(settings_.WeeklyLeft, y());
 }
@@ -237,8 +246,8 @@ void WeeklyGridEditor::ShowServiceMasterForPick() {
     if (Windows().serviceMaster) Windows().serviceMaster->ShowModalForPick();
 }
 
-void WeeklyGridEditor::Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button,
-                                        Qt::KeyboardModifiers keys) {
+void WeeklyGridEditor::cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button,
+                                     Qt::KeyboardModifiers keys) {
     const int k = cell->Number() - kFirstCellLabel;
     const WeekClick click{ToClickButton(button), keys.testFlag(Qt::ShiftModifier),
                           keys.testFlag(Qt::ControlModifier)};
@@ -261,19 +270,19 @@ void WeeklyGridEditor::Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton but
     }
 }
 
-void WeeklyGridEditor::Memo1Change() {
+void WeeklyGridEditor::otherServicesChanged() {
     // The memo keeps its own two lines; here only a change by the user
     // counts (a plan being loaded writes the memo while it has no focus).
     if (Memo1->hasFocus()) plan_.markChanged(Sheet::Three);
 }
 
-void WeeklyGridEditor::FormClose() {
+void WeeklyGridEditor::keepPosition() {
     settings_.WeeklyTop = y();
     settings_.WeeklyLeft = x();
 }
 
 void WeeklyGridEditor::done(int r) {
     // The close box ends here too (closeEvent rejects the dialog).
-    FormClose();
+    keepPosition();
     QDialog::done(r);
 }

@@ -87,10 +87,10 @@ class WeeklyGridEditor : public QDialog {
     // Shows the service master modally for picking, also when it is already
     // open as an ordinary window.
     static void ShowServiceMasterForPick();
-    void FormCreate();
-    void FormClose();
-    void Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);
-    void Memo1Change();
+    void restorePosition();
+    void keepPosition();
+    void cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);
+    void otherServicesChanged();
     void paintEvent(QPaintEvent*) override;
 
     std::array<WeekCellLabel*, homeplan::kCellCount> cells_{};

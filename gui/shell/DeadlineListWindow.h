@@ -3,6 +3,7 @@
 // and the nearest end of a goal or service period of the latest plan,
 // coloured by how soon they come. A double-click loads that plan.
 #include "core/Deadlines.h"
+#include "core/Monitoring.h"
 #include "core/PlanInHand.h"
 #include "gui/widgets/AppWindows.h"
 
@@ -10,6 +11,11 @@
 #include <QDate>
 #include <QDialog>
 #include <QString>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -24,12 +30,13 @@ class DeadlineListWindow : public QDialog {
     // A plan double-clicked becomes `plan` (the plan in hand).
     explicit DeadlineListWindow(homeplan::PlanInHand& plan);
 
-    QLabel* LabelFile = nullptr;      // the file listed
-    QPushButton* BtnFile = nullptr;   // "ファイル選択"
-    QLineEdit* EditFilter = nullptr;  // part of a client name
-    QSpinBox* SpinOrange = nullptr;   // days: orange at or below
-    QSpinBox* SpinYellow = nullptr;   // days: yellow at or below
-    QCheckBox* ChkReminder = nullptr; // the main window's line at start-up
+    QLabel* LabelFile = nullptr;        // the file listed
+    QPushButton* BtnFile = nullptr;     // "ファイル選択"
+    QLineEdit* EditFilter = nullptr;    // part of a client name
+    QSpinBox* SpinOrange = nullptr;     // days: orange at or below
+    QSpinBox* SpinYellow = nullptr;     // days: yellow at or below
+    QCheckBox* ChkReminder = nullptr;   // the main window's line at start-up
+    QSpinBox* SpinMonitorDay = nullptr; // a month without a visit is orange after this day
     QTableWidget* GridDue = nullptr;
     QLabel* LabelHint = nullptr;
 
@@ -43,6 +50,8 @@ class DeadlineListWindow : public QDialog {
         ColPeriodKind,
         ColPeriodDays,
         ColUnknown,
+        ColMonitorLast,  // the last monitoring visit
+        ColMonitorMonth, // this month's visit: 済, 未, or the month without one
         ColumnCount
     };
     // Row colours: past, within the orange days, within the yellow days.
@@ -63,10 +72,13 @@ class DeadlineListWindow : public QDialog {
     void ListFile(const QString& path);
     // Redraws the rows (filter, thresholds) without reading the file again.
     void Refill();
-    void BtnFileClick();
-    void GridDueDblClick(int row);
+    void chooseFile();
+    void loadPlanOfRow(int row);
     void SavePrefs();
     homeplan::DueOverview overview_;
+    // Monitoring visits of the support record in the working folder; none
+    // read when there is no such file (monitoring is then not shown).
+    std::optional<std::map<std::string, std::vector<homeplan::CalDate>>> visits_;
     QDate today_;
     bool loadingPrefs_ = false;
     homeplan::PlanInHand& plan_;

@@ -39,7 +39,7 @@ LoadPlanDialog::LoadPlanDialog(PlanInHand& plan) : plan_(plan) {
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { loadSelected(); });
 
     Label1 = MakeLabel(this, QStringLiteral("Label1"), 32, 384,
                        U("ダブルクリックで指定してください"), GothicFont(15), 204, 15);
@@ -49,20 +49,20 @@ LoadPlanDialog::LoadPlanDialog(PlanInHand& plan) : plan_(plan) {
     Label1->hide();
 
     Button1 = MakeButton(this, QStringLiteral("Button1"), 320, 408, 75, 25, U("ファイル選択"));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { chooseFile(); });
 
     SetOuterGeometry(this, 275, 116, 461, 480);
 }
 
-void LoadPlanDialog::Button1Click() {
+void LoadPlanDialog::chooseFile() {
     const QString path =
         msg::AskOpenFile(this, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"));
     if (path.isEmpty()) return; // the list stays as it was
     ChosenDataFile = path;
-    ListFile(path);
+    listFile(path);
 }
 
-void LoadPlanDialog::ListFile(const QString& path) {
+void LoadPlanDialog::listFile(const QString& path) {
     ListBox1->clear();
     PlanListing listing;
     try {
@@ -84,7 +84,7 @@ void LoadPlanDialog::ListFile(const QString& path) {
                              LineList(listing.badLines));
 }
 
-void LoadPlanDialog::ListBox1DblClick() {
+void LoadPlanDialog::loadSelected() {
     QListWidgetItem* item = ListBox1->currentItem();
     if (!item || !item->isSelected()) return;
     const PlanListEntry entry = listed::Entry(*item);

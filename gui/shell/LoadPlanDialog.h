@@ -23,10 +23,10 @@ class LoadPlanDialog : public QDialog {
     QString ChosenDataFile;
 
   private:
-    void Button1Click();
-    void ListBox1DblClick();
-    // Fills the list from a file (Button1Click after the file dialog).
-    void ListFile(const QString& path);
+    void chooseFile();
+    void loadSelected();
+    // Fills the list from a file (chooseFile after the file dialog).
+    void listFile(const QString& path);
 
     homeplan::PlanInHand& plan_;
 };

@@ -1,4 +1,7 @@
 #include "gui/shell/MainWindow.h"
+#include "gui/records/MeetingWindow.h"
+#include "gui/records/RecordWindows.h"
+#include "gui/records/SupportRecordWindow.h"
 
 #include "core/ConfFile.h"
 #include "core/DueReminder.h"
@@ -8,9 +11,6 @@
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
-#include "gui/reports/Sheet1Report.h"
-#include "gui/reports/Sheet2Report.h"
-#include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -20,6 +20,7 @@
 #include "gui/shell/ExportWindow.h"
 #include "gui/shell/ImportWindow.h"
 #include "gui/shell/LoadPlanDialog.h"
+#include "gui/shell/PlanPrinting.h"
 #include "gui/shell/SettingsWindow.h"
 #include "gui/shell/VersionBox.h"
 #include "gui/widgets/Codec.h"
@@ -76,6 +77,10 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     addItem(show, "N13", "文例マスター", [this] { showPhraseMaster(); });
     addItem(show, "N12", "期限一覧", [this] { showDeadlineList(); });
     addItem(show, "N11", "環境設定", [this] { showSettings(); });
+    QMenu* records = addMenu("Record1", "記録");
+    addItem(records, "NKaigi", "サービス担当者会議の要点",
+            [this] { MeetingWindowOf(this)->Open(); });
+    addItem(records, "NKeika", "支援経過", [this] { SupportRecordWindowOf(this)->Open(); });
     QMenu* help = addMenu("Help1", "ヘルプ");
     addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", [this] { showVersion(); });
 
@@ -141,6 +146,7 @@ QStringList MainWindow::unsavedChanges() const {
                                      w.officeMaster};
     for (const MasterWindow* m : masters)
         if (m && m->HasUnsavedChanges()) lost << m->UnsavedChangeText();
+    lost << UnsavedRecordChanges(this);
     return lost;
 }
 
@@ -192,17 +198,8 @@ void MainWindow::printSheet(Sheet s) {
     try {
         const std::optional<PlanRecord> plan = GatherPlanInHand(this, U("印刷"));
         if (!plan) return;
-        switch (s) {
-        case Sheet::One:
-            PrintPlan1(*plan);
-            break;
-        case Sheet::Two:
-            PrintPlan2(*plan);
-            break;
-        case Sheet::Three:
-            PrintWeekly(*plan, settings_);
-            break;
-        }
+        const PrintSettings printing = PrintSettings::From(settings_, QDate::currentDate());
+        report::Preview(PrintForms(*plan, {s}, printing).front());
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }

@@ -34,21 +34,21 @@ SettingsWindow::SettingsWindow(AppSettingsData& settings) : settings_(settings) 
         Shapes[i] = new OutlineShape(TabSheet3, QStringLiteral("Shape%1").arg(i + 1), 176,
                                      32 + 32 * i, 25, 25, Qt::black);
         connect(Shapes[i], &OutlineShape::mousePressed, this,
-                [this, i](Qt::MouseButton b) { ShapeMouseDown(i, b); });
+                [this, i](Qt::MouseButton b) { pickColour(i, b); });
     }
 }
 
 void SettingsWindow::showEvent(QShowEvent* e) {
-    FormActivate();
+    showColours();
     QDialog::showEvent(e);
 }
 
-void SettingsWindow::FormActivate() {
+void SettingsWindow::showColours() {
     for (int i = 0; i < 4; ++i)
         Shapes[i]->setFill(FromStoredColor(settings_.at(i)));
 }
 
-void SettingsWindow::ShapeMouseDown(int n, Qt::MouseButton button) {
+void SettingsWindow::pickColour(int n, Qt::MouseButton button) {
     if (button != Qt::LeftButton) return;
     std::optional<QColor> chosen = msg::AskColor(this, lastConfirmed_);
     if (!chosen) return;

@@ -26,10 +26,10 @@ class SettingsWindow : public QDialog {
 
   private:
     // Shows the current settings on the swatches.
-    void FormActivate();
+    void showColours();
     // A mouse press on swatch n (0..3): the left button opens the colour
     // dialog, preset to the colour confirmed last in this run.
-    void ShapeMouseDown(int n, Qt::MouseButton button);
+    void pickColour(int n, Qt::MouseButton button);
 
     QColor lastConfirmed_ = Qt::black;
     homeplan::AppSettingsData& settings_;

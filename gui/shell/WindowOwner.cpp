@@ -5,9 +5,6 @@
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
-#include "gui/reports/Sheet1Report.h"
-#include "gui/reports/Sheet2Report.h"
-#include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -41,13 +38,10 @@ WindowOwner::WindowOwner() {
     w.sheet2 = new Sheet2Editor(plan_, settings_);
     w.weekly = new WeeklyGridEditor(plan_, settings_);
     // The windows not shown at the start are made when first reached.
-    MakeOnFirstUse(w.sheet1Report);
     MakeOnFirstUse(w.authorMaster);
     MakeOnFirstUse(w.clientMaster);
     MakeOnFirstUse(w.periodPicker);
-    MakeOnFirstUse(w.sheet2Report);
     MakeOnFirstUse(w.serviceMaster);
-    MakeOnFirstUse(w.weeklyReport);
     w.loadDialog.setMaker([this] { return new LoadPlanDialog(plan_); });
     MakeOnFirstUse(w.versionBox);
     w.settings.setMaker([this] { return new SettingsWindow(settings_); });
@@ -77,15 +71,12 @@ WindowOwner::~WindowOwner() {
     Destroy(w.settings);
     Destroy(w.versionBox);
     Destroy(w.loadDialog);
-    Destroy(w.weeklyReport);
     Destroy(w.serviceMaster);
     Destroy(w.weekly);
-    Destroy(w.sheet2Report);
     Destroy(w.periodPicker);
     Destroy(w.sheet2);
     Destroy(w.clientMaster);
     Destroy(w.authorMaster);
-    Destroy(w.sheet1Report);
     Destroy(w.sheet1);
     w.mainWidget = nullptr;
     Destroy(w.main);

@@ -3,7 +3,8 @@
 // one another. They are created and destroyed by one owner (WindowOwner,
 // gui/shell); outside its lifetime every entry is null. The main window and
 // the three plan editors are made at the start; the others are made on first
-// use (see OnFirstUse), so that the main window shows sooner.
+// use (see OnFirstUse), so that the main window shows sooner. Printed sheets
+// are no windows: they are report values (gui/reports/PrintForms.h).
 #include <functional>
 
 class MainWindow;
@@ -22,9 +23,6 @@ class ExportWindow;
 class ImportWindow;
 class SettingsWindow;
 class VersionBox;
-class Sheet1Report;
-class Sheet2Report;
-class WeeklyReport;
 class QWidget;
 
 // A window made when it is first reached: through -> or as a pointer it is
@@ -75,10 +73,6 @@ struct AppWindows {
     ImportWindow* importWindow = nullptr; // made on first use
     OnFirstUse<SettingsWindow> settings;
     OnFirstUse<VersionBox> versionBox;
-    // The print forms the preview draws.
-    OnFirstUse<Sheet1Report> sheet1Report;
-    OnFirstUse<Sheet2Report> sheet2Report;
-    OnFirstUse<WeeklyReport> weeklyReport;
 };
 
 // The windows of the running program.

@@ -80,7 +80,8 @@ TEST_F(PhraseMasterTest, MenuOpensItAndItKeepsCommasBlanksAndBreaks) {
     item->trigger();
     ASSERT_TRUE(Windows().phraseMaster->isVisible());
     EXPECT_EQ(Windows().phraseMaster->windowTitle(), Q("文例マスター"));
-    ASSERT_EQ(Windows().phraseMaster->ComboBox1->count(), 10);
+    ASSERT_EQ(Windows().phraseMaster->ComboBox1->count(), 15)
+        << "ten plan categories and five of the month's records";
     EXPECT_EQ(Windows().phraseMaster->ComboBox1->itemText(9), Q("週単位以外"));
 
     Windows().phraseMaster->ComboBox1->setCurrentText(Q("頻度"));

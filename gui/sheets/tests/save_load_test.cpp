@@ -15,6 +15,7 @@
 #include "gui/widgets/LimitedMemo.h"
 #include "tests/GuiFixture.h"
 #include "tests/RecordSamples.h"
+#include "tests/ReportTestUtil.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -325,15 +326,14 @@ void Choose(const char* name) {
 
 // The three sheets as the print items "計画書（１）" to "計画書（３）" preview them.
 std::vector<QStringList> PrintAll() {
-    std::vector<const report::Report*> previewed;
-    report::SetPreviewHook([&](const report::Report& r) { previewed.push_back(&r); });
-    Choose("N4");
-    Choose("N5");
-    Choose("N6");
-    report::SetPreviewHook({});
+    const std::vector<report::Report> previewed = test::Previewed([] {
+        Choose("N4");
+        Choose("N5");
+        Choose("N6");
+    });
     std::vector<QStringList> out;
-    for (const report::Report* r : previewed)
-        out.push_back(Printed(*r));
+    for (const report::Report& r : previewed)
+        out.push_back(Printed(r));
     return out;
 }
 
@@ -392,13 +392,9 @@ TEST_F(SaveLoadTest, WeeklySheetAfterALoadPrintsThePlanLoaded) {
     loadThroughDialog(1);
     ASSERT_EQ(shown(), QStringList());
 
-    report::Report* weekly = nullptr;
-    report::SetPreviewHook(
-        [&](const report::Report& r) { weekly = const_cast<report::Report*>(&r); });
-    Choose("N6");
-    report::SetPreviewHook({});
-    ASSERT_NE(weekly, nullptr);
-    const report::LaidOutPage page = weekly->Layout();
+    const std::vector<report::Report> weekly = test::Previewed([] { Choose("N6"); });
+    ASSERT_EQ(weekly.size(), 1u);
+    const report::LaidOutPage page = weekly[0].Layout();
     for (int k = 0; k < kCellCount; ++k) {
         const report::PlacedItem* p = page.Find(QStringLiteral("QRLabel%1").arg(40 + k));
         const QString text = p->lines.empty() ? QString() : p->lines[0].text;
@@ -527,7 +523,8 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
         << boxes[0].toStdString();
     EXPECT_EQ(savedLines().size(), 2u);
     EXPECT_EQ(ReadBytes(file(QStringLiteral("plan.csv.unfinished"))),
-              bytes.substr(bytes.find("\r\n") + 2));
+              bytes.substr(bytes.find("\r\n") + 2) + "\r\n")
+        << "the cut-off tail, ended with a line break of its own";
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty()) << "told once";
 }

@@ -230,18 +230,18 @@ TEST_F(Keikaku2Test, ShowsTheClientAndStoresItsPositionOnClose) {
     Windows().sheet2 = sheet.get();
     sheet->show();
     EXPECT_EQ(sheet->pos(), QPoint(20, 10));
-    EXPECT_EQ(sheet->Label3->text(), U8("山田 太郎"));
+    EXPECT_EQ(sheet->clientNameLabel()->text(), U8("山田 太郎"));
     Memo(5)->setPlainText(U8("長期目標"));
 
     sheet->move(200, 100);
-    QTest::mouseClick(sheet->Button1, Qt::LeftButton);
+    QTest::mouseClick(sheet->backButton(), Qt::LeftButton);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(Settings().Sheet2Left, 200);
     EXPECT_EQ(Settings().Sheet2Top, 100);
 
     InHand().clientName = test::S("鈴木花子");
     sheet->show();
-    EXPECT_EQ(sheet->Label3->text(), U8("鈴木花子"));
+    EXPECT_EQ(sheet->clientNameLabel()->text(), U8("鈴木花子"));
     EXPECT_EQ(Memo(5)->toPlainText(), U8("長期目標"));
     sheet->move(300, 150);
     sheet->close(); // the close box

@@ -62,6 +62,29 @@ TEST(DueCommand, PrintsEveryDeadlineByEndDate) {
                   QString::fromUtf8("田中\t認定の有効期間\t2026/02/05\t4\t令和08年1月20日\t5\n"));
 }
 
+// With a support record in the working folder, the clients whose monthly
+// visit is wanted follow as kind "monitoring": the month, the last visit.
+TEST(DueCommand, PrintsWantedMonitoringVisits) {
+    test::ScopedWorkDir dir;
+    const QString plan = dir.file(QStringLiteral("plan.csv"));
+    test::WriteBytes(plan, test::DueFixture());
+    test::WriteBytes(dir.file(QStringLiteral("Keika.txt")),
+                     test::S("山田,v1,,,佐藤,2026/02/10,,訪問（モニタリング）,様子,2026/02/10 "
+                             "10:00:00\r\n田中,v2,,,佐藤,2026/02/11,,電話,様子,2026/02/11 "
+                             "10:00:00\r\n"));
+    test::ProgramRun r = Due(dir, {plan, QStringLiteral("--within"), QStringLiteral("0"),
+                                   QStringLiteral("--today"), QStringLiteral("2026/03/02")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // 佐藤's certification ended in January: no visit is wanted any more;
+    // 鈴木's plan has no readable end, so February wanted one.
+    EXPECT_TRUE(r.out.endsWith(
+        QString::fromUtf8("\n山田\tmonitoring\t2026/03\t2026/02/10\t令和08年1月15日\t1\n"
+                          "田中\tmonitoring\t2026/02\t\t令和08年1月20日\t5\n"
+                          "鈴木\tmonitoring\t2026/02\t\t令和08年1月20日\t6\n")))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QString::fromUtf8("佐藤\tmonitoring")));
+}
+
 TEST(DueCommand, BadArgumentsAndFiles) {
     test::ScopedWorkDir dir;
     const QString plan = dir.file(QStringLiteral("plan.csv"));

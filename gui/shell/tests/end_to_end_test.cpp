@@ -420,10 +420,6 @@ TEST_F(EndToEndTest, ACareManagersSessionFromMastersToPrintedSheets) {
     checkEditorsHoldThePlan();
 
     // Each print item shows its sheet in the preview, whose PDF保存 saves it.
-    report::SetPreviewHook([](const report::Report& r) {
-        report::ReportPreview preview(r, Windows().main);
-        preview.exec();
-    });
     const char* items[] = {"N4", "N5", "N6"};
     const char* files[] = {"sheet1.pdf", "sheet2.pdf", "weekly.pdf"};
     for (int i = 0; i < 3; ++i) {
@@ -439,7 +435,6 @@ TEST_F(EndToEndTest, ACareManagersSessionFromMastersToPrintedSheets) {
         EXPECT_EQ(preview, QStringLiteral("QRStandardPreview")) << items[i];
         EXPECT_TRUE(QFile::exists(pdf(files[i]))) << items[i] << " printed nothing";
     }
-    report::SetPreviewHook({});
     ASSERT_EQ(shown(), QStringList());
 
     const QString sheet1 = PageText(pdf("sheet1.pdf"));

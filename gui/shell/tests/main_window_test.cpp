@@ -2,7 +2,6 @@
 #include "core/PlanInHand.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
-#include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
@@ -73,7 +72,7 @@ TEST_F(MainWindowTest, CreatesEveryWindowOnceWithItsCaption) {
         EXPECT_EQ(w.w->windowTitle(), U(w.caption)) << w.name;
         EXPECT_FALSE(w.w->isVisible()) << w.name;
     }
-    EXPECT_NE(Windows().weeklyReport, nullptr);
+    EXPECT_NE(Windows().weekly, nullptr);
 }
 
 // The start makes the main window and the plan editors only; a window not
@@ -91,7 +90,6 @@ TEST_F(MainWindowTest, WindowsNotShownAtTheStartAreMadeWhenFirstOpened) {
     EXPECT_EQ(Windows().dueList.created(), nullptr);
     EXPECT_EQ(Windows().settings.created(), nullptr);
     EXPECT_EQ(Windows().versionBox.created(), nullptr);
-    EXPECT_EQ(Windows().sheet1Report.created(), nullptr);
 
     auto* clients = Windows().main->findChild<QAction*>(QStringLiteral("N8")); // 利用者情報
     ASSERT_NE(clients, nullptr);
@@ -137,7 +135,7 @@ TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
     QStringList tops;
     for (QAction* a : Windows().main->menuBar()->actions())
         tops << a->text();
-    EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("ヘルプ")}));
+    EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("記録"), U("ヘルプ")}));
 }
 
 TEST_F(MainWindowTest, CloseBoxDoesNothing) {
