@@ -525,25 +525,12 @@ void PlanBuilder::Sheet2(const std::vector<const CsvRow*>& rows) {
             if (v.shortPeriod.empty()) v.shortPeriod = prev.shortPeriod;
         }
         // Each value through Put, so what a field shows otherwise is listed.
-        struct {
-            const char* what;
-            std::string Sheet2Row::*member;
-            int index;
-        } const slots[] = {
-            {"課題", &Sheet2Row::needs, Sheet2Memo(row)},
-            {"長期目標", &Sheet2Row::longGoal, Sheet2Memo(4 + row)},
-            {"長期期間", &Sheet2Row::longPeriod, Sheet2Edit(row)},
-            {"短期目標", &Sheet2Row::shortGoal, Sheet2Memo(8 + row)},
-            {"短期期間", &Sheet2Row::shortPeriod, Sheet2Edit(4 + row)},
-            {"サービス内容", &Sheet2Row::services, Sheet2Memo(12 + row)},
-            {"サービス種別", &Sheet2Row::kind, Sheet2Memo(16 + row)},
-            {"サービス事業所名", &Sheet2Row::provider, Sheet2Memo(20 + row)},
-            {"頻度", &Sheet2Row::frequency, Sheet2Memo(24 + row)},
-            {"実施期間", &Sheet2Row::servicePeriod, Sheet2Edit(8 + row)},
-        };
-        for (const auto& s : slots)
-            Put(k, l, s.what, s.index, v.*s.member);
-        r_.f[Sheet2Mark(18 + row)] = v.covered;
+        for (const Sheet2Column& c : kSheet2Columns) {
+            if (c.box == Sheet2Box::Label)
+                r_.f[Sheet2FieldOf(c, row)] = v.*c.value;
+            else
+                Put(k, l, c.meaning, Sheet2FieldOf(c, row), v.*c.value);
+        }
         prev = r_.sheet2Row(row);
         prevNeed = need;
         prevGoal = goal;
