@@ -6,8 +6,10 @@
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
 #include "gui/shell/CommandOutput.h"
+#include "gui/shell/ImportChecks.h"
 #include "gui/shell/ImportTexts.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,8 +46,16 @@ int RunImportCommand(int argc, char** argv) {
     std::vector<ImportSet> sets = FindSets(inputs);
     for (ImportSet& set : sets) {
         if (!set.paths[static_cast<std::size_t>(FileKind::Sheet1)].empty() ||
-            !set.paths[static_cast<std::size_t>(FileKind::Deletion)].empty())
+            !set.paths[static_cast<std::size_t>(FileKind::Deletion)].empty()) {
             ReadSet(set);
+            FitToEditors(set);
+            try {
+                NoteAlreadyIn(set, dataFile);
+            } catch (const std::exception& e) {
+                Report(msg::ErrorText(e));
+                return 1;
+            }
+        }
         for (const Issue& i : set.issues) {
             Report(IssueText(i));
             refused = true;
@@ -102,10 +112,7 @@ int RunImportCommand(int argc, char** argv) {
                        U("」→ 取込「") + FromSjis(d.incoming) + U("」（変更していません）"));
         }
     } catch (const std::exception& e) {
-        QString text = QString::fromUtf8(e.what());
-        if (auto* ce = dynamic_cast<const CoreError*>(&e); ce && !ce->value.empty())
-            text += U("「") + FromSjis(ce->value) + U("」");
-        Report(text);
+        Report(msg::ErrorText(e));
         return 1;
     }
     if (std::fflush(stdout) != 0) return 1;

@@ -4,6 +4,7 @@
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
+#include "gui/shell/ImportChecks.h"
 #include "gui/shell/ImportTexts.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
@@ -136,8 +137,10 @@ void ImportWindow::ReadInputs(const std::vector<std::string>& paths) {
         sets_ = FindSets(paths);
         for (ImportSet& s : sets_)
             if (!s.paths[static_cast<std::size_t>(FileKind::Sheet1)].empty() ||
-                !s.paths[static_cast<std::size_t>(FileKind::Deletion)].empty())
+                !s.paths[static_cast<std::size_t>(FileKind::Deletion)].empty()) {
                 ReadSet(s, ImportLook{settings_.InputFillColor, settings_.InputTextColor});
+                FitToEditors(s);
+            }
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
@@ -235,6 +238,19 @@ void ImportWindow::BtnImportClick() {
     for (int row = 0; row < ClientList->count(); ++row)
         if (ClientList->item(row)->checkState() == Qt::Checked)
             updates.push_back(choices_[static_cast<std::size_t>(row)].update);
+    try {
+        const std::vector<PlanAlreadyThere> again = PlansAlreadyIn(Path(dataFile), plans);
+        if (!again.empty()) {
+            QString text = U("「") + dataFile + U("」には、次の計画がすでにあります。\n");
+            for (const PlanAlreadyThere& t : again)
+                text += U("\n%1 行目: ").arg(t.line) + PlanTitle(*t.plan);
+            text += U("\n\nそれでも取り込みますか？（同じ計画が二つ並びます）");
+            if (!msg::YesNo(this, text)) return;
+        }
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+        return;
+    }
     long first = 0;
     try {
         std::vector<std::string_view> lines;

@@ -84,6 +84,18 @@ bool SetUpApplication() {
     return true;
 }
 
+namespace {
+// Runs a command line that draws or measures texts: that needs fonts but no
+// screen. No window is made, but the editors' line rule measures texts in
+// memo widgets, and widgets need a QApplication.
+template <class Run> int WithFontsNoScreen(int& argc, char** argv, Run run) {
+    if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    homeplan::InstallFontSubstitutions();
+    return run();
+}
+} // namespace
+
 int HomeplanMain(int argc, char** argv) {
     // A file-size limit then makes a save fail and roll back instead of
     // ending the program in the middle of a record.
@@ -110,16 +122,12 @@ int HomeplanMain(int argc, char** argv) {
                 rest.push_back(argv[i]);
         }
         if (rest.size() != (recordPdf ? 5u : 3u)) return Usage(), 2;
-        // Drawing the sheets needs fonts but no screen. No window is made,
-        // but the editors' line rule measures texts in memo widgets, and
-        // widgets need a QApplication.
-        if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        homeplan::InstallFontSubstitutions();
-        if (meetingPdf) return RunMeetingPdfCommand(rest[0], rest[1], rest[2], force);
-        if (recordPdf)
-            return RunRecordPdfCommand(rest[0], rest[1], rest[2], rest[3], rest[4], force);
-        return RunPdfCommand(rest[0], rest[1], rest[2], force);
+        return WithFontsNoScreen(argc, argv, [&] {
+            if (meetingPdf) return RunMeetingPdfCommand(rest[0], rest[1], rest[2], force);
+            if (recordPdf)
+                return RunRecordPdfCommand(rest[0], rest[1], rest[2], rest[3], rest[4], force);
+            return RunPdfCommand(rest[0], rest[1], rest[2], force);
+        });
     }
     if (argc >= 2 && std::strcmp(argv[1], "--export-careplan") == 0) {
         if (argc < 6) return Usage(), 2;
@@ -128,8 +136,8 @@ int HomeplanMain(int argc, char** argv) {
     }
     if (argc >= 2 && std::strcmp(argv[1], "--import-careplan") == 0) {
         if (argc < 4) return Usage(), 2;
-        QCoreApplication app(argc, argv);
-        const int rc = RunImportCommand(argc - 2, argv + 2);
+        const int rc =
+            WithFontsNoScreen(argc, argv, [&] { return RunImportCommand(argc - 2, argv + 2); });
         if (rc == 2) Usage();
         return rc;
     }

@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace homeplan;
 using namespace homeplan::exchange;
 using homeplan::test::S;
@@ -32,11 +34,14 @@ using namespace PlanField;
 const char* const kTail = "1300000043_43_1300000111_11_20261217093000.CSV";
 
 // Two generated plans written as one set into `folder`; the first one's
-// weekly sheet gains a service off the half-hour grid (a 要確認).
-std::vector<Source> WriteSet(const QString& folder) {
+// weekly sheet gains a service off the half-hour grid (a 要確認). `edit`
+// may change the plans before they are written.
+std::vector<Source> WriteSet(const QString& folder,
+                             const std::function<void(std::vector<Source>&)>& edit = {}) {
     std::mt19937 rng(27);
     std::vector<Source> sources = {test::GeneratedExchangeSource(rng, 1),
                                    test::GeneratedExchangeSource(rng, 2)};
+    if (edit) edit(sources);
     std::array<std::string, 4> bytes;
     for (const Source& src : sources) {
         const Built b = BuildTables(src);
@@ -168,6 +173,22 @@ TEST_F(ImportWindowTest, ChosenFieldsOfAKnownClientAreWrittenOnce) {
     EXPECT_EQ(master[1].phone, "03-0000-0000");
     // The data file is the last used one now (load dialog, deadline list).
     EXPECT_EQ(ReadPrefsFile().Get(kDuePlanFileKey), "New.txt");
+
+    // The same plan once more: the window asks first, and No writes nothing.
+    const std::string before = test::ReadBytes(QStringLiteral("New.txt"));
+    msg::QueueFileName(file(QStringLiteral("in")));
+    w->BtnFolder->click();
+    ASSERT_EQ(w->PlanList->count(), 2);
+    w->PlanList->item(0)->setCheckState(Qt::Unchecked);
+    msg::QueueAnswer(false);
+    shown();
+    w->BtnImport->click();
+    const QStringList asked = shown();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QString::fromUtf8("1 行目: ")) &&
+                asked[0].contains(FromSjis(sources[1].plan.f[ClientName])))
+        << asked[0].toStdString();
+    EXPECT_EQ(test::ReadBytes(QStringLiteral("New.txt")), before);
 }
 
 test::ProgramRun ImportCommand(const QStringList& args) {
@@ -220,6 +241,47 @@ TEST(ImportCommand, AppendsWithLineNumbersAndRefusesChangesUnlessAccepted) {
 
     r = ImportCommand({QStringLiteral("plans.txt")});
     EXPECT_EQ(r.exitCode, 2);
+}
+
+// What the editors would cut, and a plan the data file holds already, are
+// changes to agree to like any other: refused, named, and taken only with
+// --accept-changes, the text then as the editors show it.
+TEST(ImportCommand, TextsTheEditorsCutAndPlansAlreadyThereNeedConsent) {
+    test::ScopedWorkDir dir;
+    QDir().mkdir(QStringLiteral("in"));
+    std::string longPolicy;
+    for (int i = 1; i <= 20; ++i)
+        longPolicy += (i > 1 ? "\r\n" : "") + S("方針の行") + std::to_string(i);
+    const std::vector<Source> sources = WriteSet(dir.file(QStringLiteral("in")), [&](auto& s) {
+        s[1].plan.setText(AssistPolicy, longPolicy);
+    });
+    const QString in = dir.file(QStringLiteral("in"));
+    test::ProgramRun r = ImportCommand({QStringLiteral("plans.txt"), in});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(
+        "[第1表] 居宅サービス計画書（１） 総合的な援助の方針: 計画の欄に入りきらないため")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("plans.txt")));
+
+    r = ImportCommand({QStringLiteral("plans.txt"), in, QStringLiteral("--accept-changes")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const PlanRecord stored = ReadRecordAtLine("plans.txt", 2);
+    EXPECT_EQ(stored.f[ClientName], sources[1].plan.f[ClientName]);
+    const std::string kept = stored.text(AssistPolicy);
+    EXPECT_LT(kept.size(), longPolicy.size());
+    EXPECT_EQ(longPolicy.substr(0, kept.size()), kept);
+
+    // The same set again: both plans are there already.
+    r = ImportCommand({QStringLiteral("plans.txt"), in});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(
+        QString::fromUtf8("[計画データ] 2 行目に同じ利用者・作成日の計画があります")))
+        << r.err.toStdString();
+    EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 2u);
+    r = ImportCommand({QStringLiteral("plans.txt"), in, QStringLiteral("--accept-changes")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 4u);
 }
 
 } // namespace
