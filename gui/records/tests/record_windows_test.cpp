@@ -186,9 +186,17 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
     ASSERT_EQ(entries->rowCount(), 1);
     QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
                       entries->visualItemRect(entries->item(0, 0)).center());
+    // Another program's save was cut off meanwhile: the deletion moves the
+    // cut-off bytes aside and says so.
+    WriteBytes(QStringLiteral("Keika.txt"),
+               ReadBytes(QStringLiteral("Keika.txt")) + S("佐藤　一郎,途中"));
+    shown();
     msg::QueueAnswer(true);
     Click(w, "BtnDelete");
     EXPECT_EQ(entries->rowCount(), 0);
+    const QStringList told = shown();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains(QStringLiteral("Keika.txt.unfinished"))) << told[1].toStdString();
     QTest::mouseClick(C<QCheckBox>(w, "ChkHistory"), Qt::LeftButton);
     EXPECT_EQ(Column(SupportRecordWindow::ColState), (QStringList{Q("変更前"), Q("削除")}));
     shown();
