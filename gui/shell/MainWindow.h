@@ -49,6 +49,7 @@ class MainWindow : public QMainWindow {
     // the next one.
     void planFromLast();
     void exportPlan();
+    void importPlans();
     // Gathers the plan in hand from the editors and previews one sheet of it.
     void printSheet(homeplan::Sheet s);
     void showAuthorMaster();

@@ -4,6 +4,7 @@
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"
 #include "gui/shell/ExportWindow.h"
+#include "gui/shell/ImportCommand.h"
 #include "gui/shell/ListCommand.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/PdfCommand.h"
@@ -53,11 +54,17 @@ void Usage(std::FILE* to = stderr) {
         "        homeplan --pdf-record [--force] KEIKAFILE CLIENT FROM TO OUT.pdf\n"
         "                                      利用者の FROM～TO（YYYY/MM/DD）の支援経過を\n"
         "                                      PDF にします\n"
-        "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
+        "        homeplan --due DATAFILE|FOLDER... [--within DAYS] [--today YYYY/MM/DD]\n"
         "                                      認定と目標・サービスの期限を一覧にします\n"
+        "                                      （複数のファイルかフォルダでは、利用者ごとに\n"
+        "                                      最新の計画とそのファイル）\n"
         "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
         "                                      LINE 行目の計画を連携CSVにして、\n"
         "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n"
+        "        homeplan --import-careplan DATAFILE CSVFILE... [--accept-changes]\n"
+        "                                      連携CSV（ファイルかフォルダ）の計画を DATAFILE\n"
+        "                                      に追加します（要確認の変更がある計画は\n"
+        "                                      --accept-changes のときだけ取り込みます）\n"
         "        homeplan --help               この説明を表示します\n",
         to);
 }
@@ -81,6 +88,18 @@ bool SetUpApplication() {
     qtTexts = t;
     return true;
 }
+
+namespace {
+// Runs a command line that draws or measures texts: that needs fonts but no
+// screen. No window is made, but the editors' line rule measures texts in
+// memo widgets, and widgets need a QApplication.
+template <class Run> int WithFontsNoScreen(int& argc, char** argv, Run run) {
+    if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    homeplan::InstallFontSubstitutions();
+    return run();
+}
+} // namespace
 
 int HomeplanMain(int argc, char** argv) {
     // A file-size limit then makes a save fail and roll back instead of
@@ -112,21 +131,24 @@ int HomeplanMain(int argc, char** argv) {
                 rest.push_back(argv[i]);
         }
         if (rest.size() != (recordPdf ? 5u : 3u)) return Usage(), 2;
-        // Drawing the sheets needs fonts but no screen. No window is made,
-        // but the editors' line rule measures texts in memo widgets, and
-        // widgets need a QApplication.
-        if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        homeplan::InstallFontSubstitutions();
-        if (meetingPdf) return RunMeetingPdfCommand(rest[0], rest[1], rest[2], force);
-        if (recordPdf)
-            return RunRecordPdfCommand(rest[0], rest[1], rest[2], rest[3], rest[4], force);
-        return RunPdfCommand(rest[0], rest[1], rest[2], force);
+        return WithFontsNoScreen(argc, argv, [&] {
+            if (meetingPdf) return RunMeetingPdfCommand(rest[0], rest[1], rest[2], force);
+            if (recordPdf)
+                return RunRecordPdfCommand(rest[0], rest[1], rest[2], rest[3], rest[4], force);
+            return RunPdfCommand(rest[0], rest[1], rest[2], force);
+        });
     }
     if (argc >= 2 && std::strcmp(argv[1], "--export-careplan") == 0) {
         if (argc < 6) return Usage(), 2;
         QCoreApplication app(argc, argv);
         return RunExportCommand(argv[2], argv[3], argv[4], argc - 5, argv + 5);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--import-careplan") == 0) {
+        if (argc < 4) return Usage(), 2;
+        const int rc =
+            WithFontsNoScreen(argc, argv, [&] { return RunImportCommand(argc - 2, argv + 2); });
+        if (rc == 2) Usage();
+        return rc;
     }
     if (argc >= 2) return Usage(), 2;
 

@@ -28,8 +28,10 @@ int AskItem(QWidget* parent, const QString& text, const QStringList& items);
 // The box YesNo shows (the caller owns it).
 QMessageBox* MakeQuestionBox(QWidget* parent, const QString& text);
 
-// The error box for a failure caught at a handler's edge: the message of a
+// The text of a failure caught at a handler's edge: the message of a
 // CoreError with its value decoded, or the text of any other exception.
+QString ErrorText(const std::exception& e);
+// The error box with that text.
 void ReportError(QWidget* parent, const std::exception& e);
 
 // File and colour dialogs (Qt's own dialogs, not the platform's). An empty

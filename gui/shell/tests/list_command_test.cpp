@@ -77,6 +77,12 @@ TEST(ListCommand, HelpSucceedsAndAWrongCommandLineFails) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QString::fromUtf8("使い方"))) << help.out.toStdString();
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    // Every command the program takes is in it, --due with its folders.
+    for (const char* command :
+         {"--list DATAFILE", "--pdf [--force]", "--pdf-meeting", "--pdf-record",
+          "--due DATAFILE|FOLDER...", "--export-careplan", "--import-careplan", "--help"})
+        EXPECT_TRUE(help.out.contains(QStringLiteral("homeplan ") + QString::fromLatin1(command)))
+            << command;
     test::ProgramRun wrong = test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
                                               {QStringLiteral("--lists")}, QString(), 20000);
     EXPECT_EQ(wrong.exitCode, 2);
