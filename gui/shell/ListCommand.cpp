@@ -18,11 +18,15 @@ using console::AppendVisible;
 
 int RunListCommand(const char* dataFile) {
     std::vector<long> bad;
+    long listed = 0; // whole records
+    // A record cut off by a save is printed once a whole record shows that
+    // the file is a plan file (a master file's last line may look like one).
+    QByteArray held;
     try {
         QString row; // one line of the list, reused
         ScanPlanFile(
             dataFile,
-            [&row](PlanListEntry&& e) {
+            [&](PlanListEntry&& e) {
                 // The line number first: --pdf takes it.
                 row.clear();
                 row += QString::number(e.line);
@@ -30,7 +34,11 @@ int RunListCommand(const char* dataFile) {
                 AppendVisible(row, FromSjis(e.text()));
                 QByteArray out = row.toLocal8Bit();
                 out += '\n';
-                std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+                if (!e.unfinished) ++listed;
+                held += out;
+                if (listed == 0) return;
+                std::fwrite(held.constData(), 1, static_cast<std::size_t>(held.size()), stdout);
+                held.clear();
             },
             [&](long line) { bad.push_back(line); });
     } catch (const std::exception& e) {
@@ -38,6 +46,12 @@ int RunListCommand(const char* dataFile) {
         PrintError(QString::fromUtf8(e.what()));
         return 1;
     }
+    if (listed == 0 && !bad.empty()) {
+        std::fflush(stdout);
+        PrintError(QString::fromUtf8(NotAPlanFileMessage(dataFile).c_str()));
+        return 1;
+    }
+    std::fwrite(held.constData(), 1, static_cast<std::size_t>(held.size()), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
         return 1;

@@ -39,7 +39,9 @@ bool HasDisplay() {
 #endif
 }
 
-void Usage() {
+// The usage, on standard error after a wrong command line, on standard
+// output when asked for with --help.
+void Usage(std::FILE* to = stderr) {
     std::fputs(
         "使い方: homeplan                      画面を開きます\n"
         "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
@@ -60,8 +62,9 @@ void Usage() {
         "        homeplan --import-careplan DATAFILE CSVFILE... [--accept-changes]\n"
         "                                      連携CSV（ファイルかフォルダ）の計画を DATAFILE\n"
         "                                      に追加します（要確認の変更がある計画は\n"
-        "                                      --accept-changes のときだけ取り込みます）\n",
-        stderr);
+        "                                      --accept-changes のときだけ取り込みます）\n"
+        "        homeplan --help               この説明を表示します\n",
+        to);
 }
 
 } // namespace
@@ -100,6 +103,10 @@ int HomeplanMain(int argc, char** argv) {
     // A file-size limit then makes a save fail and roll back instead of
     // ending the program in the middle of a record.
     homeplan::platform::IgnoreFileSizeSignal();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        Usage(stdout);
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
         if (argc != 3) return Usage(), 2;
         QCoreApplication app(argc, argv);
