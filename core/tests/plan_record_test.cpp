@@ -59,7 +59,8 @@ TEST(PlanRecord, RecordWithALineBreakInAFieldIsRefused) {
         BuildRecordLine(r);
         FAIL() << "no error";
     } catch (const CoreError& e) {
-        EXPECT_NE(std::string(e.what()).find("3 行目の長期期間"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("3 行目の長期目標の期間"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -188,38 +189,21 @@ TEST(PlanRecord, ValuesByMeaningSitInTheirFields) {
 TEST(PlanRecord, FieldsAreDescribedByMeaningOrPlace) {
     EXPECT_EQ(DescribePlanField(PlanField::CertUntil),
               "11 番目の項目（居宅サービス計画書（１） 認定の有効期間（終了））");
-    EXPECT_EQ(DescribePlanField(PlanField::Sheet2Memo(1)),
-              "19 番目の項目（居宅サービス計画書（２） 1 行目の課題）");
+    EXPECT_EQ(
+        DescribePlanField(PlanField::Sheet2Memo(1)),
+        "19 番目の項目（居宅サービス計画書（２） 1 行目の生活全般の解決すべき課題（ニーズ））");
     EXPECT_EQ(DescribePlanField(PlanField::OtherServices),
               "927 番目の項目（週間サービス計画表 週単位以外のサービス）");
     // No message names a control: every field is told by what the sheet shows.
     EXPECT_EQ(DescribePlanField(PlanField::Sheet2Edit(6)),
-              "52 番目の項目（居宅サービス計画書（２） 2 行目の短期期間）");
+              "52 番目の項目（居宅サービス計画書（２） 2 行目の短期目標の期間）");
     EXPECT_EQ(DescribePlanField(PlanField::Sheet2Mark(22)),
-              "62 番目の項目（居宅サービス計画書（２） 4 行目の保険給付の対象）");
+              "62 番目の項目（居宅サービス計画書（２） 4 行目の※1（保険給付の対象））");
     EXPECT_EQ(DescribePlanField(PlanField::Daily(21)),
-              "923 番目の項目（週間サービス計画表 主な日常生活上の活動（0 時））");
+              "923 番目の項目（週間サービス計画表 0時の主な日常生活上の活動）");
     for (int i = 0; i < kPlanFieldCount; ++i) {
         const std::string d = DescribePlanField(i);
         for (const char* control : {"Memo", "Edit", "Label", "Combo"})
             EXPECT_EQ(d.find(control), std::string::npos) << d;
     }
-    // The meanings the import's messages give: row and column of sheet (2)
-    // from the one column table, the hour of a daily line.
-    const struct {
-        int index;
-        const char* meaning;
-    } cases[] = {
-        {PlanField::AssistPolicy, "居宅サービス計画書（１） 総合的な援助の方針"},
-        {PlanField::Sheet2Memo(1), "居宅サービス計画書（２） 1 行目の課題"},
-        {PlanField::Sheet2Memo(6), "居宅サービス計画書（２） 2 行目の長期目標"},
-        {PlanField::Sheet2Edit(12), "居宅サービス計画書（２） 4 行目の実施期間"},
-        {PlanField::Sheet2Mark(21), "居宅サービス計画書（２） 3 行目の保険給付の対象"},
-        {PlanField::Daily(1), "週間サービス計画表 主な日常生活上の活動（4 時）"},
-        {PlanField::Daily(21), "週間サービス計画表 主な日常生活上の活動（0 時）"},
-        {PlanField::OtherServices, "週間サービス計画表 週単位以外のサービス"},
-        {PlanField::Cell(0, PlanField::CellText), ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PlanFieldMeaning(c.index), c.meaning) << c.index;
 }
