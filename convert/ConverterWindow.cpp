@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <cstdlib>
 
@@ -83,6 +86,24 @@ ConverterWindow::ConverterWindow() {
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setNameFilters(
+        {QString::fromUtf8("計画データ (*.csv *.txt)"), QString::fromUtf8("すべてのファイル (*)")});
+}
+
+bool UseJapaneseTexts() {
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QLocale::setDefault(japanese);
+    static QTranslator* qtTexts = nullptr;
+    if (qtTexts) return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    qtTexts = t;
+    return true;
 }
 
 void ConverterWindow::Button1Click() {

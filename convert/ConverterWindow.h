@@ -21,6 +21,11 @@ class ConverterWindow : public QWidget {
     void Button2Click(); // ends the program
 };
 
+// Qt's own texts (the open dialog, the edit menu) in Japanese, and dates and
+// sizes in the Japanese forms: loads Qt's qtbase_ja translation and makes
+// Japanese the default locale. False when the translation is not installed.
+bool UseJapaneseTexts();
+
 // Maps the designed face "ＭＳ Ｐゴシック" to the IPA fonts where it is missing.
 void InstallFontSubstitutions();
 

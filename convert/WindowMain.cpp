@@ -3,9 +3,6 @@
 #include "convert/ConverterWindow.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -19,11 +16,7 @@ extern "C" int DataconvWindowMain(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dataconv"));
-    // Qt's own texts (the edit menu, dialog buttons) in Japanese.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    dataconv::UseJapaneseTexts();
     dataconv::InstallFontSubstitutions();
     dataconv::ConverterWindow form;
     form.show();

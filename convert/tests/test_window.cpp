@@ -5,13 +5,19 @@
 #include "convert/tests/TestFiles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QTreeView>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace dataconv;
@@ -158,12 +164,49 @@ TEST_F(DataconvWindow, TheQuestionBoxAnswersInJapanese) {
     EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("いいえ"), QString::fromUtf8("はい")}));
 }
 
+// The open dialog speaks Japanese: its captions, buttons, tooltips, column
+// heads and file types (the dates of the files listed follow the system's
+// locale).
+TEST_F(DataconvWindow, TheOpenDialogIsJapanese) {
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* d = form.OpenDialog1;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->isVisible()) texts << l->text();
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->isVisible()) texts << b->text() << b->toolTip();
+        for (QComboBox* c : d->findChildren<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+        if (auto* tree = d->findChild<QTreeView*>()) {
+            QAbstractItemModel* m = tree->model();
+            for (int c = 0; c < m->columnCount(); ++c)
+                texts << m->headerData(c, Qt::Horizontal).toString();
+        }
+        d->reject();
+    });
+    form.Button1->click();
+    texts.removeAll(QString());
+    ASSERT_FALSE(texts.isEmpty());
+    // A word of Latin letters (the file patterns aside) is a text left in English.
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+    for (QString t : texts) {
+        t.remove(QRegularExpression(QStringLiteral("\\(\\*[^)]*\\)")));
+        EXPECT_FALSE(english.match(t).hasMatch()) << t.toStdString();
+    }
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("計画データ (*.csv *.txt)")));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallFontSubstitutions();
+    if (!UseJapaneseTexts()) {
+        std::fputs("Qt's Japanese translation (qtbase_ja.qm) is not installed\n", stderr);
+        return 1;
+    }
     ask::SetTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
