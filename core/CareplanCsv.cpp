@@ -1,6 +1,7 @@
 #include "core/CareplanCsv.h"
 
 #include "core/CoreError.h"
+#include "core/Platform.h"
 #include "core/SafeFile.h"
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
@@ -388,7 +389,9 @@ std::string FirstForeignCharacter(std::string_view text) {
 Source LoadSource(const PlanRecord& plan, const std::string& folder) {
     namespace fs = std::filesystem;
     auto path = [&](const char* name) {
-        return folder.empty() ? std::string(name) : (fs::path(folder) / name).string();
+        return folder.empty() ? std::string(name)
+                              : platform::PathString(platform::NativePath(folder) /
+                                                     platform::NativePath(name));
     };
     Source src;
     src.plan = plan;

@@ -2,9 +2,27 @@
 // The few operating-system calls of the core, one place for each platform.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace homeplan::platform {
+
+// ---- paths -----------------------------------------------------------------
+// Paths are UTF-8 strings everywhere in the program. On Windows they reach
+// the system as wide strings (UTF-16), never through the ANSI code page: a
+// documents folder named in Japanese works, and so does any name the code
+// page 932 cannot hold. Every std::filesystem::path of the core is made here.
+std::filesystem::path NativePath(const std::string& utf8);
+// The UTF-8 string of a path.
+std::string PathString(const std::filesystem::path& p);
+// Creates a new file for writing in binary mode; fails (errno EEXIST) when
+// the name exists. nullptr on failure, errno tells why.
+std::FILE* CreateNewFile(const std::string& path);
+// Renames `from` over `to`, replacing it in one step (rename /
+// MoveFileExW with write-through). False on failure (LastErrorText tells
+// why): on Windows a read-only file or one another program holds open is
+// not replaced.
+bool RenameOver(const std::string& from, const std::string& to);
 
 // Flushes a file's data to the disk (fsync / FlushFileBuffers).
 bool SyncFile(std::FILE* f);

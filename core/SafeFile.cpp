@@ -27,7 +27,7 @@ constexpr const char* kTempMark = ".tmp";
 // The file a path finally names: a symbolic link is followed to its target,
 // so that the link stays and the target is replaced.
 std::string FinalTarget(const std::string& path) {
-    fs::path p(path);
+    fs::path p = platform::NativePath(path);
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
@@ -35,19 +35,19 @@ std::string FinalTarget(const std::string& path) {
         if (ec) break;
         p = to.is_absolute() ? to : p.parent_path() / to;
     }
-    return p.string();
+    return platform::PathString(p);
 }
 
 // Removes temporary files beside `path` that a program which no longer runs
 // left behind ("NAME.tmpPID_N").
 void RemoveStaleTemporaries(const std::string& path) {
-    const fs::path target(path);
-    const std::string prefix = target.filename().string() + kTempMark;
+    const fs::path target = platform::NativePath(path);
+    const std::string prefix = platform::PathString(target.filename()) + kTempMark;
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = platform::PathString(it->path().filename());
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string rest = name.substr(prefix.size());
         const std::size_t bar = rest.find('_');
@@ -69,13 +69,13 @@ void WriteFileAtomically(const std::string& shownPath, std::string_view bytes) {
                              std::to_string(g_tempCounter++);
     auto fail = [&](const char* what, int err) {
         std::error_code ec;
-        fs::remove(temp, ec);
+        fs::remove(platform::NativePath(temp), ec);
         throw CoreError(std::string("ファイル「") + shownPath + "」を" + what + "できません（" +
                         SystemErrorText(err) + "）。元のファイルは変更されていません。");
     };
     {
         errno = 0;
-        FilePtr f(std::fopen(temp.c_str(), "wbx"));
+        FilePtr f(platform::CreateNewFile(temp));
         if (!f) fail("書き込み", errno);
         if (!platform::CopyPermissions(f.get(), path))
             fail("書き込み", platform::LastErrorNumber());
@@ -86,9 +86,7 @@ void WriteFileAtomically(const std::string& shownPath, std::string_view bytes) {
         std::FILE* raw = f.release();
         if (std::fclose(raw) != 0) fail("書き込み", errno);
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) fail("置き換え", ec.value());
+    if (!platform::RenameOver(temp, path)) fail("置き換え", platform::LastErrorNumber());
     RemoveStaleTemporaries(path);
 }
 
@@ -102,14 +100,14 @@ std::FILE* OpenForReading(const std::string& path) {
 
 void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>& files) {
     namespace fs = std::filesystem;
-    const fs::path dir(folder);
+    const fs::path dir = platform::NativePath(folder);
     std::vector<std::string> temps, finals;
     auto cleanUp = [&] {
         std::error_code ec;
         for (const std::string& t : temps)
-            fs::remove(t, ec);
+            fs::remove(platform::NativePath(t), ec);
         for (const std::string& f : finals)
-            fs::remove(f, ec);
+            fs::remove(platform::NativePath(f), ec);
     };
     auto fail = [&](const std::string& path, const char* what) {
         cleanUp();
@@ -120,11 +118,11 @@ void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>
     if (!fs::is_directory(dir, ec))
         throw CoreError("出力先のフォルダ「" + folder + "」がありません。");
     for (const NewFile& nf : files) {
-        const std::string path = (dir / nf.name).string();
-        if (fs::exists(path, ec)) fail(path, "上書き");
+        const std::string path = platform::PathString(dir / platform::NativePath(nf.name));
+        if (fs::exists(platform::NativePath(path), ec)) fail(path, "上書き");
         const std::string temp = path + ".tmp" + std::to_string(platform::ProcessId()) + "_" +
                                  std::to_string(g_tempCounter++);
-        FilePtr f(std::fopen(temp.c_str(), "wbx"));
+        FilePtr f(platform::CreateNewFile(temp));
         if (!f) fail(path, "書き込み");
         temps.push_back(temp);
         if (!nf.bytes.empty() &&
@@ -134,10 +132,10 @@ void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>
         if (std::fclose(f.release()) != 0) fail(path, "書き込み");
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string path = (dir / files[i].name).string();
+        const std::string path = platform::PathString(dir / platform::NativePath(files[i].name));
         // Renaming would replace a file that appeared meanwhile; refuse instead.
-        if (fs::exists(path, ec)) fail(path, "上書き");
-        fs::rename(temps[i], path, ec);
+        if (fs::exists(platform::NativePath(path), ec)) fail(path, "上書き");
+        fs::rename(platform::NativePath(temps[i]), platform::NativePath(path), ec);
         if (ec) fail(path, "置き換え");
         finals.push_back(path);
     }

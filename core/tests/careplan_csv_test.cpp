@@ -62,7 +62,7 @@ class Folder {
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(path_))
-            names.push_back(e.path().filename());
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -467,7 +467,7 @@ TEST(ExchangeFiles, AFailedWriteLeavesNoPartialSet) {
     EXPECT_THROW(ExportPlan(src, {0}, out, "20261217093000"), CoreError);
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(out))
-        left.push_back(e.path().filename());
+        left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{taken});
     EXPECT_THROW(ExportPlan(src, {0}, (f.path_ / "missing").string(), "20261217093000"), CoreError);
     EXPECT_FALSE(fs::exists(f.path_ / "missing"));
