@@ -69,13 +69,14 @@ AppSettingsData PrintSettings() {
 QString RefuseOutput(const char* dataFile, const char* out, bool force) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path in(dataFile), target(out);
+    const fs::path in = homeplan::platform::NativePath(dataFile),
+                   target = homeplan::platform::NativePath(out);
     if (!fs::exists(target, ec)) return {};
     if (fs::equivalent(in, target, ec) ||
         (fs::weakly_canonical(in, ec) == fs::weakly_canonical(target, ec) && !ec))
         return U("出力ファイル「%"
                  "1」は計画データのファイルと同じファイルです。別の名前を指定してください。")
-            .arg(QString::fromLocal8Bit(out));
+            .arg(QString::fromUtf8(out));
     if (force) return {};
     char head[4] = {};
     std::FILE* f = homeplan::platform::OpenRegularForRead(out);
@@ -84,7 +85,7 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force) {
     if (pdf) return {};
     return U("出力ファイル「%1」はすでにあり、PDF ではありません。置き換えるときは --force "
              "を付けてください。")
-        .arg(QString::fromLocal8Bit(out));
+        .arg(QString::fromUtf8(out));
 }
 
 } // namespace
@@ -92,7 +93,7 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force) {
 int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bool force) {
     long lineNumber = 0;
     if (!ParseLineNumber(line, lineNumber)) {
-        Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromLocal8Bit(line));
+        Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromUtf8(line));
         return 2;
     }
     if (const QString why = RefuseOutput(dataFile, outPdf, force); !why.isEmpty()) {
@@ -113,7 +114,7 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bo
         FillPlan2Items(sheet2, record);
         FillWeeklyItems(weekly, record, settings);
         report::WritePdf({&sheet1.QuickRep1, &sheet2.QuickRep1, &weekly.QuickRep1},
-                         QString::fromLocal8Bit(outPdf));
+                         QString::fromUtf8(outPdf));
         PassOnMessages();
     } catch (const std::exception& e) {
         PassOnMessages();

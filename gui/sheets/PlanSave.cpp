@@ -196,10 +196,10 @@ void SavePlan(QWidget* parent) {
             msg::AskSaveFile(parent, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"),
                              QStringLiteral("csv"));
         if (path.isEmpty()) return;
-        const std::string notice = AppendRecordLine(QFile::encodeName(path).toStdString(), line);
+        const std::string notice = AppendRecordLine(PathBytes(path), line);
         RememberedPlan() = *record;
         PlanModified = false;
-        RememberPlanFile(QFile::encodeName(path).toStdString());
+        RememberPlanFile(PathBytes(path));
         if (!notice.empty()) msg::Info(parent, QString::fromUtf8(notice.c_str()));
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);

@@ -38,7 +38,7 @@ Prefs ReadPrefsQuietly() {
 }
 
 std::string FileBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return PathBytes(path);
 }
 
 QByteArray Bytes(const std::string& s) {
@@ -181,7 +181,7 @@ void DeadlineListWindow::SavePrefs() {
 void DeadlineListWindow::Open() {
     ShowModeless(this);
     // The last used file, read afresh: plans may have been saved since.
-    const QString last = QFile::decodeName(ReadPrefsQuietly().Get(kFileKey).c_str());
+    const QString last = PathFromBytes(ReadPrefsQuietly().Get(kFileKey));
     if (!last.isEmpty() && QFile::exists(last)) ListFile(last);
 }
 

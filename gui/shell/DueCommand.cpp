@@ -50,7 +50,7 @@ int RunDueCommand(int argc, char** argv) {
             auto [p, ec] = std::from_chars(value, end, days);
             if (ec != std::errc() || p != end || days < 0)
                 return Usage(QString::fromUtf8("--within には 0 以上の日数を指定してください: ") +
-                             QString::fromLocal8Bit(value));
+                             QString::fromUtf8(value));
             within = days;
         } else if (std::strcmp(opt, "--today") == 0 && value) {
             try {
@@ -59,10 +59,10 @@ int RunDueCommand(int argc, char** argv) {
             } catch (const std::exception&) {
                 return Usage(
                     QString::fromUtf8("--today には YYYY/MM/DD の日付を指定してください: ") +
-                    QString::fromLocal8Bit(value));
+                    QString::fromUtf8(value));
             }
         } else {
-            return Usage(QString::fromUtf8("分からない指定です: ") + QString::fromLocal8Bit(opt));
+            return Usage(QString::fromUtf8("分からない指定です: ") + QString::fromUtf8(opt));
         }
     }
 
@@ -100,7 +100,7 @@ int RunDueCommand(int argc, char** argv) {
         for (long l : overview.badLines)
             lines << QString::number(l);
         PrintError(
-            QString::fromLocal8Bit(dataFile) +
+            QString::fromUtf8(dataFile) +
             QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
             lines.join(QStringLiteral(", ")));
     }

@@ -148,7 +148,7 @@ void ExportWindow::BtnOutputClick() {
     try {
         const std::string stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
-        out = ExportPlan(src, receivers, QFile::encodeName(folder).toStdString(), stamp);
+        out = ExportPlan(src, receivers, PathBytes(folder), stamp);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;

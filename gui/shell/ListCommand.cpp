@@ -64,7 +64,7 @@ int RunListCommand(const char* dataFile) {
         for (long l : bad)
             lines << QString::number(l);
         PrintError(
-            QString::fromLocal8Bit(dataFile) +
+            QString::fromUtf8(dataFile) +
             QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
             lines.join(QStringLiteral(", ")));
     }

@@ -77,7 +77,7 @@ void LoadPlanDialog::ListFile(const QString& path) {
     ListBox1->clear();
     PlanListing listing;
     try {
-        listing = ListPlanFile(QFile::encodeName(path).toStdString());
+        listing = ListPlanFile(PathBytes(path));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
@@ -107,9 +107,7 @@ void LoadPlanDialog::ListBox1DblClick() {
     entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
     entry.offset = item->data(kOffsetRole).toULongLong();
     try {
-        if (LoadListedPlan(this, QFile::encodeName(ChosenDataFile).toStdString(), entry) ==
-            ListedLoad::Declined)
-            return;
+        if (LoadListedPlan(this, PathBytes(ChosenDataFile), entry) == ListedLoad::Declined) return;
         accept();
     } catch (const std::exception& e) {
         // Nothing was loaded; the dialog stays open.

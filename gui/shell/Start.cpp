@@ -7,6 +7,7 @@
 #include "gui/shell/ListCommand.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/WindowOwner.h"
+#include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 
@@ -20,7 +21,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -37,20 +45,44 @@ bool HasDisplay() {
 }
 
 void Usage() {
-    std::fputs(
-        "使い方: homeplan                      画面を開きます\n"
-        "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
-        "        homeplan --pdf [--force] DATAFILE LINE OUT.pdf\n"
-        "                                      LINE 行目の計画を PDF にします\n"
-        "                                      （PDF でない既存のファイルは --force の\n"
-        "                                      ときだけ置き換えます）\n"
-        "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
-        "                                      認定と目標・サービスの期限を一覧にします\n"
-        "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
-        "                                      LINE 行目の計画を連携CSVにして、\n"
-        "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n",
-        stderr);
+    homeplan::PrintText(
+        stderr,
+        homeplan::U(
+            "使い方: homeplan                      画面を開きます\n"
+            "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
+            "        homeplan --pdf [--force] DATAFILE LINE OUT.pdf\n"
+            "                                      LINE 行目の計画を PDF にします\n"
+            "                                      （PDF でない既存のファイルは --force の\n"
+            "                                      ときだけ置き換えます）\n"
+            "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
+            "                                      認定と目標・サービスの期限を一覧にします\n"
+            "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
+            "                                      LINE 行目の計画を連携CSVにして、\n"
+            "                                      事業所番号の事業所ごとに OUTDIR "
+            "へ書き出します\n"));
 }
+
+#ifdef _WIN32
+// The arguments as UTF-8, taken from Windows' wide command line (the narrow
+// argv of Windows is in the ANSI code page and loses what that cannot hold).
+struct Utf8Arguments {
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+    void Take(int& argc, char**& argv) {
+        int n = 0;
+        LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+        if (!wide) return;
+        for (int i = 0; i < n; ++i)
+            texts.push_back(homeplan::PathBytes(QString::fromWCharArray(wide[i])));
+        LocalFree(wide);
+        for (std::string& t : texts)
+            pointers.push_back(t.data());
+        pointers.push_back(nullptr);
+        argc = n;
+        argv = pointers.data();
+    }
+};
+#endif
 
 } // namespace
 
@@ -73,6 +105,10 @@ bool SetUpApplication() {
 }
 
 int HomeplanMain(int argc, char** argv) {
+#ifdef _WIN32
+    Utf8Arguments utf8;
+    utf8.Take(argc, argv);
+#endif
     // A file-size limit then makes a save fail and roll back instead of
     // ending the program in the middle of a record.
     homeplan::platform::IgnoreFileSizeSignal();

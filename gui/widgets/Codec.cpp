@@ -5,6 +5,11 @@
 
 #include <QList>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace homeplan {
 
 QString FromSjis(std::string_view bytes) {
@@ -44,6 +49,33 @@ std::string ToSjis(const QString& text) {
                             .arg(r.unencodable)
                             .toStdString());
     return std::move(r.bytes);
+}
+
+std::string PathBytes(const QString& path) {
+    return path.toUtf8().toStdString();
+}
+
+QString PathFromBytes(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void PrintText(std::FILE* stream, const QString& text) {
+#ifdef _WIN32
+    std::fflush(stream);
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
+        DWORD written = 0;
+        WriteConsoleW(h, reinterpret_cast<const wchar_t*>(text.utf16()),
+                      static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    SjisResult r = EncodeSjis(text);
+    std::fwrite(r.bytes.data(), 1, r.bytes.size(), stream);
+#else
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+#endif
 }
 
 } // namespace homeplan

@@ -3,6 +3,7 @@
 // meet the Unicode text that the widgets show.
 #include <QString>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,18 @@ SjisResult EncodeSjis(const QString& text);
 // Encodes text; throws CoreError naming the characters when some cannot be
 // held by code page 932.
 std::string ToSjis(const QString& text);
+
+// Paths: the program holds them as UTF-8 strings on every system
+// (core/Platform.h turns them into wide strings for Windows). Command-line
+// arguments arrive as UTF-8 too (homeplan's main converts Windows' wide
+// command line).
+std::string PathBytes(const QString& path);
+QString PathFromBytes(std::string_view utf8);
+
+// Writes text for the user to stdout or stderr: on Windows a console gets it
+// as wide characters, a file or pipe as code page 932 bytes (the ANSI code
+// page of a Japanese Windows); on Linux it is UTF-8.
+void PrintText(std::FILE* stream, const QString& text);
 
 // Short form for literal texts of the program.
 inline QString U(const char* utf8) {
