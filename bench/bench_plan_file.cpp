@@ -7,9 +7,9 @@
 //   peak_MB          growth of the peak resident memory (VmHWM) during one run
 #include "core/CommaText.h"
 #include "core/Deadlines.h"
+#include "core/EraDate.h"
 #include "core/PlanFile.h"
 #include "core/PlanRecord.h"
-#include "core/TextHelpers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +61,7 @@ PlanRecord RealisticRecord(int i) {
     r.f[OfficeAddress] = Jp(40, 5);
     // Plans every four months from 2021, as the sheet writes dates.
     const CalDate made = FromDayNumber(DayNumber({2021, 1, 4}) + plan * 121 + client % 90);
-    auto era = [](const CalDate& d) { return ToEraDate(FormatCalDate(d)); };
+    auto era = [](const CalDate& d) { return ToEraDate(FormatShortDate(d)); };
     r.f[PlanDate] = era(made);
     for (int f : {FirstPlanDate, CertDate, CertFrom})
         r.f[f] = r.f[PlanDate];
@@ -86,7 +86,7 @@ PlanRecord RealisticRecord(int i) {
             r.f[Sheet2Edit(n)] = era(made) + "\x81\x60" + era(end);
             break; // ～
         case 2:
-            r.f[Sheet2Edit(n)] = FormatCalDate(made) + "~" + FormatCalDate(end);
+            r.f[Sheet2Edit(n)] = FormatShortDate(made) + "~" + FormatShortDate(end);
             break;
         default:
             r.f[Sheet2Edit(n)] = "\x90\x8F\x8E\x9E";

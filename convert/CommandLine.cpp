@@ -3,7 +3,6 @@
 #include "convert/Convert.h"
 
 #include <filesystem>
-#include <map>
 #include <ostream>
 
 namespace dataconv {
@@ -52,26 +51,36 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return 2;
     }
 
-    // Two inputs whose outputs are one file (plan.csv and plan.txt both give
-    // planNEW.csv): the second would replace the first. Refused before
-    // anything is written.
-    std::map<std::filesystem::path, std::string> outputs;
-    for (const auto& in : files) {
-        const std::string outName = OutputNameFor(in);
-        std::error_code ec;
-        std::filesystem::path key = std::filesystem::weakly_canonical(NativePath(outName), ec);
-        if (ec) key = std::filesystem::absolute(NativePath(outName), ec).lexically_normal();
-        auto [it, fresh] = outputs.emplace(key, in);
-        if (!fresh) {
-            err << "dataconv: 「" << it->second << "」と「" << in << "」はどちらも出力ファイル「"
-                << outName << "」になります。\n一つずつ変換してください。何も変換していません。\n";
-            return 2;
+    // Refused before anything is written: two inputs whose outputs are one
+    // file (plan.csv and plan.txt both give planNEW.csv; or one name through
+    // a link to the folder), where the second would replace the first; and an
+    // output that is one of the inputs (b.csv and bNEW.csv), which would be
+    // replaced before it is read. Files are compared as files, not by name.
+    std::vector<std::string> outNames;
+    for (const auto& in : files)
+        outNames.push_back(OutputNameFor(in));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::filesystem::path outPath = NativePath(outNames[i]);
+        for (std::size_t j = 0; j < files.size(); ++j) {
+            if (j < i && IsSameFile(outPath, NativePath(outNames[j]))) {
+                err << "dataconv: 「" << files[j] << "」と「" << files[i]
+                    << "」はどちらも出力ファイル「" << outNames[i]
+                    << "」になります。\n一つずつ変換してください。何も変換していません。\n";
+                return 2;
+            }
+            if (IsSameFile(outPath, NativePath(files[j]))) {
+                err << "dataconv: 「" << files[i] << "」の出力ファイル「" << outNames[i]
+                    << "」は入力ファイル「" << files[j]
+                    << "」と同じファイルです。\n別々に変換してください。何も変換していません。\n";
+                return 2;
+            }
         }
     }
 
     int rc = 0;
-    for (const auto& in : files) {
-        const std::string outName = OutputNameFor(in);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& in = files[i];
+        const std::string& outName = outNames[i];
         const ConvertResult r = ConvertFile(NativePath(in), NativePath(outName), force);
         if (r.ok()) {
             out << outName << ": " << r.records << " 件\n" << std::flush;

@@ -1,6 +1,7 @@
 #include "convert/Convert.h"
 
 #include "convert/CommaText.h"
+#include "convert/FastLine.h"
 
 #include "core/SystemError.h"
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = 1 << 20; // input chunks
 
 // What follows a weekly cell's text: background colour (65535 for flag "1",
 // else white), text colour 0 (black), the top of a full cell in its row r
@@ -176,7 +177,9 @@ namespace {
 // needs no line break. Lines of kMaxLine bytes or more are reported, not held.
 class InputLines {
   public:
-    explicit InputLines(std::FILE* f) : f_(f), buf_(kBufferSize) {}
+    explicit InputLines(std::FILE* f) : f_(f), buf_(kBufferSize) {
+        std::setvbuf(f, nullptr, _IONBF, 0); // chunks go straight into buf_
+    }
 
     enum class Got { Line, End, TooLong, ReadError };
     Got Next(std::string_view& line) {
@@ -286,6 +289,13 @@ bool LooksLikeUtf8Japanese(std::string_view s) {
     const auto* e = p + s.size();
     bool three = false;
     while (p < e) {
+        while (e - p >= 8) { // ASCII eight bytes at a time
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) break;
+            p += 8;
+        }
+        if (p == e) break;
         const unsigned c = *p++;
         if (c < 0x80) continue;
         int more = c >= 0xC2 && c <= 0xDF   ? 1
@@ -337,128 +347,228 @@ std::FILE* OpenInput(const fs::path& path, int& err) {
 #endif
 }
 
-bool SyncToDisk(std::FILE* f) {
-#ifdef _WIN32
-    return _commit(_fileno(f)) == 0;
-#else
-    return ::fsync(fileno(f)) == 0;
-#endif
+// The file that replacing `output` writes: the output itself, or the file
+// its symbolic links lead to, so that a link stays a link.
+fs::path ReplacedFile(const fs::path& output) {
+    fs::path p = output;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
 }
 
-} // namespace
+// The converted lines go to a new file beside the file they replace, in
+// writes of 1 MiB or a little more; that file takes the output's place only
+// when every line was written and synced. It keeps the mode of the file it
+// replaces.
+class OutputFile {
+  public:
+    ~OutputFile() { Drop(); }
 
-ConvertResult ConvertFile(const fs::path& input, const fs::path& output, bool replace) {
+    bool Create(const fs::path& target) {
+        target_ = target;
+        temp_ = target.parent_path() / TempNameFor(target);
+        f_ = OpenFile(temp_, "wbx");
+        if (!f_) return false;
+        std::setvbuf(f_, nullptr, _IONBF, 0); // the buffer below is the only one
+        KeepMode();
+        buf_.resize(kChunk + 64 * 1024);
+        return true;
+    }
+
+    // Room for n more bytes; the caller writes there and calls Commit.
+    char* Reserve(std::size_t n) {
+        if (buf_.size() - held_ < n) buf_.resize(held_ + n);
+        return buf_.data() + held_;
+    }
+    // Takes the bytes written up to `end`; writes out a full chunk.
+    bool Commit(const char* end) {
+        held_ = static_cast<std::size_t>(end - buf_.data());
+        return held_ < kChunk || WriteHeld();
+    }
+    // Writes the rest and syncs it to the disk.
+    bool Finish() {
+        if (!WriteHeld() || !SyncToDisk()) return false;
+        std::FILE* f = f_;
+        f_ = nullptr;
+        return std::fclose(f) == 0;
+    }
+    bool RenameOntoTarget(std::error_code& ec) {
+        fs::rename(temp_, target_, ec);
+        if (!ec) temp_.clear();
+        return !ec;
+    }
+    void Drop() {
+        if (f_) std::fclose(f_);
+        f_ = nullptr;
+        std::error_code ec;
+        if (!temp_.empty()) fs::remove(temp_, ec);
+        temp_.clear();
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 1 << 20;
+
+    bool WriteHeld() {
+        if (held_ > 0 && std::fwrite(buf_.data(), 1, held_, f_) != held_) return false;
+        held_ = 0;
+        return true;
+    }
+    bool SyncToDisk() {
+#ifdef _WIN32
+        return _commit(_fileno(f_)) == 0;
+#else
+        return ::fsync(fileno(f_)) == 0;
+#endif
+    }
+    void KeepMode() {
+#ifndef _WIN32
+        struct stat st;
+        if (::stat(target_.c_str(), &st) == 0) ::fchmod(fileno(f_), st.st_mode & 07777);
+#endif
+    }
+
+    fs::path target_, temp_;
+    std::FILE* f_ = nullptr;
+    std::vector<char> buf_;
+    std::size_t held_ = 0;
+};
+
+// Converts every line of `src` into `dst`: the quick way for a canonical
+// line, the exact rule for any other. Stops at the first line that cannot
+// be converted, with its reason in `r`.
+void ConvertLines(std::FILE* src, OutputFile& dst, ConvertResult& r) {
     using Status = ConvertResult::Status;
-    ConvertResult r;
-
-    int err = 0;
-    FilePtr src(OpenInput(input, err));
-    if (!src) {
-        r.status = Status::CannotOpenInput;
-        r.systemText = SystemText(err);
-        return r;
-    }
-    std::error_code ec;
-    if (!replace && fs::exists(fs::symlink_status(output, ec))) {
-        r.status = Status::OutputExists;
-        return r;
-    }
-    // The output is written whole to a new file beside it and takes its name
-    // only when every line converted: a stop leaves the old output as it was.
-    const fs::path temp = output.parent_path() / TempNameFor(output);
-    FilePtr dst(OpenFile(temp, "wbx"));
-    if (!dst) {
-        r.status = Status::CannotCreateOutput;
-        r.systemText = SystemText(errno);
-        return r;
-    }
-    std::setvbuf(dst.get(), nullptr, _IOFBF, kBufferSize);
-    auto dropTemp = [&] {
-        if (std::FILE* f = dst.release()) std::fclose(f);
-        std::error_code rm;
-        fs::remove(temp, rm);
-    };
-
     FieldList fields;
     std::vector<char> room; // grows to the longest line, then stays
-    InputLines lines(src.get());
+    InputLines lines(src);
     std::string_view line;
     for (;;) {
         const InputLines::Got got = lines.Next(line);
-        if (got == InputLines::Got::End) break;
+        if (got == InputLines::Got::End) return;
         ++r.line;
         if (got == InputLines::Got::TooLong) {
             r.status = Status::LineTooLong;
-            break;
+            return;
         }
         if (got == InputLines::Got::ReadError) {
             r.status = Status::ReadError;
             r.systemText = SystemText(errno);
-            break;
+            return;
         }
         if (r.line == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
             r.status = Status::NotCp932;
             r.utf8 = true;
-            break;
+            return;
         }
-        SplitCommaText(line, fields);
-        if (fields.empty()) continue; // an empty line, such as a blank line at the end
-        if (!IsCp932(line) || LooksLikeUtf8Japanese(line)) {
-            r.status = Status::NotCp932;
-            r.utf8 = LooksLikeUtf8Japanese(line);
-            break;
+        char* w = dst.Reserve(FastLineBound(line.size()));
+        char* end = LooksLikeUtf8Japanese(line) ? nullptr : ConvertCanonicalLine(line, w);
+        if (!end) {
+            const LineOutcome o = ConvertLineExactly(line, fields, room);
+            switch (o.kind) {
+            case LineOutcome::Kind::Empty:
+                continue;
+            case LineOutcome::Kind::NotCp932:
+                r.status = Status::NotCp932;
+                r.utf8 = o.utf8;
+                return;
+            case LineOutcome::Kind::AlreadyNew:
+                r.status = Status::AlreadyNew;
+                return;
+            case LineOutcome::Kind::ShortLine:
+                r.status = Status::ShortLine;
+                r.fieldCount = o.fieldCount;
+                return;
+            case LineOutcome::Kind::Converted:
+                break;
+            }
+            w = dst.Reserve(o.text.size() + 2);
+            std::memcpy(w, o.text.data(), o.text.size());
+            end = w + o.text.size();
+            *end++ = '\r';
+            *end++ = '\n';
         }
-        if (fields.size() == kNewFieldCount) {
-            r.status = Status::AlreadyNew;
-            break;
-        }
-        if (fields.size() < kOldFieldCount) {
-            r.status = Status::ShortLine;
-            r.fieldCount = fields.size();
-            break;
-        }
-        const std::string_view converted = ConvertRecord(fields, room);
-        if (std::fwrite(converted.data(), 1, converted.size(), dst.get()) != converted.size() ||
-            std::fwrite("\r\n", 1, 2, dst.get()) != 2) {
+        if (!dst.Commit(end)) {
             r.status = Status::WriteError;
             r.systemText = SystemText(errno);
-            break;
+            return;
         }
         ++r.records;
     }
-    if (r.status == Status::Done) {
-        std::FILE* out = dst.get();
-        if (std::fflush(out) != 0 || !SyncToDisk(out)) {
-            r.status = Status::WriteError;
-            r.systemText = SystemText(errno);
-        } else {
-            dst.release();
-            if (std::fclose(out) != 0) {
-                r.status = Status::WriteError;
-                r.systemText = SystemText(errno);
-            }
-        }
-        if (r.status == Status::WriteError) ++r.line; // the data was written after the last line
+}
+
+ConvertResult Stopped(ConvertResult r, ConvertResult::Status status, int err = 0) {
+    r.status = status;
+    if (err != 0) r.systemText = SystemText(err);
+    r.read = r.records;
+    r.records = 0;
+    return r;
+}
+
+} // namespace
+
+bool IsSameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    const auto canonical = [](const fs::path& p) {
+        // Absolute first: a relative path none of whose parts exists would
+        // come back as it was.
+        std::error_code e;
+        const fs::path a = fs::absolute(p, e).lexically_normal();
+        fs::path c = fs::weakly_canonical(a, e);
+        return e ? a : c;
+    };
+    return canonical(a) == canonical(b);
+}
+
+LineOutcome ConvertLineExactly(std::string_view line, FieldList& fields, std::vector<char>& room) {
+    using Kind = LineOutcome::Kind;
+    LineOutcome o;
+    SplitCommaText(line, fields);
+    if (fields.empty()) return o.kind = Kind::Empty, o; // such as a blank line at the end
+    if (!IsCp932(line) || LooksLikeUtf8Japanese(line)) {
+        o.kind = Kind::NotCp932;
+        o.utf8 = LooksLikeUtf8Japanese(line);
+        return o;
     }
-    if (r.status != Status::Done) {
-        r.read = r.records;
-        r.records = 0;
-        dropTemp();
-        return r;
+    if (fields.size() == kNewFieldCount) return o.kind = Kind::AlreadyNew, o;
+    if (fields.size() < kOldFieldCount) {
+        o.kind = Kind::ShortLine;
+        o.fieldCount = fields.size();
+        return o;
     }
-    if (!replace && fs::exists(fs::symlink_status(output, ec))) { // made meanwhile
-        r.status = Status::OutputExists;
-        r.records = 0;
-        dropTemp();
-        return r;
+    o.kind = Kind::Converted;
+    o.text = ConvertRecord(fields, room);
+    return o;
+}
+
+ConvertResult ConvertFile(const fs::path& input, const fs::path& output, bool replace) {
+    using Status = ConvertResult::Status;
+    ConvertResult r;
+    int err = 0;
+    FilePtr src(OpenInput(input, err));
+    if (!src) return Stopped(r, Status::CannotOpenInput, err);
+    if (IsSameFile(input, output)) return Stopped(r, Status::OutputIsInput);
+    std::error_code ec;
+    if (!replace && fs::exists(fs::symlink_status(output, ec)))
+        return Stopped(r, Status::OutputExists);
+
+    // The output is written whole to a new file beside it and takes its name
+    // only when every line converted: a stop leaves the old output as it was.
+    OutputFile dst;
+    if (!dst.Create(ReplacedFile(output))) return Stopped(r, Status::CannotCreateOutput, errno);
+    ConvertLines(src.get(), dst, r);
+    if (!r.ok()) return Stopped(r, r.status);
+    if (!dst.Finish()) {
+        ++r.line; // the data was written after the last line
+        return Stopped(r, Status::WriteError, errno);
     }
-    fs::rename(temp, output, ec);
-    if (ec) {
-        r.status = Status::CannotCreateOutput;
-        r.systemText = SystemText(ec.value());
-        r.records = 0;
-        dropTemp();
-    }
+    if (!replace && fs::exists(fs::symlink_status(output, ec))) // made meanwhile
+        return Stopped(r, Status::OutputExists);
+    if (!dst.RenameOntoTarget(ec)) return Stopped(r, Status::CannotCreateOutput, ec.value());
     return r;
 }
 
@@ -476,6 +586,9 @@ std::string DescribeResult(const ConvertResult& r, const std::string& in, const 
     case Status::CannotOpenInput:
         return "ファイル「" + in + "」を開けません（" + r.systemText +
                "）。\n何も変換していません。";
+    case Status::OutputIsInput:
+        return "出力ファイル「" + out + "」は入力ファイル「" + in +
+               "」と同じファイルです。\n何も変換していません。";
     case Status::OutputExists:
         return "出力ファイル「" + out + "」がすでにあるため、変換しませんでした。";
     case Status::CannotCreateOutput:

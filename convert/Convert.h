@@ -39,6 +39,10 @@ void ConvertRecord(const FieldList& oldFields, std::string& out);
 // bytes on Linux).
 std::string OutputNameFor(const std::string& inputPath);
 
+// True when the two paths name one file: the same file on disk (links
+// followed), or, where one does not exist yet, the same canonical path.
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // A std::filesystem path for a UTF-8 path string.
 std::filesystem::path NativePath(const std::string& utf8Path);
 
@@ -47,6 +51,7 @@ struct ConvertResult {
         Done,               // every line converted
         CannotOpenInput,    // nothing written
         OutputExists,       // replacing was not allowed; nothing written
+        OutputIsInput,      // the output is the input file itself; nothing written
         CannotCreateOutput, // nothing written
         ShortLine,          // stopped at line `line`, which has `fieldCount` values
         AlreadyNew,         // line `line` has exactly kNewFieldCount values
@@ -66,12 +71,26 @@ struct ConvertResult {
     bool ok() const { return status == Status::Done; }
 };
 
+// What one input line gives by the exact rule: split, checked and joined
+// value by value. `text` (the new line without its break) views `room`.
+struct LineOutcome {
+    enum class Kind { Converted, Empty, NotCp932, AlreadyNew, ShortLine };
+    Kind kind = Kind::Converted;
+    bool utf8 = false;          // NotCp932: the line is UTF-8
+    std::size_t fieldCount = 0; // ShortLine: its values
+    std::string_view text;
+};
+LineOutcome ConvertLineExactly(std::string_view line, FieldList& fields, std::vector<char>& room);
+
 // Converts the regular file `input` into `output`, line by line (lines end at
 // CR LF, LF or a lone CR; empty lines are skipped), so memory stays flat.
 // The converted lines go to a temporary file in the output's folder, which
 // takes the output's name only when every line converted and was written:
 // on any stop the old output (if any) is untouched and no partial file is
-// left. An existing output is replaced only when `replace` is true.
+// left. An existing output is replaced only when `replace` is true; an
+// output that is a symbolic link keeps the link and replaces the file it
+// leads to, keeping that file's mode. An output that is the input itself
+// (by file, not by spelling) is refused.
 ConvertResult ConvertFile(const std::filesystem::path& input, const std::filesystem::path& output,
                           bool replace);
 

@@ -2,7 +2,12 @@
 // Sending a plan to the service offices that carry it out: the four files of
 // the national care-plan exchange (sheet 1, sheet 2, weekly schedule and the
 // client's supplementary data), built from a saved plan and the masters.
-// No Qt; values are code page 932 bytes, messages UTF-8.
+// No Qt; values are code page 932 bytes, messages UTF-8. The export reads the
+// plan only by meaning (sheet1(), sheet2Row(), weekly()). Its files:
+// CareplanCsvCodes (dates and words as codes, foreign characters),
+// CareplanCsvWeekly (runs of the grid), CareplanCsvSource (the masters),
+// CareplanCsvTables (the four tables), CareplanCsvFormat (the CSV text),
+// CareplanCsvWrite (file names and the sets on disk).
 #include "core/MasterRecords.h"
 #include "core/PlanRecord.h"
 
@@ -84,7 +89,7 @@ struct WeeklyService {
     int startMinute;  // minutes after 0:00
     int endMinute;    // up to 24 * 60
 };
-std::vector<WeeklyService> WeeklyServices(const PlanRecord& plan);
+std::vector<WeeklyService> WeeklyServices(const WeeklyValues& week);
 // "HHMM"; 24 * 60 gives "2400".
 std::string FormatTime(int minute);
 

@@ -3,6 +3,7 @@
 #include "core/CoreError.h"
 #include "core/Platform.h"
 #include "core/SafeFile.h"
+#include "core/Sjis.h"
 
 #include <charconv>
 #include <filesystem>
@@ -21,9 +22,7 @@ constexpr std::size_t kQuotedChars = 40;
 std::string QuoteStart(std::string_view word, std::size_t chars) {
     std::size_t pos = 0;
     for (std::size_t n = 0; n < chars && pos < word.size(); ++n) {
-        const auto c = static_cast<unsigned char>(word[pos]);
-        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        pos += lead && pos + 1 < word.size() ? 2 : 1;
+        pos += CharLength(word, pos);
     }
     std::string out(word.substr(0, pos));
     if (pos < word.size()) out += "\x81\x63"; // …

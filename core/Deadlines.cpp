@@ -1,6 +1,5 @@
 #include "core/Deadlines.h"
 
-#include "core/CommaText.h"
 #include "core/CoreError.h"
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
@@ -8,258 +7,11 @@
 #include "core/TextHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <tuple>
 
 namespace homeplan {
-
-namespace {
-
-struct Era {
-    char letter;
-    CalDate first;
-};
-const Era kEras[] = {
-    {'R', {2019, 5, 1}},  {'H', {1989, 1, 8}}, {'S', {1926, 12, 25}},
-    {'T', {1912, 7, 30}}, {'M', {1868, 1, 1}},
-};
-
-const Era* EraOfLetter(char c) {
-    for (const Era& e : kEras)
-        if (e.letter == c) return &e;
-    return nullptr;
-}
-
-const Era* EraOfDate(const CalDate& d) {
-    for (const Era& e : kEras)
-        if (d >= e.first) return &e;
-    return nullptr;
-}
-
-// ---- period texts as tokens --------------------------------------------
-// A text is turned into a string of plain tokens: digits; era letters
-// R H S T M; g for 元 (of 元年); y m d for 年 月 日; w for 週; k for ヶ月 and its spellings;
-// '.' for a date separator; '~' between the dates of a range. Blanks and
-// line breaks vanish. Any other character makes the text unreadable.
-
-struct Sjis {
-    unsigned char a, b;
-};
-bool At(std::string_view s, std::size_t i, Sjis c) {
-    return i + 1 < s.size() && static_cast<unsigned char>(s[i]) == c.a &&
-           static_cast<unsigned char>(s[i + 1]) == c.b;
-}
-
-constexpr Sjis kYear{0x94, 0x4E}, kMonth{0x8C, 0x8E}, kDay{0x93, 0xFA}, kWeek{0x8F, 0x54},
-    kBetween{0x8A, 0xD4}, kGan{0x8C, 0xB3};
-
-struct EraName {
-    Sjis first, second;
-    char letter;
-};
-const EraName kEraNames[] = {
-    {{0x97, 0xDF}, {0x98, 0x61}, 'R'}, // 令和
-    {{0x95, 0xBD}, {0x90, 0xAC}, 'H'}, // 平成
-    {{0x8F, 0xBA}, {0x98, 0x61}, 'S'}, // 昭和
-    {{0x91, 0xE5}, {0x90, 0xB3}, 'T'}, // 大正
-    {{0x96, 0xBE}, {0x8E, 0xA1}, 'M'}, // 明治
-};
-// ヶ ヵ か カ ケ 箇 before 月 make a count of months.
-const Sjis kMonthCounters[] = {{0x83, 0x96}, {0x83, 0x95}, {0x82, 0xA9},
-                               {0x83, 0x4A}, {0x83, 0x50}, {0x89, 0xD3}};
-
-bool IsLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-bool AsciiToken(char c, std::string& out) {
-    if (c >= '0' && c <= '9') return out.push_back(c), true;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (EraOfLetter(c)) return out.push_back(c), true;
-    if (c == '.' || c == '/') return out.push_back('.'), true;
-    if (c == '~' || c == '-') return out.push_back('~'), true;
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\\') return true;
-    return false;
-}
-
-std::optional<std::string> Tokens(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (!IsLead(c)) {
-            if (c == 0xB9 || c == 0xB6) { // half-width ｹ ｶ
-                if (!At(s, i + 1, kMonth)) return std::nullopt;
-                out.push_back('k');
-                i += 3;
-                continue;
-            }
-            if (c >= 0x80 || !AsciiToken(static_cast<char>(c), out)) return std::nullopt;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= s.size()) return std::nullopt;
-        const auto t = static_cast<unsigned char>(s[i + 1]);
-        i += 2;
-        if (c == 0x82 && t >= 0x4F && t <= 0x58) {
-            out.push_back(static_cast<char>('0' + t - 0x4F));
-            continue;
-        }
-        if (c == 0x82 && t >= 0x60 && t <= 0x79) {
-            if (!AsciiToken(static_cast<char>('A' + t - 0x60), out)) return std::nullopt;
-            continue;
-        }
-        if (c == 0x82 && t >= 0x81 && t <= 0x9A) {
-            if (!AsciiToken(static_cast<char>('a' + t - 0x81), out)) return std::nullopt;
-            continue;
-        }
-        const std::size_t at = i - 2;
-        if (At(s, at, kYear)) {
-            out.push_back('y');
-            continue;
-        }
-        if (At(s, at, kMonth)) {
-            out.push_back('m');
-            continue;
-        }
-        if (At(s, at, kDay)) {
-            out.push_back('d');
-            continue;
-        }
-        if (At(s, at, kWeek)) {
-            out.push_back('w');
-            continue;
-        }
-        if (At(s, at, kBetween)) continue; // 週間, 年間, ヶ月間
-        if (At(s, at, kGan)) {             // 元年
-            if (!At(s, i, kYear)) return std::nullopt;
-            out.push_back('g');
-            continue;
-        }
-        bool matched = false;
-        for (const EraName& e : kEraNames)
-            if (At(s, at, e.first) && At(s, i, e.second)) {
-                out.push_back(e.letter);
-                i += 2;
-                matched = true;
-                break;
-            }
-        for (const Sjis& m : kMonthCounters)
-            if (!matched && At(s, at, m) && At(s, i, kMonth)) {
-                out.push_back('k');
-                i += 2;
-                matched = true;
-            }
-        if (matched) continue;
-        if (c == 0x81) {
-            if (t == 0x40) continue; // ideographic space
-            if (t == 0x44 || t == 0x5E) {
-                out.push_back('.');
-                continue;
-            } // ． ／
-            if (t == 0x60 || t == 0x7C || t == 0x5D) {
-                out.push_back('~');
-                continue;
-            } // ～ － ‐
-        }
-        return std::nullopt;
-    }
-    return out;
-}
-
-// Reads a run of 1..maxDigits digits at s[i].
-bool Number(std::string_view s, std::size_t& i, std::size_t maxDigits, int& value,
-            std::size_t& digits) {
-    value = 0;
-    digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-        if (++digits > maxDigits) return false;
-        value = value * 10 + (s[i] - '0');
-        ++i;
-    }
-    return digits > 0;
-}
-
-// A date in tokens: [era] year (y month m day d | . month . day).
-std::optional<CalDate> TokenDate(std::string_view s, const Era* contextEra) {
-    std::size_t i = 0;
-    const Era* era = nullptr;
-    if (!s.empty() && (era = EraOfLetter(s[0])) != nullptr) ++i;
-    int y = 0, m = 0, d = 0;
-    std::size_t yd = 0, md = 0, dd = 0;
-    if (era && i < s.size() && s[i] == 'g') { // 元年
-        y = yd = 1;
-        ++i;
-    } else if (!Number(s, i, 4, y, yd)) {
-        return std::nullopt;
-    }
-    if (i >= s.size()) return std::nullopt;
-    const char sep = s[i];
-    if (sep != 'y' && sep != '.') return std::nullopt;
-    ++i;
-    if (!Number(s, i, 2, m, md) || i >= s.size() || s[i] != (sep == 'y' ? 'm' : '.'))
-        return std::nullopt;
-    ++i;
-    if (!Number(s, i, 2, d, dd)) return std::nullopt;
-    if (sep == 'y') {
-        if (i >= s.size() || s[i] != 'd') return std::nullopt;
-        ++i;
-    }
-    if (i != s.size()) return std::nullopt;
-    if (era || yd <= 2) {
-        if (yd > 2) return std::nullopt;
-        if (!era) era = contextEra;
-        if (!era || y < 1) return std::nullopt;
-        y = era->first.year + y - 1;
-    } else if (yd != 4) {
-        return std::nullopt;
-    }
-    if (!IsValidDate(y, m, d)) return std::nullopt;
-    CalDate out{y, m, d};
-    if (era && out < era->first) return std::nullopt; // not a day of that era
-    return out;
-}
-
-} // namespace
-
-bool IsValidDate(int year, int month, int day) {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month);
-}
-
-long DayNumber(const CalDate& date) {
-    // Days from civil (proleptic Gregorian), after H. Hinnant.
-    long y = date.year - (date.month <= 2 ? 1 : 0);
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long mp = (date.month + 9) % 12;
-    const long doy = (153 * mp + 2) / 5 + date.day - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-CalDate FromDayNumber(long z) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return {static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0)), m, d};
-}
-
-std::string FormatCalDate(const CalDate& d) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year % 10000, d.month % 100, d.day % 100);
-    return buf;
-}
-
-std::optional<CalDate> ParseDateText(std::string_view text, std::optional<CalDate> eraOf) {
-    std::optional<std::string> t = Tokens(text);
-    if (!t) return std::nullopt;
-    return TokenDate(*t, eraOf ? EraOfDate(*eraOf) : nullptr);
-}
 
 CalDate PeriodEnd(const CalDate& start, int n, PeriodUnit unit) {
     if (unit == PeriodUnit::Week) return FromDayNumber(DayNumber(start) + 7L * n - 1);
@@ -271,34 +23,52 @@ CalDate PeriodEnd(const CalDate& start, int n, PeriodUnit unit) {
     return FromDayNumber(DayNumber(CalDate{y, m, start.day}) - 1);
 }
 
-std::optional<CalDate> PeriodEndDate(std::string_view text, std::optional<CalDate> planDate) {
-    std::optional<std::string> tokens = Tokens(text);
-    if (!tokens || tokens->empty()) return std::nullopt;
-    const std::string& t = *tokens;
-    // A duration: a count and its unit.
-    std::size_t i = 0;
+namespace {
+
+// A duration in tokens: a count of 1..999 and its unit (w, k or y). nullopt
+// when the tokens are something else.
+std::optional<std::pair<int, PeriodUnit>> Duration(std::string_view t) {
+    const std::size_t digits = t.find_first_not_of("0123456789");
+    if (digits == 0 || digits > 3 || digits + 1 != t.size()) return std::nullopt;
     int n = 0;
-    std::size_t digits = 0;
-    if (Number(t, i, 3, n, digits) && i + 1 == t.size() && n >= 1 &&
-        (t[i] == 'w' || t[i] == 'k' || t[i] == 'y')) {
-        if (!planDate) return std::nullopt;
-        const PeriodUnit unit = t[i] == 'w'   ? PeriodUnit::Week
-                                : t[i] == 'k' ? PeriodUnit::Month
-                                              : PeriodUnit::Year;
-        return PeriodEnd(*planDate, n, unit);
+    for (std::size_t i = 0; i < digits; ++i)
+        n = n * 10 + (t[i] - '0');
+    if (n < 1) return std::nullopt;
+    switch (t[digits]) {
+    case 'w':
+        return std::pair{n, PeriodUnit::Week};
+    case 'k':
+        return std::pair{n, PeriodUnit::Month};
+    case 'y':
+        return std::pair{n, PeriodUnit::Year};
     }
-    // A range: two dates around one '~'.
+    return std::nullopt;
+}
+
+// The end of a range in tokens: two dates around one '~'.
+std::optional<CalDate> RangeEnd(std::string_view t, std::optional<CalDate> planDate) {
     const std::size_t sep = t.find('~');
     if (sep == std::string::npos || t.find('~', sep + 1) != std::string::npos) return std::nullopt;
-    const Era* context = planDate ? EraOfDate(*planDate) : nullptr;
-    const std::string_view all(t);
-    const std::optional<CalDate> from = TokenDate(all.substr(0, sep), context);
+    const Era* context = planDate ? EraOf(*planDate) : nullptr;
+    const std::optional<CalDate> from = TokenDate(t.substr(0, sep), context);
     if (!from) return std::nullopt;
     // A bare end date goes with the era of the start when the start named one.
     const Era* endContext = EraOfLetter(t[0]) ? EraOfLetter(t[0]) : context;
-    std::optional<CalDate> to = TokenDate(all.substr(sep + 1), endContext);
+    std::optional<CalDate> to = TokenDate(t.substr(sep + 1), endContext);
     if (!to || *to < *from) return std::nullopt;
     return to;
+}
+
+} // namespace
+
+std::optional<CalDate> PeriodEndDate(std::string_view text, std::optional<CalDate> planDate) {
+    const std::optional<std::string> tokens = DateTokens(text);
+    if (!tokens || tokens->empty()) return std::nullopt;
+    if (const auto duration = Duration(*tokens)) {
+        if (!planDate) return std::nullopt;
+        return PeriodEnd(*planDate, duration->first, duration->second);
+    }
+    return RangeEnd(*tokens, planDate);
 }
 
 // ---- the overview --------------------------------------------------------
@@ -339,102 +109,103 @@ MasterCertDates ReadMasterCertDates(const std::string& riyouPath) {
 
 namespace {
 
-constexpr int kFirstPeriod = PlanField::Sheet2Edit(1);
-constexpr std::size_t kHead = PlanField::CareLevel + 1;        // what the listing reads
-constexpr std::size_t kNeeded = PlanField::Sheet2Edit(12) + 1; // through the last period
+// The period texts of sheet (2) in the order of the overview: the long-term
+// goals of rows 1..4, then the short-term goals, then the services.
+struct PeriodColumn {
+    DueKind kind;
+    std::string Sheet2Row::*text;
+};
+const PeriodColumn kPeriodColumns[] = {
+    {DueKind::LongTermGoal, &Sheet2Row::longPeriod},
+    {DueKind::ShortTermGoal, &Sheet2Row::shortPeriod},
+    {DueKind::Service, &Sheet2Row::servicePeriod},
+};
 
-constexpr std::uint64_t Bit(int i) {
-    return std::uint64_t{1} << i;
-}
-constexpr std::uint64_t kHeadKeep = Bit(PlanField::ClientName) | Bit(PlanField::PlanDate) |
-                                    Bit(PlanField::CertUntil) | Bit(PlanField::CareLevel);
-constexpr std::uint64_t PeriodKeep() {
-    std::uint64_t m = Bit(PlanField::ClientName) | Bit(PlanField::PlanDate);
-    for (int n = 1; n <= 12; ++n)
-        m |= Bit(PlanField::Sheet2Edit(n));
-    return m;
-}
-
-void FillPeriods(ClientDue& c, std::vector<std::string>& f) {
-    for (int n = 1; n <= 12; ++n) {
-        std::string& text = f[kFirstPeriod + n - 1];
-        if (text.find_first_not_of(" \t") == std::string::npos) continue;
-        DueItem p;
-        p.kind = n <= 4   ? DueKind::LongTermGoal
-                 : n <= 8 ? DueKind::ShortTermGoal
-                          : DueKind::Service;
-        p.row = (n - 1) % 4 + 1;
-        p.end = PeriodEndDate(text, c.planDate);
-        p.text = std::move(text);
-        c.periods.push_back(std::move(p));
-    }
-}
-
-} // namespace
-
-DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates& master) {
-    DueOverview out;
-    // First pass, as light as the listing: the head of every line tells
-    // which plan of each client is the latest.
-    std::unordered_map<std::string, std::size_t> byName;
-    {
-        LineReader reader(planPath);
-        std::string_view line;
-        std::vector<std::string> f;
-        while (reader.Next(line)) {
-            const std::size_t found = SplitCommaTextSelected(line, kHead, kHeadKeep, f);
-            if (found == 0 && !reader.overlong()) continue; // an empty line
-            if (found < kHead || reader.overlong()) {
-                out.badLines.push_back(reader.lineNumber());
-                continue;
-            }
-            std::optional<CalDate> date = ParseDateText(f[PlanField::PlanDate]);
-            auto [it, added] = byName.try_emplace(f[PlanField::ClientName], out.clients.size());
-            if (added) {
-                out.clients.emplace_back();
-                out.clients.back().name = it->first;
-            }
-            ClientDue& c = out.clients[it->second];
-            // Same or later date: the later line is the newer save.
-            if (!added && c.planDate && (!date || *date < *c.planDate)) continue;
-            c.planDate = date;
-            c.planDateText.swap(f[PlanField::PlanDate]);
-            c.level.swap(f[PlanField::CareLevel]);
-            c.certification.text.swap(f[PlanField::CertUntil]);
-            c.line = reader.lineNumber();
-            c.offset = reader.lineOffset();
+void FillPeriods(ClientDue& c, const PlanRecord& plan) {
+    std::array<Sheet2Row, kSheet2Rows> rows;
+    for (int row = 1; row <= kSheet2Rows; ++row)
+        rows[static_cast<std::size_t>(row - 1)] = plan.sheet2Row(row);
+    for (const PeriodColumn& column : kPeriodColumns)
+        for (int row = 1; row <= kSheet2Rows; ++row) {
+            std::string& text = rows[static_cast<std::size_t>(row - 1)].*column.text;
+            if (TrimBlanks(text).empty()) continue;
+            DueItem p;
+            p.kind = column.kind;
+            p.row = row;
+            p.end = PeriodEndDate(text, c.planDate);
+            p.text = std::move(text);
+            c.periods.push_back(std::move(p));
         }
-    }
+}
 
-    // Second pass: the period fields of the latest plans only, in file order.
+// Takes the head of a plan into the overview when it is the client's latest
+// so far (same or later date: the later line is the newer save).
+void NoteHead(DueOverview& out, std::unordered_map<std::string, std::size_t>& byName,
+              const PlanRecord& head, const LineReader& reader) {
+    const std::optional<CalDate> date = ParseDateText(head.planDate());
+    auto [it, added] = byName.try_emplace(head.clientName(), out.clients.size());
+    if (added) {
+        out.clients.emplace_back();
+        out.clients.back().name = it->first;
+    }
+    ClientDue& c = out.clients[it->second];
+    if (!added && c.planDate && (!date || *date < *c.planDate)) return;
+    c.planDate = date;
+    c.planDateText = head.planDate();
+    c.level = head.careLevel();
+    c.certification.text = head.certUntil();
+    c.line = reader.lineNumber();
+    c.offset = reader.lineOffset();
+}
+
+// First pass, as light as the listing: the head of every line tells which
+// plan of each client is the latest.
+void ReadHeads(const std::string& planPath, DueOverview& out) {
+    std::unordered_map<std::string, std::size_t> byName;
+    LineReader reader(planPath);
+    std::string_view line;
+    PlanRecord head;
+    while (reader.Next(line)) {
+        const PartRead read = ReadRecordPart(line, PlanPart::Head, head);
+        if (read == PartRead::Empty && !reader.overlong()) continue; // an empty line
+        if (read != PartRead::Whole || reader.overlong())
+            out.badLines.push_back(reader.lineNumber());
+        else
+            NoteHead(out, byName, head, reader);
+    }
+}
+
+// Second pass: the period fields of the latest plans only, in file order.
+void ReadPeriods(const std::string& planPath, DueOverview& out) {
     std::vector<ClientDue*> inFileOrder;
     inFileOrder.reserve(out.clients.size());
     for (ClientDue& c : out.clients)
         inFileOrder.push_back(&c);
     std::sort(inFileOrder.begin(), inFileOrder.end(),
               [](const ClientDue* a, const ClientDue* b) { return a->offset < b->offset; });
-    {
-        LineReader reader(planPath, 16 * 1024);
-        std::string_view line;
-        std::vector<std::string> f;
-        for (ClientDue* c : inFileOrder) {
-            if (!reader.SeekTo(c->offset, c->line) || !reader.Next(line))
-                throw CoreError("ファイル「" + planPath + "」を読めません。");
-            const std::size_t found = SplitCommaTextSelected(line, kNeeded, PeriodKeep(), f);
-            if (found <= PlanField::PlanDate || f[PlanField::ClientName] != c->name ||
-                f[PlanField::PlanDate] != c->planDateText)
-                throw CoreError("ファイル「" + planPath +
-                                "」が読み込み中に変わりました。もう一度開いてください。");
-            if (found < kNeeded || reader.overlong()) {
-                // A plan cut short: its head is shown, its line named.
-                out.badLines.push_back(c->line);
-                continue;
-            }
-            FillPeriods(*c, f);
+    LineReader reader(planPath, 16 * 1024);
+    std::string_view line;
+    PlanRecord plan;
+    for (ClientDue* c : inFileOrder) {
+        if (!reader.SeekTo(c->offset, c->line) || !reader.Next(line))
+            throw CoreError("ファイル「" + planPath + "」を読めません。");
+        const PartRead read = ReadRecordPart(line, PlanPart::Periods, plan);
+        if (read == PartRead::Empty || plan.clientName() != c->name ||
+            plan.planDate() != c->planDateText)
+            throw CoreError("ファイル「" + planPath +
+                            "」が読み込み中に変わりました。もう一度開いてください。");
+        if (read != PartRead::Whole || reader.overlong()) {
+            // A plan cut short: its head is shown, its line named.
+            out.badLines.push_back(c->line);
+            continue;
         }
+        FillPeriods(*c, plan);
     }
     std::sort(out.badLines.begin(), out.badLines.end());
+}
 
+// The certification end of the client master wins over the plan's.
+void TakeCertifications(DueOverview& out, const MasterCertDates& master) {
     for (ClientDue& c : out.clients) {
         c.certification.kind = DueKind::Certification;
         auto m = master.find(c.name);
@@ -442,6 +213,15 @@ DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates&
         if (c.certFromMaster) c.certification.text = m->second;
         c.certification.end = ParseDateText(c.certification.text);
     }
+}
+
+} // namespace
+
+DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates& master) {
+    DueOverview out;
+    ReadHeads(planPath, out);
+    ReadPeriods(planPath, out);
+    TakeCertifications(out, master);
     std::sort(out.clients.begin(), out.clients.end(), [](const ClientDue& a, const ClientDue& b) {
         const std::optional<CalDate> na = a.nearest(), nb = b.nearest();
         if (na.has_value() != nb.has_value()) return na.has_value();
@@ -472,7 +252,7 @@ std::vector<DueLine> DueLines(const DueOverview& overview, const CalDate& today,
 }
 
 std::string FormatDueLine(const DueLine& l) {
-    return l.client->name + "\t" + l.item->label() + "\t" + FormatCalDate(*l.item->end) + "\t" +
+    return l.client->name + "\t" + l.item->label() + "\t" + FormatShortDate(*l.item->end) + "\t" +
            std::to_string(l.daysLeft) + "\t" + l.client->planDateText + "\t" +
            std::to_string(l.client->line);
 }

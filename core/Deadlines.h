@@ -1,8 +1,11 @@
 #pragma once
 // Deadlines of every client: the end of the certification and the end dates
 // of the goal and service periods of sheet (2), taken from each client's
-// latest plan in a plan file. Dates, period texts and the overview; no Qt.
+// latest plan in a plan file. Period texts and the overview; dates are
+// core/EraDate.h. No Qt.
 // Every std::string is code page 932 bytes exactly as stored.
+#include "core/EraDate.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,39 +14,6 @@
 #include <vector>
 
 namespace homeplan {
-
-// A day of the Gregorian calendar.
-struct CalDate {
-    int year = 0, month = 0, day = 0;
-    bool operator==(const CalDate&) const = default;
-};
-inline bool operator<(const CalDate& a, const CalDate& b) {
-    return a.year != b.year     ? a.year < b.year
-           : a.month != b.month ? a.month < b.month
-                                : a.day < b.day;
-}
-inline bool operator>=(const CalDate& a, const CalDate& b) {
-    return !(a < b);
-}
-
-// Days since 1970/01/01 (negative before), and back.
-long DayNumber(const CalDate& d);
-CalDate FromDayNumber(long n);
-// Days from `from` to `to` (negative when `to` is earlier).
-inline long DaysBetween(const CalDate& from, const CalDate& to) {
-    return DayNumber(to) - DayNumber(from);
-}
-// "yyyy/mm/dd" with leading zeros.
-std::string FormatCalDate(const CalDate& d);
-bool IsValidDate(int year, int month, int day);
-
-// One date as care managers write it: "令和8年1月1日" (元年 too), "R8.1.1",
-// "2026/1/1", "2026年1月1日", or "8.1.1" / "8年1月1日" in the era of
-// `eraOf`; full- or half-width digits, blanks and line breaks anywhere.
-// An era date before the first day of its era is not a date. nullopt for
-// anything else.
-std::optional<CalDate> ParseDateText(std::string_view text,
-                                     std::optional<CalDate> eraOf = std::nullopt);
 
 // The end of a period of n weeks, months or years that starts on `start`,
 // counted as Japanese law counts periods: the day before the same day n

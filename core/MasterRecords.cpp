@@ -1,8 +1,8 @@
 #include "core/MasterRecords.h"
 
 #include "core/CoreError.h"
+#include "core/EraDate.h"
 #include "core/MasterLine.h"
-#include "core/TextHelpers.h"
 
 namespace homeplan {
 

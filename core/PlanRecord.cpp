@@ -4,6 +4,7 @@
 #include "core/CoreError.h"
 #include "core/TextHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <vector>
@@ -42,31 +43,43 @@ const Sheet1Slot kSheet1Slots[] = {
 };
 static_assert(std::size(kSheet1Slots) == Sheet2MemoFirst);
 
-// Sheet (2): a row's values by column. Memos n = 4 column + row, periods
-// Edit n = 4 column + row, the insurance mark Label 18 + row.
-struct Sheet2Slot {
-    std::string Sheet2Row::*value;
-    int (*index)(int row);
-};
-const Sheet2Slot kSheet2Slots[] = {
-    {&Sheet2Row::needs, [](int row) { return Sheet2Memo(row); }},
-    {&Sheet2Row::longGoal, [](int row) { return Sheet2Memo(4 + row); }},
-    {&Sheet2Row::longPeriod, [](int row) { return Sheet2Edit(row); }},
-    {&Sheet2Row::shortGoal, [](int row) { return Sheet2Memo(8 + row); }},
-    {&Sheet2Row::shortPeriod, [](int row) { return Sheet2Edit(4 + row); }},
-    {&Sheet2Row::services, [](int row) { return Sheet2Memo(12 + row); }},
-    {&Sheet2Row::covered, [](int row) { return Sheet2Mark(18 + row); }},
-    {&Sheet2Row::kind, [](int row) { return Sheet2Memo(16 + row); }},
-    {&Sheet2Row::provider, [](int row) { return Sheet2Memo(20 + row); }},
-    {&Sheet2Row::frequency, [](int row) { return Sheet2Memo(24 + row); }},
-    {&Sheet2Row::servicePeriod, [](int row) { return Sheet2Edit(8 + row); }},
-};
-
 void CheckRow(int row) {
     if (row < 1 || row > kSheet2Rows) throw CoreError("計画書（２）の行番号が範囲外です。");
 }
 
 } // namespace
+
+const std::array<Sheet2Column, 11> kSheet2Columns = {{
+    {&Sheet2Row::needs, Sheet2Box::Memo, 0},
+    {&Sheet2Row::longGoal, Sheet2Box::Memo, 4},
+    {&Sheet2Row::longPeriod, Sheet2Box::Edit, 0},
+    {&Sheet2Row::shortGoal, Sheet2Box::Memo, 8},
+    {&Sheet2Row::shortPeriod, Sheet2Box::Edit, 4},
+    {&Sheet2Row::services, Sheet2Box::Memo, 12},
+    {&Sheet2Row::covered, Sheet2Box::Label, 18},
+    {&Sheet2Row::kind, Sheet2Box::Memo, 16},
+    {&Sheet2Row::provider, Sheet2Box::Memo, 20},
+    {&Sheet2Row::frequency, Sheet2Box::Memo, 24},
+    {&Sheet2Row::servicePeriod, Sheet2Box::Edit, 8},
+}};
+
+int Sheet2FieldOf(const Sheet2Column& column, int row) {
+    const int n = column.first + row;
+    switch (column.box) {
+    case Sheet2Box::Memo:
+        return Sheet2Memo(n);
+    case Sheet2Box::Edit:
+        return Sheet2Edit(n);
+    case Sheet2Box::Label:
+        return Sheet2Mark(n);
+    }
+    return -1;
+}
+
+std::string Sheet2BoxName(const Sheet2Column& column, int row) {
+    static const char* const kKinds[] = {"Memo", "Edit", "Label"};
+    return kKinds[static_cast<int>(column.box)] + std::to_string(column.first + row);
+}
 
 std::string PlanRecord::text(int index) const {
     const std::string& v = f[static_cast<std::size_t>(index)];
@@ -93,15 +106,15 @@ void PlanRecord::setSheet1(const Sheet1Values& v) {
 Sheet2Row PlanRecord::sheet2Row(int row) const {
     CheckRow(row);
     Sheet2Row v;
-    for (const Sheet2Slot& s : kSheet2Slots)
-        v.*s.value = text(s.index(row));
+    for (const Sheet2Column& c : kSheet2Columns)
+        v.*c.value = text(Sheet2FieldOf(c, row));
     return v;
 }
 
 void PlanRecord::setSheet2Row(int row, const Sheet2Row& v) {
     CheckRow(row);
-    for (const Sheet2Slot& s : kSheet2Slots)
-        setText(s.index(row), v.*s.value);
+    for (const Sheet2Column& c : kSheet2Columns)
+        setText(Sheet2FieldOf(c, row), v.*c.value);
 }
 
 WeeklyValues PlanRecord::weekly() const {
@@ -192,6 +205,54 @@ std::string DescribePlanField(int index) {
         what = "週間サービス計画表 Memo1";
     }
     return std::to_string(index + 1) + " 番目の項目（" + what + "）";
+}
+
+namespace {
+
+constexpr std::uint64_t Bit(int i) {
+    return std::uint64_t{1} << i;
+}
+
+// The fields a part reaches (from the first) and those of them it keeps.
+struct PartFields {
+    std::size_t count = 0;
+    std::uint64_t keep = 0;
+};
+
+PartFields FieldsOf(PlanPart part) {
+    PartFields p;
+    p.keep = Bit(ClientName) | Bit(PlanDate);
+    if (part == PlanPart::Head) {
+        p.keep |= Bit(CertUntil) | Bit(CareLevel);
+        p.count = CareLevel + 1;
+        return p;
+    }
+    for (const Sheet2Column& c : kSheet2Columns)
+        if (c.box == Sheet2Box::Edit)
+            for (int row = 1; row <= kSheet2Rows; ++row) {
+                const int i = Sheet2FieldOf(c, row);
+                p.keep |= Bit(i);
+                p.count = std::max(p.count, static_cast<std::size_t>(i) + 1);
+            }
+    return p;
+}
+
+} // namespace
+
+PartRead ReadRecordPart(std::string_view line, PlanPart part, PlanRecord& out) {
+    static const PartFields kHead = FieldsOf(PlanPart::Head);
+    static const PartFields kPeriods = FieldsOf(PlanPart::Periods);
+    const PartFields& p = part == PlanPart::Head ? kHead : kPeriods;
+    thread_local std::vector<std::string> values;
+    const std::size_t found = SplitCommaTextSelected(line, p.count, p.keep, values);
+    for (std::size_t i = 0; i < p.count; ++i) {
+        if (!(p.keep & Bit(static_cast<int>(i)))) continue;
+        if (i < found)
+            out.f[i].swap(values[i]);
+        else
+            out.f[i].clear();
+    }
+    return found == 0 ? PartRead::Empty : found < p.count ? PartRead::Short : PartRead::Whole;
 }
 
 void CheckPlanRecord(const PlanRecord& r) {

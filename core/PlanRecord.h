@@ -93,6 +93,22 @@ struct Sheet2Row {
 };
 constexpr int kSheet2Rows = 4;
 
+// The columns of sheet (2) from left to right. The record keeps each value
+// of a row as the text of one box of the original form: row r of a column is
+// box number first + r of its kind (Memo5 holds the long-term goal of row 1;
+// the insurance marks are Label19..Label22).
+enum class Sheet2Box { Memo, Edit, Label };
+struct Sheet2Column {
+    std::string Sheet2Row::*value;
+    Sheet2Box box;
+    int first;
+};
+extern const std::array<Sheet2Column, 11> kSheet2Columns;
+// The field of a column's value in row 1..4.
+int Sheet2FieldOf(const Sheet2Column& column, int row);
+// The name of the box that shows it on the form: "Memo5", "Edit1", "Label19".
+std::string Sheet2BoxName(const Sheet2Column& column, int row);
+
 // The weekly sheet: 168 cells (day k / 24 from Monday, row k % 24 + 1),
 // the 24 lines of daily activities and the memo of other services.
 struct WeeklyValues {
@@ -101,6 +117,11 @@ struct WeeklyValues {
     std::string otherServices;
     bool operator==(const WeeklyValues&) const = default;
 };
+// The hour a row (1..24) of the weekly grid and of the daily activities
+// starts at: the grid begins at 4:00 and turns midnight after row 20.
+constexpr int WeeklyRowHour(int row) {
+    return (row + 3) % 24;
+}
 
 struct PlanRecord {
     std::array<std::string, kPlanFieldCount> f{};
@@ -127,6 +148,10 @@ struct PlanRecord {
     void setSheet2Row(int row, const Sheet2Row& v);
     WeeklyValues weekly() const;
     void setWeekly(const WeeklyValues& v);
+    // Values of sheet (1) for readers of many plans (the deadline rules),
+    // without building the whole sheet.
+    const std::string& certUntil() const { return f[PlanField::CertUntil]; }
+    const std::string& careLevel() const { return f[PlanField::CareLevel]; }
     bool operator==(const PlanRecord&) const = default;
 };
 
@@ -164,6 +189,23 @@ std::string BuildRecordLine(const PlanRecord& r);
 // colour and geometry field an integer; fields after the 927th are ignored).
 // Throws CoreError naming the field.
 PlanRecord ParseRecordLine(std::string_view line);
+
+// Parts of a record that readers of many plans take from a line without
+// taking the whole line apart (the deadline rules read the head of every
+// plan, then the periods of the latest ones).
+enum class PlanPart {
+    Head,    // client name, plan date, end of certification, care-need level
+    Periods, // client name, plan date and the period boxes of sheet (2)
+};
+enum class PartRead {
+    Empty, // the line holds no value (empty or blanks only)
+    Short, // the line ends before the last field of the part
+    Whole,
+};
+// Reads `part` of a record line into `out`: its fields are set (those the
+// line lacks to the empty text), the other fields are left as they are. The
+// line is scanned no further than the part reaches.
+PartRead ReadRecordPart(std::string_view line, PlanPart part, PlanRecord& out);
 
 // The record at line `lineNumber` (from 1) of a plan file. Throws CoreError
 // on a missing file, a missing line or a bad record (naming line and field).

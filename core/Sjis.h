@@ -16,6 +16,16 @@ inline std::size_t CharLength(std::string_view text, std::size_t i) {
     return (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
 }
 
+// The ASCII character of a full-width digit or Latin letter (０..９, Ａ..Ｚ,
+// ａ..ｚ) given as its two bytes, or 0 for any other character.
+inline char FullWidthAscii(unsigned char lead, unsigned char trail) {
+    if (lead != 0x82) return 0;
+    if (trail >= 0x4F && trail <= 0x58) return static_cast<char>('0' + (trail - 0x4F));
+    if (trail >= 0x60 && trail <= 0x79) return static_cast<char>('A' + (trail - 0x60));
+    if (trail >= 0x81 && trail <= 0x9A) return static_cast<char>('a' + (trail - 0x81));
+    return 0;
+}
+
 // The longest prefix of `text` of at most `maxBytes` bytes that does not cut a
 // double-byte character in half.
 std::string_view CutBytes(std::string_view text, std::size_t maxBytes);

@@ -1,12 +1,6 @@
 #include "core/TextHelpers.h"
 
-#include "core/CoreError.h"
-#include "core/SafeFile.h"
 #include "core/Sjis.h"
-
-#include <charconv>
-#include <cstdio>
-#include <fstream>
 
 namespace homeplan {
 
@@ -20,166 +14,45 @@ std::string_view CutBytes(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, i);
 }
 
-namespace {
-
-bool ParseInt(std::string_view s, int& out) {
-    if (s.empty()) return false;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size();
-}
-
-struct Era {
-    int year, month, day; // first day of the era
-    const char* name;     // code page 932
-};
-
-// Newest first. Names: 令和, 平成, 昭和, 大正, 明治.
-const Era kEras[] = {
-    {2019, 5, 1, "\x97\xDF\x98\x61"},   {1989, 1, 8, "\x95\xBD\x90\xAC"},
-    {1926, 12, 25, "\x8F\xBA\x98\x61"}, {1912, 7, 30, "\x91\xE5\x90\xB3"},
-    {1868, 1, 1, "\x96\xBE\x8E\xA1"},
-};
-
-} // namespace
-
-DateParts ParseShortDate(std::string_view text) {
-    auto fail = [&]() -> DateParts {
-        throw CoreError("日付として正しくありません: ", std::string(text));
-    };
-    std::string_view s = text;
-    // A time may follow the date after a blank; it is not shown.
-    if (std::size_t sp = s.find(' '); sp != std::string_view::npos) s = s.substr(0, sp);
-    std::size_t a = s.find('/');
-    if (a == std::string_view::npos) return fail();
-    std::size_t b = s.find('/', a + 1);
-    if (b == std::string_view::npos) return fail();
-    std::string_view ys = s.substr(0, a), ms = s.substr(a + 1, b - a - 1), ds = s.substr(b + 1);
-    DateParts d;
-    if (ys.size() != 4 || ms.empty() || ms.size() > 2 || ds.empty() || ds.size() > 2) return fail();
-    if (!ParseInt(ys, d.year) || !ParseInt(ms, d.month) || !ParseInt(ds, d.day)) return fail();
-    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 ||
-        d.day > DaysInMonth(d.year, d.month))
-        return fail();
-    return d;
-}
-
-std::string FormatShortDate(const DateParts& d) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year % 10000, d.month % 100, d.day % 100);
-    return buf;
-}
-
-namespace {
-
-// The era a date falls in, or nullptr before the first one.
-const Era* EraOf(const DateParts& d) {
-    for (const Era& e : kEras) {
-        bool onOrAfter = d.year != e.year     ? d.year > e.year
-                         : d.month != e.month ? d.month > e.month
-                                              : d.day >= e.day;
-        if (onOrAfter) return &e;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-std::string EraName(const DateParts& d) {
-    const Era* e = EraOf(d);
-    if (!e) throw CoreError("元号で表せない日付です: ", FormatShortDate(d));
-    return e->name;
-}
-
-std::string ToEraDate(std::string_view dateText) {
-    DateParts d = ParseShortDate(dateText);
-    const Era* e = EraOf(d);
-    if (!e) throw CoreError("元号で表せない日付です: ", std::string(dateText));
-    int eraYear = d.year - e->year + 1;
-    char num[32];
-    std::snprintf(num, sizeof num, "%02d", eraYear % 100);
-    std::string out = e->name;
-    out += num;
-    out += "\x94\x4E"; // 年
-    out += std::to_string(d.month);
-    out += "\x8C\x8E"; // 月
-    out += std::to_string(d.day);
-    out += "\x93\xFA"; // 日
-    return out;
-}
-
-namespace {
-// Reads a run of one or two digits (half- or full-width) at text[i].
-bool ReadSmallNumber(std::string_view text, std::size_t& i, int& out) {
-    int value = 0, count = 0;
-    while (i < text.size() && count < 3) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= '0' && c <= '9') {
-            value = value * 10 + (c - '0');
-            i += 1;
-        } else if (c == 0x82 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) >= 0x4F &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x58) { // ０..９
-            value = value * 10 + (static_cast<unsigned char>(text[i + 1]) - 0x4F);
-            i += 2;
-        } else {
-            break;
-        }
-        ++count;
-    }
-    out = value;
-    return count >= 1 && count <= 2;
-}
-
-bool Skip(std::string_view text, std::size_t& i, std::string_view word) {
-    if (text.substr(i, word.size()) != word) return false;
-    i += word.size();
-    return true;
-}
-
 std::string_view TrimBlanks(std::string_view s) {
+    constexpr std::string_view kWide = "\x81\x40";
     for (;;) {
-        if (!s.empty() && s.front() == ' ')
+        if (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
             s.remove_prefix(1);
-        else if (s.size() >= 2 && s.substr(0, 2) == "\x81\x40")
+        else if (s.substr(0, 2) == kWide)
             s.remove_prefix(2);
-        else if (!s.empty() && s.back() == ' ')
+        else if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
             s.remove_suffix(1);
-        else if (s.size() >= 2 && s.substr(s.size() - 2) == "\x81\x40")
+        else if (s.size() >= 2 && s.substr(s.size() - 2) == kWide &&
+                 CutBytes(s, s.size() - 2).size() == s.size() - 2)
             s.remove_suffix(2);
         else
             return s;
     }
 }
-} // namespace
 
-bool ParseEraDate(std::string_view eraText, DateParts& out) {
-    const std::string_view text = TrimBlanks(eraText);
-    for (std::size_t e = 0; e < std::size(kEras); ++e) {
-        const Era& era = kEras[e];
-        std::size_t i = 0;
-        if (!Skip(text, i, era.name)) continue;
-        int eraYear = 0, month = 0, day = 0;
-        if (Skip(text, i, "\x8C\xB3")) // 元
-            eraYear = 1;
-        else if (!ReadSmallNumber(text, i, eraYear))
-            return false;
-        if (!Skip(text, i, "\x94\x4E") || !ReadSmallNumber(text, i, month) ||
-            !Skip(text, i, "\x8C\x8E") || !ReadSmallNumber(text, i, day) ||
-            !Skip(text, i, "\x93\xFA") || i != text.size())
-            return false;
-        DateParts d{era.year + eraYear - 1, month, day};
-        if (eraYear < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(d.year, month))
-            return false;
-        auto before = [](const DateParts& a, int y, int m, int dd) {
-            return a.year != y ? a.year < y : a.month != m ? a.month < m : a.day < dd;
-        };
-        if (before(d, era.year, era.month, era.day)) return false;
-        if (e > 0 && !before(d, kEras[e - 1].year, kEras[e - 1].month, kEras[e - 1].day))
-            return false;
-        out = d;
-        return true;
+std::string HalfWidthDigits(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = CharLength(s, i);
+        const char a = len == 2 ? FullWidthAscii(static_cast<unsigned char>(s[i]),
+                                                 static_cast<unsigned char>(s[i + 1]))
+                                : 0;
+        if (a >= '0' && a <= '9')
+            out += a;
+        else
+            out.append(s.substr(i, len));
+        i += len;
     }
-    return false;
+    return out;
+}
+
+std::size_t FindWhole(std::string_view hay, std::string_view needle) {
+    if (needle.empty()) return std::string_view::npos;
+    for (std::size_t i = 0; i + needle.size() <= hay.size(); i += CharLength(hay, i))
+        if (hay.substr(i, needle.size()) == needle) return i;
+    return std::string_view::npos;
 }
 
 std::string EscapeBreaks(std::string_view text) {
@@ -207,12 +80,6 @@ std::string UnescapeBreaks(std::string_view text) {
         i += len;
     }
     return out;
-}
-
-int DaysInMonth(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return (month == 2 && leap) ? 29 : days[month - 1];
 }
 
 } // namespace homeplan

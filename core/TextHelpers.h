@@ -1,15 +1,15 @@
 #pragma once
-// Text helpers shared by the windows. Every std::string is code page 932
-// bytes exactly as stored in the files.
+// Text helpers of the core. The core's std::strings carry three kinds of
+// text: code page 932 data (the values of plans, masters and files, exactly
+// as stored: every text of this header), UTF-8 messages (CoreError, the
+// export's findings) and paths in the local 8-bit encoding. The windows turn
+// the first into QString only through gui/widgets/Codec.h, messages with
+// fromUtf8, paths with fromLocal8Bit. Scans step over double-byte characters
+// (core/Sjis.h). Dates and eras are core/EraDate.h.
 #include <string>
 #include <string_view>
 
 namespace homeplan {
-
-// The Japanese-era form of a short date "yyyy/mm/dd" (one-digit month and day
-// accepted, a time after a blank ignored): era name, two-digit era year, 年,
-// month, 月, day, 日. Throws CoreError on a text that is not a date.
-std::string ToEraDate(std::string_view dateText);
 
 // Folds a multi-line text into one line: CR becomes "\", LF is dropped.
 std::string EscapeBreaks(std::string_view text);
@@ -18,26 +18,16 @@ std::string EscapeBreaks(std::string_view text);
 // double-byte character whose second byte is 0x5C stays as it is.
 std::string UnescapeBreaks(std::string_view text);
 
-// Date parts of a short date text, for callers that need the date itself.
-struct DateParts {
-    int year = 0, month = 0, day = 0;
-};
-// The days of a month (1..12) of the Gregorian calendar.
-int DaysInMonth(int year, int month);
+// The text without the blanks at either end: half-width blanks, tabs and
+// ideographic spaces (全角空白). Never cuts a double-byte character: bytes
+// 81 40 at the end that belong to the character before are not a blank.
+std::string_view TrimBlanks(std::string_view text);
 
-// Parses "yyyy/mm/dd" (optionally followed by a blank and a time); throws
-// CoreError on anything else.
-DateParts ParseShortDate(std::string_view dateText);
-// Reads an era date as ToEraDate writes it and as people type it: era name,
-// year (one or two digits, half- or full-width, or 元), 年, month, 月, day,
-// 日; blanks around it are ignored. False for anything else, for a day that
-// does not exist and for a date outside its era.
-bool ParseEraDate(std::string_view eraText, DateParts& out);
-// "yyyy/mm/dd" with leading zeros.
-std::string FormatShortDate(const DateParts& d);
+// Full-width digits (０..９) become half-width; everything else stays.
+std::string HalfWidthDigits(std::string_view text);
 
-// The name of the era a date falls in (code page 932), from the same era
-// table as ToEraDate. Throws CoreError for a date before the first era.
-std::string EraName(const DateParts& d);
+// The position of `needle` in `hay` at a character boundary, or npos (also
+// for an empty needle).
+std::size_t FindWhole(std::string_view hay, std::string_view needle);
 
 } // namespace homeplan

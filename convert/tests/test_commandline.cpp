@@ -81,6 +81,36 @@ TEST_F(DataconvCommandLine, TwoInputsForOneOutputAreRefusedBeforeAnythingIsWritt
     EXPECT_FALSE(std::filesystem::exists(dir.file("planNEW.csv")));
 }
 
+// Outputs and inputs are compared as files, not as spellings: nothing is
+// converted when two inputs give one output file or an output is an input.
+TEST_F(DataconvCommandLine, AnOutputThatIsAnotherInputOrOutputIsRefused) {
+    MakeInput("x.csv", 1);
+    MakeInput("x.txt", 2);
+    MakeInput("b.csv", 1);
+    const std::string bNew = MakeInput("bNEW.csv", 3);
+    const std::string bNewBytes = ReadBytes(bNew);
+    std::filesystem::create_directory_symlink(".", dir.file("lnk"));
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::vector<std::vector<std::string>> runs = {
+        {"--force", "lnk/x.csv", "x.txt"}, // one output through a link to the folder
+        {"--force", "b.csv", "bNEW.csv"},  // b.csv's output is the other input
+        {"--force", "bNEW.csv", "b.csv"},
+    };
+    for (const auto& args : runs) {
+        EXPECT_EQ(Run(args), 2) << args[1] << " " << args[2];
+        EXPECT_NE(err.str().find("NEW.csv"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    // With the output there already, it is the same file by its identity.
+    WriteBytes(dir.file("xNEW.csv"), "kept\r\n");
+    EXPECT_EQ(Run({"--force", "lnk/x.csv", "x.txt"}), 2);
+    std::filesystem::current_path(old);
+    EXPECT_EQ(ReadBytes(dir.file("xNEW.csv")), "kept\r\n");
+    EXPECT_EQ(ReadBytes(bNew), bNewBytes);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("bNEWNEW.csv")));
+}
+
 TEST_F(DataconvCommandLine, BadUsage) {
     EXPECT_EQ(Run({"--force"}), 2);
     EXPECT_NE(err.str().find("使い方"), std::string::npos);

@@ -305,6 +305,45 @@ TEST_F(DataconvFile, ExistingOutputIsReplacedOnlyWhenAllowed) {
     EXPECT_EQ(CrLfLines(ReadBytes(out)).size(), 1u);
 }
 
+// Replacing keeps what the user set up: a symbolic link stays a link to the
+// replaced file, and the replaced file keeps its mode.
+TEST_F(DataconvFile, ReplacingKeepsTheLinkAndTheMode) {
+    const std::string record = OldRecord().line() + "\r\n";
+    const auto modeOf = [](const std::filesystem::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    const std::filesystem::path real = dir.file("real.csv");
+    WriteBytes(real, "old\r\n");
+    ::chmod(real.c_str(), 0600);
+    std::filesystem::create_symlink("real.csv", out);
+    ASSERT_EQ(Run(record, /*replace=*/true).status, Status::Done);
+    EXPECT_TRUE(std::filesystem::is_symlink(out));
+    EXPECT_EQ(CrLfLines(ReadBytes(real)).size(), 1u);
+    EXPECT_EQ(modeOf(real), 0600u);
+
+    std::filesystem::remove(out);
+    WriteBytes(out, "old\r\n");
+    ::chmod(out.c_str(), 0640);
+    ASSERT_EQ(Run(record, /*replace=*/true).status, Status::Done);
+    EXPECT_EQ(modeOf(out), 0640u);
+    EXPECT_EQ(CrLfLines(ReadBytes(out)).size(), 1u);
+}
+
+// An output that is the input itself, through a link, is refused and the
+// input stays as it was.
+TEST_F(DataconvFile, OutputThatIsTheInputIsRefused) {
+    const std::string record = OldRecord().line() + "\r\n";
+    WriteBytes(in, record);
+    std::filesystem::create_symlink("plan.csv", out);
+    const auto r = ConvertFile(in, out, /*replace=*/true);
+    EXPECT_EQ(r.status, Status::OutputIsInput);
+    EXPECT_EQ(ReadBytes(in), record);
+    EXPECT_TRUE(std::filesystem::is_symlink(out));
+    EXPECT_NE(DescribeResult(r, "plan.csv", "planNEW.csv").find("同じファイル"), std::string::npos);
+}
+
 TEST_F(DataconvFile, UnopenableInputWritesNothing) {
     auto r = ConvertFile(dir.file("missing.csv"), out, false);
     EXPECT_EQ(r.status, Status::CannotOpenInput);

@@ -363,7 +363,7 @@ TEST(ExchangeWeekly, RunsOfFilledCells) {
             p.setCell(cl.day * 24 + cl.row - 1, s);
         }
         std::vector<std::string> got;
-        for (const WeeklyService& s : WeeklyServices(p))
+        for (const WeeklyService& s : WeeklyServices(p.weekly()))
             got.push_back(std::to_string(s.weekday) + " " + s.text + " " +
                           FormatTime(s.startMinute) + "-" + FormatTime(s.endMinute));
         EXPECT_EQ(got, c.runs);

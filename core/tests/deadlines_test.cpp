@@ -18,18 +18,7 @@ using homeplan::test::S;
 namespace {
 
 std::string Show(const std::optional<CalDate>& d) {
-    return d ? FormatCalDate(*d) : "unknown";
-}
-
-TEST(DeadlineDates, DayNumbersRoundTripOverCenturies) {
-    EXPECT_EQ(DayNumber({1970, 1, 1}), 0);
-    EXPECT_EQ(DayNumber({2000, 3, 1}) - DayNumber({2000, 2, 28}), 2); // 2000 is a leap year
-    EXPECT_EQ(DayNumber({1900, 3, 1}) - DayNumber({1900, 2, 28}), 1); // 1900 is not
-    for (long n = DayNumber({1868, 1, 1}); n < DayNumber({2100, 12, 31}); n += 13) {
-        CalDate d = FromDayNumber(n);
-        ASSERT_TRUE(IsValidDate(d.year, d.month, d.day)) << n;
-        ASSERT_EQ(DayNumber(d), n) << FormatCalDate(d);
-    }
+    return d ? FormatShortDate(*d) : "unknown";
 }
 
 TEST(DeadlineDates, PeriodTextsGiveEndDates) {
@@ -103,24 +92,6 @@ TEST(DeadlineDates, PeriodTextsGiveEndDates) {
     for (const Case& c : cases)
         EXPECT_EQ(Show(PeriodEndDate(S(c.text), c.plan)), c.want)
             << c.text << " from " << Show(c.plan);
-}
-
-TEST(DeadlineDates, DatesOfPlansAndMasters) {
-    struct Case {
-        const char* text;
-        const char* want;
-    } cases[] = {
-        {"令和08年1月15日", "2026/01/15"}, // as the sheet writes a plan date
-        {"平成19年12月17日", "2007/12/17"},
-        {"令和元年5月1日", "2019/05/01"},
-        {"2026/02/28", "2026/02/28"}, // as the client master stores it
-        {"2026/2/29", "unknown"},
-        {"8年1月15日", "unknown"}, // no era to go by
-        {"R1.4.30", "unknown"},
-        {"", "unknown"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Show(ParseDateText(S(c.text))), c.want) << c.text;
 }
 
 // ---- the overview on a small file ----------------------------------------

@@ -1,6 +1,7 @@
 #include "core/CoreError.h"
 #include "core/Platform.h"
 #include "core/SafeFile.h"
+#include "tests/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,42 @@ TEST(SafeFile, OnlyRegularFilesAreReadAndReasonsAreJapanese) {
             << e.what();
     }
     fs::remove_all(d);
+}
+
+// A set that does not fit on the disk: the message names the file and keeps
+// the system's reason (a full disk, told apart from a refusal), and nothing
+// of the set is left.
+TEST(SafeFile, NewFilesTogetherKeepTheSystemsReason) {
+    const fs::path d = FreshDir("hp_safe_set_full");
+    homeplan::test::SmallDisk disk(d / "small", 64 * 1024);
+    disk.LeaveFree(8 * 1024);
+    const std::string folder = disk.dir().string();
+    const std::string big(32 * 1024, 'x');
+    const int rc = disk.Run([&] {
+        try {
+            WriteNewFilesTogether(folder, {{"A.CSV", "a\r\n"}, {"B.CSV", big}});
+            return 1;
+        } catch (const CoreError& e) {
+            const std::string m = e.what();
+            const bool named = m.find("B.CSV") != std::string::npos;
+            const bool reason = m.find("空き容量が足りません") != std::string::npos ||
+                                m.find("大きさの上限") != std::string::npos;
+            return named && reason ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    for (const auto& e : fs::directory_iterator(disk.dir()))
+        EXPECT_EQ(e.path().filename(), ".filler");
+
+    // A name that is taken is refused with that reason.
+    std::ofstream(d / "B.CSV") << "old";
+    try {
+        WriteNewFilesTogether(d.string(), {{"A.CSV", "a"}, {"B.CSV", "b"}});
+        ADD_FAILURE() << "a taken name was overwritten";
+    } catch (const CoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("同じ名前のファイルがすでにあります"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(fs::exists(d / "A.CSV"));
 }

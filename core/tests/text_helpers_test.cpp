@@ -1,4 +1,3 @@
-#include "core/CoreError.h"
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
 
@@ -13,61 +12,7 @@ using namespace homeplan;
 namespace {
 const std::string kShin = "\x90\x5C"; // 申
 const std::string kHyo = "\x95\x5C";  // 表
-const std::string kHeisei = "\x95\xBD\x90\xAC";
-const std::string kReiwa = "\x97\xDF\x98\x61";
-const std::string kShowa = "\x8F\xBA\x98\x61";
-const std::string kTaisho = "\x91\xE5\x90\xB3";
-const std::string kMeiji = "\x96\xBE\x8E\xA1";
-const std::string kNen = "\x94\x4E", kGatsu = "\x8C\x8E", kNichi = "\x93\xFA";
-std::string Era(const std::string& era, const char* yy, const char* m, const char* d) {
-    return era + yy + kNen + m + kGatsu + d + kNichi;
-}
 } // namespace
-
-TEST(ToEraDate, Table) {
-    struct Case {
-        const char* in;
-        std::string want;
-    } cases[] = {
-        {"2007/12/17", Era(kHeisei, "19", "12", "17")},
-        {"2007/1/7", Era(kHeisei, "19", "1", "7")},
-        {"2019/04/30", Era(kHeisei, "31", "4", "30")},
-        {"2019/05/01", Era(kReiwa, "01", "5", "1")},
-        {"2026/12/15", Era(kReiwa, "08", "12", "15")},
-        {"1989/01/07", Era(kShowa, "64", "1", "7")},
-        {"1989/01/08", Era(kHeisei, "01", "1", "8")},
-        {"1926/12/25", Era(kShowa, "01", "12", "25")},
-        {"1926/12/24", Era(kTaisho, "15", "12", "24")},
-        {"1912/07/30", Era(kTaisho, "01", "7", "30")},
-        {"1912/07/29", Era(kMeiji, "45", "7", "29")},
-        {"2000/02/29", Era(kHeisei, "12", "2", "29")},
-        {"2007/12/17 10:30:00", Era(kHeisei, "19", "12", "17")},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ToEraDate(c.in), c.want) << c.in;
-}
-
-TEST(ToEraDate, RejectsWhatIsNotADate) {
-    for (const char* bad : {"", "abc", "2007/13/01", "2007/02/30", "1900/02/29", "07/12/17",
-                            "2007-12-17", "2007/12/", "2007/12/1x", "2007/012/01"}) {
-        EXPECT_THROW(ToEraDate(bad), CoreError) << bad;
-    }
-}
-
-TEST(EraName, FollowsTheTableAcrossEachBoundary) {
-    struct Case {
-        DateParts date;
-        std::string want;
-    } cases[] = {
-        {{2019, 4, 30}, kHeisei}, {{2019, 5, 1}, kReiwa},  {{2026, 12, 16}, kReiwa},
-        {{1989, 1, 7}, kShowa},   {{1989, 1, 8}, kHeisei}, {{1926, 12, 24}, kTaisho},
-        {{1926, 12, 25}, kShowa}, {{1912, 7, 29}, kMeiji}, {{1912, 7, 30}, kTaisho},
-        {{1868, 1, 1}, kMeiji},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(EraName(c.date), c.want) << FormatShortDate(c.date);
-    EXPECT_THROW(EraName({1867, 12, 31}), CoreError);
-}
 
 TEST(EscapeBreaks, FoldsAndUnfolds) {
     EXPECT_EQ(EscapeBreaks("ab\r\ncd"), "ab\\cd");
@@ -88,4 +33,29 @@ TEST(CutBytes, NeverHalvesADoubleByteCharacter) {
     EXPECT_EQ(CutBytes(s, 5), "ab" + kHyo);
     EXPECT_EQ(CutBytes(s, 3), "ab");
     EXPECT_EQ(CutBytes(s, 0), "");
+}
+
+TEST(TrimBlanks, BlanksTabsAndIdeographicSpacesAtTheEndsOnly) {
+    const std::string wide = "\x81\x40"; // 全角空白
+    struct Case {
+        std::string in, want;
+    } cases[] = {
+        {" a b\t", "a b"},
+        {wide + "a" + wide + " ", "a"},
+        {"\t" + wide + "\t", ""},
+        {"", ""},
+        // 81 40 at the end is the second byte of 0x8881 and "@": no blank.
+        {"\x88\x81\x40", "\x88\x81\x40"},
+        {kHyo + wide, kHyo},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrimBlanks(c.in), c.want) << c.in;
+}
+
+TEST(HalfWidthDigits, FoldsOnlyDigits) {
+    // "１２ａ" and a 表 whose second byte is a backslash stay whole.
+    EXPECT_EQ(HalfWidthDigits("\x82\x50\x82\x51\x82\x81" + kHyo), "12\x82\x81" + kHyo);
+    EXPECT_EQ(FindWhole(kHyo + "\\a", "\\a"), 2u);
+    EXPECT_EQ(FindWhole(kHyo + "a", "\\a"), std::string::npos); // 5C of 表 is no backslash
+    EXPECT_EQ(FindWhole("abc", ""), std::string::npos);
 }

@@ -1,9 +1,9 @@
 #include "gui/masters/MasterWindow.h"
 
 #include "core/CoreError.h"
+#include "core/EraDate.h"
 #include "core/MasterLine.h"
 #include "core/SafeFile.h"
-#include "core/TextHelpers.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
 #include "gui/widgets/Unsaved.h"
@@ -123,7 +123,7 @@ void MasterWindow::ListBox1Click() {
             // A date that cannot be read leaves the picker as it is.
             if (value.empty()) continue;
             try {
-                const DateParts d = ParseShortDate(value);
+                const CalDate d = ParseShortDate(value);
                 const QDate q(d.year, d.month, d.day);
                 if (!q.isValid()) throw CoreError("date");
                 date->setDate(q);

@@ -1,8 +1,8 @@
 #include "gui/reports/Sheet1Report.h"
 
 #include "core/CoreError.h"
+#include "core/EraDate.h"
 #include "core/PlanRecord.h"
-#include "core/TextHelpers.h"
 #include "gui/widgets/Codec.h"
 
 #include <QFontMetricsF>

@@ -1,9 +1,9 @@
 #include "gui/sheets/Sheet1Editor.h"
 
 #include "core/CoreError.h"
+#include "core/EraDate.h"
 #include "core/Globals.h"
 #include "core/MasterRecords.h"
-#include "core/TextHelpers.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"

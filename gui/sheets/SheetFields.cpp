@@ -24,27 +24,12 @@ const std::array<Sheet1Control, 18> kSheet1Controls = {{
 }};
 
 const std::vector<Sheet2Control>& Sheet2Controls() {
-    // Columns from left to right; the control of row r in a column is
-    // prefix + (first + r).
-    struct Column {
-        const char* prefix;
-        int first;
-        std::string Sheet2Row::*value;
-    };
-    static const Column kColumns[] = {
-        {"Memo", 0, &Sheet2Row::needs},         {"Memo", 4, &Sheet2Row::longGoal},
-        {"Edit", 0, &Sheet2Row::longPeriod},    {"Memo", 8, &Sheet2Row::shortGoal},
-        {"Edit", 4, &Sheet2Row::shortPeriod},   {"Memo", 12, &Sheet2Row::services},
-        {"Label", 18, &Sheet2Row::covered},     {"Memo", 16, &Sheet2Row::kind},
-        {"Memo", 20, &Sheet2Row::provider},     {"Memo", 24, &Sheet2Row::frequency},
-        {"Edit", 8, &Sheet2Row::servicePeriod},
-    };
+    // The plan record's columns name the box of each value on the form.
     static const std::vector<Sheet2Control> controls = [] {
         std::vector<Sheet2Control> out;
         for (int row = 1; row <= kSheet2Rows; ++row)
-            for (const Column& c : kColumns)
-                out.push_back(
-                    {QString::fromLatin1(c.prefix) + QString::number(c.first + row), row, c.value});
+            for (const Sheet2Column& c : kSheet2Columns)
+                out.push_back({QString::fromStdString(Sheet2BoxName(c, row)), row, c.value});
         return out;
     }();
     return controls;

@@ -27,7 +27,8 @@ struct Sheet1Control {
 };
 extern const std::array<Sheet1Control, 18> kSheet1Controls;
 
-// Sheet (2), window F_Keikaku2: every control of the four rows.
+// Sheet (2), window F_Keikaku2: every control of the four rows, named by the
+// plan record's columns (kSheet2Columns).
 struct Sheet2Control {
     QString name;
     int row; // 1..4

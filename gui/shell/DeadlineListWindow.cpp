@@ -55,7 +55,7 @@ CalDate ToCal(const QDate& d) {
 }
 
 QString DateText(const CalDate& d) {
-    return QString::fromStdString(FormatCalDate(d));
+    return QString::fromStdString(FormatShortDate(d));
 }
 
 } // namespace

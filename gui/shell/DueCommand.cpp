@@ -2,13 +2,11 @@
 
 #include "core/Deadlines.h"
 #include "core/MasterRecords.h"
-#include "core/TextHelpers.h"
+#include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
 
-#include <QByteArray>
 #include <QDate>
 #include <QString>
-#include <QStringList>
 
 #include <charconv>
 #include <cstdio>
@@ -20,27 +18,25 @@ using namespace homeplan;
 
 namespace {
 
-void PrintError(const QString& text) {
-    QByteArray out = (QStringLiteral("homeplan: ") + text).toLocal8Bit();
-    out += '\n';
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stderr);
-}
-
 int Usage(const QString& why) {
     PrintError(why);
     std::fputs("使い方: homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n", stderr);
     return 2;
 }
 
-} // namespace
-
-int RunDueCommand(int argc, char** argv) {
-    // argv[0] is the data file, the options follow.
-    if (argc < 1) return Usage(QString::fromUtf8("計画データのファイルを指定してください。"));
-    const char* dataFile = argv[0];
+struct DueOptions {
+    const char* dataFile = nullptr;
     std::optional<int> within;
-    QDate now = QDate::currentDate();
-    CalDate today{now.year(), now.month(), now.day()};
+    CalDate today;
+};
+
+// Reads the command line (argv[0] is the data file, the options follow);
+// on a word it does not understand, the usage's exit code.
+std::optional<int> ReadOptions(int argc, char** argv, DueOptions& o) {
+    if (argc < 1) return Usage(QString::fromUtf8("計画データのファイルを指定してください。"));
+    o.dataFile = argv[0];
+    const QDate now = QDate::currentDate();
+    o.today = {now.year(), now.month(), now.day()};
     for (int i = 1; i < argc; i += 2) {
         const char* opt = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -50,12 +46,16 @@ int RunDueCommand(int argc, char** argv) {
             auto [p, ec] = std::from_chars(value, end, days);
             if (ec != std::errc() || p != end || days < 0)
                 return Usage(QString::fromUtf8("--within には 0 以上の日数を指定してください: ") +
+<<<<<<< HEAD
                              QString::fromUtf8(value));
             within = days;
+=======
+                             QString::fromUtf8(value));
+            o.within = days;
+>>>>>>> main
         } else if (std::strcmp(opt, "--today") == 0 && value) {
             try {
-                DateParts d = ParseShortDate(value);
-                today = {d.year, d.month, d.day};
+                o.today = ParseShortDate(value);
             } catch (const std::exception&) {
                 return Usage(
                     QString::fromUtf8("--today には YYYY/MM/DD の日付を指定してください: ") +
@@ -65,24 +65,11 @@ int RunDueCommand(int argc, char** argv) {
             return Usage(QString::fromUtf8("分からない指定です: ") + QString::fromUtf8(opt));
         }
     }
+    return std::nullopt;
+}
 
-    DueOverview overview;
-    try {
-        overview = BuildDueOverview(dataFile, ReadMasterCertDates(kClientFileName));
-    } catch (const std::exception& e) {
-        PrintError(QString::fromUtf8(e.what()));
-        return 1;
-    }
-    for (const DueLine& l : DueLines(overview, today, within)) {
-        QByteArray out = FromSjis(FormatDueLine(l)).toLocal8Bit();
-        out += '\n';
-        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
-        return 1;
-    }
-    // What could not be read as a date is named, never guessed.
+// What could not be read as a date is named, never guessed.
+void PrintUnreadableDates(const DueOverview& overview) {
     for (const ClientDue& c : overview.clients) {
         auto unknown = [&](const DueItem& item) {
             if (item.end || item.text.empty()) return;
@@ -95,6 +82,7 @@ int RunDueCommand(int argc, char** argv) {
         for (const DueItem& p : c.periods)
             unknown(p);
     }
+<<<<<<< HEAD
     if (!overview.badLines.empty()) {
         QStringList lines;
         for (long l : overview.badLines)
@@ -103,6 +91,29 @@ int RunDueCommand(int argc, char** argv) {
             QString::fromUtf8(dataFile) +
             QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
             lines.join(QStringLiteral(", ")));
+=======
+}
+
+} // namespace
+
+int RunDueCommand(int argc, char** argv) {
+    DueOptions o;
+    if (const std::optional<int> code = ReadOptions(argc, argv, o)) return *code;
+    DueOverview overview;
+    try {
+        overview = BuildDueOverview(o.dataFile, ReadMasterCertDates(kClientFileName));
+    } catch (const std::exception& e) {
+        PrintError(QString::fromUtf8(e.what()));
+        return 1;
+>>>>>>> main
     }
+    for (const DueLine& l : DueLines(overview, o.today, o.within))
+        PrintLine(stdout, FromSjis(FormatDueLine(l)));
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
+        return 1;
+    }
+    PrintUnreadableDates(overview);
+    PrintBadLines(o.dataFile, overview.badLines);
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "gui/shell/ListCommand.h"
 
 #include "core/PlanFile.h"
+#include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <cstdio>
 #include <vector>
@@ -27,12 +27,6 @@ QString Visible(const QString& text) {
             out += c;
     }
     return out;
-}
-
-void PrintError(const QString& text) {
-    QByteArray out = (QStringLiteral("homeplan: ") + text).toLocal8Bit();
-    out += '\n';
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stderr);
 }
 } // namespace
 
@@ -59,14 +53,6 @@ int RunListCommand(const char* dataFile) {
         PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
         return 1;
     }
-    if (!bad.empty()) {
-        QStringList lines;
-        for (long l : bad)
-            lines << QString::number(l);
-        PrintError(
-            QString::fromUtf8(dataFile) +
-            QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
-            lines.join(QStringLiteral(", ")));
-    }
+    PrintBadLines(dataFile, bad);
     return 0;
 }

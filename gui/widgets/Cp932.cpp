@@ -1,5 +1,7 @@
 #include "gui/widgets/Cp932.h"
 
+#include "core/Sjis.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -102,10 +104,6 @@ bool SystemEncode(char32_t c, std::string& out) {
 #endif
 
 } // namespace
-
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 std::size_t DecodeChar(const unsigned char* p, std::size_t n, char32_t& out) {
     const unsigned char c = p[0];

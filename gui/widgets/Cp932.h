@@ -9,9 +9,6 @@
 
 namespace homeplan::cp932 {
 
-// A lead byte of a double-byte character (81-9F, E0-FC).
-bool IsLeadByte(unsigned char c);
-
 // Decodes the character that starts at `p` (`n` bytes left, at least 1):
 // an ASCII byte, a half-width katakana, or a lead byte with its trail byte.
 // Returns the bytes it took (1 or 2); `out` is U+FFFD when they are no

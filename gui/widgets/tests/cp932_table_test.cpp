@@ -5,6 +5,8 @@
 // table with it, so both backends are proven to agree on every code.
 #include "gui/widgets/Cp932.h"
 
+#include "core/Sjis.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -50,12 +52,12 @@ char32_t DecodeCode(unsigned code) {
 std::vector<std::string> WholeTable() {
     std::vector<std::string> lines;
     for (unsigned b = 0; b < 0x100; ++b) {
-        if (cp932::IsLeadByte(static_cast<unsigned char>(b))) continue;
+        if (IsLeadByte(static_cast<unsigned char>(b))) continue;
         const char32_t u = DecodeCode(b);
         lines.push_back("D " + Hex(b, 2) + " " + (u == 0xFFFD ? "-" : Hex(u, 4)));
     }
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!cp932::IsLeadByte(static_cast<unsigned char>(lead))) continue;
+        if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
         for (unsigned trail = 0; trail < 0x100; ++trail) {
             const char32_t u = DecodeCode(lead << 8 | trail);
             lines.push_back("D " + Hex(lead << 8 | trail, 4) + " " +
@@ -150,7 +152,7 @@ TEST(Cp932Table, CharactersWithSeveralCodesEncodeAsWindowsDoes) {
 // Every code that decodes encodes back to a code of the same character.
 TEST(Cp932Table, EveryCharacterRoundTrips) {
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!cp932::IsLeadByte(static_cast<unsigned char>(lead))) continue;
+        if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
         for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
             const char32_t u = DecodeCode(lead << 8 | trail);
             if (u == 0xFFFD) continue;

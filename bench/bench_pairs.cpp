@@ -1,0 +1,213 @@
+// The speed goals as ratios: each program run beside its baseline in one
+// interleaved series of pairs (the two orders alternate), every run a fresh
+// process; printed are the medians of each side and the median of the
+// pairs' ratios.
+//
+//   bench_pairs [--pairs N] [--only NAME] [--keep]
+//
+//   dataconv    dataconv --force on 20,000 old records / a buffered copy of as many bytes
+//   dataconv-synced   the same / the copy into a temporary file, synced and renamed
+//   list        homeplan --list of the converted 20,000 records / wc -l of that file
+//   pdf         homeplan --pdf of line 150 / homeplan --list, same 20,000-record file
+//   pdf-sample  the same on 200 records made of the sample plan's lines
+//   startup     first paint of the main window / a bare Qt window with one Japanese label
+#include "bench/OldRecordFixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct Timed {
+    double seconds = 0;
+    long maxRssKb = 0;
+};
+
+// Runs argv (stdout to /dev/null) and returns its wall time; stops the
+// benchmark when it fails.
+Timed Run(const Args& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_pairs: failed (status %d):", status);
+        for (const auto& a : args)
+            std::fprintf(stderr, " %s", a.c_str());
+        std::fprintf(stderr, "\n");
+        std::exit(1);
+    }
+    return {std::chrono::duration<double>(t1 - t0).count(), ru.ru_maxrss};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Pair {
+    std::string name;
+    std::string what;
+    double goal;
+    Args run, baseline;
+};
+
+void RunPair(const Pair& p, int pairs) {
+    Run(p.run); // warm-up: files into the page cache, libraries loaded
+    Run(p.baseline);
+    std::vector<double> a, b, ratio;
+    for (int i = 0; i < pairs; ++i) {
+        Timed x, y;
+        if (i % 2 == 0) {
+            x = Run(p.run);
+            y = Run(p.baseline);
+        } else {
+            y = Run(p.baseline);
+            x = Run(p.run);
+        }
+        a.push_back(x.seconds);
+        b.push_back(y.seconds);
+        ratio.push_back(x.seconds / y.seconds);
+    }
+    const double r = Median(ratio);
+    std::printf("%-16s %8.1f ms / %8.1f ms   ratio %5.2f (pairs %.2f-%.2f)   goal <= %.1f %s\n",
+                p.name.c_str(), Median(a) * 1e3, Median(b) * 1e3, r,
+                *std::min_element(ratio.begin(), ratio.end()),
+                *std::max_element(ratio.begin(), ratio.end()), p.goal,
+                r <= p.goal ? "met" : "NOT MET");
+    std::printf("                 %s\n", p.what.c_str());
+    std::fflush(stdout);
+}
+
+std::string Exe(const char* name) {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return name;
+    return (fs::path(std::string(buf, static_cast<std::size_t>(n))).parent_path() / name).string();
+}
+
+// 200 records made of the sample plan's lines, alternately.
+void WriteSampleFile(const fs::path& path) {
+    std::ifstream in(HOMEPLAN_SOURCE_DIR "/demo/SamplePlan.txt", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty() && l != "\r") lines.push_back(l.back() == '\r' ? l : l + "\r");
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 200; ++i)
+        out << lines[static_cast<std::size_t>(i) % lines.size()] << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int pairs = 9;
+    std::string only;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc)
+            pairs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else if (std::strcmp(argv[i], "--keep") == 0)
+            keep = true;
+        else {
+            std::fprintf(stderr, "usage: bench_pairs [--pairs N] [--only NAME] [--keep]\n");
+            return 2;
+        }
+    }
+    const fs::path dir = fs::temp_directory_path() / ("bench_pairs_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path old = dir / "old.csv";
+    const fs::path converted = dir / "oldNEW.csv"; // dataconv's output
+    const fs::path plans = dir / "plans.csv";      // the same, for homeplan
+    const fs::path sample = dir / "sample200.csv";
+    dataconv::bench::WriteOldFile(old, 20000);
+    if (!dataconv::ConvertFile(old, plans, true).ok()) return 1;
+    WriteSampleFile(sample);
+    const std::string outBytes = std::to_string(fs::file_size(plans));
+    std::printf("files: %s (%.1f MB, 20,000 old records), %s (%.1f MB)\n", old.c_str(),
+                static_cast<double>(fs::file_size(old)) / 1e6, plans.c_str(),
+                static_cast<double>(fs::file_size(plans)) / 1e6);
+    std::printf("median of %d pairs each, both orders alternating:\n\n", pairs);
+
+    const std::string dataconvExe = DATACONV_EXE, homeplanExe = HOMEPLAN_EXE;
+    const std::string copy = Exe("copy_same_bytes"), startup = Exe("bench_startup");
+    const std::vector<Pair> all = {
+        {"dataconv",
+         "dataconv --force (20,000 records) / buffered copy of as many bytes",
+         1.2,
+         {dataconvExe, "--force", old.string()},
+         {copy, old.string(), (dir / "copy.csv").string(), outBytes}},
+        {"dataconv-synced",
+         "dataconv --force / the same copy into a temporary file, synced, renamed",
+         1.2,
+         {dataconvExe, "--force", old.string()},
+         {copy, old.string(), (dir / "copy.csv").string(), outBytes, "--sync"}},
+        {"list",
+         "homeplan --list (20,000 records) / wc -l of the same file",
+         2.0,
+         {homeplanExe, "--list", plans.string()},
+         {"/usr/bin/wc", "-l", plans.string()}},
+        {"pdf",
+         "homeplan --pdf line 150 / homeplan --list, the same 20,000 records",
+         1.5,
+         {homeplanExe, "--pdf", "--force", plans.string(), "150", (dir / "out.pdf").string()},
+         {homeplanExe, "--list", plans.string()}},
+        {"pdf-sample",
+         "homeplan --pdf line 150 / homeplan --list, 200 records of the sample",
+         1.5,
+         {homeplanExe, "--pdf", "--force", sample.string(), "150", (dir / "out.pdf").string()},
+         {homeplanExe, "--list", sample.string()}},
+        {"startup",
+         "first paint of the main window / bare Qt window with a Japanese label",
+         1.5,
+         {startup, "--child-full"},
+         {startup, "--child-text"}},
+    };
+    for (const auto& p : all)
+        if (only.empty() || only == p.name) RunPair(p, pairs);
+
+    if (only.empty() || only == "dataconv") {
+        const long help = Run({dataconvExe, "--help"}).maxRssKb;
+        const long conv = Run({dataconvExe, "--force", old.string()}).maxRssKb;
+        std::printf("dataconv memory  %.1f MB peak converting, %.1f MB for --help: %+.1f MB "
+                    "(goal <= 8)\n",
+                    conv / 1024.0, help / 1024.0, (conv - help) / 1024.0);
+    }
+    if (keep) {
+        std::printf("files kept in %s\n", dir.c_str());
+    } else {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    return 0;
+}

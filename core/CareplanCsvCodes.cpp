@@ -1,0 +1,111 @@
+// The plan's values as the exchange's codes: era dates, the words of sheet
+// (1) and the characters code page 932 holds.
+#include "core/CareplanCsv.h"
+
+#include "core/EraDate.h"
+#include "core/Sjis.h"
+#include "core/TextHelpers.h"
+
+#include <cstdio>
+
+namespace homeplan::exchange {
+
+namespace {
+
+// Code page 932 words of the plan.
+const char* const kFirst = "\x8F\x89\x89\xF1";                                 // 初回
+const char* const kIntroduced = "\x8F\xD0\x89\xEE";                            // 紹介
+const char* const kContinued = "\x8C\x70\x91\xB1";                             // 継続
+const char* const kCertified = "\x94\x46\x92\xE8\x8D\xCF";                     // 認定済
+const char* const kApplying = "\x90\x5C\x90\xBF\x92\x86";                      // 申請中
+const char* const kCareLevel = "\x97\x76\x89\xEE\x8C\xEC";                     // 要介護
+const char* const kSupportLevel = "\x97\x76\x8E\x78\x89\x87";                  // 要支援
+const char* const kProgramTarget = "\x8E\x96\x8B\xC6\x91\xCE\x8F\xDB\x8E\xD2"; // 事業対象者
+const char* const kLivingAlone = "\x88\xEA\x90\x6C\x95\xE9\x82\xE7\x82\xB5";   // 一人暮らし
+// 家族が障害、疾病 (older wording) and 家族等が障害、疾病等.
+const char* const kFamilyOld = "\x89\xC6\x91\xB0\x82\xAA\x8F\xE1\x8A\x51\x81\x41\x8E\xBE\x95\x61";
+const char* const kFamilyNew =
+    "\x89\xC6\x91\xB0\x93\x99\x82\xAA\x8F\xE1\x8A\x51\x81\x41\x8E\xBE\x95\x61\x93\x99";
+const char* const kOther = "\x82\xBB\x82\xCC\x91\xBC"; // その他
+
+} // namespace
+
+std::optional<std::string> EraToCompact(std::string_view eraDate) {
+    const std::optional<CalDate> d = ParseEraDate(eraDate);
+    if (!d) return std::nullopt;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", d->year, d->month, d->day);
+    return std::string(buf);
+}
+
+std::optional<std::string> PlanKindCode(std::string_view useReason) {
+    const std::string_view w = TrimBlanks(useReason);
+    if (w == kFirst) return "11";
+    if (w == kIntroduced) return "12";
+    if (w == kContinued) return "21";
+    return std::nullopt;
+}
+
+std::optional<std::string> CertStateCode(std::string_view certState) {
+    const std::string_view w = TrimBlanks(certState);
+    if (w == kCertified) return "2";
+    if (w == kApplying) return "1";
+    return std::nullopt;
+}
+
+std::optional<std::string> CareLevelCode(std::string_view careLevel) {
+    const std::string w = HalfWidthDigits(TrimBlanks(careLevel));
+    if (w == kProgramTarget) return "06";
+    const std::string care = kCareLevel, support = kSupportLevel;
+    if (w.size() == care.size() + 1 && w.compare(0, care.size(), care) == 0) {
+        const char n = w.back();
+        if (n >= '1' && n <= '5') return std::string("2") + n;
+    }
+    if (w.size() == support.size() + 1 && w.compare(0, support.size(), support) == 0) {
+        const char n = w.back();
+        if (n == '1') return "12";
+        if (n == '2') return "13";
+    }
+    return std::nullopt;
+}
+
+std::pair<std::string, std::string> SupportReasonCode(std::string_view reason) {
+    const std::string_view w = TrimBlanks(reason);
+    if (w.empty()) return {};
+    if (w == kLivingAlone) return {"1", ""};
+    if (w == kFamilyOld || w == kFamilyNew) return {"2", ""};
+    if (w == kOther) return {"3", ""};
+    return {"3", std::string(w)};
+}
+
+std::string FirstForeignCharacter(std::string_view text) {
+    auto hex = [](std::string_view bytes) {
+        std::string s;
+        char buf[4];
+        for (char b : bytes) {
+            std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(b));
+            if (!s.empty()) s += ' ';
+            s += buf;
+        }
+        return s;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto a = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(a)) {
+            if (i + 1 >= text.size()) return hex(text.substr(i, 1));
+            const auto b = static_cast<unsigned char>(text[i + 1]);
+            const bool trailOk = (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+            // Rows 85, 86, EB, EC, EF are unassigned; F0..F9 are user-defined.
+            const bool rowOk = a != 0x85 && a != 0x86 && a != 0xEB && a != 0xEC && a != 0xEF &&
+                               !(a >= 0xF0 && a <= 0xF9);
+            if (!trailOk || !rowOk) return hex(text.substr(i, 2));
+            i += 2;
+        } else {
+            if (a == 0x80 || a == 0xA0 || a >= 0xFD) return hex(text.substr(i, 1));
+            ++i;
+        }
+    }
+    return {};
+}
+
+} // namespace homeplan::exchange

@@ -1,0 +1,415 @@
+#include "core/CareplanCsv.h"
+
+// The four tables of an export built from the plan by meaning (sheet1(),
+// sheet2Row(), weekly()) and the masters, with what is wrong or unknown.
+#include "core/CareplanCsv.h"
+
+#include "core/TextHelpers.h"
+
+namespace homeplan::exchange {
+
+namespace {
+
+const char* const kCircle = "\x81\x9B"; // ○
+const char* const kMale = "\x92\x6A";   // 男
+const char* const kFemale = "\x8F\x97"; // 女
+
+Cell Code(std::string v) {
+    return {std::move(v), false};
+}
+Cell Text(std::string v) {
+    return {std::move(v), true};
+}
+
+// Collects the findings of one conversion.
+class Converter {
+  public:
+    explicit Converter(Built& out) : out_(out) {}
+
+    void Problem(const char* sheet, const char* field, std::string message,
+                 std::string value = {}) {
+        out_.problems.push_back({sheet, field, std::move(message), std::move(value)});
+    }
+    void Note(const char* sheet, const char* field, std::string message) {
+        out_.notes.push_back({sheet, field, std::move(message), {}});
+    }
+
+    // A required value: present, else a problem.
+    std::string Required(const char* sheet, const char* field, const std::string& v) {
+        if (TrimBlanks(v).empty()) Problem(sheet, field, "値がありません。");
+        return v;
+    }
+    std::string Optional(const char* sheet, const char* field, const std::string& v) {
+        if (TrimBlanks(v).empty()) Note(sheet, field, "不明のため空で出力します。");
+        return v;
+    }
+    // An optional value of a master that is written bare: it must have its
+    // form (a hand-edited file may hold anything).
+    std::string OptionalFormed(const char* sheet, const char* field, const std::string& v,
+                               bool (*formed)(std::string_view)) {
+        if (!TrimBlanks(v).empty() && !formed(v)) {
+            Problem(sheet, field, "形が正しくありません。", v);
+            return {};
+        }
+        return Optional(sheet, field, v);
+    }
+    // An era date of the plan as YYYYMMDD.
+    std::string Date(const char* sheet, const char* field, const std::string& v, bool required) {
+        if (TrimBlanks(v).empty()) {
+            if (required)
+                Problem(sheet, field, "日付がありません。");
+            else
+                Note(sheet, field, "不明のため空で出力します。");
+            return {};
+        }
+        if (auto d = EraToCompact(v)) return *d;
+        Problem(sheet, field, "元号の日付として読めません。", v);
+        return {};
+    }
+    std::string Digits(const char* sheet, const char* field, const std::string& v,
+                       std::size_t count, const char* where) {
+        if (v.empty()) {
+            Problem(sheet, field, std::string(where) + "にありません。");
+            return {};
+        }
+        if (!IsDigits(v, count))
+            Problem(sheet, field, "半角数字" + std::to_string(count) + "桁ではありません。", v);
+        return v;
+    }
+    // A coded word: empty is a note, an unknown word a problem.
+    std::string Coded(const char* sheet, const char* field, const std::string& v,
+                      std::optional<std::string> (*convert)(std::string_view)) {
+        if (TrimBlanks(v).empty()) {
+            Note(sheet, field, "不明のため空で出力します。");
+            return {};
+        }
+        if (auto c = convert(v)) return *c;
+        Problem(sheet, field, "コードに変換できない値です。", v);
+        return {};
+    }
+
+  private:
+    Built& out_;
+};
+
+void CheckCharacters(const Line& line, const char* sheet, const char* const* names,
+                     std::size_t nameCount, Built& out) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+        std::string bad = FirstForeignCharacter(line[c].value);
+        if (!bad.empty())
+            out.problems.push_back(
+                {sheet,
+                 c < nameCount ? names[c] : sheet,
+                 "Shift-JIS（コードページ932）にない文字があります（バイト " + bad + "）。",
+                 {}});
+    }
+}
+
+// Column names for messages about characters.
+const char* const kSheet1Names[28] = {"CSVバージョン",
+                                      "保険者番号",
+                                      "被保険者番号",
+                                      "作成年月日",
+                                      "利用者郵便番号",
+                                      "利用者住所１",
+                                      "利用者住所２",
+                                      "居宅サービス計画作成者氏名",
+                                      "介護支援事業者名",
+                                      "介護支援事業者郵便番号",
+                                      "介護支援事業者住所１",
+                                      "介護支援事業者住所２",
+                                      "介護支援事業者コード",
+                                      "居宅サービス計画作成（変更）日",
+                                      "初回居宅サービス計画作成日",
+                                      "計画書区分",
+                                      "認定状況区分",
+                                      "認定日",
+                                      "認定有効期間開始日",
+                                      "認定有効期間終了日",
+                                      "要介護状態区分",
+                                      "課題分析の結果",
+                                      "介護認定審査会の意見及びサービスの種類の指定",
+                                      "総合的な援助の方針",
+                                      "生活援助中心型の算定理由",
+                                      "その他理由",
+                                      "更新業者コード",
+                                      "識別子"};
+const char* const kSheet2Names[22] = {"CSVバージョン",
+                                      "保険者番号",
+                                      "被保険者番号",
+                                      "居宅計画書作成年月日",
+                                      "居宅サービス計画作成（変更）日",
+                                      "課題ＮＯ",
+                                      "課題",
+                                      "援助目標ＮＯ",
+                                      "長期目標",
+                                      "短期目標",
+                                      "長期期間",
+                                      "短期期間",
+                                      "援助内容ＮＯ",
+                                      "サービス内容",
+                                      "保険対象区分",
+                                      "サービス種別",
+                                      "サービス事業者コード",
+                                      "サービス事業所名",
+                                      "頻度",
+                                      "実施期間",
+                                      "更新業者コード",
+                                      "識別子"};
+const char* const kWeeklyNames[13] = {"CSVバージョン",
+                                      "保険者番号",
+                                      "被保険者番号",
+                                      "週間サービス計画表作成年月日",
+                                      "居宅サービス計画作成（変更）日",
+                                      "介護サービス内容",
+                                      "曜日",
+                                      "開始時間",
+                                      "終了時間",
+                                      "主な日常生活上の活動",
+                                      "開始時間",
+                                      "終了時間",
+                                      "週単位以外のサービス"};
+const char* const kSupplementNames[] = {
+    "CSVバージョン",      "保険者番号",   "被保険者番号", "居宅サービス計画作成（変更）日",
+    "利用者氏名フリガナ", "利用者氏名",   "利用者性別",   "利用者生年月日",
+    "利用者郵便番号",     "利用者住所１", "利用者住所２", "利用者電話番号"};
+
+const char* const kSheet1 = "第1表";
+const char* const kSheet2 = "第2表";
+const char* const kWeekly = "第3表";
+const char* const kSupplement = "利用者補足情報";
+
+// What every line begins with: the client's numbers and the plan date, and
+// the master lines they come from (empty records when missing).
+struct Keys {
+    const ClientRecord& client;
+    const AuthorRecord& author;
+    std::string insurer, insured, planDate;
+};
+
+Keys BuildKeys(const Source& src, const Sheet1Values& plan, Converter& cv) {
+    static const ClientRecord noClient;
+    static const AuthorRecord noAuthor;
+    if (TrimBlanks(plan.clientName).empty())
+        cv.Problem(kSheet1, "利用者氏名", "計画に利用者がありません。");
+    else if (!src.client)
+        cv.Problem(kSheet1, "利用者氏名", "利用者マスター（Riyou.txt）にこの利用者がありません。",
+                   plan.clientName);
+    if (TrimBlanks(plan.authorName).empty())
+        cv.Problem(kSheet1, "居宅サービス計画作成者氏名", "値がありません。");
+    else if (!src.author)
+        cv.Problem(kSheet1, "居宅サービス計画作成者氏名",
+                   "作成者マスター（Jisya.txt）にこの作成者がありません。", plan.authorName);
+    Keys k{src.client ? *src.client : noClient, src.author ? *src.author : noAuthor, {}, {}, {}};
+    const char* const clientMaster = "利用者マスター（Riyou.txt）";
+    if (src.client) {
+        k.insurer = cv.Digits(kSheet1, "保険者番号", k.client.insurerNo, 6, clientMaster);
+        k.insured = cv.Digits(kSheet1, "被保険者番号", k.client.insuredNo, 10, clientMaster);
+    }
+    k.planDate = cv.Date(kSheet1, "居宅サービス計画作成（変更）日", plan.planDate, true);
+    return k;
+}
+
+Line BuildSheet1(const Source& src, const Sheet1Values& p, const Keys& k, Converter& cv) {
+    const std::string officeNo = src.author
+                                     ? cv.Digits(kSheet1, "介護支援事業者コード", k.author.officeNo,
+                                                 10, "作成者マスター（Jisya.txt）の事業所番号")
+                                     : std::string();
+    if (!src.author)
+        cv.Problem(kSheet1, "介護支援事業者コード", "作成者が決まらないため求められません。");
+    const auto [reasonCode, reasonText] = SupportReasonCode(p.supportReason);
+    if (reasonCode.empty())
+        cv.Note(kSheet1, "生活援助中心型の算定理由", "不明のため空で出力します。");
+    return {
+        Code(kCsvVersion),
+        Code(k.insurer),
+        Code(k.insured),
+        Code(k.planDate),
+        Code(src.client
+                 ? cv.OptionalFormed(kSheet1, "利用者郵便番号", k.client.postalCode, IsPostalCode)
+                 : std::string()),
+        Text(p.address),
+        Text(""),
+        Text(p.authorName),
+        Text(cv.Required(kSheet1, "介護支援事業者名", p.officeName)),
+        Code(src.author ? cv.OptionalFormed(kSheet1, "介護支援事業者郵便番号", k.author.postalCode,
+                                            IsPostalCode)
+                        : std::string()),
+        Text(p.officeAddress),
+        Text(""),
+        Code(officeNo),
+        Code(k.planDate),
+        Code(cv.Date(kSheet1, "初回居宅サービス計画作成日", p.firstPlanDate, true)),
+        Code(cv.Coded(kSheet1, "計画書区分", p.useReason, PlanKindCode)),
+        Code(cv.Coded(kSheet1, "認定状況区分", p.certState, CertStateCode)),
+        Code(cv.Date(kSheet1, "認定日", p.certDate, false)),
+        Code(cv.Date(kSheet1, "認定有効期間開始日", p.certFrom, false)),
+        Code(cv.Date(kSheet1, "認定有効期間終了日", p.certUntil, false)),
+        Code(cv.Coded(kSheet1, "要介護状態区分", p.careLevel, CareLevelCode)),
+        Text(p.intentions),
+        Text(p.boardOpinion),
+        Text(p.assistPolicy),
+        Code(reasonCode),
+        Text(reasonText),
+        Code(""),
+        Code(""),
+    };
+}
+
+// A row of sheet (2) goes out when any of its texts is not blank (the mark
+// alone does not count).
+bool RowHasText(const Sheet2Row& r) {
+    for (const std::string* t :
+         {&r.needs, &r.longGoal, &r.shortGoal, &r.services, &r.kind, &r.provider, &r.frequency,
+          &r.longPeriod, &r.shortPeriod, &r.servicePeriod})
+        if (!TrimBlanks(*t).empty()) return true;
+    return false;
+}
+
+Line Sheet2Line(const Source& src, const Sheet2Row& r, int need, const Keys& k, Converter& cv) {
+    const std::vector<std::size_t> named = OfficesNamedIn(r.provider, src.offices);
+    std::string officeCode;
+    if (named.size() == 1) officeCode = src.offices[named[0]].officeNo;
+    const std::string_view mark = TrimBlanks(r.covered);
+    if (!mark.empty() && mark != kCircle)
+        cv.Problem(kSheet2, "保険対象区分", "「○」か空でなければなりません。", r.covered);
+    return {
+        Code(kCsvVersion),
+        Code(k.insurer),
+        Code(k.insured),
+        Code(k.planDate),
+        Code(k.planDate),
+        Code(std::to_string(need)),
+        Text(r.needs),
+        Code("1"),
+        Text(r.longGoal),
+        Text(r.shortGoal),
+        Text(r.longPeriod),
+        Text(r.shortPeriod),
+        Code("1"),
+        Text(r.services),
+        Code(mark == kCircle ? "Y" : "N"),
+        Text(r.kind),
+        Code(officeCode),
+        Text(r.provider),
+        Text(r.frequency),
+        Text(r.servicePeriod),
+        Code(""),
+        Code(""),
+    };
+}
+
+// One line per row that holds any text; the needs are numbered from 1.
+std::vector<Line> BuildSheet2(const Source& src, const Keys& k, Converter& cv) {
+    std::vector<Line> out;
+    for (int row = 1; row <= kSheet2Rows; ++row) {
+        const Sheet2Row r = src.plan.sheet2Row(row);
+        if (RowHasText(r))
+            out.push_back(Sheet2Line(src, r, static_cast<int>(out.size()) + 1, k, cv));
+    }
+    return out;
+}
+
+// The services of the grid, then the daily activities, then the memo of the
+// services that are not weekly.
+std::vector<Line> BuildWeekly(const WeeklyValues& w, const Keys& k) {
+    auto line = [&](std::string service, std::string day, std::string from, std::string to,
+                    std::string activity, std::string activityFrom, std::string other) {
+        return Line{Code(kCsvVersion),
+                    Code(k.insurer),
+                    Code(k.insured),
+                    Code(k.planDate),
+                    Code(k.planDate),
+                    Text(std::move(service)),
+                    Code(std::move(day)),
+                    Code(std::move(from)),
+                    Code(std::move(to)),
+                    Text(std::move(activity)),
+                    Code(std::move(activityFrom)),
+                    Code(""),
+                    Text(std::move(other))};
+    };
+    std::vector<Line> out;
+    for (const WeeklyService& s : WeeklyServices(w))
+        out.push_back(line(s.text, std::to_string(s.weekday), FormatTime(s.startMinute),
+                           FormatTime(s.endMinute), "", "", ""));
+    for (int n = 1; n <= 24; ++n) {
+        const std::string& activity = w.daily[static_cast<std::size_t>(n - 1)];
+        if (!TrimBlanks(activity).empty())
+            out.push_back(line("", "", "", "", activity, FormatTime(WeeklyRowHour(n) * 60), ""));
+    }
+    if (!TrimBlanks(w.otherServices).empty())
+        out.push_back(line("", "", "", "", "", "", w.otherServices));
+    return out;
+}
+
+// The client's supplementary data; its first columns repeat sheet (1).
+Line BuildSupplement(const Source& src, const Sheet1Values& p, const Line& sheet1, const Keys& k,
+                     Converter& cv) {
+    std::string sex;
+    if (k.client.sex == kMale)
+        sex = "1";
+    else if (k.client.sex == kFemale)
+        sex = "2";
+    else if (src.client)
+        cv.Note(kSupplement, "利用者性別", "不明のため空で出力します。");
+    Line sup = {
+        Code(kCsvVersion),
+        Code(k.insurer),
+        Code(k.insured),
+        Code(k.planDate),
+        Text(src.client ? cv.Optional(kSupplement, "利用者氏名フリガナ", k.client.kana)
+                        : std::string()),
+        Text(p.clientName),
+        Code(sex),
+        Code(cv.Date(kSupplement, "利用者生年月日", p.birthDate, false)),
+        sheet1[4], // postal code
+        sheet1[5], // address
+        Text(""),
+        Code(src.client
+                 ? cv.OptionalFormed(kSupplement, "利用者電話番号", k.client.phone, IsPhoneNumber)
+                 : std::string()),
+        sheet1[17], // certification date
+        sheet1[18], // valid from
+        sheet1[19], // valid to
+        sheet1[16], // certification state
+        Code(""),
+        sheet1[20], // care-need level
+    };
+    sup.resize(62, Code(""));
+    sup.push_back(Code("000000"));
+    return sup;
+}
+
+void CheckAllCharacters(Built& out) {
+    CheckCharacters(out.tables.sheet1, kSheet1, kSheet1Names, std::size(kSheet1Names), out);
+    for (const Line& l : out.tables.sheet2)
+        CheckCharacters(l, kSheet2, kSheet2Names, std::size(kSheet2Names), out);
+    for (const Line& l : out.tables.weekly)
+        CheckCharacters(l, kWeekly, kWeeklyNames, std::size(kWeeklyNames), out);
+    // Its first columns repeat sheet (1); the rest are named by the sheet.
+    CheckCharacters(out.tables.supplement, kSupplement, kSupplementNames,
+                    std::size(kSupplementNames), out);
+}
+
+} // namespace
+
+Built BuildTables(const Source& src) {
+    Built out;
+    Converter cv(out);
+    const Sheet1Values sheet1 = src.plan.sheet1();
+    const Keys keys = BuildKeys(src, sheet1, cv);
+    out.tables.sheet1 = BuildSheet1(src, sheet1, keys, cv);
+    out.tables.sheet2 = BuildSheet2(src, keys, cv);
+    out.tables.weekly = BuildWeekly(src.plan.weekly(), keys);
+    // The files are written even when empty: a send needs all four.
+    if (out.tables.sheet2.empty())
+        cv.Note(kSheet2, "全体", "文字のある行がないため、空のファイルになります。");
+    if (out.tables.weekly.empty())
+        cv.Note(kWeekly, "全体", "サービスも活動もないため、空のファイルになります。");
+    out.tables.supplement = BuildSupplement(src, sheet1, out.tables.sheet1, keys, cv);
+    CheckAllCharacters(out);
+    return out;
+}
+
+} // namespace homeplan::exchange

@@ -1,0 +1,19 @@
+#pragma once
+// Output of the command lines (--list, --due): lines to stdout and stderr in
+// the local 8-bit encoding, and the messages the commands share.
+#include <QString>
+
+#include <cstdio>
+#include <vector>
+
+namespace homeplan {
+
+// Writes `text` and a line break to `stream` in the local 8-bit encoding.
+void PrintLine(std::FILE* stream, const QString& text);
+// "homeplan: text" on stderr.
+void PrintError(const QString& text);
+// Names on stderr the lines of `dataFile` (a local 8-bit path) that are not
+// plan records and so are left out of a listing; nothing when there are none.
+void PrintBadLines(const char* dataFile, const std::vector<long>& lines);
+
+} // namespace homeplan
