@@ -1,9 +1,11 @@
 #pragma once
-// The colour settings dialog: four swatches of the weekly schedule's colours.
+// The settings dialog: four swatches of the weekly schedule's colours, and
+// the working folder used from the next start.
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 class QTabWidget;
 namespace homeplan {
 class OutlineShape;
@@ -16,7 +18,10 @@ class SettingsWindow : public QDialog {
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+    QWidget* TabSheetFolder = nullptr;
     QLabel* Labels[4] = {};
+    QLabel* LabelFolder = nullptr;
+    QPushButton* ButtonFolder = nullptr;
     homeplan::OutlineShape* Shapes[4] = {};
 
   protected:
@@ -28,6 +33,9 @@ class SettingsWindow : public QDialog {
     // A mouse press on swatch n (0..3): the left button opens the colour
     // dialog, preset to the colour confirmed last in this run.
     void ShapeMouseDown(int n, Qt::MouseButton button);
+    // 変更…: asks for a folder, fills a new one with the samples and
+    // remembers it for the next start.
+    void ChooseFolder();
 
     QColor lastConfirmed_ = Qt::black;
 };

@@ -7,6 +7,7 @@
 #include "gui/shell/ListCommand.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/WindowOwner.h"
+#include "gui/shell/WorkingFolder.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -132,9 +133,12 @@ int HomeplanMain(int argc, char** argv) {
                 rest.push_back(argv[i]);
         }
         if (rest.size() != 3) return Usage(), 2;
-        // Drawing the sheets needs fonts but no screen; the editors the plan
-        // is loaded into are widgets.
+            // Drawing the sheets needs fonts but no screen; the editors the plan
+            // is loaded into are widgets.
+            // (Windows draws without showing anything on its own platform.)
+#ifndef _WIN32
         if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         QApplication app(argc, argv);
         homeplan::InstallFontSubstitutions();
         return RunPdfCommand(rest[0], rest[1], rest[2], force);
@@ -156,6 +160,9 @@ int HomeplanMain(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication();
     homeplan::InstallFontSubstitutions();
+    // Before any window reads Conf.txt or a master.
+    const QString folderProblem = homeplan::EnterWorkingFolder();
+    if (!folderProblem.isEmpty()) homeplan::msg::Error(nullptr, folderProblem);
     WindowOwner windows;
     Windows().main->show();
     return app.exec();
