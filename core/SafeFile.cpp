@@ -121,22 +121,13 @@ void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>
     if (!fs::is_directory(dir, ec))
         throw CoreError("出力先のフォルダ「" + folder + "」がありません。");
     for (const NewFile& nf : files) {
-<<<<<<< HEAD
         const std::string path = platform::PathString(dir / platform::NativePath(nf.name));
-        if (fs::exists(platform::NativePath(path), ec)) fail(path, "上書き");
-        const std::string temp = path + ".tmp" + std::to_string(platform::ProcessId()) + "_" +
-                                 std::to_string(g_tempCounter++);
-        FilePtr f(platform::CreateNewFile(temp));
-        if (!f) fail(path, "書き込み");
-=======
-        const std::string path = (dir / nf.name).string();
-        if (fs::exists(path, ec)) fail(path, "上書き", 0, kTaken);
+        if (fs::exists(platform::NativePath(path), ec)) fail(path, "上書き", 0, kTaken);
         const std::string temp = path + ".tmp" + std::to_string(platform::ProcessId()) + "_" +
                                  std::to_string(g_tempCounter++);
         errno = 0;
-        FilePtr f(std::fopen(temp.c_str(), "wbx"));
+        FilePtr f(platform::CreateNewFile(temp));
         if (!f) fail(path, "書き込み", errno);
->>>>>>> main
         temps.push_back(temp);
         if (!nf.bytes.empty() &&
             std::fwrite(nf.bytes.data(), 1, nf.bytes.size(), f.get()) != nf.bytes.size())
@@ -148,15 +139,9 @@ void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string path = platform::PathString(dir / platform::NativePath(files[i].name));
         // Renaming would replace a file that appeared meanwhile; refuse instead.
-<<<<<<< HEAD
-        if (fs::exists(platform::NativePath(path), ec)) fail(path, "上書き");
+        if (fs::exists(platform::NativePath(path), ec)) fail(path, "上書き", 0, kTaken);
         fs::rename(platform::NativePath(temps[i]), platform::NativePath(path), ec);
-        if (ec) fail(path, "置き換え");
-=======
-        if (fs::exists(path, ec)) fail(path, "上書き", 0, kTaken);
-        fs::rename(temps[i], path, ec);
         if (ec) fail(path, "置き換え", ec.value());
->>>>>>> main
         finals.push_back(path);
     }
 }

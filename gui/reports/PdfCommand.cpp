@@ -23,7 +23,7 @@ using namespace homeplan;
 namespace {
 
 void Fail(const QString& text) {
-    std::fprintf(stderr, "homeplan: %s\n", text.toLocal8Bit().constData());
+    PrintText(stderr, QStringLiteral("homeplan: ") + text + QLatin1Char('\n'));
 }
 
 // A line number: decimal digits only, from 1.

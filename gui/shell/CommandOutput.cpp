@@ -1,14 +1,14 @@
 #include "gui/shell/CommandOutput.h"
 
+#include "gui/widgets/Codec.h"
+
 #include <QByteArray>
 #include <QStringList>
 
 namespace homeplan {
 
 void PrintLine(std::FILE* stream, const QString& text) {
-    QByteArray out = text.toLocal8Bit();
-    out += '\n';
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stream);
+    PrintText(stream, text + QLatin1Char('\n'));
 }
 
 void PrintError(const QString& text) {

@@ -46,13 +46,8 @@ std::optional<int> ReadOptions(int argc, char** argv, DueOptions& o) {
             auto [p, ec] = std::from_chars(value, end, days);
             if (ec != std::errc() || p != end || days < 0)
                 return Usage(QString::fromUtf8("--within には 0 以上の日数を指定してください: ") +
-<<<<<<< HEAD
-                             QString::fromUtf8(value));
-            within = days;
-=======
                              QString::fromUtf8(value));
             o.within = days;
->>>>>>> main
         } else if (std::strcmp(opt, "--today") == 0 && value) {
             try {
                 o.today = ParseShortDate(value);
@@ -82,16 +77,6 @@ void PrintUnreadableDates(const DueOverview& overview) {
         for (const DueItem& p : c.periods)
             unknown(p);
     }
-<<<<<<< HEAD
-    if (!overview.badLines.empty()) {
-        QStringList lines;
-        for (long l : overview.badLines)
-            lines << QString::number(l);
-        PrintError(
-            QString::fromUtf8(dataFile) +
-            QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
-            lines.join(QStringLiteral(", ")));
-=======
 }
 
 } // namespace
@@ -105,7 +90,6 @@ int RunDueCommand(int argc, char** argv) {
     } catch (const std::exception& e) {
         PrintError(QString::fromUtf8(e.what()));
         return 1;
->>>>>>> main
     }
     for (const DueLine& l : DueLines(overview, o.today, o.within))
         PrintLine(stdout, FromSjis(FormatDueLine(l)));
