@@ -1,7 +1,9 @@
 #include "core/CoreError.h"
 #include "core/Platform.h"
 #include "core/SafeFile.h"
+#ifndef _WIN32 // no small disk to fill under Wine
 #include "tests/SmallDisk.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,7 @@ TEST(SafeFile, OnlyRegularFilesAreReadAndReasonsAreJapanese) {
 // of the set is left.
 TEST(SafeFile, NewFilesTogetherKeepTheSystemsReason) {
     const fs::path d = FreshDir("hp_safe_set_full");
+#ifndef _WIN32 // Wine offers no small drive to fill, Windows no file-size limit
     homeplan::test::SmallDisk disk(d / "small", 64 * 1024);
     disk.LeaveFree(8 * 1024);
     const std::string folder = disk.dir().string();
@@ -170,6 +173,7 @@ TEST(SafeFile, NewFilesTogetherKeepTheSystemsReason) {
     EXPECT_EQ(rc, 0);
     for (const auto& e : fs::directory_iterator(disk.dir()))
         EXPECT_EQ(e.path().filename(), ".filler");
+#endif
 
     // A name that is taken is refused with that reason.
     std::ofstream(d / "B.CSV") << "old";
