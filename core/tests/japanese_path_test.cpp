@@ -43,10 +43,10 @@ class JapanesePath : public ::testing::Test {
         return platform::PathString(dir / U8(utf8Name));
     }
     // The names the system shows in the folder.
-    static std::set<std::u8string> Names(const fs::path& dir) {
-        std::set<std::u8string> names;
+    static std::set<std::string> Names(const fs::path& dir) {
+        std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir))
-            names.insert(e.path().filename().u8string());
+            names.insert(platform::PathString(e.path().filename()));
         return names;
     }
     fs::path root_;
@@ -79,9 +79,8 @@ TEST_F(JapanesePath, EveryFileOfTheWorkingFolderIsWrittenAndReadUnderItsName) {
         EXPECT_EQ(ReadWholeFile(In(dir, "送付②.csv")), "y");
 
         // Exactly these names, nothing mangled and no temporary left.
-        EXPECT_EQ(Names(dir),
-                  (std::set<std::u8string>{u8"計画データ.txt", u8"Conf.txt", u8"利用者.txt",
-                                           u8"送付①.csv", u8"送付②.csv"}));
+        EXPECT_EQ(Names(dir), (std::set<std::string>{"計画データ.txt", "Conf.txt", "利用者.txt",
+                                                     "送付①.csv", "送付②.csv"}));
     }
 }
 
