@@ -4,6 +4,7 @@
 // pairs' ratios.
 //
 //   bench_pairs [--pairs N] [--only NAME] [--keep]
+//   (BENCH_DATACONV / BENCH_HOMEPLAN: other builds of the programs to measure)
 //
 //   dataconv    dataconv --force on 20,000 old records / a buffered copy of as many bytes
 //   dataconv-synced   the same / the copy into a temporary file, synced and renamed
@@ -35,7 +36,8 @@ namespace {
 using Args = std::vector<std::string>;
 
 struct Timed {
-    double seconds = 0;
+    double seconds = 0;    // wall time
+    double cpuSeconds = 0; // user and system time of the process
     long maxRssKb = 0;
 };
 
@@ -65,7 +67,11 @@ Timed Run(const Args& args) {
         std::fprintf(stderr, "\n");
         std::exit(1);
     }
-    return {std::chrono::duration<double>(t1 - t0).count(), ru.ru_maxrss};
+    const auto secs = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return {std::chrono::duration<double>(t1 - t0).count(), secs(ru.ru_utime) + secs(ru.ru_stime),
+            ru.ru_maxrss};
 }
 
 double Median(std::vector<double> v) {
@@ -84,7 +90,7 @@ struct Pair {
 void RunPair(const Pair& p, int pairs) {
     Run(p.run); // warm-up: files into the page cache, libraries loaded
     Run(p.baseline);
-    std::vector<double> a, b, ratio;
+    std::vector<double> a, b, ratio, cpuRatio;
     for (int i = 0; i < pairs; ++i) {
         Timed x, y;
         if (i % 2 == 0) {
@@ -97,6 +103,7 @@ void RunPair(const Pair& p, int pairs) {
         a.push_back(x.seconds);
         b.push_back(y.seconds);
         ratio.push_back(x.seconds / y.seconds);
+        cpuRatio.push_back(x.cpuSeconds / std::max(y.cpuSeconds, 1e-4));
     }
     const double r = Median(ratio);
     std::printf("%-16s %8.1f ms / %8.1f ms   ratio %5.2f (pairs %.2f-%.2f)   goal <= %.1f %s\n",
@@ -105,6 +112,8 @@ void RunPair(const Pair& p, int pairs) {
                 *std::max_element(ratio.begin(), ratio.end()), p.goal,
                 r <= p.goal ? "met" : "NOT MET");
     std::printf("                 %s\n", p.what.c_str());
+    std::printf("                 in CPU time (user + system) the ratio is %.2f\n",
+                Median(cpuRatio));
     std::fflush(stdout);
 }
 
@@ -159,7 +168,12 @@ int main(int argc, char** argv) {
                 static_cast<double>(fs::file_size(plans)) / 1e6);
     std::printf("median of %d pairs each, both orders alternating:\n\n", pairs);
 
-    const std::string dataconvExe = DATACONV_EXE, homeplanExe = HOMEPLAN_EXE;
+    // BENCH_DATACONV and BENCH_HOMEPLAN name other builds of the programs
+    // (an earlier one, for figures before and after a change).
+    const char* otherDataconv = std::getenv("BENCH_DATACONV");
+    const char* otherHomeplan = std::getenv("BENCH_HOMEPLAN");
+    const std::string dataconvExe = otherDataconv ? otherDataconv : DATACONV_EXE;
+    const std::string homeplanExe = otherHomeplan ? otherHomeplan : HOMEPLAN_EXE;
     const std::string copy = Exe("copy_same_bytes"), startup = Exe("bench_startup");
     const std::vector<Pair> all = {
         {"dataconv",

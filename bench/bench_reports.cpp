@@ -2,18 +2,15 @@
 // writing them as one PDF; and what opening the preview costs: laying a sheet
 // out and rendering its first page into an image, and the preview window's
 // first picture.
-#include "core/Globals.h"
+#include "core/ConfFile.h"
 #include "core/PlanRecord.h"
 #include "core/TextHelpers.h"
+#include "gui/reports/PrintForms.h"
 #include "gui/reports/ReportPreview.h"
-#include "gui/reports/Sheet1Report.h"
-#include "gui/reports/Sheet2Report.h"
-#include "gui/reports/WeeklyReport.h"
-#include "gui/shell/MainWindow.h"
+#include "gui/shell/PlanPrinting.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
-#include "tests/TestWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,18 +62,30 @@ PlanRecord FullPlan() {
     return p;
 }
 
-void FillAll(const PlanRecord& p) {
+PrintSettings Printing() {
     AppSettingsData colours;
     colours.PrintFillColor = 10789024;
-    FillPlan1Items(*Windows().sheet1Report, p);
-    FillPlan2Items(*Windows().sheet2Report, p);
-    FillWeeklyItems(*Windows().weeklyReport, p, colours);
+    return PrintSettings::From(colours, QDate(2024, 4, 1));
 }
 
-const Report* Sheet(int i) {
-    return i == 0   ? &Windows().sheet1Report->QuickRep1
-           : i == 1 ? &Windows().sheet2Report->QuickRep1
-                    : &Windows().weeklyReport->QuickRep1;
+// The three sheets as the print path builds them (the editors' line rule,
+// then the forms).
+std::vector<Report> FillAll(const PlanRecord& p) {
+    return PrintForms(p, {Sheet::One, Sheet::Two, Sheet::Three}, Printing());
+}
+
+// The forms alone, from a record already as the editors show it.
+std::vector<Report> FormsOnly(const PlanRecord& p) {
+    return {MakeSheet1Report(p, Printing()), MakeSheet2Report(p, Printing()),
+            MakeWeeklyReport(p, Printing())};
+}
+
+const std::vector<Report>& Pages() {
+    static const std::vector<Report> pages = FormsOnly(FullPlan());
+    return pages;
+}
+const Report* SheetPage(int i) {
+    return &Pages().at(static_cast<std::size_t>(i));
 }
 
 void BM_FillAndWritePdf(benchmark::State& state) {
@@ -84,24 +93,32 @@ void BM_FillAndWritePdf(benchmark::State& state) {
     const QString path = dir.filePath(QStringLiteral("plan.pdf"));
     const PlanRecord plan = FullPlan();
     for (auto _ : state) {
-        FillAll(plan);
-        WritePdf({Sheet(0), Sheet(1), Sheet(2)}, path);
+        const std::vector<Report> pages = FillAll(plan);
+        WritePdf({&pages[0], &pages[1], &pages[2]}, path);
     }
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 BENCHMARK(BM_FillAndWritePdf)->Unit(benchmark::kMillisecond);
 
-// The fills alone: a plan record into the items.
+// The fills alone: a plan record into the three report values.
 void BM_FillOnly(benchmark::State& state) {
     const PlanRecord plan = FullPlan();
     for (auto _ : state)
-        FillAll(plan);
+        benchmark::DoNotOptimize(FormsOnly(plan));
 }
 BENCHMARK(BM_FillOnly)->Unit(benchmark::kMillisecond);
 
+// The editors' line rule on the record alone (part of every print).
+void BM_EditorLineRule(benchmark::State& state) {
+    const PlanRecord plan = FullPlan();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PrintForms(plan, {}, Printing()));
+}
+BENCHMARK(BM_EditorLineRule)->Unit(benchmark::kMillisecond);
+
 // Laying a sheet out and rendering it at 100 % on a 96-dpi screen.
 void BM_LayoutAndFirstRender(benchmark::State& state) {
-    const Report* r = Sheet(int(state.range(0)));
+    const Report* r = SheetPage(int(state.range(0)));
     for (auto _ : state) {
         QImage img = r->Render(1.0);
         benchmark::DoNotOptimize(img.constBits());
@@ -111,7 +128,7 @@ BENCHMARK(BM_LayoutAndFirstRender)->DenseRange(0, 2)->Unit(benchmark::kMilliseco
 
 // The preview window: created, its page laid out and painted into a picture.
 void BM_PreviewWindowFirstPicture(benchmark::State& state) {
-    const Report* r = Sheet(int(state.range(0)));
+    const Report* r = SheetPage(int(state.range(0)));
     for (auto _ : state) {
         ReportPreview w(*r);
         w.resize(1000, 740);
@@ -131,11 +148,8 @@ int main(int argc, char** argv) {
     msg::SetTestMode(true);
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    OpenWindows();
-    FillAll(FullPlan());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    CloseWindows();
     return 0;
 }

@@ -238,7 +238,8 @@ char* ConvertCanonicalLine(std::string_view line, char* w) {
         Mask c = comma;
         for (; c && commas < kOldFieldCount; c &= c - 1)
             ends[commas++] = static_cast<std::uint32_t>(at + __builtin_ctzll(c));
-        commas += static_cast<std::size_t>(__builtin_popcountll(c));
+        for (; c; c &= c - 1) // past the values converted: only counted
+            ++commas;
         if (bad) return nullptr;
     }
     if (inside || afterLead) return nullptr; // an open quote or a lead byte at the end

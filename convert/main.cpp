@@ -1,16 +1,45 @@
 // dataconv: converts plan data files from layout V.0.0 to V.0.1.
 // With file names it converts them without a window; without, it opens one.
 #include "convert/CommandLine.h"
-#include "convert/ConverterWindow.h"
-
-#include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
+#include "convert/WindowMain.h"
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+int OpenWindow(int argc, char** argv) {
+    return DataconvWindowMain(argc, argv);
+}
+#else
+// The window's module lies beside the program.
+int OpenWindow(int argc, char** argv) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string module = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0];
+    module = module.substr(0, module.rfind('/') + 1) + "dataconv_window.so";
+    void* lib = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto* entry =
+        lib ? reinterpret_cast<int (*)(int, char**)>(::dlsym(lib, "DataconvWindowMain")) : nullptr;
+    if (!entry) {
+        std::fprintf(stderr, "dataconv: 画面の部品「%s」を読み込めません（%s）。\n", module.c_str(),
+                     ::dlerror());
+        return 1;
+    }
+    return entry(argc, argv);
+}
+#endif
+
+} // namespace
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
@@ -21,22 +50,5 @@ int main(int argc, char** argv) {
     if (argc > 1)
         return dataconv::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout,
                                         std::cerr);
-    if (!dataconv::HasDisplay()) {
-        std::fputs("dataconv: 画面（ディスプレイ）が見つかりません。画面のある環境で起動するか、\n"
-                   "          dataconv ファイル名 … のようにファイルを指定してください。\n"
-                   "dataconv: no display found; set DISPLAY or give the files to convert.\n",
-                   stderr);
-        return 1;
-    }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dataconv"));
-    // Qt's own texts (the edit menu, dialog buttons) in Japanese.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
-    dataconv::InstallFontSubstitutions();
-    dataconv::ConverterWindow form;
-    form.show();
-    return app.exec();
+    return OpenWindow(argc, argv);
 }

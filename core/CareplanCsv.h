@@ -53,6 +53,7 @@ struct Source {
     std::optional<ClientRecord> client; // the client's line of Riyou.txt
     std::optional<AuthorRecord> author; // the author's line of Jisya.txt
     std::vector<OfficeRecord> offices;  // Jigyosyo.txt
+    std::vector<long> officeLines;      // the line of each office in it, when read from it
 };
 
 // Reads the masters of `folder` ("" for the working folder) and finds the
@@ -68,6 +69,12 @@ struct Built {
 // Converts the plan. The plan's integer fields must be checked
 // (CheckPlanRecord) before.
 Built BuildTables(const Source& src);
+
+// Every bare (unquoted) value against the form of its column (digits and
+// their count, postal code, phone number, Y/N, always empty): whatever a
+// master or the plan holds, a bare value never carries a comma, a quote or
+// a line break into the file. One problem per value out of form.
+std::vector<Finding> CheckColumnForms(const Tables& tables);
 
 // One file as written: CR LF after every line, no header.
 std::string FormatLines(const std::vector<Line>& lines);
@@ -113,14 +120,29 @@ FileSet FileNames(const std::string& senderNo, const std::string& receiverNo,
                   const std::string& receiverKind, const std::string& stamp);
 
 // Builds and writes the four files for each receiving office into `folder`,
-// all with the time stamp `stamp` (YYYYMMDDHHMMSS). When the plan has
-// problems nothing is written and they are returned. Each office's four
-// files appear together or not at all; CoreError when writing fails (the
-// sets already written stay, the failing one leaves nothing).
+// all with the time stamp `stamp` (YYYYMMDDHHMMSS). When the plan or the
+// choice of offices has problems (an office chosen twice among them) nothing
+// is written and they are returned. First what an earlier export that was
+// killed left in the folder is put right (RecoverFileSets). Then each
+// office's four files appear together or not at all, whatever happens, even
+// a kill (WriteNewFilesTogether); an office whose set fails does not stop
+// the others. An office for which the folder already holds a set of the same
+// four contents gets no second one: it is reported as already there.
+struct OfficeResult {
+    enum class State { Written, AlreadyThere, Failed };
+    std::size_t office = 0; // index into Source::offices
+    State state = State::Failed;
+    std::vector<std::string> names; // the set written, or the one already there
+    std::string error;              // why it failed (UTF-8)
+};
 struct Outcome {
     std::vector<Finding> problems;
     std::vector<Finding> notes;
-    std::vector<std::string> written; // file names, in order
+    std::vector<OfficeResult> offices; // one per receiving office, in order
+    std::vector<std::string> written;  // the file names written, in order
+    // Sets an earlier export left unfinished, completed before this one.
+    std::vector<std::vector<std::string>> recovered;
+    bool AnyFailed() const;
 };
 Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
                    const std::string& folder, const std::string& stamp);

@@ -2,6 +2,7 @@
 // plan names.
 #include "core/CareplanCsv.h"
 
+#include "core/Platform.h"
 #include "core/TextHelpers.h"
 
 #include <filesystem>
@@ -9,17 +10,24 @@
 namespace homeplan::exchange {
 
 Source LoadSource(const PlanRecord& plan, const std::string& folder) {
-    namespace fs = std::filesystem;
     auto path = [&](const char* name) {
-        return folder.empty() ? std::string(name) : (fs::path(folder) / name).string();
+        return folder.empty() ? std::string(name)
+                              : platform::PathString(platform::NativePath(folder) /
+                                                     platform::NativePath(name));
     };
     Source src;
     src.plan = plan;
     src.client = FindClient(ReadClientFile(path(kClientFileName)), plan.clientName());
     src.author = FindAuthor(ReadAuthorFile(path(kAuthorFileName)), plan.sheet1().authorName);
     // An empty line is no office.
-    for (OfficeRecord& o : ReadOfficeFile(path(kOfficeFileName)))
-        if (o.fieldsInLine > 1 || !o.name.empty()) src.offices.push_back(std::move(o));
+    long line = 0;
+    for (OfficeRecord& o : ReadOfficeFile(path(kOfficeFileName))) {
+        ++line;
+        if (o.fieldsInLine > 1 || !o.name.empty()) {
+            src.offices.push_back(std::move(o));
+            src.officeLines.push_back(line);
+        }
+    }
     return src;
 }
 

@@ -6,6 +6,9 @@
 
 #include "core/TextHelpers.h"
 
+#include <cstdlib>
+#include <functional>
+
 namespace homeplan::exchange {
 
 namespace {
@@ -269,7 +272,21 @@ bool RowHasText(const Sheet2Row& r) {
 Line Sheet2Line(const Source& src, const Sheet2Row& r, int need, const Keys& k, Converter& cv) {
     const std::vector<std::size_t> named = OfficesNamedIn(r.provider, src.offices);
     std::string officeCode;
-    if (named.size() == 1) officeCode = src.offices[named[0]].officeNo;
+    if (named.size() == 1) {
+        // A hand-edited master may hold anything: the number must have its
+        // form before it goes bare into the file.
+        officeCode = src.offices[named[0]].officeNo;
+        if (!officeCode.empty() && !IsDigits(officeCode, 10)) {
+            const std::string at = named[0] < src.officeLines.size()
+                                       ? " " + std::to_string(src.officeLines[named[0]]) + " 行目"
+                                       : std::string();
+            cv.Problem(kSheet2, "サービス事業者コード",
+                       std::string("事業所マスター（Jigyosyo.txt）") + at +
+                           "の事業所番号が半角数字10桁ではありません。",
+                       officeCode);
+            officeCode.clear();
+        }
+    }
     const std::string_view mark = TrimBlanks(r.covered);
     if (!mark.empty() && mark != kCircle)
         cv.Problem(kSheet2, "保険対象区分", "「○」か空でなければなりません。", r.covered);
@@ -381,6 +398,52 @@ Line BuildSupplement(const Source& src, const Sheet1Values& p, const Line& sheet
     return sup;
 }
 
+// The form of each column's bare values, the last defence of the file's
+// layout: whatever a master or the plan holds, a value written without
+// quotes never carries a comma, a quote or a line break. "D8": exactly 8
+// half-width digits; "N": up to 2 digits ("N3": up to 3); "P": a postal
+// code; "H": a phone number; "Y": Y or N; "-": always empty; "T": quoted
+// text (any value). An empty value passes every form (whether it may be
+// empty is checked where the value is taken).
+const char* const kSheet1Forms[28] = {"D6", "D6", "D10", "D8", "P",  "T", "T", "T",  "T",  "P",
+                                      "T",  "T",  "D10", "D8", "D8", "N", "N", "D8", "D8", "D8",
+                                      "N",  "T",  "T",   "T",  "N",  "T", "-", "-"};
+const char* const kSheet2Forms[22] = {"D6",  "D6", "D10", "D8", "D8", "N3", "T", "N",
+                                      "T",   "T",  "T",   "T",  "N",  "T",  "Y", "T",
+                                      "D10", "T",  "T",   "T",  "-",  "-"};
+const char* const kWeeklyForms[13] = {"D6", "D6", "D10", "D8", "D8", "T", "N",
+                                      "D4", "D4", "T",   "D4", "-",  "T"};
+
+bool HasForm(std::string_view v, std::string_view form) {
+    if (v.empty() || form == "T") return true;
+    if (form == "-") return false;
+    if (form == "P") return IsPostalCode(v);
+    if (form == "H") return IsPhoneNumber(v);
+    if (form == "Y") return v == "Y" || v == "N";
+    const std::size_t n = static_cast<std::size_t>(std::atoi(std::string(form.substr(1)).c_str()));
+    if (form[0] == 'D') return IsDigits(v, n);
+    const std::size_t most = n == 0 ? 2 : n;
+    return v.size() <= most && v.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The supplement's form of column c.
+std::string_view SupplementForm(std::size_t c) {
+    static const char* const head[18] = {"D6", "D6", "D10", "D8", "T",  "T",  "N", "D8", "P",
+                                         "T",  "T",  "H",   "D8", "D8", "D8", "N", "-",  "N"};
+    if (c < 18) return head[c];
+    return c == 62 ? "D6" : "-";
+}
+
+void CheckForms(const Line& line, const char* sheet, const char* const* names,
+                std::size_t nameCount, const std::function<std::string_view(std::size_t)>& form,
+                std::vector<Finding>& out) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+        if (line[c].text || HasForm(line[c].value, form(c))) continue;
+        out.push_back({sheet, c < nameCount ? names[c] : sheet,
+                       "この項目の形（半角数字の桁数など）に合わない値です。", line[c].value});
+    }
+}
+
 void CheckAllCharacters(Built& out) {
     CheckCharacters(out.tables.sheet1, kSheet1, kSheet1Names, std::size(kSheet1Names), out);
     for (const Line& l : out.tables.sheet2)
@@ -409,6 +472,23 @@ Built BuildTables(const Source& src) {
         cv.Note(kWeekly, "全体", "サービスも活動もないため、空のファイルになります。");
     out.tables.supplement = BuildSupplement(src, sheet1, out.tables.sheet1, keys, cv);
     CheckAllCharacters(out);
+    for (Finding& f : CheckColumnForms(out.tables))
+        out.problems.push_back(std::move(f));
+    return out;
+}
+
+std::vector<Finding> CheckColumnForms(const Tables& t) {
+    std::vector<Finding> out;
+    auto of = [](const char* const* forms) {
+        return [forms](std::size_t c) { return std::string_view(forms[c]); };
+    };
+    CheckForms(t.sheet1, kSheet1, kSheet1Names, std::size(kSheet1Names), of(kSheet1Forms), out);
+    for (const Line& l : t.sheet2)
+        CheckForms(l, kSheet2, kSheet2Names, std::size(kSheet2Names), of(kSheet2Forms), out);
+    for (const Line& l : t.weekly)
+        CheckForms(l, kWeekly, kWeeklyNames, std::size(kWeeklyNames), of(kWeeklyForms), out);
+    CheckForms(t.supplement, kSupplement, kSupplementNames, std::size(kSupplementNames),
+               SupplementForm, out);
     return out;
 }
 

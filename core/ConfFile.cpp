@@ -72,7 +72,7 @@ bool ReadConfFile(const std::string& path, AppSettingsData& s) {
     if (std::filesystem::symlink_status(platform::NativePath(path), ec).type() ==
         std::filesystem::file_type::not_found)
         return false;
-    ParseConf(ReadWholeFile(path), s);
+    ParseConf(ReadTextFile(path), s);
     return true;
 }
 

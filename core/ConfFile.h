@@ -1,13 +1,41 @@
 #pragma once
 // Reading and writing the settings file "Conf.txt": ten integers, one a line.
-#include "core/Globals.h"
-
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace homeplan {
 
 inline constexpr const char* kConfFileName = "Conf.txt";
+
+// The ten integers kept in "Conf.txt", in the order of its lines.
+struct AppSettingsData {
+    std::int32_t InputFillColor = 0;
+    std::int32_t PrintFillColor = 0;
+    std::int32_t InputTextColor = 0;
+    std::int32_t PrintTextColor = 0;
+    std::int32_t Sheet1Top = 0;
+    std::int32_t Sheet1Left = 0;
+    std::int32_t Sheet2Top = 0;
+    std::int32_t Sheet2Left = 0;
+    std::int32_t WeeklyTop = 0;
+    std::int32_t WeeklyLeft = 0;
+
+    // The value of line i (0..9) of the file, through a table of members:
+    // the members are separate objects, never reached by stepping a pointer.
+    std::int32_t& at(int i) { return this->*kLines.at(static_cast<std::size_t>(i)); }
+    std::int32_t at(int i) const { return this->*kLines.at(static_cast<std::size_t>(i)); }
+    bool operator==(const AppSettingsData&) const = default;
+
+  private:
+    static constexpr std::array<std::int32_t AppSettingsData::*, 10> kLines{
+        &AppSettingsData::InputFillColor, &AppSettingsData::PrintFillColor,
+        &AppSettingsData::InputTextColor, &AppSettingsData::PrintTextColor,
+        &AppSettingsData::Sheet1Top,      &AppSettingsData::Sheet1Left,
+        &AppSettingsData::Sheet2Top,      &AppSettingsData::Sheet2Left,
+        &AppSettingsData::WeeklyTop,      &AppSettingsData::WeeklyLeft};
+};
 
 // Reads the settings from the text of a settings file into `s`, group of ten
 // after group of ten: a later group overwrites an earlier one, and a group cut

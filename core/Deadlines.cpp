@@ -66,7 +66,10 @@ std::optional<CalDate> PeriodEndDate(std::string_view text, std::optional<CalDat
     if (!tokens || tokens->empty()) return std::nullopt;
     if (const auto duration = Duration(*tokens)) {
         if (!planDate) return std::nullopt;
-        return PeriodEnd(*planDate, duration->first, duration->second);
+        // An end past the last date this program writes is unknown too.
+        const CalDate end = PeriodEnd(*planDate, duration->first, duration->second);
+        if (end.year > 9999) return std::nullopt;
+        return end;
     }
     return RangeEnd(*tokens, planDate);
 }
@@ -251,10 +254,13 @@ std::vector<DueLine> DueLines(const DueOverview& overview, const CalDate& today,
     return out;
 }
 
-std::string FormatDueLine(const DueLine& l) {
-    return l.client->name + "\t" + l.item->label() + "\t" + FormatShortDate(*l.item->end) + "\t" +
-           std::to_string(l.daysLeft) + "\t" + l.client->planDateText + "\t" +
-           std::to_string(l.client->line);
+std::vector<std::string> DueColumns(const DueLine& l) {
+    return {l.client->name,
+            l.item->label(),
+            FormatShortDate(*l.item->end),
+            std::to_string(l.daysLeft),
+            l.client->planDateText,
+            std::to_string(l.client->line)};
 }
 
 } // namespace homeplan

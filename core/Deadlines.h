@@ -92,7 +92,8 @@ struct DueLine {
 // `today` and those already past.
 std::vector<DueLine> DueLines(const DueOverview& overview, const CalDate& today,
                               std::optional<int> within = std::nullopt);
-// "client\tkind\tyyyy/mm/dd\tdays\tplan date\tline".
-std::string FormatDueLine(const DueLine& line);
+// The columns of a line as --due prints them: client, kind, yyyy/mm/dd,
+// days left, plan date, line.
+std::vector<std::string> DueColumns(const DueLine& line);
 
 } // namespace homeplan

@@ -46,7 +46,7 @@ std::vector<std::string> ReadMasterFile(const std::string& path) {
     std::vector<std::string> lines;
     std::error_code ec;
     if (!std::filesystem::exists(platform::NativePath(path), ec)) return lines;
-    const std::string text = ReadWholeFile(path);
+    const std::string text = ReadTextFile(path);
     ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }

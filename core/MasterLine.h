@@ -26,7 +26,8 @@ std::string BreakInValueMessage(std::string_view caption);
 
 // The lines of a master file in file order (CR LF or a bare LF ends a line;
 // the break after the last line is optional). A file that does not exist
-// gives no lines; one that exists but cannot be read throws CoreError.
+// gives no lines; one that exists but cannot be read, or holds a line longer
+// than kMaxTextLine (8 MB), throws CoreError naming the file (and the line).
 std::vector<std::string> ReadMasterFile(const std::string& path);
 
 // The whole file text: every line followed by CR LF.

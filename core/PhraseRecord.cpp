@@ -2,6 +2,7 @@
 
 #include "core/CommaText.h"
 #include "core/MasterLine.h"
+#include "core/MasterLineMerge.h"
 #include "core/SafeFile.h"
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
@@ -22,6 +23,11 @@ const std::vector<std::string>& PhraseCategories() {
         "\x83\x54\x81\x5B\x83\x72\x83\x58\x8E\xED\x95\xCA", // サービス種別
         "\x95\x70\x93\x78",                                 // 頻度
         "\x8F\x54\x92\x50\x88\xCA\x88\xC8\x8A\x4F",         // 週単位以外
+        "\x8C\x9F\x93\xA2\x82\xB5\x82\xBD\x8D\x80\x96\xDA", // 検討した項目
+        "\x8C\x9F\x93\xA2\x93\xE0\x97\x65",                 // 検討内容
+        "\x8C\x8B\x98\x5F",                                 // 結論
+        "\x8E\x63\x82\xB3\x82\xEA\x82\xBD\x89\xDB\x91\xE8", // 残された課題
+        "\x8E\x78\x89\x87\x8C\x6F\x89\xDF",                 // 支援経過
     };
     return names;
 }
@@ -39,9 +45,14 @@ std::string FoldPhraseText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = CharLength(text, i);
+        std::size_t n = CharLength(text, i);
         const char c = text[i];
-        if (n == 2) {
+        if (n == 2 && (text[i + 1] == '\r' || text[i + 1] == '\n')) {
+            // A lead byte without its second byte: it may not take the break
+            // (nor the "\" the break becomes) as its second byte.
+            out += '?';
+            n = 1;
+        } else if (n == 2) {
             out.append(text.substr(i, 2));
         } else if (c == '\r') {
             out += '\\';
@@ -73,13 +84,16 @@ Phrase ParsePhraseLine(std::string_view line) {
 std::vector<Phrase> ReadPhraseFile(const std::string& path) {
     std::vector<Phrase> phrases;
     for (const std::string& line : ReadMasterFile(path)) {
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (TrimBlanks(line).empty()) continue;
         phrases.push_back(ParsePhraseLine(line));
     }
     return phrases;
 }
 
 void AppendPhraseToFile(const std::string& path, const Phrase& phrase) {
+    // The lock every writer of a master takes: another PC's write is either
+    // read here whole or waits.
+    const MasterFileLock lock(path);
     std::vector<std::string> lines = ReadMasterFile(path);
     lines.push_back(PhraseLine(phrase));
     WriteFileAtomically(path, MasterFileText(lines));

@@ -12,7 +12,8 @@ namespace homeplan {
 inline constexpr const char* kPhraseFileName = "Bunrei.txt";
 
 // The categories in the order the windows offer them: the rows of sheet (1),
-// the text columns of sheet (2), the weekly memo.
+// the text columns of sheet (2), the weekly memo, the texts of the meeting
+// notes and the support record.
 const std::vector<std::string>& PhraseCategories();
 bool IsPhraseCategory(std::string_view category);
 
@@ -28,6 +29,11 @@ enum class PhraseKind {
     ServiceType,    // サービス種別
     Frequency,      // 頻度
     WeeklyOther,    // 週単位以外: the weekly sheet's memo
+    MeetingTopics,  // 検討した項目: the meeting notes (第4表)
+    Discussion,     // 検討内容
+    Conclusion,     // 結論
+    Remaining,      // 残された課題
+    SupportRecord,  // 支援経過: an entry of the support record (第5表)
 };
 const std::string& PhraseCategory(PhraseKind kind);
 
@@ -40,7 +46,8 @@ struct Phrase {
 // The text folded into one line: CR LF, a lone CR and a lone LF each become
 // "\"; a single-byte "\" (the half-width yen sign of code page 932) becomes
 // the full-width yen sign, so that it cannot come back as a break. Second
-// bytes 0x5C of double-byte characters stay.
+// bytes 0x5C of double-byte characters stay. A lead byte followed by a CR or
+// LF is no character and becomes "?": the result never holds CR or LF.
 std::string FoldPhraseText(std::string_view text);
 
 // The stored line of a phrase, and the phrase of a line (values after the
@@ -52,8 +59,9 @@ Phrase ParsePhraseLine(std::string_view line);
 // gives none; an unreadable one throws CoreError.
 std::vector<Phrase> ReadPhraseFile(const std::string& path);
 
-// Adds a phrase as the file's last line; the file is replaced as a whole, so
-// it is never left half-written. Throws CoreError naming the file.
+// Adds a phrase as the file's last line, under the lock every writer of a
+// master takes (MasterFileLock); the file is replaced as a whole, so it is
+// never left half-written. Throws CoreError naming the file.
 void AppendPhraseToFile(const std::string& path, const Phrase& phrase);
 
 } // namespace homeplan

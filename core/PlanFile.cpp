@@ -184,7 +184,8 @@ void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntr
     constexpr std::uint64_t kKeep = (std::uint64_t{1} << PlanField::ClientName) |
                                     (std::uint64_t{1} << PlanField::PlanDate) |
                                     (std::uint64_t{1} << PlanField::CareLevel);
-    LineReader reader(path);
+    // Reads of 128 KiB: each is scanned while it is still in the cache.
+    LineReader reader(path, 128 * 1024);
     std::string_view line;
     std::vector<std::string> f;
     while (reader.Next(line)) {
@@ -282,8 +283,8 @@ std::int64_t StartOfUnfinishedTail(int fd, std::int64_t length) {
     return 0;
 }
 
-// Appends bytes [from, to) of the locked file to `target`; false with the
-// reason in `why` on failure (the target is then cut back as it was).
+// Appends bytes [from, to) of the locked file and a CR LF to `target`; false
+// with the reason in `why` on failure (the target is then cut back as it was).
 bool CopyTailTo(int fd, std::int64_t from, std::int64_t to, const std::string& target,
                 std::string& why) {
     namespace os = platform;
@@ -298,12 +299,20 @@ bool CopyTailTo(int fd, std::int64_t from, std::int64_t to, const std::string& t
     if (before < 0) return why = os::LastErrorText(), false;
     std::vector<char> buf(64 * 1024);
     bool ok = true;
+    // A file that an older version left without a line break at its end.
+    if (before > 0) {
+        char last = '\n';
+        ok =
+            os::ReadAt(out, before - 1, &last, 1) && (last == '\n' || os::WriteAll(out, "\r\n", 2));
+    }
     for (std::int64_t at = from; ok && at < to;) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(to - at, buf.size()));
         ok = os::ReadAt(fd, at, buf.data(), n) && os::WriteAll(out, buf.data(), n);
         at += static_cast<std::int64_t>(n);
     }
-    ok = ok && os::SyncFd(out);
+    // Each fragment ends with a line break of its own, so that fragments of
+    // several cut-off saves stay apart.
+    ok = ok && os::WriteAll(out, "\r\n", 2) && os::SyncFd(out);
     if (!ok) {
         why = os::LastErrorText();
         os::TruncateTo(out, before);
@@ -363,9 +372,14 @@ std::string AppendRecordLine(const std::string& path, std::string_view line) {
     bool restored = os::TruncateTo(fd, oldLength);
     if (restored) os::SyncFd(fd);
     os::Unlock(fd);
-    throw CoreError(
-        what + "（" + why + "）。" +
-        (restored ? "ファイルは保存前のままです。" : "ファイルを保存前の長さに戻せませんでした。"));
+    std::string state =
+        restored ? "ファイルは保存前のままです。" : "ファイルを保存前の長さに戻せませんでした。";
+    if (!notice.empty()) // the cut-off record is no longer in the file
+        state = std::string(restored ? "この計画は保存していません。"
+                                     : "ファイルを保存前の長さに戻せませんでした。") +
+                "ファイルの最後にあった保存が途中で切れた記録は「" + UnfinishedFileFor(path) +
+                "」に移してあります。";
+    throw CoreError(what + "（" + why + "）。" + state);
 }
 
 } // namespace homeplan

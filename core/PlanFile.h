@@ -115,7 +115,8 @@ std::optional<FoundRecord> LocatePlanRecord(const std::string& path, const PlanL
 // one write under an exclusive lock of the file, so that programs saving
 // into one file at once never mix their lines. A last line without its line
 // break is what a save that was cut off left: it is first moved, byte for
-// byte, to the end of "<path>.unfinished" and cut from the file. On any
+// byte and followed by CR LF, to the end of "<path>.unfinished" and cut from
+// the file. On any
 // failure the file is cut back to the length it had before the record and
 // CoreError is thrown. Returns the notice to show the user when a cut-off
 // record was moved (UTF-8, naming both files), else an empty text.

@@ -1,9 +1,12 @@
 #include "core/Platform.h"
 
+#include "core/PlatformFaults.h"
 #include "core/SystemError.h"
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -15,12 +18,13 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace homeplan::platform {
+
+using faults::Op;
 
 #ifdef _WIN32
 std::filesystem::path NativePath(const std::string& utf8) {
@@ -36,12 +40,17 @@ std::string PathString(const std::filesystem::path& p) {
 std::FILE* CreateNewFile(const std::string& path) {
     // The C library's "x" mode is missing from msvcrt: create the file
     // exclusively, then give it a stream.
+    errno = 0;
     int fd = -1;
     if (_wsopen_s(&fd, NativePath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                   _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
         return nullptr;
     std::FILE* f = _fdopen(fd, "wb");
-    if (!f) _close(fd);
+    if (!f) {
+        _close(fd);
+        return nullptr;
+    }
+    faults::Opened(f, path);
     return f;
 }
 #else
@@ -54,15 +63,54 @@ std::string PathString(const std::filesystem::path& p) {
 }
 
 std::FILE* CreateNewFile(const std::string& path) {
-    return std::fopen(path.c_str(), "wbx");
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "wbx");
+    if (f) faults::Opened(f, path);
+    return f;
 }
 #endif
 
+bool WriteBytes(std::FILE* f, const char* data, std::size_t n) {
+    int err = 0;
+    if (faults::Hit(Op::Write, faults::PathOf(f), err)) return errno = err, false;
+    errno = 0;
+    return n == 0 || std::fwrite(data, 1, n, f) == n;
+}
+
 bool SyncFile(std::FILE* f) {
+    int err = 0;
+    if (faults::Hit(Op::Sync, faults::PathOf(f), err)) return errno = err, false;
+    errno = 0;
+    if (std::fflush(f) != 0) return false;
 #ifdef _WIN32
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)))) != 0;
+    if (FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)))) != 0) return true;
+    errno = EIO;
+    return false;
 #else
     return fsync(fileno(f)) == 0;
+#endif
+}
+
+bool CloseFile(std::FILE* f) {
+    int err = 0;
+    const bool injected = faults::Hit(Op::Close, faults::PathOf(f), err);
+    faults::Closed(f);
+    errno = 0;
+    const bool closed = std::fclose(f) == 0;
+    if (injected) return errno = err, false;
+    return closed;
+}
+
+bool SyncFolder(const std::string& path) {
+#ifdef _WIN32
+    (void)path;
+    return true;
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 #endif
 }
 
@@ -105,6 +153,13 @@ bool FailReadOnly() {
     SetLastError(ERROR_ACCESS_DENIED);
     return Fail();
 }
+bool Injected(int err) {
+    g_lastError = err == ENOSPC   ? ERROR_DISK_FULL
+                  : err == EACCES ? ERROR_ACCESS_DENIED
+                                  : ERROR_WRITE_FAULT;
+    g_lastReason = 0;
+    return false;
+}
 } // namespace
 
 int OpenForAppend(const std::string& path) {
@@ -115,12 +170,21 @@ int OpenForAppend(const std::string& path) {
         Fail();
         return -1;
     }
+    faults::Opened(fd, path);
     return fd;
 }
 
 bool LockExclusive(int fd) {
     OVERLAPPED ov{};
     if (!LockFileEx(Handle(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &ov)) return Fail();
+    return true;
+}
+
+bool TryLockExclusive(int fd) {
+    OVERLAPPED ov{};
+    if (!LockFileEx(Handle(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                    MAXDWORD, &ov))
+        return Fail();
     return true;
 }
 
@@ -145,6 +209,8 @@ bool ReadAt(int fd, std::int64_t offset, char* buf, std::size_t n) {
 }
 
 bool WriteAll(int fd, const char* data, std::size_t n) {
+    int err = 0;
+    if (faults::Hit(Op::Write, faults::PathOf(fd), err)) return Injected(err);
     // The handle is locked by us: seek to the end and write there.
     LARGE_INTEGER zero{};
     if (!SetFilePointerEx(Handle(fd), zero, nullptr, FILE_END)) return Fail();
@@ -167,10 +233,13 @@ bool TruncateTo(int fd, std::int64_t length) {
 }
 
 bool SyncFd(int fd) {
+    int err = 0;
+    if (faults::Hit(Op::Sync, faults::PathOf(fd), err)) return Injected(err);
     return FlushFileBuffers(Handle(fd)) != 0 || Fail();
 }
 
 void CloseFd(int fd) {
+    faults::Closed(fd);
     _close(fd);
 }
 
@@ -237,12 +306,19 @@ bool ProcessAlive(long pid) {
 
 void IgnoreFileSizeSignal() {}
 
-bool RenameOver(const std::string& from, const std::string& to) {
-    if (MarkedReadOnly(NativePath(to).wstring())) return FailReadOnly();
-    if (!MoveFileExW(NativePath(from).c_str(), NativePath(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Fail();
-    return true;
+bool RenameFile(const std::string& from, const std::string& to) {
+    int err = 0;
+    if (faults::Hit(Op::Rename, from, err, to)) return errno = err, Injected(err);
+    errno = 0;
+    if (MarkedReadOnly(NativePath(to).wstring()))
+        FailReadOnly();
+    else if (MoveFileExW(NativePath(from).c_str(), NativePath(to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    else
+        Fail();
+    errno = LastErrorNumber();
+    return false;
 }
 
 bool CopyPermissions(std::FILE*, const std::string&) {
@@ -257,6 +333,10 @@ bool Fail() {
     g_lastErrno = errno;
     return false;
 }
+bool Injected(int err) {
+    g_lastErrno = err;
+    return false;
+}
 } // namespace
 
 int OpenForAppend(const std::string& path) {
@@ -264,20 +344,48 @@ int OpenForAppend(const std::string& path) {
     do {
         fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) g_lastErrno = errno;
+    if (fd < 0)
+        g_lastErrno = errno;
+    else
+        faults::Opened(fd, path);
     return fd;
 }
 
-bool LockExclusive(int fd) {
+// Byte-range locks of the whole file, which network file systems (NFS, SMB)
+// pass on to the server, so that programs on other machines wait too. Open
+// file description locks where the system has them: closing another
+// descriptor of the same file then releases nothing.
+#ifdef F_OFD_SETLKW
+constexpr int kSetLockWait = F_OFD_SETLKW, kSetLock = F_OFD_SETLK;
+#else
+constexpr int kSetLockWait = F_SETLKW, kSetLock = F_SETLK;
+#endif
+
+namespace {
+int LockRange(int fd, int cmd, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0; // to the end, however long the file grows
     int rc;
     do {
-        rc = ::flock(fd, LOCK_EX);
+        rc = ::fcntl(fd, cmd, &fl);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0 || Fail();
+    return rc;
+}
+} // namespace
+
+bool LockExclusive(int fd) {
+    return LockRange(fd, kSetLockWait, F_WRLCK) == 0 || Fail();
+}
+
+bool TryLockExclusive(int fd) {
+    return LockRange(fd, kSetLock, F_WRLCK) == 0 || Fail();
 }
 
 void Unlock(int fd) {
-    ::flock(fd, LOCK_UN);
+    LockRange(fd, kSetLock, F_UNLCK);
 }
 
 std::int64_t FileLength(int fd) {
@@ -299,6 +407,8 @@ bool ReadAt(int fd, std::int64_t offset, char* buf, std::size_t n) {
 }
 
 bool WriteAll(int fd, const char* data, std::size_t n) {
+    int err = 0;
+    if (faults::Hit(Op::Write, faults::PathOf(fd), err)) return Injected(err);
     while (n > 0) {
         ssize_t done = ::write(fd, data, n);
         if (done < 0 && errno == EINTR) continue;
@@ -318,10 +428,13 @@ bool TruncateTo(int fd, std::int64_t length) {
 }
 
 bool SyncFd(int fd) {
+    int err = 0;
+    if (faults::Hit(Op::Sync, faults::PathOf(fd), err)) return Injected(err);
     return ::fsync(fd) == 0 || Fail();
 }
 
 void CloseFd(int fd) {
+    faults::Closed(fd);
     ::close(fd);
 }
 
@@ -373,7 +486,10 @@ bool CopyPermissions(std::FILE* f, const std::string& from) {
     return Fail();
 }
 
-bool RenameOver(const std::string& from, const std::string& to) {
+bool RenameFile(const std::string& from, const std::string& to) {
+    int err = 0;
+    if (faults::Hit(Op::Rename, from, err, to)) return errno = err, Injected(err);
+    errno = 0;
     return std::rename(from.c_str(), to.c_str()) == 0 || Fail();
 }
 

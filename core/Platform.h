@@ -15,28 +15,44 @@ namespace homeplan::platform {
 std::filesystem::path NativePath(const std::string& utf8);
 // The UTF-8 string of a path.
 std::string PathString(const std::filesystem::path& p);
-// Creates a new file for writing in binary mode; fails (errno EEXIST) when
-// the name exists. nullptr on failure, errno tells why.
-std::FILE* CreateNewFile(const std::string& path);
-// Renames `from` over `to`, replacing it in one step (rename /
-// MoveFileExW with write-through). False on failure (LastErrorText tells
-// why): on Windows a read-only file or one another program holds open is
-// not replaced.
-bool RenameOver(const std::string& from, const std::string& to);
 
-// Flushes a file's data to the disk (fsync / FlushFileBuffers).
+// ---- writing a new file ----------------------------------------------------
+// These calls go through the fault seam of core/PlatformFaults.h. On failure
+// errno tells why.
+// Creates a file that must not exist yet and opens it for writing in binary
+// mode (errno EEXIST when the name exists).
+std::FILE* CreateNewFile(const std::string& path);
+// Writes all n bytes into the stream.
+bool WriteBytes(std::FILE* f, const char* data, std::size_t n);
+// Flushes the stream and the file's data to the disk (fflush, then fsync /
+// FlushFileBuffers).
 bool SyncFile(std::FILE* f);
+// Closes the stream (always; false when the close reported an error).
+bool CloseFile(std::FILE* f);
+// Renames a file, replacing a file of the new name in one step (rename /
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING and write-through). On Windows a
+// file marked read-only or one another program holds open is not replaced.
+bool RenameFile(const std::string& from, const std::string& to);
 
 // Process id, for unique temporary names.
 long ProcessId();
+
+// Flushes a folder's entries (new names, renames) to the disk: fsync of the
+// folder on POSIX; NTFS journals them itself, so true at once on Windows.
+bool SyncFolder(const std::string& path);
 
 // ---- appending to a shared file -----------------------------------------
 // A file opened for appending: every write goes to its end. -1 on failure
 // (LastErrorText tells why). The file is created when it does not exist.
 int OpenForAppend(const std::string& path);
-// Waits for, then holds, an exclusive lock of the whole file (flock /
-// LockFileEx); other programs that lock the same file wait meanwhile.
+// Waits for, then holds, an exclusive byte-range lock of the whole file
+// (fcntl F_OFD_SETLKW or F_SETLKW / LockFileEx), which network file systems
+// forward: programs that lock the same file, on this machine or another,
+// wait meanwhile. A lock ends with Unlock, with closing the descriptor, or
+// with the end of the program. Hold it for one write only.
 bool LockExclusive(int fd);
+// The same without waiting: false at once when another program holds it.
+bool TryLockExclusive(int fd);
 void Unlock(int fd);
 // Current length of the file, -1 on failure.
 std::int64_t FileLength(int fd);

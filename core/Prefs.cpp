@@ -60,7 +60,7 @@ Prefs ReadPrefsFile(const std::string& path) {
     Prefs p;
     std::error_code ec;
     if (!std::filesystem::exists(platform::NativePath(path), ec)) return p;
-    p.Parse(ReadWholeFile(path));
+    p.Parse(ReadTextFile(path));
     return p;
 }
 

@@ -17,14 +17,24 @@ namespace homeplan {
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Writes a set of new files into `folder` so that either all of them appear
-// or none: each goes to a temporary name first, and only when every one is
-// whole on the disk are they renamed. A name that already exists is refused.
-// On failure nothing of the set is left behind and CoreError names the file.
+// or none, even when the program is killed at any instant. The files go into
+// a staging folder inside `folder` (".homeplan-staging-PID-N") beside a
+// journal that the program holds locked; when every file is on the disk, the
+// journal lists the set and ends with a mark (the commit), and only then are
+// the files renamed into `folder`. A name that already exists is refused. On
+// failure nothing of the set is left behind and CoreError names the file.
 struct NewFile {
     std::string name; // file name inside the folder
     std::string bytes;
 };
 void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>& files);
+
+// What a killed WriteNewFilesTogether left in `folder`, put right: a set
+// whose journal was committed is completed (its remaining renames), any other
+// staging folder is removed, and so are temporary files of programs that no
+// longer run. A staging folder whose journal another running program holds
+// is left alone. Returns the names of the sets it completed.
+std::vector<std::vector<std::string>> RecoverFileSets(const std::string& folder);
 
 // Opens a regular file for reading (a FIFO or a device is refused at once,
 // never waited on); throws CoreError naming the file and the reason.
@@ -32,6 +42,14 @@ std::FILE* OpenForReading(const std::string& path);
 
 // Reads a whole regular file; throws CoreError naming the file when it cannot.
 std::string ReadWholeFile(const std::string& path);
+
+// The longest line a master or settings file may hold (as dataconv bounds
+// its lines): 8 MB.
+inline constexpr std::size_t kMaxTextLine = 8 << 20;
+// Reads a whole text file of lines (masters, settings) as ReadWholeFile does,
+// but throws CoreError naming the file and the line as soon as a line (up to
+// CR or LF) grows past `maxLine` bytes, so that memory stays bounded by it.
+std::string ReadTextFile(const std::string& path, std::size_t maxLine = kMaxTextLine);
 
 // Splits file contents into lines at CR LF (a bare LF also ends a line; the
 // line break after the last line is optional). With `loneCr`, a CR that no

@@ -1,6 +1,5 @@
 #pragma once
 // All windows created as the program creates them, in a fresh folder.
-#include "core/Globals.h"
 #include "gui/shell/LoadPlanDialog.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/widgets/FormControls.h"
@@ -31,9 +30,6 @@ class WindowsTest : public ::testing::Test {
                    "65535\r\n10789024\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
         OpenWindows();
         msg::History().clear();
-        CurrentClientName.clear();
-        ChosenPlanDate.clear();
-        PlanModified = false;
     }
     void TearDown() override {
         CloseWindows();

@@ -1,9 +1,14 @@
 #pragma once
 // Helpers for the print tests: words of a PDF page with their boxes.
+#include "gui/reports/ReportPreview.h"
+
+#include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <vector>
 
 namespace homeplan::test {
@@ -42,6 +47,24 @@ inline const PdfWord* FindWord(const std::vector<PdfWord>& words, const QString&
     for (const PdfWord& w : words)
         if (w.text == text) return &w;
     return nullptr;
+}
+
+// The reports that preview windows showed while `action` ran, in order: each
+// preview that opens is copied and closed, as the user closes it.
+inline std::vector<report::Report> Previewed(const std::function<void()>& action) {
+    std::vector<report::Report> out;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* p = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget())) {
+            out.push_back(p->report());
+            p->accept();
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return out;
 }
 
 // Dots of 1/96 inch to PDF points.

@@ -16,3 +16,10 @@ inline void OpenWindows() {
 inline void CloseWindows() {
     TestWindowOwner().reset();
 }
+// The plan in hand and the settings of the running start.
+inline homeplan::PlanInHand& InHand() {
+    return TestWindowOwner()->plan();
+}
+inline homeplan::AppSettingsData& Settings() {
+    return TestWindowOwner()->settings();
+}

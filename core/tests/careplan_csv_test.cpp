@@ -5,17 +5,27 @@
 
 #include "core/CoreError.h"
 #include "core/MasterRecords.h"
+#include "core/SafeFile.h"
 #include "core/TextHelpers.h"
 #include "tests/CsvReader.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <random>
 #include <unistd.h>
+
+// The kill test at the end runs the export in a child process (POSIX).
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 using namespace homeplan;
 using namespace homeplan::exchange;
@@ -455,22 +465,51 @@ TEST(ExchangeFiles, OneSetPerOfficeWithOneStamp) {
     EXPECT_EQ(ReadExchangeCsv(f.read(want[2])).at(0).size(), 22u);
 }
 
-TEST(ExchangeFiles, AFailedWriteLeavesNoPartialSet) {
+TEST(ExchangeFiles, AFailedSetLeavesNothingOfItAndTheOthersStand) {
     Folder f;
     const Source src = SampleSource(f);
     const std::string out = (f.path_ / "out").string();
     fs::create_directory(out);
-    // The third file's name is taken: the set stops there and leaves none of
-    // its own files; the file that was there stays.
+    // The third file's name of the first office is taken: that set leaves
+    // none of its own files, the file that was there stays, and the second
+    // office's set is written all the same.
     const std::string taken = "UP2KYO_1300000043_43_1300000111_11_20261217093000.CSV";
     std::ofstream(fs::path(out) / taken) << "old";
-    EXPECT_THROW(ExportPlan(src, {0}, out, "20261217093000"), CoreError);
+    const Outcome o = ExportPlan(src, {0, 1}, out, "20261217093000");
+    ASSERT_EQ(o.offices.size(), 2u);
+    EXPECT_EQ(o.offices[0].state, OfficeResult::State::Failed);
+    EXPECT_NE(o.offices[0].error.find(taken), std::string::npos) << o.offices[0].error;
+    EXPECT_EQ(o.offices[1].state, OfficeResult::State::Written);
+    EXPECT_TRUE(o.AnyFailed());
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(out))
         left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{taken});
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> want = o.offices[1].names;
+    want.push_back(taken);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(left, want);
     EXPECT_THROW(ExportPlan(src, {0}, (f.path_ / "missing").string(), "20261217093000"), CoreError);
     EXPECT_FALSE(fs::exists(f.path_ / "missing"));
+
+    // An office chosen twice: decided before anything is written.
+    fs::remove_all(out);
+    fs::create_directory(out);
+    const Outcome twice = ExportPlan(src, {1, 0, 1}, out, "20261217093001");
+    ASSERT_FALSE(twice.problems.empty());
+    EXPECT_EQ(twice.problems.back().message, "同じ事業所が2回選ばれています。");
+    EXPECT_TRUE(fs::is_empty(out));
+
+    // Written once; the same plan again finds its set and writes none.
+    ASSERT_EQ(ExportPlan(src, {1}, out, "20261217093002").offices.at(0).state,
+              OfficeResult::State::Written);
+    const Outcome again = ExportPlan(src, {1, 0}, out, "20261217093003");
+    ASSERT_EQ(again.offices.size(), 2u);
+    EXPECT_EQ(again.offices[0].state, OfficeResult::State::AlreadyThere);
+    EXPECT_EQ(again.offices[0].names.at(1),
+              "UP1KYO_1300000043_43_1300000155_15_20261217093002.CSV");
+    EXPECT_EQ(again.offices[1].state, OfficeResult::State::Written);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 8);
 }
 
 // A plan with every field that the files carry filled with its own value:
@@ -603,3 +642,187 @@ TEST(MasterChecks, AddedFields) {
 }
 
 } // namespace
+
+// The character check at every edge of the rows that code page 932 leaves
+// unassigned (85, 86, EB, EC, EF) or gives to user-defined characters
+// (F0..F9): the last good row before each edge passes, the first bad one is
+// named by its bytes, and so on the way out.
+TEST(ExchangeCharacters, RowEdgesOfTheCheck) {
+    struct Case {
+        const char* bytes;
+        const char* bad; // "" for a character code page 932 holds
+    } cases[] = {
+        {"\x84\x40", ""},        {"\x85\x40", "85 40"},
+        {"\x86\x9F", "86 9F"},   {"\x87\x40", ""},
+        {"\xEA\x9E", ""},        {"\xEB\x40", "EB 40"},
+        {"\xEC\xFC", "EC FC"},   {"\xED\x40", ""},
+        {"\xEE\xFC", ""},        {"\xEF\x40", "EF 40"},
+        {"\xF0\x40", "F0 40"},   {"\xF9\xFC", "F9 FC"},
+        {"\xFA\x40", ""},        {"\xFC\x4B", ""},
+        {"a\xF5\x80z", "F5 80"}, {"\x82\xA0\xF9\x40", "F9 40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
+        EXPECT_EQ(FirstForeignCharacter(c.bytes), c.bad);
+    }
+}
+
+// An office line that holds only a name is an office of the list (its
+// number is then missing); only an empty line is none.
+TEST(ExchangeSource, AnOfficeLineOfOneFieldIsAnOffice) {
+    Folder f;
+    f.writeMasters();
+    f.write(kOfficeFileName, {"ひまわりヘルパー", "", kOfficeLines[1]});
+    const Source src = LoadSource(SamplePlan(), f.str());
+    ASSERT_EQ(src.offices.size(), 2u);
+    EXPECT_EQ(Utf(src.offices[0].name), "ひまわりヘルパー");
+    EXPECT_EQ(src.offices[0].officeNo, "");
+    EXPECT_EQ(Utf(src.offices[1].name), "あおぞらデイ");
+}
+
+// Every bare value is checked against its column's form, whatever master it
+// came from: a hand-edited office number of the office that column *2
+// names is a problem naming the master, its line and the field.
+TEST(ExchangeRefusals, AnOfficeNumberOfColumnTwoHasItsForm) {
+    for (const char* bad : {"13\"00\x1b[7m\rX", "130000011", "13000001111"}) {
+        SCOPED_TRACE(bad);
+        Folder f;
+        f.writeMasters();
+        // Row 1 of the sample names this office alone.
+        f.write(kOfficeFileName,
+                {"", std::string("ひまわりヘルパー,") + bad + ",11 訪問介護", kOfficeLines[1]});
+        const Built b = BuildTables(LoadSource(SamplePlan(), f.str()));
+        ASSERT_EQ(b.problems.size(), 1u);
+        EXPECT_EQ(b.problems[0].field, "サービス事業者コード");
+        EXPECT_NE(b.problems[0].message.find("Jigyosyo.txt） 2 行目の事業所番号"),
+                  std::string::npos)
+            << b.problems[0].message;
+        EXPECT_EQ(b.problems[0].value, Sj(bad));
+        for (const Line& l : b.tables.sheet2)
+            EXPECT_EQ(l.at(16).value.find_first_not_of("0123456789"), std::string::npos);
+    }
+}
+
+// The last defence: a bare value that does not have its column's form is a
+// problem, whichever file and column it is in; quoted text passes.
+TEST(ExchangeRefusals, BareValuesOutOfFormAreProblems) {
+    Folder f;
+    const Tables good = BuildTables(SampleSource(f)).tables;
+    ASSERT_TRUE(CheckColumnForms(good).empty());
+    struct Case {
+        std::function<void(Tables&)> spoil;
+        const char* sheet;
+        const char* field;
+    } cases[] = {
+        {[](Tables& t) { t.sheet1[12].value = "13000000X3"; }, "第1表", "介護支援事業者コード"},
+        {[](Tables& t) { t.sheet1[4].value = "100\"0001"; }, "第1表", "利用者郵便番号"},
+        {[](Tables& t) { t.sheet2[0][16].value = "1300000111,"; }, "第2表", "サービス事業者コード"},
+        {[](Tables& t) { t.sheet2[0][14].value = "Yes"; }, "第2表", "保険対象区分"},
+        {[](Tables& t) { t.weekly[0][7].value = "9:00"; }, "第3表", "開始時間"},
+        {[](Tables& t) { t.supplement[11].value = "03\r\n1234"; }, "利用者補足情報",
+         "利用者電話番号"},
+        {[](Tables& t) { t.supplement[40].value = "x"; }, "利用者補足情報", "利用者補足情報"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sheet) + " " + c.field);
+        Tables t = good;
+        c.spoil(t);
+        const std::vector<Finding> found = CheckColumnForms(t);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].sheet, c.sheet);
+        EXPECT_EQ(found[0].field, c.field);
+    }
+    Tables quoted = good;
+    quoted.sheet1[5].value = "架空区, \"ひかり\"\r\n2階";
+    EXPECT_TRUE(CheckColumnForms(quoted).empty());
+}
+
+#ifndef _WIN32
+// An export killed at any instant, then the next export's start (or the next
+// start of the program) that puts right what it left: the output folder
+// holds each office's four files whole or none of them, and nothing else.
+// HOMEPLAN_KILL_RUNS sets the number of runs (the long run: 1000).
+TEST(ExchangeFiles, AKillAtAnyInstantLeavesWholeSetsOnly) {
+    const char* env = std::getenv("HOMEPLAN_KILL_RUNS");
+    const int runs = env ? std::atoi(env) : 60;
+    Folder f;
+    PlanRecord p = SamplePlan();
+    // Large memos, so that the writing takes long enough to be cut anywhere.
+    std::string memo;
+    while (memo.size() < 300 * 1024)
+        memo += Sj("長い記録の文です。");
+    p.f[Intentions] = memo;
+    p.f[Sheet2Memo(9)] = memo;
+    const Source src = SampleSource(f, p);
+    const fs::path out = f.path_ / "out";
+    const std::string stamp = "20261217093000";
+
+    auto runChild = [&](long delayMicros, bool& killed) {
+        fs::remove_all(out);
+        fs::create_directory(out);
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                ExportPlan(src, {0, 1}, out.string(), stamp);
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        if (delayMicros >= 0) {
+            usleep(static_cast<useconds_t>(delayMicros));
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        killed = WIFSIGNALED(status);
+        return status;
+    };
+    // How long one export takes, to spread the kills over it.
+    bool killed = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(runChild(-1, killed), 0);
+    const long whole = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+            .count());
+
+    std::mt19937 rng(2026);
+    int kills = 0, partial = 0, leftovers = 0, complete = 0, completedByRecovery = 0;
+    for (int run = 0; run < runs; ++run) {
+        const long delay = std::uniform_int_distribution<long>(0, whole * 9 / 10)(rng);
+        runChild(delay, killed);
+        kills += killed;
+        // The next export begins by putting the folder right; then it finds
+        // the sets that are there or writes them.
+        const Outcome next = ExportPlan(src, {0, 1}, out.string(), "20261217093001");
+        completedByRecovery += static_cast<int>(next.recovered.size());
+        EXPECT_FALSE(next.AnyFailed());
+        std::map<std::string, int> sets; // by the name after the prefix
+        for (const auto& e : fs::directory_iterator(out)) {
+            const std::string name = e.path().filename().string();
+            const std::size_t cut = name.find("_1300000043_");
+            if (!e.is_regular_file() || cut == std::string::npos || name.size() < 4 ||
+                name.compare(name.size() - 4, 4, ".CSV") != 0) {
+                ++leftovers;
+                ADD_FAILURE() << "left: " << name;
+                continue;
+            }
+            ++sets[name.substr(cut)];
+        }
+        for (const auto& [tail, count] : sets) {
+            if (count == 4)
+                ++complete;
+            else
+                ++partial;
+        }
+    }
+    std::cout << "[ kills    ] " << runs << " runs, " << kills << " killed (one export: " << whole
+              << " us), " << complete << " whole sets, " << completedByRecovery
+              << " completed by the next run, " << partial << " partial sets, " << leftovers
+              << " leftovers\n";
+    EXPECT_EQ(partial, 0);
+    EXPECT_EQ(leftovers, 0);
+    // Most runs are cut (the time of one export varies with the machine's load).
+    EXPECT_GT(kills, runs / 4);
+}
+#endif

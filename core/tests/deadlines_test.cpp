@@ -148,7 +148,7 @@ TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
     std::vector<std::string> order;
     for (const ClientDue& c : o.clients)
         order.push_back(c.name);
-    EXPECT_EQ(order, (std::vector<std::string>{S("佐藤"), S("山田"), S("伊藤"), S("田中"),
+    ASSERT_EQ(order, (std::vector<std::string>{S("佐藤"), S("山田"), S("伊藤"), S("田中"),
                                                S("鈴木"), S("高橋")}));
     // A cut plan is named, and only its head is shown: no period is guessed.
     EXPECT_EQ(o.clients[2].line, 12);
@@ -183,7 +183,7 @@ TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
 
     const ClientDue& suzuki = o.clients[4];
     EXPECT_EQ(suzuki.line, 7);
-    EXPECT_EQ(suzuki.periods.size(), 1u);
+    ASSERT_EQ(suzuki.periods.size(), 1u);
     EXPECT_EQ(suzuki.periods[0].label(), S("長期目標 3"));
 
     EXPECT_FALSE(o.clients[5].nearest());

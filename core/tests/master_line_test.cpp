@@ -1,5 +1,9 @@
+#include "core/ConfFile.h"
 #include "core/CoreError.h"
 #include "core/MasterLine.h"
+#include "core/MasterRecords.h"
+#include "core/PhraseRecord.h"
+#include "core/Prefs.h"
 #include "core/SafeFile.h"
 #include "tests/TempFolderTest.h"
 
@@ -7,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace homeplan {
 namespace {
@@ -96,6 +101,45 @@ TEST_F(MasterFileTest, FileTextEndsEveryLineWithCrLf) {
     const Fields lines{"x", kSo, "y,,z"};
     WriteFileAtomically(Path("m.txt"), MasterFileText(lines));
     EXPECT_EQ(ReadMasterFile(Path("m.txt")), lines);
+}
+
+// Every master and settings file bounds its lines: a line longer than 8 MB
+// is refused, naming the file and the line, before more of it is read; a
+// line of exactly 8 MB is read.
+TEST_F(MasterFileTest, LinesLongerThanTheBoundAreRefusedByFileAndLine) {
+    const std::string longLine(kMaxTextLine + 1, 'x');
+    struct Case {
+        const char* file;
+        std::function<void(const std::string&)> read;
+    } cases[] = {
+        {"Riyou.txt", [](const std::string& p) { ReadClientFile(p); }},
+        {"Jisya.txt", [](const std::string& p) { ReadAuthorFile(p); }},
+        {"Jigyosyo.txt", [](const std::string& p) { ReadOfficeFile(p); }},
+        {"Service.txt", [](const std::string& p) { ReadMasterFile(p); }},
+        {"Bunrei.txt", [](const std::string& p) { ReadPhraseFile(p); }},
+        {"Conf.txt",
+         [](const std::string& p) {
+             AppSettingsData s;
+             ReadConfFile(p, s);
+         }},
+        {"Option.txt", [](const std::string& p) { ReadPrefsFile(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write(c.file, "1\r\n2\r\n" + longLine + "\r\n4\r\n");
+        try {
+            c.read(Path(c.file));
+            ADD_FAILURE() << "read";
+        } catch (const CoreError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.file), std::string::npos) << m;
+            EXPECT_NE(m.find("3 行目が長すぎます"), std::string::npos) << m;
+        }
+    }
+    Write("Riyou.txt", "a\n" + std::string(kMaxTextLine, 'y') + "\r\nb");
+    const std::vector<std::string> lines = ReadMasterFile(Path("Riyou.txt"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].size(), kMaxTextLine);
 }
 
 } // namespace

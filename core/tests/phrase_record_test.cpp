@@ -30,6 +30,21 @@ struct RoundTrip {
     std::string readBack; // what comes back
 };
 
+// Whatever bytes come in, the folded line holds no CR and no LF.
+TEST(PhraseFold, NoBreakSurvivesFolding) {
+    std::srand(23);
+    const char pool[] = {'\r', '\n', '\\', 'a', '\x81', '\x83', '\xE4', '\xFC', '\x40', '\x5C'};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(static_cast<std::size_t>(std::rand() % 12), ' ');
+        for (char& c : text)
+            c = std::rand() % 3 == 0 ? static_cast<char>(std::rand() % 256)
+                                     : pool[std::rand() % sizeof pool];
+        const std::string folded = FoldPhraseText(text);
+        ASSERT_EQ(folded.find_first_of("\r\n"), std::string::npos)
+            << ::testing::PrintToString(text);
+    }
+}
+
 TEST_F(PhraseFileTest, TextsSurviveTheFile) {
     const std::vector<RoundTrip> cases{
         {"commas", "a,b,,c", "a,b,,c"},
@@ -42,6 +57,11 @@ TEST_F(PhraseFileTest, TextsSurviveTheFile) {
         {"a single-byte backslash cannot come back as a break", "100\\ C:\\x",
          "100" + kFullYen + " C:" + kFullYen + "x"},
         {"break at both ends", "\r\nmid\r\n", "\r\nmid\r\n"},
+        // A lead byte with a break for its second byte is no character: the
+        // break stays a break, the stray byte a "?".
+        {"lead byte before LF", "a\xE4\nr\\c", "a?\r\nr" + kFullYen + "c"},
+        {"lead byte before CR LF", "\x83\r\nx", "?\r\nx"},
+        {"lead byte before a lone CR", "x\x95\r", "x?\r\n"},
     };
     const std::string path = Path("Bunrei.txt");
     for (const RoundTrip& c : cases)

@@ -312,14 +312,15 @@ TEST_F(PlanFileTest, CutOffSaveIsMovedAsideByTheNextSave) {
     EXPECT_NE(notice.find(path()), std::string::npos) << notice;
     EXPECT_NE(notice.find(path("plan.csv.unfinished")), std::string::npos) << notice;
     EXPECT_EQ(read(), whole + Line("C", "d3") + "\r\n");
-    EXPECT_EQ(read("plan.csv.unfinished"), cut);
+    EXPECT_EQ(read("plan.csv.unfinished"), cut + "\r\n");
     // Told once: the next save finds nothing to move.
     EXPECT_EQ(AppendRecordLine(path(), Line("D", "d4")), "");
 
     // A second cut-off save is added to the end of the same file.
     write(read() + "tail two\r");
     EXPECT_NE(AppendRecordLine(path(), Line("E", "d5")), "");
-    EXPECT_EQ(read("plan.csv.unfinished"), cut + "tail two\r");
+    // Each fragment ends a line of its own.
+    EXPECT_EQ(read("plan.csv.unfinished"), cut + "\r\n" + "tail two\r" + "\r\n");
     EXPECT_EQ(ListPlanFile(path()).entries.size(), 4u);
 
     // A file that holds nothing but a cut-off record.

@@ -181,7 +181,7 @@ TEST(WindowsChild, Task) {
 
 // A save ended by TerminateProcess in the middle of its record leaves a last
 // line without CR LF; the lock it held goes with it, and the next save moves
-// the cut line to "<name>.unfinished".
+// the cut line to "<name>.unfinished" (where it ends with a line break).
 TEST_F(WindowsFiles, SaveEndedByTerminateProcessIsMovedAsideByTheNextSave_UnderWine) {
     const std::string file = Path("plan.csv");
     const std::string whole = Line("A", "d1") + "\r\n";
@@ -201,7 +201,7 @@ TEST_F(WindowsFiles, SaveEndedByTerminateProcessIsMovedAsideByTheNextSave_UnderW
     const std::string notice = AppendRecordLine(file, Line("C", "d3"));
     EXPECT_NE(notice.find(Path("plan.csv.unfinished")), std::string::npos) << notice;
     EXPECT_TRUE(Same(ReadWholeFile(file), whole + Line("C", "d3") + "\r\n"));
-    EXPECT_TRUE(Same(ReadWholeFile(Path("plan.csv.unfinished")), cut));
+    EXPECT_TRUE(Same(ReadWholeFile(Path("plan.csv.unfinished")), cut + "\r\n"));
 }
 
 // While one program holds the lock (LockFileEx), another program's save

@@ -6,7 +6,6 @@
 #include "core/SafeFile.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
-#include "gui/widgets/Unsaved.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -23,13 +22,10 @@
 
 namespace homeplan {
 
-MasterWindow::MasterWindow(const char* fileName) : fileName_(fileName) {
-    // The exit button asks while a list holds changes not yet written.
-    QPointer<MasterWindow> self(this);
-    RegisterUnsavedCheck([self] {
-        if (!self || !self->modified_) return QString();
-        return self->windowTitle() + U("の未書込の変更");
-    });
+MasterWindow::MasterWindow(const char* fileName) : fileName_(fileName) {}
+
+QString MasterWindow::UnsavedChangeText() const {
+    return modified_ ? windowTitle() + U("の未書込の変更") : QString();
 }
 
 std::vector<std::string> MasterWindow::ValuesOf(std::string_view line) const {
@@ -68,16 +64,48 @@ QListWidget* MasterWindow::MakeList(int x, int y, int w, int h) {
     ListBox1->viewport()->installEventFilter(this);
 
     ClearTextInputs();
+    ReadFile();
+    return ListBox1;
+}
+
+void MasterWindow::ReadFile() {
+    entries_.clear();
+    origins_.clear();
+    ListBox1->clear();
     try {
-        for (std::string& line : ReadMasterFile(fileName_))
-            AppendItem(line);
+        read_ = ReadMasterSnapshot(fileName_);
+        for (std::size_t i = 0; i < read_.lines.size(); ++i)
+            AppendItem(read_.lines[i], i);
     } catch (const std::exception& e) {
         // An unreadable file: the message, and the list starts empty.
         entries_.clear();
+        origins_.clear();
         ListBox1->clear();
         msg::ReportError(this, e);
     }
-    return ListBox1;
+}
+
+void MasterWindow::AppendSavedEntry(const std::string& line) {
+    if (!modified_)
+        ReadFile();
+    else
+        AppendItem(line, ListLine::kSaved);
+}
+
+std::vector<ListLine> MasterWindow::ListLines() const {
+    std::vector<ListLine> lines;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        lines.push_back({entries_[i], origins_[i]});
+    return lines;
+}
+
+void MasterWindow::ShowLines(const std::vector<ListLine>& lines) {
+    const QSignalBlocker block(ListBox1);
+    entries_.clear();
+    origins_.clear();
+    ListBox1->clear();
+    for (const ListLine& l : lines)
+        AppendItem(l.text, l.origin);
 }
 
 bool MasterWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -105,8 +133,9 @@ int MasterWindow::SelectedRow() const {
     return selected.isEmpty() ? -1 : ListBox1->row(selected.front());
 }
 
-void MasterWindow::AppendItem(const std::string& line) {
+void MasterWindow::AppendItem(const std::string& line, std::size_t origin) {
     entries_.push_back(line);
+    origins_.push_back(origin);
     ListBox1->addItem(ItemText(line));
 }
 
@@ -231,6 +260,7 @@ void MasterWindow::DeleteClick() {
             // Nothing is selected afterwards, and removing fills no inputs.
             const QSignalBlocker block(ListBox1);
             entries_.erase(entries_.begin() + row);
+            origins_.erase(origins_.begin() + row);
             delete ListBox1->takeItem(row);
             ListBox1->setCurrentRow(-1);
             ListBox1->clearSelection();
@@ -241,14 +271,47 @@ void MasterWindow::DeleteClick() {
 }
 
 void MasterWindow::WriteClick() {
-    try {
-        WriteFileAtomically(fileName_, MasterFileText(entries_));
-    } catch (const std::exception& e) {
-        msg::ReportError(this, e); // the old file stays as it was
-        return;
+    for (;;) {
+        MasterSnapshot now;
+        try {
+            if (WriteMasterIfUnchanged(fileName_, read_, entries_, now)) break;
+        } catch (const std::exception& e) {
+            msg::ReportError(this, e); // the old file stays as it was
+            return;
+        }
+        if (!MergeWithChangedFile(now)) return; // the list shows the merge, not written
     }
+    for (std::size_t i = 0; i < origins_.size(); ++i)
+        origins_[i] = i;
     modified_ = false;
     msg::Info(this, U("保存しました"));
+}
+
+bool MasterWindow::MergeWithChangedFile(const MasterSnapshot& now) {
+    const QString file = PathFromBytes(fileName_);
+    msg::Info(this, U("「%1」は、この画面で読み込んだ後に他の端末で変更されています。\n"
+                      "ファイルを読み直し、この画面での追加・編集・削除をその上に重ねます。")
+                        .arg(file));
+    auto shown = [&](const std::string& line, bool deleted) {
+        return deleted ? U("（削除）") : U("「") + ItemText(line) + U("」");
+    };
+    const std::vector<ListLine> merged =
+        MergeMasterLines(read_.lines, ListLines(), now.lines, [&](const MergeConflict& c) {
+            return msg::YesNo(this, U("次の行は、他の端末でも変更されています。\n"
+                                      "読み込んだとき：%1\n他の端末：%2\nこの画面：%3\n\n"
+                                      "この画面の内容にしますか？"
+                                      "（いいえ：他の端末の内容のままにします）")
+                                        .arg(shown(c.base, false), shown(c.theirs, c.theirsDeleted),
+                                             shown(c.mine, c.mineDeleted)));
+        });
+    read_ = now;
+    ShowLines(merged);
+    modified_ = true;
+    ClearTextInputs();
+    return msg::YesNo(this,
+                      U("他の端末の変更に、この画面の変更を重ねました（一覧に表示しています）。\n"
+                        "「%1」に書き込みますか？")
+                          .arg(file));
 }
 
 void MasterWindow::ReturnClick() {

@@ -4,6 +4,7 @@
 // "追加", "編集", "削除", "書込" and "戻る". A window builds its controls and
 // declares its fields in line order; everything else happens here.
 #include "core/CoreError.h"
+#include "core/MasterLineMerge.h"
 
 #include <QDate>
 #include <QDialog>
@@ -32,9 +33,12 @@ class MasterWindow : public QDialog {
     const std::vector<std::string>& Entries() const { return entries_; }
     // True after a change of the list until the next successful write.
     bool HasUnsavedChanges() const { return modified_; }
+    // What the exit would lose ("利用者マスターの未書込の変更"), or nothing.
+    QString UnsavedChangeText() const;
     // Adds a line that has already been written to the file by other means:
-    // the list shows it, and it does not count as a change.
-    void AppendSavedEntry(const std::string& line) { AppendItem(line); }
+    // the list shows it, and it does not count as a change. A list without
+    // changes reads the file again instead.
+    void AppendSavedEntry(const std::string& line);
 
   protected:
     explicit MasterWindow(const char* fileName);
@@ -76,7 +80,7 @@ class MasterWindow : public QDialog {
     void AddClick();      // the inputs as a new last entry
     void ModifyClick();   // the inputs replace the selected entry
     void DeleteClick();   // removes the selected entry after a question
-    void WriteClick();    // replaces the file with the list
+    void WriteClick();    // replaces the file with the list (see MasterLineMerge.h)
     void ReturnClick();   // hides the window
 
     struct Field {
@@ -88,13 +92,24 @@ class MasterWindow : public QDialog {
     // what the file cannot keep.
     bool BuildLine(std::string& line);
     void ClearTextInputs();
-    void AppendItem(const std::string& line);
+    void AppendItem(const std::string& line, std::size_t origin = ListLine::kAdded);
+    // Fills the list from the file.
+    void ReadFile();
+    // The list as this window's changes against the lines it read.
+    std::vector<ListLine> ListLines() const;
+    void ShowLines(const std::vector<ListLine>& lines);
+    // Another PC wrote the file since it was read (`now`): this window's
+    // changes go on top of it, the user decides about lines both changed.
+    // True when the user agrees to write the result.
+    bool MergeWithChangedFile(const MasterSnapshot& now);
 
     std::string fileName_;
     std::vector<Field> fields_;
     std::function<std::vector<std::string>(std::string_view)> valuesOf_;
     std::function<std::string(const std::vector<std::string>&)> lineOf_;
     std::vector<std::string> entries_;
+    std::vector<std::size_t> origins_; // of each entry (ListLine::origin)
+    MasterSnapshot read_;              // the file as the list was made from it
     bool modified_ = false;
     bool pressOnSelected_ = false;
 };

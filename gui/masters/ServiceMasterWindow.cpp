@@ -1,5 +1,6 @@
 #include "gui/masters/ServiceMasterWindow.h"
 
+#include "core/WorkFolder.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"
@@ -11,7 +12,7 @@
 
 using namespace homeplan;
 
-ServiceMasterWindow::ServiceMasterWindow() : MasterWindow("Service.txt") {
+ServiceMasterWindow::ServiceMasterWindow() : MasterWindow(kServiceFileName) {
     setObjectName(QStringLiteral("F_Service"));
     setWindowTitle(U("サービスマスター"));
     setFont(GothicFont(12));

@@ -163,11 +163,6 @@ void PaintText(QPainter& p, const PlacedItem& placed) {
     p.restore();
 }
 
-PreviewHook& Hook() {
-    static PreviewHook hook;
-    return hook;
-}
-
 } // namespace
 
 QFont MakeFont(const ItemFont& f) {
@@ -184,21 +179,6 @@ double TextWidth(const QString& text, const ItemFont& font) {
     probe.font = font;
     probe.text = text;
     return LayOutText(probe, QPointF()).rect.width();
-}
-
-namespace {
-DateSource& PrintDateSource() {
-    static DateSource source;
-    return source;
-}
-} // namespace
-
-void SetPrintDateSource(DateSource source) {
-    PrintDateSource() = std::move(source);
-}
-
-QDate PrintDate() {
-    return PrintDateSource() ? PrintDateSource()() : QDate::currentDate();
 }
 
 const PlacedItem* LaidOutPage::Find(const QString& name) const {
@@ -223,17 +203,16 @@ double Report::BandTop(int band) const {
 
 Item& Report::AddLabel(int band, const QString& name, double x, double y, const QString& text,
                        ItemFont font, double w, double h, Qt::Alignment align) {
-    auto it = std::make_unique<Item>();
-    it->name = name;
-    it->kind = ItemKind::Label;
-    it->band = band;
-    it->autoSize = w < 0;
-    it->rect = QRectF(x, y, std::max(w, 0.0), h);
-    it->alignment = align;
-    it->font = font;
-    it->text = text;
-    items_.push_back(std::move(it));
-    return *items_.back();
+    Item& it = items_.emplace_back();
+    it.name = name;
+    it.kind = ItemKind::Label;
+    it.band = band;
+    it.autoSize = w < 0;
+    it.rect = QRectF(x, y, std::max(w, 0.0), h);
+    it.alignment = align;
+    it.font = font;
+    it.text = text;
+    return it;
 }
 
 Item& Report::AddRichText(int band, const QString& name, double x, double y, double w, double h,
@@ -250,8 +229,8 @@ Item& Report::AddShape(int band, const QString& name, double x, double y, double
 }
 
 Item* Report::Find(const QString& name) {
-    for (auto& it : items_)
-        if (it->name == name) return it.get();
+    for (Item& it : items_)
+        if (it.name == name) return &it;
     return nullptr;
 }
 
@@ -267,15 +246,15 @@ LaidOutPage Report::Layout() const {
         return QPointF(MmToDots(page.leftMargin), BandTop(it.band));
     };
     // Frames first, the texts over them; each group in the order it was built.
-    for (const auto& it : items_) {
-        if (it->kind != ItemKind::Shape) continue;
+    for (const Item& it : items_) {
+        if (it.kind != ItemKind::Shape) continue;
         PlacedItem placed;
-        placed.item = it.get();
-        placed.rect = it->rect.translated(origin(*it));
+        placed.item = &it;
+        placed.rect = it.rect.translated(origin(it));
         out.items.push_back(std::move(placed));
     }
-    for (const auto& it : items_)
-        if (it->kind != ItemKind::Shape) out.items.push_back(LayOutText(*it, origin(*it)));
+    for (const Item& it : items_)
+        if (it.kind != ItemKind::Shape) out.items.push_back(LayOutText(it, origin(it)));
     return out;
 }
 
@@ -371,16 +350,7 @@ bool PaintPages(QPrinter& printer, const std::vector<const Report*>& reports) {
     return p.end();
 }
 
-void SetPreviewHook(PreviewHook hook) {
-    Hook() = std::move(hook);
-}
-
 void Preview(const Report& report) {
-    if (Hook()) return Hook()(report);
-    if (msg::TestMode()) {
-        (void)report.Layout();
-        return;
-    }
     ReportPreview window(report, QApplication::activeWindow());
     window.exec();
 }

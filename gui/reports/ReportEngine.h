@@ -1,9 +1,10 @@
 #pragma once
-// A small report engine for the printed sheets: a report is a page setup and
-// bands stacked from the top margin; bands hold labels, multi-line text boxes
-// and outline rectangles placed in dots of 1/96 inch. One drawing routine
-// serves the preview, the printer and PDF, so every output puts the same
-// items in the same places.
+// A small report engine for the printed sheets: a report is a value (a page
+// setup and bands stacked from the top margin; bands hold labels, multi-line
+// text boxes and outline rectangles placed in dots of 1/96 inch). One drawing
+// routine serves the preview, the printer and PDF, so every output puts the
+// same items in the same places. The print forms that build reports from a
+// plan are in gui/reports/PrintForms.h.
 #include <QColor>
 #include <QDate>
 #include <QFont>
@@ -44,6 +45,16 @@ struct ItemFont {
     double dots = Pt(9);
     bool operator==(const ItemFont&) const = default;
 };
+
+// The fonts the print forms use.
+inline constexpr ItemFont kGothic9{Face::Gothic, Pt(9)};
+inline constexpr ItemFont kGothic10{Face::Gothic, Pt(10)};
+inline constexpr ItemFont kGothic11{Face::Gothic, Pt(11)};
+inline constexpr ItemFont kGothic20{Face::Gothic, Pt(20)};
+inline constexpr ItemFont kMincho9{Face::Mincho, Pt(9)};
+inline constexpr ItemFont kMincho10{Face::Mincho, Pt(10)};
+inline constexpr ItemFont kMincho11{Face::Mincho, Pt(11)};
+inline constexpr ItemFont kMincho12{Face::Mincho, Pt(12)};
 
 constexpr int kOnPage = -1; // band index of an item placed on the paper itself
 
@@ -107,11 +118,11 @@ struct LaidOutPage {
     const PlacedItem* Find(const QString& name) const;
 };
 
+// A page as data: copied and moved like any value. A laid-out page points
+// into the report it was laid out from.
 class Report {
   public:
     explicit Report(QString name);
-    Report(const Report&) = delete;
-    Report& operator=(const Report&) = delete;
 
     const QString& name() const { return name_; }
     PageSetup page;
@@ -133,7 +144,7 @@ class Report {
     // The item of that name, or nullptr.
     Item* Find(const QString& name);
     const Item* Find(const QString& name) const;
-    const std::vector<std::unique_ptr<Item>>& items() const { return items_; }
+    const std::vector<Item>& items() const { return items_; }
 
     // Lays the page out with the values set at this moment.
     LaidOutPage Layout() const;
@@ -151,7 +162,7 @@ class Report {
   private:
     QString name_;
     std::vector<Band> bands_;
-    std::vector<std::unique_ptr<Item>> items_;
+    std::vector<Item> items_; // a reference returned by Add… holds until the next Add…
 };
 
 // The QFont that draws an item font (sized in layout units, see kTextScale).
@@ -162,12 +173,6 @@ constexpr double kTextScale = 3.0;
 
 // The width in dots of one line of text as a sized label prints it.
 double TextWidth(const QString& text, const ItemFont& font);
-
-// The date of printing: today by the system clock unless a source is set
-// (tests fix the date with it). An empty source restores the system clock.
-using DateSource = std::function<QDate()>;
-void SetPrintDateSource(DateSource source);
-QDate PrintDate();
 
 // The paper of a page setup, without margins (items place themselves).
 QPageLayout PaperLayout(const PageSetup& s);
@@ -180,11 +185,8 @@ void WritePdf(const std::vector<const Report*>& reports, const QString& path);
 // set up); false when the painter could not start or printing was aborted.
 bool PaintPages(QPrinter& printer, const std::vector<const Report*>& reports);
 
-// Shows the report in the preview window and returns when it is closed.
-// Tests replace the step with SetPreviewHook; in test mode without a hook the
-// report is only laid out.
+// Shows the report in the preview window (ReportPreview, a modal dialog that
+// keeps its own copy) and returns when it is closed.
 void Preview(const Report& report);
-using PreviewHook = std::function<void(const Report&)>;
-void SetPreviewHook(PreviewHook hook); // an empty hook restores the default
 
 } // namespace homeplan::report

@@ -19,22 +19,22 @@
 
 namespace homeplan::report {
 
-ReportPreview::ReportPreview(const Report& report, QWidget* parent)
-    : QDialog(parent), report_(report), printer_(QPrinter::HighResolution) {
+ReportPreview::ReportPreview(Report report, QWidget* parent)
+    : QDialog(parent), report_(std::move(report)), printer_(QPrinter::HighResolution) {
     setObjectName(QStringLiteral("QRStandardPreview"));
     setWindowTitle(U("プレビュー"));
     // The sheets draw on the whole paper and keep their own margins; the
     // layout carries those margins so that the printer setup shows them.
-    QPageLayout layout = PaperLayout(report.page);
+    QPageLayout layout = PaperLayout(report_.page);
     layout.setMinimumMargins(QMarginsF(0, 0, 0, 0));
-    layout.setMargins(QMarginsF(report.page.leftMargin, report.page.topMargin,
-                                report.page.rightMargin, report.page.bottomMargin));
+    layout.setMargins(QMarginsF(report_.page.leftMargin, report_.page.topMargin,
+                                report_.page.rightMargin, report_.page.bottomMargin));
     printer_.setPageLayout(layout);
     printer_.setFullPage(true);
     printer_.setCopyCount(1);
     printer_.setDuplex(QPrinter::DuplexNone);
     printer_.setPrintRange(QPrinter::AllPages);
-    printer_.setDocName(report.name());
+    printer_.setDocName(report_.name());
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar"));

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QPrinter>
 
+#include "gui/reports/ReportEngine.h"
+
 #include <vector>
 
 class QAction;
@@ -12,12 +14,14 @@ class QPrintPreviewWidget;
 
 namespace homeplan::report {
 
-class Report;
-
 class ReportPreview : public QDialog {
     Q_OBJECT
   public:
-    explicit ReportPreview(const Report& report, QWidget* parent = nullptr);
+    // The window keeps its own copy of the report.
+    explicit ReportPreview(Report report, QWidget* parent = nullptr);
+
+    // The report it shows.
+    const Report& report() const { return report_; }
 
     QPrintPreviewWidget* view() const { return view_; }
     QPrinter& printer() { return printer_; }
@@ -30,7 +34,7 @@ class ReportPreview : public QDialog {
   private:
     void UpdatePageLabel();
 
-    const Report& report_;
+    Report report_;
     QPrinter printer_;
     QPrintPreviewWidget* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;

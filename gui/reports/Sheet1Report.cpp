@@ -1,4 +1,4 @@
-#include "gui/reports/Sheet1Report.h"
+#include "gui/reports/PrintForms.h"
 
 #include "core/CoreError.h"
 #include "core/EraDate.h"
@@ -11,12 +11,6 @@ using namespace homeplan;
 using namespace homeplan::report;
 
 namespace {
-
-const ItemFont kGothic9{Face::Gothic, Pt(9)};
-const ItemFont kGothic10{Face::Gothic, Pt(10)};
-const ItemFont kGothic11{Face::Gothic, Pt(11)};
-const ItemFont kMincho11{Face::Mincho, Pt(11)};
-const ItemFont kMincho12{Face::Mincho, Pt(12)};
 
 struct Box {
     const char* name;
@@ -160,6 +154,8 @@ void LayOutOfficeLine(Report& r) {
 
 } // namespace
 
+namespace homeplan {
+
 QString ConsentDateForm(const QDate& printDate) {
     QString era = U("　　");
     if (printDate.isValid()) {
@@ -174,13 +170,10 @@ QString ConsentDateForm(const QDate& printDate) {
            U("月") + QStringLiteral(" ") + ideo + QStringLiteral("   ") + U("日");
 }
 
-Sheet1Report::Sheet1Report() : QuickRep1(U("居宅サービス計画書（１）")) {
-    setObjectName(QStringLiteral("QR_Keikaku1"));
-    setWindowTitle(U("居宅サービス計画書（１）"));
-    Report& r = QuickRep1;
-    PageHeaderBand1 = r.AddBand(QStringLiteral("PageHeaderBand1"), 219);
-    TitleBand1 = r.AddBand(QStringLiteral("TitleBand1"), 528);
-    const int H = PageHeaderBand1, T = TitleBand1;
+Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
+    Report r(U("居宅サービス計画書（１）"));
+    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 219);
+    const int T = r.AddBand(QStringLiteral("TitleBand1"), 528);
 
     // Header frames and rules.
     r.AddShape(H, QStringLiteral("QRShape12"), 816, 40, 57, 25);
@@ -201,8 +194,7 @@ Sheet1Report::Sheet1Report() : QuickRep1(U("居宅サービス計画書（１）
         double x, y;
         const char* text;
     };
-    r.AddLabel(H, QStringLiteral("QRLabel2"), 328, 8, U("居宅サービス計画書（１）"),
-               {Face::Gothic, Pt(20)});
+    r.AddLabel(H, QStringLiteral("QRLabel2"), 328, 8, U("居宅サービス計画書（１）"), kGothic20);
     const Caption captions[] = {
         {"QRLabel3", 8, 72, "利用者氏名"},
         {"QRLabel8", 240, 72, "殿"},
@@ -250,27 +242,22 @@ Sheet1Report::Sheet1Report() : QuickRep1(U("居宅サービス計画書（１）
                U("居宅サービス計画書の説明を受け、内容に同意し受領しました。"), kGothic10);
     r.AddLabel(T, QStringLiteral("QRLabel15"), 484, 460, U("同意年月日"), kGothic10, -1, -1,
                Qt::AlignHCenter);
-    // A form for a hand-written date; the era is set at each fill.
-    r.AddLabel(T, QStringLiteral("QRLabel16"), 554, 460, ConsentDateForm(QDate()), kGothic10, 140,
-               14, Qt::AlignRight);
+    // A form for a hand-written date in the era of the day of printing.
+    r.AddLabel(T, QStringLiteral("QRLabel16"), 554, 460, ConsentDateForm(settings.date), kGothic10,
+               140, 14, Qt::AlignRight);
     r.AddLabel(T, QStringLiteral("QRLabel17"), 700, 460, U("利用者確認欄"), kGothic10);
     r.AddLabel(T, QStringLiteral("QRLabel18"), 968, 456, U("印"), kMincho12);
-}
 
-void FillPlan1Items(Sheet1Report& form, const PlanRecord& plan) {
-    Report& r = form.QuickRep1;
+    // The plan.
     const Sheet1Values v = plan.sheet1();
     for (const HeaderLabel& l : kHeaderLabels)
         r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(v.*l.value));
     for (const HeaderText& t : kHeaderTexts)
         r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(v.*t.value));
     LayOutOfficeLine(r);
-    r.Find(QStringLiteral("QRLabel16"))->SetText(ConsentDateForm(PrintDate()));
     for (const Section& s : kSections)
         r.Find(QString::fromLatin1(s.contentBox.name))->SetText(FromSjis(v.*s.value));
+    return r;
 }
 
-void PrintPlan1(const PlanRecord& plan) {
-    FillPlan1Items(*Windows().sheet1Report, plan);
-    Preview(Windows().sheet1Report->QuickRep1);
-}
+} // namespace homeplan

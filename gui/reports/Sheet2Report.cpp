@@ -1,6 +1,5 @@
-#include "gui/reports/Sheet2Report.h"
+#include "gui/reports/PrintForms.h"
 
-#include "core/Globals.h"
 #include "core/PlanRecord.h"
 #include "gui/widgets/Codec.h"
 
@@ -8,12 +7,6 @@ using namespace homeplan;
 using namespace homeplan::report;
 
 namespace {
-
-const ItemFont kGothic9{Face::Gothic, Pt(9)};
-const ItemFont kGothic10{Face::Gothic, Pt(10)};
-const ItemFont kGothic11{Face::Gothic, Pt(11)};
-const ItemFont kMincho9{Face::Mincho, Pt(9)};
-const ItemFont kMincho10{Face::Mincho, Pt(10)};
 
 // The eleven columns of the table: cell x and width, the lower header
 // caption and its place (column 1 has its header over both rows).
@@ -60,17 +53,16 @@ QString Name(const char* prefix, int n) {
 
 } // namespace
 
-Sheet2Report::Sheet2Report() : QuickRep1(U("居宅サービス計画書（２）")) {
-    setObjectName(QStringLiteral("QR_Keikaku2"));
-    setWindowTitle(U("居宅サービス計画書（２）"));
-    Report& r = QuickRep1;
-    PageHeaderBand1 = r.AddBand(QStringLiteral("PageHeaderBand1"), 59);
-    TitleBand1 = r.AddBand(QStringLiteral("TitleBand1"), 640);
-    const int T = TitleBand1;
+namespace homeplan {
+
+Report MakeSheet2Report(const PlanRecord& plan, const PrintSettings&) {
+    Report r(U("居宅サービス計画書（２）"));
+    r.AddBand(QStringLiteral("PageHeaderBand1"), 59);
+    const int T = r.AddBand(QStringLiteral("TitleBand1"), 640);
 
     // The title stands on the paper itself.
     r.AddLabel(kOnPage, QStringLiteral("QRLabel1"), 400, 44, U("居宅サービス計画書（２）"),
-               {Face::Gothic, Pt(20)});
+               kGothic20);
 
     // Ruled cells: header, lower header, body; each cell drawn over the last.
     int shape = 1;
@@ -126,10 +118,8 @@ Sheet2Report::Sheet2Report() : QuickRep1(U("居宅サービス計画書（２）
                        kMincho9, p.w, 17);
     for (int row = 0; row < 4; ++row)
         r.AddLabel(T, Name("QRlbl_", 9 + row), 708, kLabelY[row], QString(), kGothic11, 16, 17);
-}
 
-void FillPlan2Items(Sheet2Report& form, const PlanRecord& plan) {
-    Report& r = form.QuickRep1;
+    // The plan.
     r.Find(QStringLiteral("QRRT_Name"))->SetText(FromSjis(plan.clientName()));
     r.Find(QStringLiteral("QRLabel20"))->SetText(FromSjis(plan.planDate()));
     for (int row = 0; row < kSheet2Rows; ++row) {
@@ -140,9 +130,7 @@ void FillPlan2Items(Sheet2Report& form, const PlanRecord& plan) {
             r.Find(Name("QRlbl_", p.firstLabel + row))->SetText(FromSjis(v.*p.value));
         r.Find(Name("QRlbl_", 9 + row))->SetText(FromSjis(v.covered));
     }
+    return r;
 }
 
-void PrintPlan2(const PlanRecord& plan) {
-    FillPlan2Items(*Windows().sheet2Report, plan);
-    Preview(Windows().sheet2Report->QuickRep1);
-}
+} // namespace homeplan

@@ -1,6 +1,5 @@
-#include "gui/reports/WeeklyReport.h"
+#include "gui/reports/PrintForms.h"
 
-#include "core/Globals.h"
 #include "core/PlanRecord.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
@@ -9,10 +8,6 @@ using namespace homeplan;
 using namespace homeplan::report;
 
 namespace {
-
-const ItemFont kGothic9{Face::Gothic, Pt(9)};
-const ItemFont kGothic10{Face::Gothic, Pt(10)};
-const ItemFont kMincho9{Face::Mincho, Pt(9)};
 
 QString Name(const char* prefix, int n) {
     return QString::fromLatin1(prefix) + QString::number(n);
@@ -31,20 +26,18 @@ constexpr int kFirstDailyLabel = 208;
 
 } // namespace
 
-WeeklyReport::WeeklyReport() : QuickRep1(U("週間サービス計画表")) {
-    setObjectName(QStringLiteral("QR_Keikaku3"));
-    setWindowTitle(U("週間サービス計画表"));
-    Report& r = QuickRep1;
-    PageHeaderBand1 = r.AddBand(QStringLiteral("PageHeaderBand1"), 99);
-    TitleBand1 = r.AddBand(QStringLiteral("TitleBand1"), 616);
-    const int H = PageHeaderBand1, T = TitleBand1;
+namespace homeplan {
+
+Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
+    Report r(U("週間サービス計画表"));
+    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 99);
+    const int T = r.AddBand(QStringLiteral("TitleBand1"), 616);
 
     // Page header.
-    r.AddLabel(H, QStringLiteral("QRLabel1"), 400, 16, U("週間サービス計画表"),
-               {Face::Gothic, Pt(20)});
+    r.AddLabel(H, QStringLiteral("QRLabel1"), 400, 16, U("週間サービス計画表"), kGothic20);
     r.AddLabel(H, QStringLiteral("QRLabel2"), 24, 76,
-               U("利用者名") + QString(16, QChar(0x3000)) + U("殿"), {Face::Gothic, Pt(11)});
-    r.AddLabel(H, QStringLiteral("QRLabel3"), 112, 76, QString(), {Face::Mincho, Pt(11)}, 121, 16,
+               U("利用者名") + QString(16, QChar(0x3000)) + U("殿"), kGothic11);
+    r.AddLabel(H, QStringLiteral("QRLabel3"), 112, 76, QString(), kMincho11, 121, 16,
                Qt::AlignRight);
     r.AddShape(H, QStringLiteral("QRShape210"), 24, 96, 241, 1);
     r.AddLabel(H, QStringLiteral("QRLabel38"), 840, 72, U("作成年月日"), kGothic10);
@@ -122,15 +115,13 @@ WeeklyReport::WeeklyReport() : QuickRep1(U("週間サービス計画表")) {
     }
     Item& memo = r.AddLabel(T, QStringLiteral("QRLabel16"), 120, 512, QString(), kMincho9, 913, 33);
     memo.wordWrap = true;
-}
 
-void FillWeeklyItems(WeeklyReport& form, const PlanRecord& plan, const AppSettingsData& colours) {
-    Report& r = form.QuickRep1;
+    // The plan.
     r.Find(QStringLiteral("QRLabel3"))->SetText(FromSjis(plan.clientName()));
     r.Find(QStringLiteral("QRLabel39"))->SetText(FromSjis(plan.planDate()));
     const WeeklyValues week = plan.weekly();
-    const QColor fill = FromStoredColor(colours.PrintFillColor);
-    const QColor ink = FromStoredColor(colours.PrintTextColor);
+    const QColor fill = settings.cellFill;
+    const QColor ink = settings.cellText;
     for (int k = 0; k < kCellCount; ++k) {
         const WeekCellState& c = week.cells[static_cast<std::size_t>(k)];
         Item* cell = r.Find(Name("QRLabel", kFirstCellLabel + k));
@@ -146,9 +137,7 @@ void FillWeeklyItems(WeeklyReport& form, const PlanRecord& plan, const AppSettin
         r.Find(Name("QRLabel", kFirstDailyLabel - 1 + i))
             ->SetText(FromSjis(week.daily[static_cast<std::size_t>(i - 1)]));
     r.Find(QStringLiteral("QRLabel16"))->SetText(FromSjis(week.otherServices));
+    return r;
 }
 
-void PrintWeekly(const PlanRecord& plan) {
-    FillWeeklyItems(*Windows().weeklyReport, plan, AppSettings);
-    Preview(Windows().weeklyReport->QuickRep1);
-}
+} // namespace homeplan

@@ -2,8 +2,11 @@
 // Finding the editors' controls by name, for saving and loading.
 #include "core/CoreError.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
+
+#include <vector>
 
 namespace homeplan {
 
@@ -14,6 +17,19 @@ extern const char* const kSheet3Title; // "週間サービス計画表"
 
 // The control `name` of `window`; throws CoreError when there is none.
 QWidget* RequireControl(const QWidget* window, const char* sheetTitle, const QString& name);
+
+// A memo of an editor as the editor makes it: what its line rule depends on.
+struct MemoShape {
+    QString name;
+    int width, height;
+    QFont font;
+    int maxLines; // 0: no limit
+    bool foldsBreaks;
+};
+// The memos of each editor, from the tables the editors build them from.
+std::vector<MemoShape> Sheet1MemoShapes();
+std::vector<MemoShape> Sheet2MemoShapes();
+std::vector<MemoShape> WeeklyMemoShapes();
 
 inline QString Numbered(const char* prefix, int n) {
     return QString::fromLatin1(prefix) + QString::number(n);

@@ -1,7 +1,5 @@
 #include "gui/sheets/PeriodPicker.h"
 
-#include "core/Globals.h"
-#include "gui/sheets/Sheet2Editor.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 
@@ -26,7 +24,7 @@ PeriodPicker::PeriodPicker() {
         auto* item = new QListWidgetItem(U(text), ListBox1);
         item->setSizeHint(QSize(60, 13));
     }
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &PeriodPicker::ListBox1DblClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &PeriodPicker::writePicked);
 
     const struct {
         const char* name;
@@ -45,10 +43,9 @@ PeriodPicker::PeriodPicker() {
     SetOuterGeometry(this, 192, 114, 123, 278);
 }
 
-void PeriodPicker::ListBox1DblClick() {
+void PeriodPicker::writePicked() {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
     if (selected.isEmpty()) return;
-    if (PeriodTarget >= 1 && PeriodTarget <= 12 && Windows().sheet2)
-        Windows().sheet2->Edit[PeriodTarget - 1]->setText(selected.first()->text());
+    if (target_) target_->setText(selected.first()->text());
     accept();
 }

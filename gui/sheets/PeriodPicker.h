@@ -3,8 +3,11 @@
 // sheet (2).
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
 
 class QListWidget;
+class QLineEdit;
 
 class PeriodPicker : public QDialog {
     Q_OBJECT
@@ -13,8 +16,14 @@ class PeriodPicker : public QDialog {
 
     QListWidget* ListBox1 = nullptr;
 
+    // The period field the picked text goes into (none: the pick only closes).
+    void SetTarget(QLineEdit* field) { target_ = field; }
+    QLineEdit* Target() const { return target_; }
+
   private:
-    // Writes the selected text into the period field named by PeriodTarget
-    // and closes; with nothing selected it does nothing.
-    void ListBox1DblClick();
+    // Writes the selected text into the target field and closes; with
+    // nothing selected it does nothing.
+    void writePicked();
+
+    QPointer<QLineEdit> target_;
 };

@@ -1,6 +1,5 @@
 #include "gui/sheets/PhraseHook.h"
 
-#include "core/Globals.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
@@ -62,7 +61,9 @@ void RegisterText(LimitedMemo* memo, const std::string& category) {
         return;
     }
     // The master window's list shows it too; its own changes stay unsaved.
-    if (Windows().phraseMaster) Windows().phraseMaster->AppendSavedEntry(PhraseLine(phrase));
+    // A list not made yet reads the file, new line included, when it is made.
+    if (PhraseMasterWindow* list = Windows().phraseMaster.created())
+        list->AppendSavedEntry(PhraseLine(phrase));
     msg::Info(memo, U("文例に登録しました。"));
 }
 
@@ -270,9 +271,8 @@ void PhrasePicker::InsertCurrent() {
     accept();
     memo_->setFocus();
     QTextCursor c = memo_->textCursor();
-    c.insertText(text); // the memo cuts what goes beyond its lines
-    memo_->setTextCursor(c);
-    PlanModified = true;
+    c.insertText(text);      // the memo cuts what goes beyond its lines
+    memo_->setTextCursor(c); // the memo's editor sees the change (textChanged)
 }
 
 } // namespace homeplan

@@ -1,6 +1,5 @@
 #include "gui/sheets/PlanLoad.h"
 
-#include "core/Globals.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "core/TextHelpers.h"
@@ -51,43 +50,47 @@ void Assign(const Assignment& a) {
 
 } // namespace
 
-void LoadRecordIntoEditors(const PlanRecord& r) {
+void LoadRecordIntoEditors(PlanInHand& plan, const PlanRecord& r, const std::string& file) {
     // Everything that can fail happens before the first assignment.
     CheckPlanRecord(r);
     if (!Windows().weekly) throw CoreError(std::string(kSheet3Title) + " の画面がありません。");
 
-    std::vector<Assignment> plan;
-    plan.reserve(18 + 44 + 25);
+    std::vector<Assignment> assignments;
+    assignments.reserve(18 + 44 + 25);
     const Sheet1Values sheet1 = r.sheet1();
     for (const Sheet1Control& c : kSheet1Controls)
-        plan.push_back({RequireControl(Windows().sheet1, kSheet1Title, QString::fromLatin1(c.name)),
-                        FromSjis(sheet1.*c.value)});
+        assignments.push_back(
+            {RequireControl(Windows().sheet1, kSheet1Title, QString::fromLatin1(c.name)),
+             FromSjis(sheet1.*c.value)});
     std::array<Sheet2Row, kSheet2Rows> rows;
     for (int row = 1; row <= kSheet2Rows; ++row)
         rows[static_cast<std::size_t>(row - 1)] = r.sheet2Row(row);
     for (const Sheet2Control& c : Sheet2Controls())
-        plan.push_back({RequireControl(Windows().sheet2, kSheet2Title, c.name),
-                        FromSjis(rows[static_cast<std::size_t>(c.row - 1)].*c.value)});
+        assignments.push_back({RequireControl(Windows().sheet2, kSheet2Title, c.name),
+                               FromSjis(rows[static_cast<std::size_t>(c.row - 1)].*c.value)});
     WeeklyValues week = r.weekly();
     std::vector<Assignment> weekly;
     for (const WeeklyControl& c : WeeklyControls())
         weekly.push_back({RequireControl(Windows().weekly, kSheet3Title, c.name),
                           FromSjis(WeeklyText(week, c))});
 
-    for (const Assignment& a : plan)
+    for (const Assignment& a : assignments)
         Assign(a);
     for (int k = 0; k < kCellCount; ++k)
         Windows().weekly->SetCellState(k, week.cells[static_cast<std::size_t>(k)]);
     for (const Assignment& a : weekly)
         Assign(a);
 
-    CurrentClientName = r.clientName();
-    ChosenPlanDate = r.planDate();
-    RememberPlanInHand();
-    PlanModified = false;
+    plan.clientName = r.clientName();
+    plan.planDate = r.planDate();
+    // The editors' own rules (cut memos, folded marks) may hold a little
+    // less than the record: the plan in hand is what they show.
+    QString problems;
+    plan.keep(GatherPlanRecord(problems), file);
 }
 
-ListedLoad LoadListedPlan(QWidget* parent, const std::string& path, const PlanListEntry& entry) {
+ListedLoad LoadListedPlan(QWidget* parent, PlanInHand& plan, const std::string& path,
+                          const PlanListEntry& entry) {
     std::optional<FoundRecord> found = LocatePlanRecord(path, entry);
     if (!found) {
         msg::Info(parent, U("「%1」の作成日「%2」の計画データがファイルにありません。")
@@ -99,7 +102,7 @@ ListedLoad LoadListedPlan(QWidget* parent, const std::string& path, const PlanLi
                               "最後の項目が欠けているおそれがあります。読み込みますか？")
                                 .arg(found->line)))
         return ListedLoad::Declined;
-    LoadRecordIntoEditors(found->record);
+    LoadRecordIntoEditors(plan, found->record, path);
     RememberPlanFile(path);
     return ListedLoad::Loaded;
 }

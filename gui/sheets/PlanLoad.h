@@ -1,5 +1,6 @@
 #pragma once
 // Puts a plan record back into the three sheet editors and the shared state.
+#include "core/PlanInHand.h"
 #include "core/PlanRecord.h"
 
 #include <QString>
@@ -7,16 +8,43 @@
 #include <string>
 #include <vector>
 
+#include "core/PlanFile.h"
+#include "gui/widgets/Codec.h"
+
 class QWidget;
-namespace homeplan {
-struct PlanListEntry;
-}
 
 // Checks the record and finds every control first, so that a bad record or
 // a missing control changes nothing (CoreError); then assigns sheet (1),
-// sheet (2) and the weekly grid, sets CurrentClientName, ChosenPlanDate and
-// CellSize, and clears PlanModified.
-void LoadRecordIntoEditors(const homeplan::PlanRecord& r);
+// sheet (2) and the weekly grid and makes `r` the plan in hand, as loaded
+// from `file` (empty: from no file), with no change marked.
+void LoadRecordIntoEditors(homeplan::PlanInHand& plan, const homeplan::PlanRecord& r,
+                           const std::string& file = std::string());
+
+// A listed plan kept in the item of a list or table (LoadPlanDialog,
+// DeadlineListWindow) so that a double-click finds it again: its line and
+// offset in the file, its name and date as stored (code page 932 bytes).
+namespace listed {
+constexpr int kLineRole = Qt::UserRole;
+constexpr int kOffsetRole = Qt::UserRole + 1;
+constexpr int kNameRole = Qt::UserRole + 2;
+constexpr int kDateRole = Qt::UserRole + 3;
+
+// Item: QListWidgetItem or QTableWidgetItem.
+template <class Item> void Put(Item& item, const homeplan::PlanListEntry& e) {
+    item.setData(kLineRole, QVariant::fromValue<qlonglong>(e.line));
+    item.setData(kOffsetRole, QVariant::fromValue<qulonglong>(e.offset));
+    item.setData(kNameRole, homeplan::QBytes(e.name));
+    item.setData(kDateRole, homeplan::QBytes(e.date));
+}
+template <class Item> homeplan::PlanListEntry Entry(const Item& item) {
+    homeplan::PlanListEntry e;
+    e.name = homeplan::StdBytes(item.data(kNameRole));
+    e.date = homeplan::StdBytes(item.data(kDateRole));
+    e.line = static_cast<long>(item.data(kLineRole).toLongLong());
+    e.offset = item.data(kOffsetRole).toULongLong();
+    return e;
+}
+} // namespace listed
 
 // What became of a plan chosen from a list of a plan file.
 enum class ListedLoad {
@@ -29,7 +57,7 @@ enum class ListedLoad {
 // finds the record again, asks before loading a record cut off by an
 // unfinished save, loads it and remembers the file. Throws CoreError when
 // the file or the record cannot be read (nothing is loaded then).
-ListedLoad LoadListedPlan(QWidget* parent, const std::string& path,
+ListedLoad LoadListedPlan(QWidget* parent, homeplan::PlanInHand& plan, const std::string& path,
                           const homeplan::PlanListEntry& entry);
 
 // The line numbers of skipped lines for a message: "3, 7, 12 行目", at most

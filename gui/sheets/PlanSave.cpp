@@ -1,8 +1,5 @@
 #include "gui/sheets/PlanSave.h"
 
-#include "gui/widgets/Unsaved.h"
-
-#include "core/Globals.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "core/TextHelpers.h"
@@ -123,64 +120,43 @@ std::optional<PlanRecord> GatherPlanInHand(QWidget* parent, const QString& verb)
     return record;
 }
 
-namespace {
-
-PlanRecord& RememberedPlan() {
-    static PlanRecord plan = PlanRecord::Blank();
-    return plan;
+void KeepEditorsAsStart(PlanInHand& plan) {
+    QString problems;
+    try {
+        plan.keep(GatherPlanRecord(problems), std::string());
+    } catch (const std::exception&) {
+        plan.keep(PlanRecord::Blank(), std::string());
+    }
 }
 
-// Whether a sheet of the plan in hand differs from the remembered plan.
-// Text the file cannot hold counts as a change of its sheet.
-bool SheetChanged(bool (*differs)(const PlanRecord&, const PlanRecord&), const char* title) {
-    if (!PlanModified) return false;
+QStringList UnsavedSheets(const PlanInHand& plan) {
+    struct SheetLoss {
+        Sheet sheet;
+        const char* title;
+        const char* lost;
+    };
+    static const SheetLoss sheets[] = {
+        {Sheet::One, kSheet1Title, "計画書（１）の変更"},
+        {Sheet::Two, kSheet2Title, "計画書（２）の変更"},
+        {Sheet::Three, kSheet3Title, "週間サービス計画表の変更"},
+    };
+    QStringList out;
+    if (!plan.modified()) return out;
     QString problems;
     PlanRecord now;
     try {
         now = GatherPlanRecord(problems);
     } catch (const std::exception&) {
-        return false; // the windows are gone
+        return out; // the windows are gone
     }
-    if (problems.contains(QString::fromUtf8(title))) return true;
-    return differs(now, RememberedPlan());
+    for (const SheetLoss& s : sheets)
+        if (plan.changed(s.sheet) &&
+            (problems.contains(QString::fromUtf8(s.title)) || plan.differs(now, s.sheet)))
+            out << QString::fromUtf8(s.lost);
+    return out;
 }
 
-} // namespace
-
-void RememberPlanInHand() {
-    QString problems;
-    try {
-        RememberedPlan() = GatherPlanRecord(problems);
-    } catch (const std::exception&) {
-        RememberedPlan() = PlanRecord::Blank();
-    }
-}
-
-void RegisterPlanUnsavedChecks() {
-    struct Sheet {
-        bool (*differs)(const PlanRecord&, const PlanRecord&);
-        const char* title;
-        const char* lost;
-    };
-    static const Sheet sheets[] = {
-        {[](const PlanRecord& a, const PlanRecord& b) { return a.sheet1() != b.sheet1(); },
-         kSheet1Title, "計画書（１）の変更"},
-        {[](const PlanRecord& a, const PlanRecord& b) {
-             for (int row = 1; row <= kSheet2Rows; ++row)
-                 if (a.sheet2Row(row) != b.sheet2Row(row)) return true;
-             return false;
-         },
-         kSheet2Title, "計画書（２）の変更"},
-        {[](const PlanRecord& a, const PlanRecord& b) { return a.weekly() != b.weekly(); },
-         kSheet3Title, "週間サービス計画表の変更"},
-    };
-    for (const Sheet& s : sheets)
-        RegisterUnsavedCheck([s] {
-            return SheetChanged(s.differs, s.title) ? QString::fromUtf8(s.lost) : QString();
-        });
-}
-
-void SavePlan(QWidget* parent) {
+void SavePlan(QWidget* parent, PlanInHand& plan) {
     try {
         // The name and the date come first: they find the plan in the file.
         QString problems;
@@ -197,9 +173,8 @@ void SavePlan(QWidget* parent) {
                              QStringLiteral("csv"));
         if (path.isEmpty()) return;
         const std::string notice = AppendRecordLine(PathBytes(path), line);
-        RememberedPlan() = *record;
-        PlanModified = false;
-        RememberPlanFile(PathBytes(path));
+        plan.keep(*record, PathBytes(path));
+        RememberPlanFile(plan.file());
         if (!notice.empty()) msg::Info(parent, QString::fromUtf8(notice.c_str()));
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);

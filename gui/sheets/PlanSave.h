@@ -1,14 +1,17 @@
 #pragma once
+#include "core/PlanInHand.h"
 #include "core/PlanRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class QWidget;
 
-// "ﾃﾞｰﾀ保存": appends the plan in hand to a data file the user picks.
-void SavePlan(QWidget* parent);
+// "ﾃﾞｰﾀ保存": appends the plan in hand to a data file the user picks; the
+// plan in hand then counts as saved to that file.
+void SavePlan(QWidget* parent, homeplan::PlanInHand& plan);
 
 // Reads the three editors into a record. Texts that code page 932 cannot
 // hold are listed in `problems`, one line per sheet naming the characters;
@@ -22,10 +25,11 @@ homeplan::PlanRecord GatherPlanRecord(QString& problems);
 // control is missing.
 std::optional<homeplan::PlanRecord> GatherPlanInHand(QWidget* parent, const QString& verb);
 
-// Takes the plan in hand as the one last saved or loaded: the exit asks only
-// about the sheets that differ from it. Called at start, after a save and
-// after a load.
-void RememberPlanInHand();
+// Takes what the untouched editors hold as the plan in hand at start: the
+// exit asks only about the sheets that differ from it.
+void KeepEditorsAsStart(homeplan::PlanInHand& plan);
 
-// Registers the exit's checks of the three sheets ("計画書（２）の変更").
-void RegisterPlanUnsavedChecks();
+// What the exit would lose of the plan in hand: "計画書（２）の変更" for every
+// sheet the user changed that differs from the plan last saved or loaded
+// (text the file cannot hold counts as a difference).
+QStringList UnsavedSheets(const homeplan::PlanInHand& plan);

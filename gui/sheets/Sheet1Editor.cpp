@@ -1,8 +1,8 @@
 #include "gui/sheets/Sheet1Editor.h"
+#include "gui/sheets/EditorControls.h"
 
 #include "core/CoreError.h"
 #include "core/EraDate.h"
-#include "core/Globals.h"
 #include "core/MasterRecords.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/widgets/Codec.h"
@@ -103,6 +103,8 @@ const Section kSections[5] = {
 };
 // clang-format on
 
+constexpr int kMemoPx = 13; // the font of the five memos
+
 // The phrases each row takes in; rows 1 and 5 have none of their own.
 const std::optional<PhraseKind> kPhraseKinds[5] = {std::nullopt, PhraseKind::Intentions,
                                                    PhraseKind::BoardOpinion,
@@ -140,7 +142,8 @@ QPalette ButtonFaceBase(QWidget* w) {
 
 } // namespace
 
-Sheet1Editor::Sheet1Editor() {
+Sheet1Editor::Sheet1Editor(PlanInHand& plan, AppSettingsData& settings)
+    : plan_(plan), settings_(settings) {
     setObjectName(QStringLiteral("F_Keikaku1"));
     setWindowTitle(U("居宅サービス計画書（１）"));
     setFont(GothicFont(12));
@@ -152,25 +155,25 @@ Sheet1Editor::Sheet1Editor() {
     setTabOrder(Memo[2], Memo[3]);
     setTabOrder(Memo[3], Memo[4]);
     setTabOrder(Memo[4], Memo[0]);
-    setTabOrder(Memo[0], ComboBox1);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Edit1);
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, DateTimePicker1);
-    setTabOrder(DateTimePicker1, DateTimePicker2);
+    setTabOrder(Memo[0], clientNameBox_);
+    setTabOrder(clientNameBox_, authorBox_);
+    setTabOrder(authorBox_, officeNameEdit_);
+    setTabOrder(officeNameEdit_, officeAddressEdit_);
+    setTabOrder(officeAddressEdit_, planDatePicker_);
+    setTabOrder(planDatePicker_, firstPlanDatePicker_);
     Memo[1]->setFocus();
 
-    FormCreate();
+    clearSheet();
 
     // Every change the user makes marks the plan as changed; the loader
     // clears the mark after it has filled the sheet.
-    auto modified = [] { PlanModified = true; };
+    auto modified = [this] { plan_.markChanged(Sheet::One); };
     for (LimitedMemo* m : Memo)
         connect(m, &QPlainTextEdit::textChanged, this, modified);
-    connect(ComboBox1, &QComboBox::editTextChanged, this, modified);
-    connect(ComboBox2, &QComboBox::editTextChanged, this, modified);
-    connect(Edit1, &QLineEdit::textChanged, this, modified);
-    connect(Edit2, &QLineEdit::textChanged, this, modified);
+    connect(clientNameBox_, &QComboBox::editTextChanged, this, modified);
+    connect(authorBox_, &QComboBox::editTextChanged, this, modified);
+    connect(officeNameEdit_, &QLineEdit::textChanged, this, modified);
+    connect(officeAddressEdit_, &QLineEdit::textChanged, this, modified);
 }
 
 void Sheet1Editor::BuildHeader() {
@@ -182,28 +185,30 @@ void Sheet1Editor::BuildHeader() {
         MakeLabel(this, Name(c.name), c.x, c.y, U(c.caption), GothicFont(c.fontPx));
 
     const QFont f13 = GothicFont(13);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(80, 75, 105, 21);
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(160, 107, 137, 21);
-    SetUpNameBox(ComboBox1, &Sheet1Editor::ComboBox1Change);
-    SetUpNameBox(ComboBox2, &Sheet1Editor::ComboBox2Change);
+    clientNameBox_ = new QComboBox(this);
+    clientNameBox_->setObjectName(QStringLiteral("ComboBox1"));
+    clientNameBox_->setGeometry(80, 75, 105, 21);
+    authorBox_ = new QComboBox(this);
+    authorBox_->setObjectName(QStringLiteral("ComboBox2"));
+    authorBox_->setGeometry(160, 107, 137, 21);
+    SetUpNameBox(clientNameBox_, &Sheet1Editor::lookUpClient);
+    SetUpNameBox(authorBox_, &Sheet1Editor::lookUpAuthor);
 
-    Label15 = MakeLabel(this, QStringLiteral("Label15"), 312, 80, QString(), f13);
-    Label12 = MakeLabel(this, QStringLiteral("Label12"), 480, 80, QString(), f13);
-    Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 280, 144, 150, 13, GothicFont(12), true);
-    Edit2 = MakeEdit(this, QStringLiteral("Edit2"), 440, 144, 353, 13, GothicFont(12), true);
-    Label16 =
+    birthDateLabel_ = MakeLabel(this, QStringLiteral("Label15"), 312, 80, QString(), f13);
+    addressLabel_ = MakeLabel(this, QStringLiteral("Label12"), 480, 80, QString(), f13);
+    officeNameEdit_ =
+        MakeEdit(this, QStringLiteral("Edit1"), 280, 144, 150, 13, GothicFont(12), true);
+    officeAddressEdit_ =
+        MakeEdit(this, QStringLiteral("Edit2"), 440, 144, 353, 13, GothicFont(12), true);
+    planDateLabel_ =
         MakeLabel(this, QStringLiteral("Label16"), 216, 176, QString(), MinchoFont(12), 121, 17);
-    Label17 =
+    firstPlanDateLabel_ =
         MakeLabel(this, QStringLiteral("Label17"), 600, 176, QString(), MinchoFont(12), 120, 17);
-    Label18 = MakeLabel(this, QStringLiteral("Label18"), 56, 208, QString(), f13);
-    Label19 = MakeLabel(this, QStringLiteral("Label19"), 352, 208, QString(), f13, 120, 13);
-    Label21 = MakeLabel(this, QStringLiteral("Label21"), 504, 208, QString(), f13, 120, 13);
-    Label13 = MakeLabel(this, QStringLiteral("Label13"), 656, 48, U("継続"), f13, 25, 13);
-    Label14 = MakeLabel(this, QStringLiteral("Label14"), 728, 48, U("認定済"), f13, 41, 13);
+    certDateLabel_ = MakeLabel(this, QStringLiteral("Label18"), 56, 208, QString(), f13);
+    certFromLabel_ = MakeLabel(this, QStringLiteral("Label19"), 352, 208, QString(), f13, 120, 13);
+    certUntilLabel_ = MakeLabel(this, QStringLiteral("Label21"), 504, 208, QString(), f13, 120, 13);
+    useReasonLabel_ = MakeLabel(this, QStringLiteral("Label13"), 656, 48, U("継続"), f13, 25, 13);
+    certStateLabel_ = MakeLabel(this, QStringLiteral("Label14"), 728, 48, U("認定済"), f13, 41, 13);
 
     // The pickers are only their drop-down buttons: the sheet holds the
     // chosen dates as era texts in the labels beside them.
@@ -216,10 +221,10 @@ void Sheet1Editor::BuildHeader() {
         p->setGeometry(x, 172, 18, 17);
         return p;
     };
-    DateTimePicker1 = makePicker("DateTimePicker1", 344);
-    DateTimePicker2 = makePicker("DateTimePicker2", 728);
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &Sheet1Editor::DateTimePicker1Change);
-    connect(DateTimePicker2, &QDateEdit::dateChanged, this, &Sheet1Editor::DateTimePicker2Change);
+    planDatePicker_ = makePicker("DateTimePicker1", 344);
+    firstPlanDatePicker_ = makePicker("DateTimePicker2", 728);
+    connect(planDatePicker_, &QDateEdit::dateChanged, this, &Sheet1Editor::takePlanDate);
+    connect(firstPlanDatePicker_, &QDateEdit::dateChanged, this, &Sheet1Editor::takeFirstPlanDate);
 }
 
 void Sheet1Editor::HookCalendars() {
@@ -228,10 +233,10 @@ void Sheet1Editor::HookCalendars() {
     // is created.
     if (calendarsHooked_) return;
     calendarsHooked_ = true;
-    connect(DateTimePicker1->calendarWidget(), &QCalendarWidget::clicked, this,
-            &Sheet1Editor::DateTimePicker1Change);
-    connect(DateTimePicker2->calendarWidget(), &QCalendarWidget::clicked, this,
-            &Sheet1Editor::DateTimePicker2Change);
+    connect(planDatePicker_->calendarWidget(), &QCalendarWidget::clicked, this,
+            &Sheet1Editor::takePlanDate);
+    connect(firstPlanDatePicker_->calendarWidget(), &QCalendarWidget::clicked, this,
+            &Sheet1Editor::takeFirstPlanDate);
 }
 
 void Sheet1Editor::SetUpNameBox(QComboBox* box, void (Sheet1Editor::*lookup)()) {
@@ -289,6 +294,16 @@ bool Sheet1Editor::eventFilter(QObject* watched, QEvent* e) {
     return QDialog::eventFilter(watched, e);
 }
 
+namespace homeplan {
+std::vector<MemoShape> Sheet1MemoShapes() {
+    std::vector<MemoShape> out;
+    for (const Section& s : kSections)
+        out.push_back({Name(s.memo), s.memoBox.w, s.memoBox.h, GothicFont(kMemoPx), s.maxLines,
+                       s.maxLines > 0});
+    return out;
+}
+} // namespace homeplan
+
 void Sheet1Editor::BuildSections() {
     for (int i = 0; i < 5; ++i) {
         const Section& s = kSections[i];
@@ -306,7 +321,7 @@ void Sheet1Editor::BuildSections() {
         // Rows 2 to 4 are stored with their line breaks folded.
         bool folds = s.maxLines > 0;
         Memo[i] = new LimitedMemo(this, Name(s.memo), s.memoBox.x, s.memoBox.y, s.memoBox.w,
-                                  s.memoBox.h, GothicFont(13), s.maxLines, folds);
+                                  s.memoBox.h, GothicFont(kMemoPx), s.maxLines, folds);
         QPalette pal = Memo[i]->palette();
         pal.setColor(QPalette::Base,
                      s.whiteBackground ? QColor(Qt::white) : pal.color(QPalette::Button));
@@ -316,8 +331,8 @@ void Sheet1Editor::BuildSections() {
     }
 }
 
-void Sheet1Editor::FormCreate() {
-    SetOuterGeometry(this, AppSettings.Sheet1Left, AppSettings.Sheet1Top, 824, 621);
+void Sheet1Editor::clearSheet() {
+    SetOuterGeometry(this, settings_.Sheet1Left, settings_.Sheet1Top, 824, 621);
     for (int i = 0; i < 5; ++i) {
         SetCaption(TitleLabel[i], U(kSections[i].title));
         Memo[i]->clear();
@@ -327,10 +342,10 @@ void Sheet1Editor::FormCreate() {
 void Sheet1Editor::showEvent(QShowEvent* e) {
     HookCalendars();
     QDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
+    if (!e->spontaneous()) refreshNameLists();
 }
 
-void Sheet1Editor::FormActivate() {
+void Sheet1Editor::refreshNameLists() {
     // The lists follow the files; the texts in the boxes stay as they are.
     auto refill = [](QComboBox* box, const QStringList& names) {
         const QString text = box->currentText();
@@ -345,13 +360,13 @@ void Sheet1Editor::FormActivate() {
         clients << FromSjis(c.name);
     for (const AuthorRecord& a : ReadQuietly(ReadAuthorFile, kAuthorFileName))
         authors << FromSjis(a.authorName);
-    refill(ComboBox1, clients);
-    refill(ComboBox2, authors);
+    refill(clientNameBox_, clients);
+    refill(authorBox_, authors);
 }
 
-void Sheet1Editor::ComboBox1Change() {
-    ComboBox1->setProperty(kNameInHand, ComboBox1->currentText());
-    const std::optional<std::string> key = MasterKey(ComboBox1->currentText());
+void Sheet1Editor::lookUpClient() {
+    clientNameBox_->setProperty(kNameInHand, clientNameBox_->currentText());
+    const std::optional<std::string> key = MasterKey(clientNameBox_->currentText());
     if (!key) return;
     const std::optional<ClientRecord> c =
         FindClient(ReadQuietly(ReadClientFile, kClientFileName), *key);
@@ -364,53 +379,56 @@ void Sheet1Editor::ComboBox1Change() {
     } catch (const CoreError&) {
         return;
     }
-    SetCaption(Label12, FromSjis(c->address));
-    SetCaption(Label13, FromSjis(c->useReason));
-    SetCaption(Label14, FromSjis(c->certState));
-    SetCaption(Label15, FromSjis(dates.birth));
-    SetCaption(Label18, FromSjis(dates.certified));
-    SetCaption(Label19, FromSjis(dates.validFrom));
-    SetCaption(Label21, FromSjis(dates.validUntil));
+    SetCaption(addressLabel_, FromSjis(c->address));
+    SetCaption(useReasonLabel_, FromSjis(c->useReason));
+    SetCaption(certStateLabel_, FromSjis(c->certState));
+    SetCaption(birthDateLabel_, FromSjis(dates.birth));
+    SetCaption(certDateLabel_, FromSjis(dates.certified));
+    SetCaption(certFromLabel_, FromSjis(dates.validFrom));
+    SetCaption(certUntilLabel_, FromSjis(dates.validUntil));
     Memo[0]->setPlainText(FromSjis(c->careLevel));
     Memo[4]->setPlainText(FromSjis(c->supportReason));
-    CurrentClientName = c->name;
-    PlanModified = true;
+    plan_.clientName = c->name;
+    plan_.markChanged(Sheet::One);
 }
 
-void Sheet1Editor::ComboBox2Change() {
-    ComboBox2->setProperty(kNameInHand, ComboBox2->currentText());
-    const std::optional<std::string> key = MasterKey(ComboBox2->currentText());
+void Sheet1Editor::lookUpAuthor() {
+    authorBox_->setProperty(kNameInHand, authorBox_->currentText());
+    const std::optional<std::string> key = MasterKey(authorBox_->currentText());
     if (!key) return;
     const std::optional<AuthorRecord> a =
         FindAuthor(ReadQuietly(ReadAuthorFile, kAuthorFileName), *key);
     if (!a) return;
-    Edit1->setText(FromSjis(a->officeName));
-    Edit2->setText(FromSjis(a->officeAddress));
+    officeNameEdit_->setText(FromSjis(a->officeName));
+    officeAddressEdit_->setText(FromSjis(a->officeAddress));
 }
 
 namespace {
 
-void SetEraCaption(QWidget* parent, QLabel* label, QDate date) {
+// True when the label took the date.
+bool SetEraCaption(QWidget* parent, QLabel* label, QDate date) {
     try {
         const std::string shortDate = ToSjis(date.toString(QStringLiteral("yyyy/MM/dd")));
         SetCaption(label, FromSjis(ToEraDate(shortDate)));
-        PlanModified = true;
+        return true;
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);
+        return false;
     }
 }
 
 } // namespace
 
-void Sheet1Editor::DateTimePicker1Change() {
-    SetEraCaption(this, Label16, DateTimePicker1->date());
+void Sheet1Editor::takePlanDate() {
+    if (SetEraCaption(this, planDateLabel_, planDatePicker_->date())) plan_.markChanged(Sheet::One);
 }
-void Sheet1Editor::DateTimePicker2Change() {
-    SetEraCaption(this, Label17, DateTimePicker2->date());
+void Sheet1Editor::takeFirstPlanDate() {
+    if (SetEraCaption(this, firstPlanDateLabel_, firstPlanDatePicker_->date()))
+        plan_.markChanged(Sheet::One);
 }
 
 void Sheet1Editor::done(int r) {
-    AppSettings.Sheet1Top = y();
-    AppSettings.Sheet1Left = x();
+    settings_.Sheet1Top = y();
+    settings_.Sheet1Left = x();
     QDialog::done(r);
 }

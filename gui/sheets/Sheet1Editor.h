@@ -1,6 +1,8 @@
 #pragma once
 // Plan sheet (1): client, author, dates, certification data and the five
 // text sections of the first sheet.
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
 
@@ -18,23 +20,27 @@ class QLineEdit;
 class Sheet1Editor : public QDialog {
     Q_OBJECT
   public:
-    Sheet1Editor();
+    // The editor marks the user's changes on `plan` and keeps its place in
+    // `settings`.
+    Sheet1Editor(homeplan::PlanInHand& plan, homeplan::AppSettingsData& settings);
 
-    QComboBox* ComboBox1 = nullptr; // client name
-    QComboBox* ComboBox2 = nullptr; // plan author
-    QLineEdit* Edit1 = nullptr;     // office name
-    QLineEdit* Edit2 = nullptr;     // office address
-    QDateEdit* DateTimePicker1 = nullptr;
-    QDateEdit* DateTimePicker2 = nullptr;
-    QLabel* Label12 = nullptr; // address
-    QLabel* Label13 = nullptr; // reason of use
-    QLabel* Label14 = nullptr; // certification state
-    QLabel* Label15 = nullptr; // birth date
-    QLabel* Label16 = nullptr; // plan creation (change) date
-    QLabel* Label17 = nullptr; // first plan creation date
-    QLabel* Label18 = nullptr; // certification date
-    QLabel* Label19 = nullptr; // validity from
-    QLabel* Label21 = nullptr; // validity to
+    // The controls by meaning; their objectNames (ComboBox1, Label12, ...) are
+    // set where they are made.
+    QComboBox* clientNameBox() const { return clientNameBox_; }
+    QComboBox* authorBox() const { return authorBox_; }
+    QLineEdit* officeNameEdit() const { return officeNameEdit_; }
+    QLineEdit* officeAddressEdit() const { return officeAddressEdit_; }
+    QDateEdit* planDatePicker() const { return planDatePicker_; }
+    QDateEdit* firstPlanDatePicker() const { return firstPlanDatePicker_; }
+    QLabel* addressLabel() const { return addressLabel_; }
+    QLabel* useReasonLabel() const { return useReasonLabel_; }
+    QLabel* certStateLabel() const { return certStateLabel_; }
+    QLabel* birthDateLabel() const { return birthDateLabel_; }
+    QLabel* planDateLabel() const { return planDateLabel_; }
+    QLabel* firstPlanDateLabel() const { return firstPlanDateLabel_; }
+    QLabel* certDateLabel() const { return certDateLabel_; }
+    QLabel* certFromLabel() const { return certFromLabel_; }
+    QLabel* certUntilLabel() const { return certUntilLabel_; }
     // Memo_1 .. Memo_5 at index 0 .. 4, with their title labels.
     std::array<LimitedMemo*, 5> Memo{};
     std::array<QLabel*, 5> TitleLabel{};
@@ -48,19 +54,36 @@ class Sheet1Editor : public QDialog {
 
   private:
     // Rebuilds both name lists from "Riyou.txt" and "Jisya.txt".
-    void FormActivate();
-    // Fills the sheet from the client line of the name in ComboBox1.
-    void ComboBox1Change();
-    // Fills the office fields from the author line of the name in ComboBox2.
-    void ComboBox2Change();
-    void DateTimePicker1Change();
-    void DateTimePicker2Change();
+    void refreshNameLists();
+    // Fills the sheet from the client line of the name in the client box.
+    void lookUpClient();
+    // Fills the office fields from the author line of the name in the author box.
+    void lookUpAuthor();
+    void takePlanDate();
+    void takeFirstPlanDate();
 
     bool calendarsHooked_ = false;
     void BuildHeader();
     void BuildSections();
     void SetUpNameBox(QComboBox* box, void (Sheet1Editor::*lookup)());
-    void FormCreate();
+    void clearSheet();
     void HookCalendars();
     bool deleting_ = false; // the edit in progress removes text: no completion
+    QComboBox* clientNameBox_ = nullptr;
+    QComboBox* authorBox_ = nullptr;
+    QLineEdit* officeNameEdit_ = nullptr;
+    QLineEdit* officeAddressEdit_ = nullptr;
+    QDateEdit* planDatePicker_ = nullptr;
+    QDateEdit* firstPlanDatePicker_ = nullptr;
+    QLabel* addressLabel_ = nullptr;
+    QLabel* useReasonLabel_ = nullptr;
+    QLabel* certStateLabel_ = nullptr;
+    QLabel* birthDateLabel_ = nullptr;
+    QLabel* planDateLabel_ = nullptr;
+    QLabel* firstPlanDateLabel_ = nullptr;
+    QLabel* certDateLabel_ = nullptr;
+    QLabel* certFromLabel_ = nullptr;
+    QLabel* certUntilLabel_ = nullptr;
+    homeplan::PlanInHand& plan_;
+    homeplan::AppSettingsData& settings_;
 };

@@ -1,6 +1,6 @@
 #include "gui/sheets/Sheet2Editor.h"
+#include "gui/sheets/EditorControls.h"
 
-#include "core/Globals.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/widgets/Codec.h"
@@ -67,32 +67,34 @@ const Row kRows[4] = {
 };
 
 const QString kMarked = QString::fromUtf8("○");
+constexpr int kMemoPx = 12; // the font of the 28 memos
 
 } // namespace
 
-Sheet2Editor::Sheet2Editor() {
+Sheet2Editor::Sheet2Editor(PlanInHand& plan, AppSettingsData& settings)
+    : plan_(plan), settings_(settings) {
     setObjectName(QStringLiteral("F_Keikaku2"));
     setWindowTitle(U("居宅サービス計画書（２）"));
     setFont(GothicFont(12));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     BuildTable();
     BuildDataControls();
-    Button1 = MakeButton(this, QStringLiteral("Button1"), 768, 552, 73, 25, U("戻る"));
-    connect(Button1, &QPushButton::clicked, this, &Sheet2Editor::Button1Click);
+    backButton_ = MakeButton(this, QStringLiteral("Button1"), 768, 552, 73, 25, U("戻る"));
+    connect(backButton_, &QPushButton::clicked, this, &Sheet2Editor::goBack);
 
     for (int i = 0; i + 1 < 28; ++i)
         setTabOrder(Memo[i], Memo[i + 1]);
     setTabOrder(Memo[27], Edit[0]);
     for (int i = 0; i + 1 < 12; ++i)
         setTabOrder(Edit[i], Edit[i + 1]);
-    setTabOrder(Edit[11], Button1);
+    setTabOrder(Edit[11], backButton_);
     Memo[0]->setFocus();
 
-    SetOuterGeometry(this, AppSettings.Sheet2Left, AppSettings.Sheet2Top, 932, 625);
+    SetOuterGeometry(this, settings_.Sheet2Left, settings_.Sheet2Top, 932, 625);
 
     // Every change the user makes marks the plan as changed; the loader
     // clears the mark after it has filled the sheet.
-    auto modified = [] { PlanModified = true; };
+    auto modified = [this] { plan_.markChanged(Sheet::Two); };
     for (LimitedMemo* m : Memo)
         connect(m, &QPlainTextEdit::textChanged, this, modified);
     for (QLineEdit* e : Edit)
@@ -106,7 +108,7 @@ void Sheet2Editor::BuildTable() {
     };
     int label = 1;
     auto nextLabelName = [&] {
-        // Label3 and Label19 .. Label22 hold data.
+        // clientNameLabel_ and Label19 .. Label22 hold data.
         while (label == 3 || (label >= 19 && label <= 22))
             ++label;
         return QStringLiteral("Label%1").arg(label++);
@@ -123,7 +125,8 @@ void Sheet2Editor::BuildTable() {
     rule(8, 18, 49, 25);
     caption(16, 24, "第２表", 13);
     caption(8, 80, "利用者氏名", 13);
-    Label3 = MakeLabel(this, QStringLiteral("Label3"), 96, 80, QString(), GothicFont(13), 89, 17);
+    clientNameLabel_ =
+        MakeLabel(this, QStringLiteral("Label3"), 96, 80, QString(), GothicFont(13), 89, 17);
     caption(192, 80, "殿", 13);
     rule(8, 96, 193, 1);
 
@@ -150,6 +153,21 @@ void Sheet2Editor::BuildTable() {
     caption(8, 568, "＊２　「当該サービスを行う事業所」について記入する。");
 }
 
+namespace homeplan {
+std::vector<MemoShape> Sheet2MemoShapes() {
+    std::vector<MemoShape> out;
+    int textColumn = 0;
+    for (const Column& col : kColumns) {
+        if (col.kind != Kind::Text) continue;
+        for (int r = 0; r < 4; ++r)
+            out.push_back({QStringLiteral("Memo%1").arg(4 * textColumn + r + 1), col.ctrlW,
+                           kRows[r].memoH, GothicFont(kMemoPx), kRows[r].maxLines, true});
+        ++textColumn;
+    }
+    return out;
+}
+} // namespace homeplan
+
 void Sheet2Editor::BuildDataControls() {
     int textColumn = 0, periodColumn = 0;
     for (int c = 0; c < 11; ++c) {
@@ -161,7 +179,7 @@ void Sheet2Editor::BuildDataControls() {
                 int n = 4 * textColumn + r + 1;
                 auto* m =
                     new LimitedMemo(this, QStringLiteral("Memo%1").arg(n), col.ctrlX, row.memoY,
-                                    col.ctrlW, row.memoH, GothicFont(12), row.maxLines, true);
+                                    col.ctrlW, row.memoH, GothicFont(kMemoPx), row.maxLines, true);
                 RequestHiraganaOnFocus(m);
                 InstallPhraseHook(
                     m, kTextPhrases[textColumn] ? PhraseCategory(*kTextPhrases[textColumn]) : "");
@@ -198,46 +216,47 @@ void Sheet2Editor::BuildDataControls() {
 bool Sheet2Editor::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonDblClick) {
         if (int row = watched->property("markRow").toInt(); row > 0) {
-            MarkDblClick(row);
+            toggleMark(row);
             return true;
         }
     }
     if (e->type() == QEvent::MouseButtonPress) {
         int number = watched->property("periodNumber").toInt();
         if (number > 0 && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-            OpenPeriodPicker(number);
+            openPeriodPicker(number);
             return true;
         }
     }
     return QDialog::eventFilter(watched, e);
 }
 
-void Sheet2Editor::MarkDblClick(int row) {
+void Sheet2Editor::toggleMark(int row) {
     QLabel* mark = Mark[row - 1];
     SetCaption(mark, mark->text() == kMarked ? QString() : kMarked);
-    PlanModified = true;
+    plan_.markChanged(Sheet::Two);
 }
 
-void Sheet2Editor::OpenPeriodPicker(int number) {
-    PeriodTarget = number;
-    if (Windows().periodPicker) Windows().periodPicker->exec();
+void Sheet2Editor::openPeriodPicker(int number) {
+    if (!Windows().periodPicker) return;
+    Windows().periodPicker->SetTarget(Edit[static_cast<std::size_t>(number - 1)]);
+    Windows().periodPicker->exec();
 }
 
-void Sheet2Editor::FormActivate() {
-    SetCaption(Label3, FromSjis(CurrentClientName));
+void Sheet2Editor::showClientName() {
+    SetCaption(clientNameLabel_, FromSjis(plan_.clientName));
 }
 
 void Sheet2Editor::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
+    if (!e->spontaneous()) showClientName();
 }
 
 void Sheet2Editor::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) showClientName();
 }
 
-void Sheet2Editor::Button1Click() {
+void Sheet2Editor::goBack() {
     close();
     if (QWidget* main = Windows().mainWidget) {
         main->show();
@@ -247,7 +266,7 @@ void Sheet2Editor::Button1Click() {
 }
 
 void Sheet2Editor::done(int r) {
-    AppSettings.Sheet2Top = y();
-    AppSettings.Sheet2Left = x();
+    settings_.Sheet2Top = y();
+    settings_.Sheet2Left = x();
     QDialog::done(r);
 }

@@ -1,6 +1,6 @@
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/sheets/EditorControls.h"
 
-#include "core/Globals.h"
 #include "core/TextHelpers.h"
 #include "core/WeekCellRules.h"
 #include "gui/masters/ServiceMasterWindow.h"
@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 #include <vector>
 
@@ -127,7 +128,15 @@ void WeekCellLabel::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // ---- WeeklyGridEditor -----------------------------------------------------------
 
-WeeklyGridEditor::WeeklyGridEditor() {
+namespace homeplan {
+std::vector<MemoShape> WeeklyMemoShapes() {
+    // The memo of services other than weekly ones, in the grid's font.
+    return {{QStringLiteral("Memo1"), 777, 33, GothicFont(12), 2, true}};
+}
+} // namespace homeplan
+
+WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
+    : plan_(plan), settings_(settings) {
     setObjectName(QStringLiteral("F_Keikaku3"));
     setWindowTitle(U("週間サービス計画表"));
     setFont(GothicFont(12));
@@ -165,7 +174,7 @@ WeeklyGridEditor::WeeklyGridEditor() {
         const int row = k % 24 + 1;
         auto* cell = new WeekCellLabel(this, kFirstCellLabel + k, row);
         cell->setGeometry(kCellLeft[day], CellRestTop(row), kCellWidth, kFullCellHeight);
-        connect(cell, &WeekCellLabel::mouseDown, this, &WeeklyGridEditor::Label32MouseDown);
+        connect(cell, &WeekCellLabel::mouseDown, this, &WeeklyGridEditor::cellMouseDown);
         cells_[static_cast<std::size_t>(k)] = cell;
     }
 
@@ -174,25 +183,30 @@ WeeklyGridEditor::WeeklyGridEditor() {
     for (int i = 1; i <= kDailyCount; ++i) {
         QLineEdit* e = MakeEdit(this, QStringLiteral("Edit%1").arg(i), 700, 36 + 24 * (i - 1), 163,
                                 18, font(), /*flat*/ true);
-        connect(e, &QLineEdit::textEdited, this, [] { PlanModified = true; });
+        connect(e, &QLineEdit::textEdited, this, [this] { plan_.markChanged(Sheet::Three); });
         if (previous) setTabOrder(previous, e);
         previous = e;
         edits_[static_cast<std::size_t>(i - 1)] = e;
     }
-    Memo1 = new LimitedMemo(this, QStringLiteral("Memo1"), 84, 612, 777, 33, font(), 2,
-                            /*foldsBreaks*/ true);
+    const MemoShape memo = WeeklyMemoShapes().front();
+    Memo1 = new LimitedMemo(this, memo.name, 84, 612, memo.width, memo.height, memo.font,
+                            memo.maxLines, memo.foldsBreaks);
     RequestHiraganaOnFocus(Memo1);
     InstallPhraseHook(Memo1, PhraseCategory(PhraseKind::WeeklyOther));
     setTabOrder(previous, Memo1);
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &WeeklyGridEditor::Memo1Change);
+    // An edit the user can undo (typing, a phrase put in) is a change of the
+    // plan; a plan being loaded replaces the text without one.
+    connect(Memo1->document(), &QTextDocument::undoCommandAdded, this,
+            [this] { plan_.markChanged(Sheet::Three); });
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &WeeklyGridEditor::otherServicesChanged);
 
     SetOuterGeometry(this, 79, 43, 891, 699);
-    FormCreate();
+    restorePosition();
 }
 
-void WeeklyGridEditor::FormCreate() {
-    move(x(), AppSettings.WeeklyTop);
-    move(AppSettings.WeeklyLeft, y());
+void WeeklyGridEditor::restorePosition() {
+    move(x(), settings_.WeeklyTop);
+    move(settings_.WeeklyLeft, y());
 }
 
 void WeeklyGridEditor::paintEvent(QPaintEvent*) {
@@ -219,7 +233,8 @@ void WeeklyGridEditor::SetCellState(int k, const WeekCellState& s) {
 }
 
 std::string WeeklyGridEditor::PickedServiceName() {
-    if (!Windows().serviceMaster) return {};
+    // Nothing was picked in a list that was never made.
+    if (!Windows().serviceMaster.created()) return {};
     const auto* name = FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"));
     if (!name) return {};
     return homeplan::PickedServiceName(EncodeSjis(name->text()).bytes);
@@ -231,43 +246,43 @@ void WeeklyGridEditor::ShowServiceMasterForPick() {
     if (Windows().serviceMaster) Windows().serviceMaster->ShowModalForPick();
 }
 
-void WeeklyGridEditor::Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button,
-                                        Qt::KeyboardModifiers keys) {
+void WeeklyGridEditor::cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button,
+                                     Qt::KeyboardModifiers keys) {
     const int k = cell->Number() - kFirstCellLabel;
     const WeekClick click{ToClickButton(button), keys.testFlag(Qt::ShiftModifier),
                           keys.testFlag(Qt::ControlModifier)};
     WeekClickInputs inputs;
     if (click.Button == ClickButton::Left) {
         inputs.PickedName = PickedServiceName();
-        inputs.FillColor = AppSettings.InputFillColor;
-        inputs.TextColor = AppSettings.InputTextColor;
+        inputs.FillColor = settings_.InputFillColor;
+        inputs.TextColor = settings_.InputTextColor;
     }
     const WeekCellState before = CellState(k);
-    const WeekClickOutcome out = ApplyWeekClick(before, cell->Tag(), click, HalfCellStep, inputs);
+    const WeekClickOutcome out = ApplyWeekClick(before, cell->Tag(), click, halfCellStep_, inputs);
     if (out.OpensServiceMaster) {
         ShowServiceMasterForPick();
         return;
     }
-    HalfCellStep = out.HalfCellStep;
+    halfCellStep_ = out.HalfCellStep;
     if (out.Cell != before) {
         SetCellState(k, out.Cell);
-        PlanModified = true;
+        plan_.markChanged(Sheet::Three);
     }
 }
 
-void WeeklyGridEditor::Memo1Change() {
+void WeeklyGridEditor::otherServicesChanged() {
     // The memo keeps its own two lines; here only a change by the user
     // counts (a plan being loaded writes the memo while it has no focus).
-    if (Memo1->hasFocus()) PlanModified = true;
+    if (Memo1->hasFocus()) plan_.markChanged(Sheet::Three);
 }
 
-void WeeklyGridEditor::FormClose() {
-    AppSettings.WeeklyTop = y();
-    AppSettings.WeeklyLeft = x();
+void WeeklyGridEditor::keepPosition() {
+    settings_.WeeklyTop = y();
+    settings_.WeeklyLeft = x();
 }
 
 void WeeklyGridEditor::done(int r) {
     // The close box ends here too (closeEvent rejects the dialog).
-    FormClose();
+    keepPosition();
     QDialog::done(r);
 }

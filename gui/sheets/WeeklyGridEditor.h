@@ -1,4 +1,6 @@
 #pragma once
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "core/WeekCell.h"
 #include "gui/widgets/AppWindows.h"
 
@@ -55,7 +57,9 @@ class WeekCellLabel : public QLabel {
 class WeeklyGridEditor : public QDialog {
     Q_OBJECT
   public:
-    WeeklyGridEditor();
+    // The editor marks the user's changes on `plan`, takes its input colours
+    // from `settings` and keeps its place there.
+    WeeklyGridEditor(homeplan::PlanInHand& plan, homeplan::AppSettingsData& settings);
 
     static constexpr int kFirstCellLabel = 32;
 
@@ -73,18 +77,25 @@ class WeeklyGridEditor : public QDialog {
 
     void done(int r) override;
 
+    // Where a Ctrl+click on a coloured cell stands in its cycle of full,
+    // upper and lower half (0, 1 or 2), shared by all cells of the grid.
+    std::uint8_t HalfCellStep() const { return halfCellStep_; }
+
   private:
     // Copies the grid, the daily texts into the WeekSnapshot (done on close).
     void FillSnapshot();
     // Shows the service master modally for picking, also when it is already
     // open as an ordinary window.
     static void ShowServiceMasterForPick();
-    void FormCreate();
-    void FormClose();
-    void Label32MouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);
-    void Memo1Change();
+    void restorePosition();
+    void keepPosition();
+    void cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);
+    void otherServicesChanged();
     void paintEvent(QPaintEvent*) override;
 
     std::array<WeekCellLabel*, homeplan::kCellCount> cells_{};
     std::array<QLineEdit*, homeplan::kDailyCount> edits_{};
+    homeplan::PlanInHand& plan_;
+    homeplan::AppSettingsData& settings_;
+    std::uint8_t halfCellStep_ = 0;
 };

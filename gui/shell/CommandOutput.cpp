@@ -1,14 +1,30 @@
 #include "gui/shell/CommandOutput.h"
 
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 namespace homeplan {
 
-void PrintLine(std::FILE* stream, const QString& text) {
+namespace {
+void Write(std::FILE* stream, const QString& text) {
     PrintText(stream, text + QLatin1Char('\n'));
+}
+} // namespace
+
+void PrintLine(std::FILE* stream, const QString& text) {
+    Write(stream, console::Visible(text));
+}
+
+void PrintColumns(std::FILE* stream, const QStringList& columns) {
+    QString line;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i > 0) line += QLatin1Char('\t');
+        console::AppendVisible(line, columns[i]);
+    }
+    Write(stream, line);
 }
 
 void PrintError(const QString& text) {

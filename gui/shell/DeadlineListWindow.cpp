@@ -1,11 +1,11 @@
 #include "gui/shell/DeadlineListWindow.h"
 
-#include "core/Globals.h"
+#include "core/DueReminder.h"
 #include "core/MasterRecords.h"
+#include "core/MonthRecords.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
-#include "gui/shell/MainWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -26,8 +26,13 @@ namespace {
 constexpr const char* kFileKey = kDuePlanFileKey;
 constexpr const char* kOrangeKey = "due.orange";
 constexpr const char* kYellowKey = "due.yellow";
-constexpr const char* kReminderKey = "due.reminder";
-constexpr int kReminderDays = 7;
+
+// The monitoring visits of the working folder's support record, or nothing
+// when the office keeps none here.
+std::optional<std::map<std::string, std::vector<CalDate>>> ReadVisits() {
+    if (!QFile::exists(QString::fromLatin1(kSupportFileName))) return std::nullopt;
+    return ReadMonitoringVisits(kSupportFileName);
+}
 
 Prefs ReadPrefsQuietly() {
     try {
@@ -41,15 +46,6 @@ std::string FileBytes(const QString& path) {
     return PathBytes(path);
 }
 
-QByteArray Bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string StdBytes(const QVariant& v) {
-    QByteArray b = v.toByteArray();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
 CalDate ToCal(const QDate& d) {
     return {d.year(), d.month(), d.day()};
 }
@@ -60,31 +56,9 @@ QString DateText(const CalDate& d) {
 
 } // namespace
 
-// ---- remembered choices ---------------------------------------------------
-
-QString DueReminderText(const QDate& today) {
-    const Prefs p = ReadPrefsQuietly();
-    const std::string file = p.Get(kFileKey);
-    if (file.empty() || p.GetInt(kReminderKey, 1) == 0) return QString();
-    DueOverview o;
-    try {
-        o = BuildDueOverview(file, ReadMasterCertDates(kClientFileName));
-    } catch (const std::exception&) {
-        return QString();
-    }
-    int past = 0, soon = 0;
-    for (const DueLine& l : DueLines(o, ToCal(today), kReminderDays))
-        ++(l.daysLeft < 0 ? past : soon);
-    if (past == 0 && soon == 0) return QString();
-    return U("期限切れ %1 件・%2 日以内 %3 件の期限があります（管理 → 期限一覧）")
-        .arg(past)
-        .arg(kReminderDays)
-        .arg(soon);
-}
-
 // ---- the window -------------------------------------------------------------
 
-DeadlineListWindow::DeadlineListWindow() {
+DeadlineListWindow::DeadlineListWindow(PlanInHand& plan) : plan_(plan) {
     setObjectName(QStringLiteral("F_DueList"));
     setWindowTitle(U("期限一覧"));
     setFont(GothicFont(12));
@@ -93,7 +67,7 @@ DeadlineListWindow::DeadlineListWindow() {
     LabelFile =
         MakeLabel(this, QStringLiteral("LabelFile"), 80, 14, QString(), GothicFont(12), 640, 14);
     BtnFile = MakeButton(this, QStringLiteral("BtnFile"), 736, 8, 89, 25, U("ファイル選択"));
-    connect(BtnFile, &QPushButton::clicked, this, [this] { BtnFileClick(); });
+    connect(BtnFile, &QPushButton::clicked, this, [this] { chooseFile(); });
 
     MakeLabel(this, QStringLiteral("Label2"), 16, 46, U("利用者名で絞込："), GothicFont(12));
     EditFilter = MakeEdit(this, QStringLiteral("EditFilter"), 120, 42, 137, 21, GothicFont(12));
@@ -136,27 +110,42 @@ DeadlineListWindow::DeadlineListWindow() {
     GridDue->setGeometry(16, 72, 809, 385);
     GridDue->setHorizontalHeaderLabels({U("利用者名"), U("介護度"), U("作成日"), U("認定有効期限"),
                                         U("残日数"), U("期間の期限"), U("期間"), U("残日数"),
-                                        U("日付として読めない期間")});
+                                        U("日付として読めない期間"), U("最終モニタリング"),
+                                        U("今月の訪問")});
     GridDue->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridDue->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridDue->setSelectionMode(QAbstractItemView::SingleSelection);
     GridDue->verticalHeader()->setVisible(false);
     GridDue->verticalHeader()->setDefaultSectionSize(18);
-    const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164};
+    const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164, 100, 90};
     for (int c = 0; c < ColumnCount; ++c)
         GridDue->setColumnWidth(c, widths[c]);
     connect(GridDue, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { GridDueDblClick(row); });
+            [this](int row, int) { loadPlanOfRow(row); });
 
     LabelHint =
         MakeLabel(this, QStringLiteral("LabelHint"), 16, 464,
                   U("ダブルクリックでその利用者の最新の計画を読み込みます"), GothicFont(12));
 
+    MakeLabel(this, QStringLiteral("SpinMonitorDayLabel"), 480, 464, U("モニタリング：毎月"),
+              GothicFont(12));
+    SpinMonitorDay = new QSpinBox(this);
+    SpinMonitorDay->setObjectName(QStringLiteral("SpinMonitorDay"));
+    SpinMonitorDay->setRange(1, 31);
+    SpinMonitorDay->setSuffix(U(" 日を過ぎたら橙"));
+    SpinMonitorDay->setGeometry(600, 460, 137, 21);
+    connect(SpinMonitorDay, &QSpinBox::valueChanged, this, [this] {
+        if (loadingPrefs_) return;
+        SavePrefs();
+        Refill();
+    });
+
     loadingPrefs_ = true;
     const Prefs p = ReadPrefsQuietly();
+    SpinMonitorDay->setValue(p.GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
     SpinOrange->setValue(p.GetInt(kOrangeKey, 30));
     SpinYellow->setValue(p.GetInt(kYellowKey, 60));
-    ChkReminder->setChecked(p.GetInt(kReminderKey, 1) != 0);
+    ChkReminder->setChecked(p.GetInt(kDueReminderKey, 1) != 0);
     loadingPrefs_ = false;
 
     SetOuterGeometry(this, 120, 100, 849, 520);
@@ -171,7 +160,8 @@ void DeadlineListWindow::SavePrefs() {
         Prefs p = ReadPrefsFile();
         p.SetInt(kOrangeKey, SpinOrange->value());
         p.SetInt(kYellowKey, SpinYellow->value());
-        p.SetInt(kReminderKey, ChkReminder->isChecked() ? 1 : 0);
+        p.SetInt(kDueReminderKey, ChkReminder->isChecked() ? 1 : 0);
+        p.SetInt(kMonitoringDayKey, SpinMonitorDay->value());
         WritePrefsFile(p);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
@@ -185,7 +175,7 @@ void DeadlineListWindow::Open() {
     if (!last.isEmpty() && QFile::exists(last)) ListFile(last);
 }
 
-void DeadlineListWindow::BtnFileClick() {
+void DeadlineListWindow::chooseFile() {
     const QString path =
         msg::AskOpenFile(this, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"));
     if (path.isEmpty()) return;
@@ -201,6 +191,12 @@ void DeadlineListWindow::ListFile(const QString& path) {
         return;
     }
     overview_ = std::move(o);
+    try {
+        visits_ = ReadVisits();
+    } catch (const std::exception& e) {
+        visits_.reset();
+        msg::ReportError(this, e);
+    }
     ListedFile = path;
     SetCaption(LabelFile, path);
     RememberPlanFile(FileBytes(path));
@@ -217,7 +213,11 @@ void DeadlineListWindow::Refill() {
     GridDue->setUpdatesEnabled(false);
     GridDue->clearContents();
     GridDue->setRowCount(0);
-    for (const ClientDue& c : overview_.clients) {
+    std::vector<ClientMonitoring> monitoring;
+    if (visits_)
+        monitoring = MonitoringOverview(overview_, *visits_, today, SpinMonitorDay->value());
+    for (std::size_t ci = 0; ci < overview_.clients.size(); ++ci) {
+        const ClientDue& c = overview_.clients[ci];
         const QString name = FromSjis(c.name);
         if (!filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive)) continue;
         const int row = GridDue->rowCount();
@@ -230,10 +230,12 @@ void DeadlineListWindow::Refill() {
             return item;
         };
         QTableWidgetItem* first = put(ColName, name);
-        first->setData(kLineRole, QVariant::fromValue<qlonglong>(c.line));
-        first->setData(kOffsetRole, QVariant::fromValue<qulonglong>(c.offset));
-        first->setData(kNameRole, Bytes(c.name));
-        first->setData(kDateRole, Bytes(c.planDateText));
+        PlanListEntry listedPlan;
+        listedPlan.line = c.line;
+        listedPlan.offset = c.offset;
+        listedPlan.name = c.name;
+        listedPlan.date = c.planDateText;
+        listed::Put(*first, listedPlan);
         put(ColLevel, FromSjis(c.level));
         put(ColPlanDate, FromSjis(c.planDateText));
         if (c.certification.end) {
@@ -264,27 +266,45 @@ void DeadlineListWindow::Refill() {
                      : left <= yellow ? kYellowColor
                                       : QColor();
         }
+        // The monthly visit: its own cells and colours.
+        QColor visitColour;
+        if (ci < monitoring.size()) {
+            const MonitoringStatus& m = monitoring[ci].status;
+            put(ColMonitorLast, m.lastVisit ? DateText(*m.lastVisit) : U("なし"));
+            using S = MonitoringState;
+            const QString month = QString::fromStdString(FormatCalMonth(m.month));
+            put(ColMonitorMonth, m.state == S::Done        ? U("済")
+                                 : m.state == S::Missed    ? month + U(" 訪問なし")
+                                 : m.state == S::PlanMonth ? U("計画作成月")
+                                 : m.state == S::Ended     ? U("認定期間外")
+                                                           : U("未"));
+            visitColour = m.state == S::Missed ? kExpiredColor
+                          : m.state == S::Late ? kOrangeColor
+                                               : QColor();
+        } else {
+            put(ColMonitorLast, QString());
+            put(ColMonitorMonth, QString());
+        }
         if (colour.isValid())
-            for (int col = 0; col < ColumnCount; ++col)
+            for (int col = 0; col < ColMonitorLast; ++col)
                 GridDue->item(row, col)->setBackground(colour);
+        if (visitColour.isValid())
+            for (int col : {ColMonitorLast, ColMonitorMonth})
+                GridDue->item(row, col)->setBackground(visitColour);
     }
     GridDue->setUpdatesEnabled(true);
 }
 
-void DeadlineListWindow::GridDueDblClick(int row) {
+void DeadlineListWindow::loadPlanOfRow(int row) {
     QTableWidgetItem* item = GridDue->item(row, ColName);
     if (!item) return;
-    if (PlanModified &&
+    if (plan_.modified() &&
         !msg::YesNo(
             this, U("保存していない計画の変更があります。読み込むと失われます。読み込みますか？")))
         return;
-    PlanListEntry entry;
-    entry.name = StdBytes(item->data(kNameRole));
-    entry.date = StdBytes(item->data(kDateRole));
-    entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
-    entry.offset = item->data(kOffsetRole).toULongLong();
+    const PlanListEntry entry = listed::Entry(*item);
     try {
-        if (LoadListedPlan(this, FileBytes(ListedFile), entry) != ListedLoad::Loaded) return;
+        if (LoadListedPlan(this, plan_, FileBytes(ListedFile), entry) != ListedLoad::Loaded) return;
         hide();
     } catch (const std::exception& e) {
         // Nothing was loaded; the list stays open.

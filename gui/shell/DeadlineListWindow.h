@@ -3,12 +3,19 @@
 // and the nearest end of a goal or service period of the latest plan,
 // coloured by how soon they come. A double-click loads that plan.
 #include "core/Deadlines.h"
+#include "core/Monitoring.h"
+#include "core/PlanInHand.h"
 #include "gui/widgets/AppWindows.h"
 
 #include <QColor>
 #include <QDate>
 #include <QDialog>
 #include <QString>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -20,14 +27,16 @@ class QTableWidget;
 class DeadlineListWindow : public QDialog {
     Q_OBJECT
   public:
-    DeadlineListWindow();
+    // A plan double-clicked becomes `plan` (the plan in hand).
+    explicit DeadlineListWindow(homeplan::PlanInHand& plan);
 
-    QLabel* LabelFile = nullptr;      // the file listed
-    QPushButton* BtnFile = nullptr;   // "ファイル選択"
-    QLineEdit* EditFilter = nullptr;  // part of a client name
-    QSpinBox* SpinOrange = nullptr;   // days: orange at or below
-    QSpinBox* SpinYellow = nullptr;   // days: yellow at or below
-    QCheckBox* ChkReminder = nullptr; // the main window's line at start-up
+    QLabel* LabelFile = nullptr;        // the file listed
+    QPushButton* BtnFile = nullptr;     // "ファイル選択"
+    QLineEdit* EditFilter = nullptr;    // part of a client name
+    QSpinBox* SpinOrange = nullptr;     // days: orange at or below
+    QSpinBox* SpinYellow = nullptr;     // days: yellow at or below
+    QCheckBox* ChkReminder = nullptr;   // the main window's line at start-up
+    QSpinBox* SpinMonitorDay = nullptr; // a month without a visit is orange after this day
     QTableWidget* GridDue = nullptr;
     QLabel* LabelHint = nullptr;
 
@@ -41,19 +50,14 @@ class DeadlineListWindow : public QDialog {
         ColPeriodKind,
         ColPeriodDays,
         ColUnknown,
+        ColMonitorLast,  // the last monitoring visit
+        ColMonitorMonth, // this month's visit: 済, 未, or the month without one
         ColumnCount
     };
     // Row colours: past, within the orange days, within the yellow days.
     static inline const QColor kExpiredColor{255, 102, 102};
     static inline const QColor kOrangeColor{255, 178, 102};
     static inline const QColor kYellowColor{255, 255, 128};
-
-    // Item data of the name cell: where the plan was, and its name and date
-    // as stored (code page 932 bytes).
-    static constexpr int kLineRole = Qt::UserRole;
-    static constexpr int kOffsetRole = Qt::UserRole + 1;
-    static constexpr int kNameRole = Qt::UserRole + 2;
-    static constexpr int kDateRole = Qt::UserRole + 3;
 
     // Shows the window with the last used file listed.
     void Open();
@@ -68,15 +72,14 @@ class DeadlineListWindow : public QDialog {
     void ListFile(const QString& path);
     // Redraws the rows (filter, thresholds) without reading the file again.
     void Refill();
-    void BtnFileClick();
-    void GridDueDblClick(int row);
+    void chooseFile();
+    void loadPlanOfRow(int row);
     void SavePrefs();
     homeplan::DueOverview overview_;
+    // Monitoring visits of the support record in the working folder; none
+    // read when there is no such file (monitoring is then not shown).
+    std::optional<std::map<std::string, std::vector<homeplan::CalDate>>> visits_;
     QDate today_;
     bool loadingPrefs_ = false;
+    homeplan::PlanInHand& plan_;
 };
-
-// The one line for the main window: the items of the last used file that
-// are past or end within 7 days of `today`; empty when there are none, the
-// reminder is switched off, or no file can be read.
-QString DueReminderText(const QDate& today);

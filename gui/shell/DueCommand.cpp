@@ -2,10 +2,14 @@
 
 #include "core/Deadlines.h"
 #include "core/MasterRecords.h"
+#include "core/Monitoring.h"
+#include "core/MonthRecords.h"
+#include "core/Prefs.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QString>
 
 #include <charconv>
@@ -85,14 +89,32 @@ int RunDueCommand(int argc, char** argv) {
     DueOptions o;
     if (const std::optional<int> code = ReadOptions(argc, argv, o)) return *code;
     DueOverview overview;
+    std::vector<ClientMonitoring> monitoring;
     try {
         overview = BuildDueOverview(o.dataFile, ReadMasterCertDates(kClientFileName));
+        // The monthly visits of the support record in the working folder; an
+        // office that keeps no support record here is not told about them.
+        if (QFileInfo::exists(QString::fromLocal8Bit(kSupportFileName)))
+            monitoring = MonitoringOverview(
+                overview, ReadMonitoringVisits(kSupportFileName), o.today,
+                ReadPrefsFile().GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
     } catch (const std::exception& e) {
         PrintError(QString::fromUtf8(e.what()));
         return 1;
     }
-    for (const DueLine& l : DueLines(overview, o.today, o.within))
-        PrintLine(stdout, FromSjis(FormatDueLine(l)));
+    for (const DueLine& l : DueLines(overview, o.today, o.within)) {
+        QStringList columns;
+        for (const std::string& value : DueColumns(l))
+            columns << FromSjis(value);
+        PrintColumns(stdout, columns);
+    }
+    for (const ClientMonitoring& m : monitoring) {
+        if (!m.status.Wanted()) continue;
+        QStringList columns;
+        for (const std::string& value : MonitoringColumns(m))
+            columns << FromSjis(value);
+        PrintColumns(stdout, columns);
+    }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
         return 1;

@@ -2,11 +2,13 @@
 
 #include "core/CareplanCsv.h"
 #include "core/CoreError.h"
+#include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <charconv>
 #include <cstdio>
@@ -17,12 +19,7 @@ using namespace homeplan::exchange;
 
 namespace {
 void Print(std::FILE* to, const QString& text) {
-    QByteArray out = text.toLocal8Bit();
-    out += '\n';
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), to);
-}
-void PrintError(const QString& text) {
-    Print(stderr, QStringLiteral("homeplan: ") + text);
+    PrintLine(to, text);
 }
 } // namespace
 
@@ -36,6 +33,15 @@ int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
         return 2;
     }
     try {
+        // Decided before anything is written: an office named twice.
+        for (int i = 0; i < officeCount; ++i)
+            for (int k = 0; k < i; ++k)
+                if (std::strcmp(officeNumbers[i], officeNumbers[k]) == 0) {
+                    PrintError(QString::fromUtf8("事業所番号 ") +
+                               QString::fromUtf8(officeNumbers[i]) +
+                               QString::fromUtf8(" が2回指定されています。何も出力していません。"));
+                    return 2;
+                }
         const PlanRecord plan = ReadRecordAtLine(dataFile, lineNumber);
         const Source src = LoadSource(plan);
         std::vector<std::size_t> receivers;
@@ -71,8 +77,49 @@ int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
                 QString::fromUtf8("直す必要のある項目があるため、ファイルは出力していません。"));
             return 1;
         }
-        for (const std::string& n : out.written)
-            Print(stdout, QString::fromStdString(n));
+        for (const std::vector<std::string>& set : out.recovered) {
+            QStringList names;
+            for (const std::string& n : set)
+                names << QString::fromStdString(n);
+            PrintError(QString::fromUtf8("注意: 前回途中で止まった出力の組を完成させました: ") +
+                       names.join(QStringLiteral(", ")));
+        }
+        // Per office: the sets written on stdout (their four names), the
+        // others on stderr with the reason.
+        int failed = 0;
+        for (const OfficeResult& r : out.offices) {
+            const OfficeRecord& o = src.offices[r.office];
+            const QString office = QString::fromUtf8("事業所番号 ") + FromSjis(o.officeNo) +
+                                   QString::fromUtf8("（") + FromSjis(o.name) +
+                                   QString::fromUtf8("）");
+            QStringList names;
+            for (const std::string& n : r.names)
+                names << QString::fromStdString(n);
+            switch (r.state) {
+            case OfficeResult::State::Written:
+                for (const QString& n : names)
+                    Print(stdout, n);
+                break;
+            case OfficeResult::State::AlreadyThere:
+                PrintError(office +
+                           QString::fromUtf8(": 同じ内容の組がすでに出力先にあるため、出力して"
+                                             "いません（送信済みか確かめてください）: ") +
+                           names.join(QStringLiteral(", ")));
+                break;
+            case OfficeResult::State::Failed:
+                ++failed;
+                PrintError(office + QString::fromUtf8(": 出力できませんでした: ") +
+                           QString::fromUtf8(r.error));
+                break;
+            }
+        }
+        if (failed > 0) {
+            std::fflush(stdout);
+            PrintError(QString::fromUtf8("%1 事業所のうち %2 事業所の出力に失敗しました。")
+                           .arg(out.offices.size())
+                           .arg(failed));
+            return 1;
+        }
     } catch (const std::exception& e) {
         QString text = QString::fromUtf8(e.what());
         if (auto* ce = dynamic_cast<const CoreError*>(&e); ce && !ce->value.empty())

@@ -1,7 +1,9 @@
 #include "gui/shell/ExportWindow.h"
 
 #include "core/CoreError.h"
+#include "core/Platform.h"
 #include "core/Prefs.h"
+#include "core/SafeFile.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
@@ -14,6 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
+#include <filesystem>
 
 using namespace homeplan;
 using namespace homeplan::exchange;
@@ -159,6 +164,12 @@ void ExportWindow::BtnOutputClick() {
                            "てください。"));
         return;
     }
+    if (!out.offices.empty() && std::all_of(out.offices.begin(), out.offices.end(), [](auto& r) {
+            return r.state == OfficeResult::State::Failed;
+        })) {
+        ShowResults(src, out, folder);
+        return; // nothing written: the folder is not remembered
+    }
     try {
         Prefs prefs = ReadPrefsFile();
         prefs.Set(kFolderKey, ToSjis(folder));
@@ -166,10 +177,70 @@ void ExportWindow::BtnOutputClick() {
     } catch (const std::exception& e) {
         msg::ReportError(this, e); // the files are written; only the folder is not remembered
     }
-    QStringList names;
-    for (const std::string& n : out.written)
-        names << QString::fromStdString(n);
-    ProblemList->insertItem(0, U("出力しました: ") + names.join(QStringLiteral(", ")));
-    msg::Info(this, U("次のファイルを「") + folder + U("」に出力しました。\n") +
-                        names.join(QLatin1Char('\n')));
+    ShowResults(src, out, folder);
+}
+
+void ExportWindow::ShowResults(const Source& src, const Outcome& out, const QString& folder) {
+    // The list and the message say the same, office by office.
+    QStringList lines;
+    for (const std::vector<std::string>& set : out.recovered) {
+        QStringList names;
+        for (const std::string& n : set)
+            names << QString::fromStdString(n);
+        lines << U("前回途中で止まった出力の組を完成させました: ") + names.join(U(", "));
+    }
+    int failed = 0;
+    for (const OfficeResult& r : out.offices) {
+        const OfficeRecord& o = src.offices[r.office];
+        const QString office = FromSjis(o.name) + U("（") + FromSjis(o.officeNo) + U("）");
+        QStringList names;
+        for (const std::string& n : r.names)
+            names << QString::fromStdString(n);
+        switch (r.state) {
+        case OfficeResult::State::Written:
+            lines << U("出力しました ") + office + U(": ") + names.join(U(", "));
+            break;
+        case OfficeResult::State::AlreadyThere:
+            lines << U("出力していません ") + office +
+                         U(": 同じ内容の組がすでにあります（送信済みか確かめてください）: ") +
+                         names.join(U(", "));
+            break;
+        case OfficeResult::State::Failed:
+            ++failed;
+            lines << U("失敗しました ") + office + U(": ") + QString::fromUtf8(r.error);
+            break;
+        }
+    }
+    for (int i = lines.size(); i-- > 0;)
+        ProblemList->insertItem(0, lines[i]);
+    const QString text = U("出力先「") + folder + U("」\n") + lines.join(QLatin1Char('\n'));
+    if (failed > 0)
+        msg::Error(this, U("%1 事業所のうち %2 事業所の出力に失敗しました。\n")
+                                 .arg(out.offices.size())
+                                 .arg(failed) +
+                             text);
+    else
+        msg::Info(this, text);
+}
+
+void RecoverExportFolder(QWidget* parent) {
+    try {
+        // Kept in Prefs.txt as code page 932 text, like every value there.
+        const std::string folder = PathBytes(FromSjis(ReadPrefsFile().Get(kFolderKey)));
+        if (folder.empty()) return;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(platform::NativePath(folder), ec)) return;
+        QStringList lines;
+        for (const std::vector<std::string>& set : RecoverFileSets(folder)) {
+            QStringList names;
+            for (const std::string& n : set)
+                names << QString::fromStdString(n);
+            lines << names.join(U(", "));
+        }
+        if (!lines.isEmpty())
+            msg::Info(parent, U("前回途中で止まった連携CSVの出力を、出力先「") + FromSjis(folder) +
+                                  U("」で完成させました。\n") + lines.join(QLatin1Char('\n')));
+    } catch (const std::exception& e) {
+        msg::ReportError(parent, e);
+    }
 }

@@ -38,4 +38,12 @@ class ExportWindow : public QDialog {
     bool Load(homeplan::exchange::Source& src);
     void ShowFindings(const std::vector<homeplan::exchange::Finding>& problems,
                       const std::vector<homeplan::exchange::Finding>& notes);
+    // Each office's result (written, already there, failed and why) at the
+    // top of the list and in one message.
+    void ShowResults(const homeplan::exchange::Source& src, const homeplan::exchange::Outcome& out,
+                     const QString& folder);
 };
+
+// Puts right what a killed export left in the export folder of "Option.txt"
+// (RecoverFileSets) and tells the user of sets it completed.
+void RecoverExportFolder(QWidget* parent);

@@ -3,45 +3,33 @@
 #include "core/PlanFile.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace homeplan;
 
-namespace {
-// Control characters of user data (an ESC sequence could clear or take over
-// the terminal; a tab would split the columns) become visible escapes such as
-// "\x1b"; a backslash stays as it is.
-QString Visible(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
-            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-} // namespace
+using console::AppendVisible;
 
 int RunListCommand(const char* dataFile) {
     std::vector<long> bad;
     try {
+        QString row; // one line of the list, reused
         ScanPlanFile(
             dataFile,
-            [](PlanListEntry&& e) {
+            [&row](PlanListEntry&& e) {
                 // The line number first: --pdf takes it.
-                QByteArray out =
-                    (QString::number(e.line) + QLatin1Char('\t') + Visible(FromSjis(e.text())))
-                        .toLocal8Bit();
-                out += '\n';
-                std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+                row.clear();
+                row += QString::number(e.line);
+                row += QLatin1Char('\t');
+                AppendVisible(row, FromSjis(e.text()));
+                row += QLatin1Char('\n');
+                PrintText(stdout, row);
             },
             [&](long line) { bad.push_back(line); });
     } catch (const std::exception& e) {

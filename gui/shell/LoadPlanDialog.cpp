@@ -1,9 +1,7 @@
 #include "gui/shell/LoadPlanDialog.h"
 
-#include "core/Globals.h"
 #include "core/PlanFile.h"
 #include "gui/sheets/PlanLoad.h"
-#include "gui/shell/DeadlineListWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -28,18 +26,9 @@ class FixedRowDelegate : public QStyledItemDelegate {
     }
 };
 
-QByteArray Bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string StdBytes(const QVariant& v) {
-    QByteArray b = v.toByteArray();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
 } // namespace
 
-LoadPlanDialog::LoadPlanDialog() {
+LoadPlanDialog::LoadPlanDialog(PlanInHand& plan) : plan_(plan) {
     setObjectName(QStringLiteral("F_ReadDT"));
     setWindowTitle(U("読込データー指定"));
     setFont(GothicFont(12));
@@ -50,7 +39,7 @@ LoadPlanDialog::LoadPlanDialog() {
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { loadSelected(); });
 
     Label1 = MakeLabel(this, QStringLiteral("Label1"), 32, 384,
                        U("ダブルクリックで指定してください"), GothicFont(15), 204, 15);
@@ -60,20 +49,20 @@ LoadPlanDialog::LoadPlanDialog() {
     Label1->hide();
 
     Button1 = MakeButton(this, QStringLiteral("Button1"), 320, 408, 75, 25, U("ファイル選択"));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { chooseFile(); });
 
     SetOuterGeometry(this, 275, 116, 461, 480);
 }
 
-void LoadPlanDialog::Button1Click() {
+void LoadPlanDialog::chooseFile() {
     const QString path =
         msg::AskOpenFile(this, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"));
     if (path.isEmpty()) return; // the list stays as it was
     ChosenDataFile = path;
-    ListFile(path);
+    listFile(path);
 }
 
-void LoadPlanDialog::ListFile(const QString& path) {
+void LoadPlanDialog::listFile(const QString& path) {
     ListBox1->clear();
     PlanListing listing;
     try {
@@ -85,10 +74,7 @@ void LoadPlanDialog::ListFile(const QString& path) {
     ListBox1->setUpdatesEnabled(false);
     for (const PlanListEntry& e : listing.entries) {
         auto* item = new QListWidgetItem(FromSjis(e.text()));
-        item->setData(kLineRole, QVariant::fromValue<qlonglong>(e.line));
-        item->setData(kOffsetRole, QVariant::fromValue<qulonglong>(e.offset));
-        item->setData(kNameRole, Bytes(e.name));
-        item->setData(kDateRole, Bytes(e.date));
+        listed::Put(*item, e);
         ListBox1->addItem(item);
     }
     ListBox1->setUpdatesEnabled(true);
@@ -98,16 +84,13 @@ void LoadPlanDialog::ListFile(const QString& path) {
                              LineList(listing.badLines));
 }
 
-void LoadPlanDialog::ListBox1DblClick() {
+void LoadPlanDialog::loadSelected() {
     QListWidgetItem* item = ListBox1->currentItem();
     if (!item || !item->isSelected()) return;
-    PlanListEntry entry;
-    entry.name = StdBytes(item->data(kNameRole));
-    entry.date = StdBytes(item->data(kDateRole));
-    entry.line = static_cast<long>(item->data(kLineRole).toLongLong());
-    entry.offset = item->data(kOffsetRole).toULongLong();
+    const PlanListEntry entry = listed::Entry(*item);
     try {
-        if (LoadListedPlan(this, PathBytes(ChosenDataFile), entry) == ListedLoad::Declined) return;
+        if (LoadListedPlan(this, plan_, PathBytes(ChosenDataFile), entry) == ListedLoad::Declined)
+            return;
         accept();
     } catch (const std::exception& e) {
         // Nothing was loaded; the dialog stays open.

@@ -1,6 +1,7 @@
 #pragma once
 // "読込データー指定": lists the plans of a data file and loads the one
 // double-clicked into the three editors.
+#include "core/PlanInHand.h"
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
 #include <QString>
@@ -12,7 +13,8 @@ class QPushButton;
 class LoadPlanDialog : public QDialog {
     Q_OBJECT
   public:
-    LoadPlanDialog();
+    // A plan double-clicked becomes `plan` (the plan in hand).
+    explicit LoadPlanDialog(homeplan::PlanInHand& plan);
 
     QListWidget* ListBox1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -20,16 +22,11 @@ class LoadPlanDialog : public QDialog {
     // The file last chosen with Button1; the list describes it.
     QString ChosenDataFile;
 
-    // Item data of a list entry: where its record was, and its name and
-    // date as stored (code page 932 bytes).
-    static constexpr int kLineRole = Qt::UserRole;
-    static constexpr int kOffsetRole = Qt::UserRole + 1;
-    static constexpr int kNameRole = Qt::UserRole + 2;
-    static constexpr int kDateRole = Qt::UserRole + 3;
-
   private:
-    void Button1Click();
-    void ListBox1DblClick();
-    // Fills the list from a file (Button1Click after the file dialog).
-    void ListFile(const QString& path);
+    void chooseFile();
+    void loadSelected();
+    // Fills the list from a file (chooseFile after the file dialog).
+    void listFile(const QString& path);
+
+    homeplan::PlanInHand& plan_;
 };

@@ -1,15 +1,16 @@
 #include "gui/shell/MainWindow.h"
+#include "gui/records/MeetingWindow.h"
+#include "gui/records/RecordWindows.h"
+#include "gui/records/SupportRecordWindow.h"
 
 #include "core/ConfFile.h"
-#include "core/Globals.h"
+#include "core/DueReminder.h"
+#include "core/Prefs.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
-#include "gui/reports/Sheet1Report.h"
-#include "gui/reports/Sheet2Report.h"
-#include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -18,12 +19,12 @@
 #include "gui/shell/DeadlineListWindow.h"
 #include "gui/shell/ExportWindow.h"
 #include "gui/shell/LoadPlanDialog.h"
+#include "gui/shell/PlanPrinting.h"
 #include "gui/shell/SettingsWindow.h"
 #include "gui/shell/VersionBox.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
-#include "gui/widgets/Unsaved.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,7 +34,8 @@
 
 using namespace homeplan;
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
+    : plan_(plan), settings_(settings) {
     setObjectName(QStringLiteral("F_Main"));
     setWindowTitle(U("居宅介護サービス計画書メイン"));
     setFont(GothicFont(12));
@@ -52,89 +54,107 @@ MainWindow::MainWindow() {
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    auto addItem = [&](QMenu* m, const char* name, const char* caption,
-                       void (MainWindow::*slot)()) {
+    auto addItem = [&](QMenu* m, const char* name, const char* caption, auto handler) {
         QAction* a = m->addAction(U(caption));
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+        connect(a, &QAction::triggered, this, handler);
     };
     QMenu* file = addMenu("File1", "ﾌｧｲﾙ");
-    N1 = addItem(file, "N1", "ﾃﾞｰﾀ保存", &MainWindow::N1Click);
-    N2 = addItem(file, "N2", "ﾃﾞｰﾀ読込", &MainWindow::N2Click);
-    NRenkei = addItem(file, "NRenkei", "連携CSV出力", &MainWindow::NRenkeiClick);
+    addItem(file, "N1", "ﾃﾞｰﾀ保存", [this] { savePlan(); });
+    addItem(file, "N2", "ﾃﾞｰﾀ読込", [this] { loadPlan(); });
+    addItem(file, "NRenkei", "連携CSV出力", [this] { exportPlan(); });
     QMenu* print = addMenu("Print1", "印刷");
-    N4 = addItem(print, "N4", "計画書（１）", &MainWindow::N4Click);
-    N5 = addItem(print, "N5", "計画書（２）", &MainWindow::N5Click);
-    N6 = addItem(print, "N6", "計画書（３）", &MainWindow::N6Click);
+    addItem(print, "N4", "計画書（１）", [this] { printSheet(Sheet::One); });
+    addItem(print, "N5", "計画書（２）", [this] { printSheet(Sheet::Two); });
+    addItem(print, "N6", "計画書（３）", [this] { printSheet(Sheet::Three); });
     QMenu* show = addMenu("Show1", "管理");
-    N7 = addItem(show, "N7", "自社情報", &MainWindow::N7Click);
-    N8 = addItem(show, "N8", "利用者情報", &MainWindow::N8Click);
-    N9 = addItem(show, "N9", "サービス内容", &MainWindow::N9Click);
-    NJigyosyo = addItem(show, "NJigyosyo", "事業所マスター", &MainWindow::NJigyosyoClick);
-    N13 = addItem(show, "N13", "文例マスター", &MainWindow::N13Click);
-    N12 = addItem(show, "N12", "期限一覧", &MainWindow::N12Click);
-    N11 = addItem(show, "N11", "環境設定", &MainWindow::N11Click);
+    addItem(show, "N7", "自社情報", [this] { showAuthorMaster(); });
+    addItem(show, "N8", "利用者情報", [this] { showClientMaster(); });
+    addItem(show, "N9", "サービス内容", [this] { showServiceMaster(); });
+    addItem(show, "NJigyosyo", "事業所マスター", [this] { showOfficeMaster(); });
+    addItem(show, "N13", "文例マスター", [this] { showPhraseMaster(); });
+    addItem(show, "N12", "期限一覧", [this] { showDeadlineList(); });
+    addItem(show, "N11", "環境設定", [this] { showSettings(); });
+    QMenu* records = addMenu("Record1", "記録");
+    addItem(records, "NKaigi", "サービス担当者会議の要点",
+            [this] { MeetingWindowOf(this)->Open(); });
+    addItem(records, "NKeika", "支援経過", [this] { SupportRecordWindowOf(this)->Open(); });
     QMenu* help = addMenu("Help1", "ヘルプ");
-    N10 = addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", &MainWindow::N10Click);
+    addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", [this] { showVersion(); });
 
-    Label1 = MakeLabel(central, QStringLiteral("Label1"), 40, 16, U("居宅介護サービス計画書作成"),
-                       GothicFont(16, true), 264, 16);
-    QPalette pal = Label1->palette();
+    titleLabel_ = MakeLabel(central, QStringLiteral("Label1"), 40, 16,
+                            U("居宅介護サービス計画書作成"), GothicFont(16, true), 264, 16);
+    QPalette pal = titleLabel_->palette();
     pal.setColor(QPalette::WindowText, QColor(255, 0, 255)); // fuchsia
-    Label1->setPalette(pal);
+    titleLabel_->setPalette(pal);
 
-    struct Btn {
-        QPushButton** slot;
+    struct SheetButton {
         const char* name;
         int top;
         const char* caption;
-        void (MainWindow::*handler)();
+        Sheet sheet;
     };
-    const Btn buttons[] = {
-        {&BtnKeikaku1, "BtnKeikaku1", 64, "居宅サービス計画書（１）",
-         &MainWindow::BtnKeikaku1Click},
-        {&BtnKeikaku2, "BtnKeikaku2", 104, "居宅サービス計画書（２）",
-         &MainWindow::BtnKeikaku2Click},
-        {&BtnKeikaku3, "BtnKeikaku3", 144, "週間サービス計画書", &MainWindow::BtnKeikaku3Click},
-        {&BtnOwari, "BtnOwari", 184, "処理終了", &MainWindow::BtnOwariClick},
+    const SheetButton buttons[] = {
+        {"BtnKeikaku1", 64, "居宅サービス計画書（１）", Sheet::One},
+        {"BtnKeikaku2", 104, "居宅サービス計画書（２）", Sheet::Two},
+        {"BtnKeikaku3", 144, "週間サービス計画書", Sheet::Three},
     };
-    for (const Btn& b : buttons) {
-        *b.slot =
+    for (const SheetButton& b : buttons) {
+        QPushButton* button =
             MakeButton(central, QString::fromLatin1(b.name), 56, b.top, 241, 25, U(b.caption));
-        connect(*b.slot, &QPushButton::clicked, this, b.handler);
+        connect(button, &QPushButton::clicked, this, [this, s = b.sheet] { editSheet(s); });
+        sheetButtons_[static_cast<int>(b.sheet)] = button;
     }
-    LabelDue =
+    endButton_ = MakeButton(central, QStringLiteral("BtnOwari"), 56, 184, 241, 25, U("処理終了"));
+    connect(endButton_, &QPushButton::clicked, this, &MainWindow::endProgram);
+    dueReminderLabel_ =
         MakeLabel(central, QStringLiteral("LabelDue"), 8, 216, QString(), GothicFont(12), 352, 14);
-    QPalette duePal = LabelDue->palette();
+    QPalette duePal = dueReminderLabel_->palette();
     duePal.setColor(QPalette::WindowText, Qt::red);
-    LabelDue->setPalette(duePal);
-    LabelDue->hide();
-    setTabOrder(BtnKeikaku1, BtnKeikaku2);
-    setTabOrder(BtnKeikaku2, BtnKeikaku3);
-    setTabOrder(BtnKeikaku3, BtnOwari);
+    dueReminderLabel_->setPalette(duePal);
+    dueReminderLabel_->hide();
+    setTabOrder(sheetButtons_[0], sheetButtons_[1]);
+    setTabOrder(sheetButtons_[1], sheetButtons_[2]);
+    setTabOrder(sheetButtons_[2], endButton_);
 
     SetOuterGeometry(this, 287, 245, 376, 278);
-    FormCreate();
+    readSettings();
 }
 
-void MainWindow::FormCreate() {
+QPushButton* MainWindow::sheetButton(Sheet s) const {
+    return sheetButtons_[static_cast<int>(s)];
+}
+
+void MainWindow::readSettings() {
     // A missing "Conf.txt" is the normal first run: it starts with the
     // values the exit will write.
     try {
-        if (!ReadConfFile(kConfFileName, AppSettings)) AppSettings = FirstRunSettings();
+        if (!ReadConfFile(kConfFileName, settings_)) settings_ = FirstRunSettings();
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }
 }
 
-void MainWindow::BtnOwariClick() {
-    const QStringList lost = UnsavedChanges();
+QStringList MainWindow::unsavedChanges() const {
+    QStringList lost = UnsavedSheets(plan_);
+    const AppWindows& w = Windows();
+    // Only lists that were opened can hold changes: none is made to be asked.
+    const MasterWindow* masters[] = {w.authorMaster.created(), w.clientMaster.created(),
+                                     w.serviceMaster.created(), w.phraseMaster.created(),
+                                     w.officeMaster};
+    for (const MasterWindow* m : masters)
+        if (m && m->HasUnsavedChanges()) lost << m->UnsavedChangeText();
+    lost << UnsavedRecordChanges(this);
+    return lost;
+}
+
+void MainWindow::endProgram() {
+    const QStringList lost = unsavedChanges();
     if (!lost.isEmpty() && !msg::YesNo(this, U("終了すると、次の内容が失われます。\n\n・") +
                                                  lost.join(U("\n・")) + U("\n\n終了しますか？")))
         return;
     try {
-        WriteConfFile(kConfFileName, AppSettings);
+        WriteConfFile(kConfFileName, settings_);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         // The old file stays; the user may still end without the settings.
@@ -153,83 +173,74 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
 }
 
-void MainWindow::BtnKeikaku1Click() {
-    Windows().sheet1->exec();
+void MainWindow::editSheet(Sheet s) {
+    switch (s) {
+    case Sheet::One:
+        Windows().sheet1->exec();
+        break;
+    case Sheet::Two:
+        Windows().sheet2->exec();
+        break;
+    case Sheet::Three:
+        Windows().weekly->exec();
+        break;
+    }
 }
-void MainWindow::BtnKeikaku2Click() {
-    Windows().sheet2->exec();
+void MainWindow::savePlan() {
+    SavePlan(this, plan_);
 }
-void MainWindow::BtnKeikaku3Click() {
-    Windows().weekly->exec();
-}
-void MainWindow::N1Click() {
-    SavePlan(this);
-}
-void MainWindow::N2Click() {
+void MainWindow::loadPlan() {
     Windows().loadDialog->exec();
 }
-void MainWindow::PrintPlanInHand(int sheet) {
+void MainWindow::printSheet(Sheet s) {
     try {
         const std::optional<PlanRecord> plan = GatherPlanInHand(this, U("印刷"));
         if (!plan) return;
-        if (sheet == 1)
-            PrintPlan1(*plan);
-        else if (sheet == 2)
-            PrintPlan2(*plan);
-        else
-            PrintWeekly(*plan);
+        const PrintSettings printing = PrintSettings::From(settings_, QDate::currentDate());
+        report::Preview(PrintForms(*plan, {s}, printing).front());
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }
 }
-void MainWindow::N4Click() {
-    PrintPlanInHand(1);
-}
-void MainWindow::N5Click() {
-    PrintPlanInHand(2);
-}
-void MainWindow::N6Click() {
-    PrintPlanInHand(3);
-}
-void MainWindow::N7Click() {
+void MainWindow::showAuthorMaster() {
     ShowModeless(Windows().authorMaster);
 }
-void MainWindow::N8Click() {
+void MainWindow::showClientMaster() {
     ShowModeless(Windows().clientMaster);
 }
-void MainWindow::N9Click() {
+void MainWindow::showServiceMaster() {
     ShowModeless(Windows().serviceMaster);
 }
-void MainWindow::N10Click() {
+void MainWindow::showVersion() {
     Windows().versionBox->exec();
 }
-void MainWindow::NJigyosyoClick() {
+void MainWindow::showOfficeMaster() {
     if (!Windows().officeMaster) Windows().officeMaster = new OfficeMasterWindow();
     ShowModeless(Windows().officeMaster);
 }
-void MainWindow::NRenkeiClick() {
+void MainWindow::exportPlan() {
     if (!Windows().exportWindow) Windows().exportWindow = new ExportWindow();
     Windows().exportWindow->Prepare();
     ShowModeless(Windows().exportWindow);
 }
-void MainWindow::N11Click() {
+void MainWindow::showSettings() {
     Windows().settings->exec();
 }
-void MainWindow::N12Click() {
+void MainWindow::showDeadlineList() {
     Windows().dueList->Open();
 }
-
-void MainWindow::ShowDueReminder() {
-    const QString text = DueReminderText(QDate::currentDate());
-    SetCaption(LabelDue, text);
-    LabelDue->setVisible(!text.isEmpty());
-}
-void MainWindow::N13Click() {
+void MainWindow::showPhraseMaster() {
     ShowModeless(Windows().phraseMaster);
 }
 
-void ShowModeless(QWidget* w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
+void MainWindow::ShowDueReminder() {
+    const QDate today = QDate::currentDate();
+    std::string text;
+    try {
+        text = DueReminderText(ReadPrefsFile(), {today.year(), today.month(), today.day()});
+    } catch (const std::exception&) {
+        // Unreadable remembered choices: no reminder.
+    }
+    SetCaption(dueReminderLabel_, QString::fromStdString(text));
+    dueReminderLabel_->setVisible(!text.empty());
 }

@@ -1,6 +1,10 @@
 #pragma once
-// The main window, the hub of the program, and the creation of all windows.
+// The main window, the hub of the program: the three sheets, the menus of
+// saving, loading, printing, the masters and the settings, and the exit.
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "gui/widgets/AppWindows.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -10,22 +14,18 @@ class QPushButton;
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    MainWindow();
+    // Reads "Conf.txt" into `settings`; the menus work on `plan`.
+    MainWindow(homeplan::PlanInHand& plan, homeplan::AppSettingsData& settings);
 
-    QLabel* Label1 = nullptr;
-    QPushButton* BtnKeikaku1 = nullptr;
-    QPushButton* BtnKeikaku2 = nullptr;
-    QPushButton* BtnKeikaku3 = nullptr;
-    QPushButton* BtnOwari = nullptr;
-    QAction *N1 = nullptr, *N2 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
-            *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr, *N11 = nullptr,
-            *N12 = nullptr, *N13 = nullptr;
+    // Controls by meaning; their objectNames are the designed ones
+    // (BtnKeikaku1, N4, ...), set where they are made.
+    QLabel* titleLabel() const { return titleLabel_; }
+    QPushButton* sheetButton(homeplan::Sheet s) const;
+    QPushButton* endButton() const { return endButton_; }
     // One line under the buttons: deadlines of the last used plan file that
     // are past or near (empty and hidden when there are none).
-    QLabel* LabelDue = nullptr;
+    QLabel* dueReminderLabel() const { return dueReminderLabel_; }
     void ShowDueReminder();
-    QAction* NRenkei = nullptr;   // ﾌｧｲﾙ → 連携CSV出力
-    QAction* NJigyosyo = nullptr; // 管理 → 事業所マスター
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -33,31 +33,33 @@ class MainWindow : public QMainWindow {
   private:
     // Ends the program after writing "Conf.txt"; stays open when the file
     // cannot be written or the user does not confirm losing changes.
-    void BtnOwariClick();
+    void endProgram();
+    // What the exit would lose: the sheets of the plan in hand, then the
+    // master lists with changes not yet written.
+    QStringList unsavedChanges() const;
 
-    void BtnKeikaku1Click();
-    void BtnKeikaku2Click();
-    void BtnKeikaku3Click();
-    void N1Click();
-    void N2Click();
-    void N4Click();
-    void N5Click();
-    void N6Click();
-    void N7Click();
-    void N8Click();
-    void N9Click();
-    void N10Click();
-    void N11Click();
-    void N12Click();
-    void N13Click(); // the phrase master
-    void NRenkeiClick();
-    void NJigyosyoClick();
-
-    void FormCreate();
+    void editSheet(homeplan::Sheet s);
+    void savePlan();
+    void loadPlan();
+    void exportPlan();
     // Gathers the plan in hand from the editors and previews one sheet of it.
-    void PrintPlanInHand(int sheet);
+    void printSheet(homeplan::Sheet s);
+    void showAuthorMaster();
+    void showClientMaster();
+    void showServiceMaster();
+    void showOfficeMaster();
+    void showPhraseMaster();
+    void showDeadlineList();
+    void showSettings();
+    void showVersion();
+
+    void readSettings();
+
+    homeplan::PlanInHand& plan_;
+    homeplan::AppSettingsData& settings_;
+    QLabel* titleLabel_ = nullptr;
+    QPushButton* sheetButtons_[3] = {};
+    QPushButton* endButton_ = nullptr;
+    QLabel* dueReminderLabel_ = nullptr;
     bool ending_ = false;
 };
-
-// Shows a modeless window, or brings it to the front when it is open.
-void ShowModeless(QWidget* w);

@@ -1,6 +1,5 @@
 #include "gui/shell/SettingsWindow.h"
 
-#include "core/Globals.h"
 #include "gui/shell/WorkingFolder.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
@@ -13,13 +12,7 @@
 
 using namespace homeplan;
 
-namespace {
-std::int32_t& SettingOf(int n) {
-    return AppSettings.at(n);
-} // the four colours lead
-} // namespace
-
-SettingsWindow::SettingsWindow() {
+SettingsWindow::SettingsWindow(AppSettingsData& settings) : settings_(settings) {
     setObjectName(QStringLiteral("F_Conf"));
     setWindowTitle(U("環境設定"));
     setFont(GothicFont(12));
@@ -45,7 +38,7 @@ SettingsWindow::SettingsWindow() {
         Shapes[i] = new OutlineShape(TabSheet3, QStringLiteral("Shape%1").arg(i + 1), 176,
                                      32 + 32 * i, 25, 25, Qt::black);
         connect(Shapes[i], &OutlineShape::mousePressed, this,
-                [this, i](Qt::MouseButton b) { ShapeMouseDown(i, b); });
+                [this, i](Qt::MouseButton b) { pickColour(i, b); });
     }
 
     TabSheetFolder = new QWidget();
@@ -59,10 +52,10 @@ SettingsWindow::SettingsWindow() {
     LabelFolder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ButtonFolder =
         MakeButton(TabSheetFolder, QStringLiteral("ButtonFolder"), 8, 144, 89, 25, U("変更…"));
-    connect(ButtonFolder, &QPushButton::clicked, this, [this] { ChooseFolder(); });
+    connect(ButtonFolder, &QPushButton::clicked, this, [this] { chooseFolder(); });
 }
 
-void SettingsWindow::ChooseFolder() {
+void SettingsWindow::chooseFolder() {
     QString current = StartingWorkingFolder();
     if (current.isEmpty()) current = QDir::currentPath();
     const QString folder = msg::AskFolder(this, current);
@@ -79,22 +72,22 @@ void SettingsWindow::ChooseFolder() {
 }
 
 void SettingsWindow::showEvent(QShowEvent* e) {
-    FormActivate();
+    showColours();
     QDialog::showEvent(e);
 }
 
-void SettingsWindow::FormActivate() {
+void SettingsWindow::showColours() {
     for (int i = 0; i < 4; ++i)
-        Shapes[i]->setFill(FromStoredColor(SettingOf(i)));
+        Shapes[i]->setFill(FromStoredColor(settings_.at(i)));
     const QString folder = StartingWorkingFolder();
     LabelFolder->setText(QDir::toNativeSeparators(folder.isEmpty() ? QDir::currentPath() : folder));
 }
 
-void SettingsWindow::ShapeMouseDown(int n, Qt::MouseButton button) {
+void SettingsWindow::pickColour(int n, Qt::MouseButton button) {
     if (button != Qt::LeftButton) return;
     std::optional<QColor> chosen = msg::AskColor(this, lastConfirmed_);
     if (!chosen) return;
     lastConfirmed_ = *chosen;
     Shapes[n]->setFill(*chosen);
-    SettingOf(n) = ToStoredColor(*chosen);
+    settings_.at(n) = ToStoredColor(*chosen);
 }

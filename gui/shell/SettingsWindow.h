@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog: four swatches of the weekly schedule's colours, and
 // the working folder used from the next start.
+#include "core/ConfFile.h"
 #include "gui/widgets/AppWindows.h"
 #include <QDialog>
 
@@ -14,7 +15,8 @@ class OutlineShape;
 class SettingsWindow : public QDialog {
     Q_OBJECT
   public:
-    SettingsWindow();
+    // Shows and changes the colours of `settings`.
+    explicit SettingsWindow(homeplan::AppSettingsData& settings);
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
@@ -29,13 +31,14 @@ class SettingsWindow : public QDialog {
 
   private:
     // Shows the current settings on the swatches.
-    void FormActivate();
+    void showColours();
     // A mouse press on swatch n (0..3): the left button opens the colour
     // dialog, preset to the colour confirmed last in this run.
-    void ShapeMouseDown(int n, Qt::MouseButton button);
+    void pickColour(int n, Qt::MouseButton button);
     // 変更…: asks for a folder, fills a new one with the samples and
     // remembers it for the next start.
-    void ChooseFolder();
+    void chooseFolder();
 
     QColor lastConfirmed_ = Qt::black;
+    homeplan::AppSettingsData& settings_;
 };

@@ -1,11 +1,13 @@
 #include "gui/shell/Start.h"
 
 #include "core/Platform.h"
-#include "gui/reports/PdfCommand.h"
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"
+#include "gui/shell/ExportWindow.h"
 #include "gui/shell/ListCommand.h"
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/PdfCommand.h"
+#include "gui/shell/RecordPdfCommand.h"
 #include "gui/shell/WindowOwner.h"
 #include "gui/shell/WorkingFolder.h"
 #include "gui/widgets/Codec.h"
@@ -55,6 +57,12 @@ void Usage() {
             "                                      LINE 行目の計画を PDF にします\n"
             "                                      （PDF でない既存のファイルは --force の\n"
             "                                      ときだけ置き換えます）\n"
+            "        homeplan --pdf-meeting [--force] KAIGIFILE LINE OUT.pdf\n"
+            "                                      LINE 行目のサービス担当者会議の要点を PDF "
+            "にします\n"
+            "        homeplan --pdf-record [--force] KEIKAFILE CLIENT FROM TO OUT.pdf\n"
+            "                                      利用者の FROM～TO（YYYY/MM/DD）の支援経過を\n"
+            "                                      PDF にします\n"
             "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
             "                                      認定と目標・サービスの期限を一覧にします\n"
             "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
@@ -123,7 +131,9 @@ int HomeplanMain(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         return RunDueCommand(argc - 2, argv + 2);
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--pdf") == 0) {
+    const bool meetingPdf = argc >= 2 && std::strcmp(argv[1], "--pdf-meeting") == 0;
+    const bool recordPdf = argc >= 2 && std::strcmp(argv[1], "--pdf-record") == 0;
+    if (argc >= 2 && (std::strcmp(argv[1], "--pdf") == 0 || meetingPdf || recordPdf)) {
         std::vector<char*> rest;
         bool force = false;
         for (int i = 2; i < argc; ++i) {
@@ -132,15 +142,19 @@ int HomeplanMain(int argc, char** argv) {
             else
                 rest.push_back(argv[i]);
         }
-        if (rest.size() != 3) return Usage(), 2;
-            // Drawing the sheets needs fonts but no screen; the editors the plan
-            // is loaded into are widgets.
-            // (Windows draws without showing anything on its own platform.)
+        if (rest.size() != (recordPdf ? 5u : 3u)) return Usage(), 2;
 #ifndef _WIN32
+        // Drawing the sheets needs fonts but no screen (Windows draws without
+        // showing anything on its own platform).
         if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+        // No window is made, but the editors' line rule measures texts in
+        // memo widgets, and widgets need a QApplication.
         QApplication app(argc, argv);
         homeplan::InstallFontSubstitutions();
+        if (meetingPdf) return RunMeetingPdfCommand(rest[0], rest[1], rest[2], force);
+        if (recordPdf)
+            return RunRecordPdfCommand(rest[0], rest[1], rest[2], rest[3], rest[4], force);
         return RunPdfCommand(rest[0], rest[1], rest[2], force);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--export-careplan") == 0) {
@@ -165,5 +179,7 @@ int HomeplanMain(int argc, char** argv) {
     if (!folderProblem.isEmpty()) homeplan::msg::Error(nullptr, folderProblem);
     WindowOwner windows;
     Windows().main->show();
+    // An export that was killed is finished or undone in its folder.
+    RecoverExportFolder(Windows().main);
     return app.exec();
 }

@@ -5,9 +5,6 @@
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
-#include "gui/reports/Sheet1Report.h"
-#include "gui/reports/Sheet2Report.h"
-#include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -20,42 +17,47 @@
 #include "gui/shell/SettingsWindow.h"
 #include "gui/shell/VersionBox.h"
 #include "gui/widgets/AppWindows.h"
-#include "gui/widgets/Unsaved.h"
 
 #include <cassert>
 
 using namespace homeplan;
 
+namespace {
+template <class T> void MakeOnFirstUse(OnFirstUse<T>& window) {
+    window.setMaker([] { return new T(); });
+}
+} // namespace
+
 WindowOwner::WindowOwner() {
     AppWindows& w = Windows();
     assert(!w.main && "one owner of the windows at a time");
-    // The exit asks about the plan first, then the master lists.
-    ClearUnsavedChecks();
-    RegisterPlanUnsavedChecks();
-    w.main = new MainWindow();
+    w.main = new MainWindow(plan_, settings_);
     w.mainWidget = w.main;
-    w.sheet1 = new Sheet1Editor();
-    w.sheet1Report = new Sheet1Report();
-    w.authorMaster = new AuthorMasterWindow();
-    w.clientMaster = new ClientMasterWindow();
-    w.sheet2 = new Sheet2Editor();
-    w.periodPicker = new PeriodPicker();
-    w.sheet2Report = new Sheet2Report();
-    w.weekly = new WeeklyGridEditor();
-    w.serviceMaster = new ServiceMasterWindow();
-    w.weeklyReport = new WeeklyReport();
-    w.loadDialog = new LoadPlanDialog();
-    w.versionBox = new VersionBox();
-    w.settings = new SettingsWindow();
-    w.dueList = new DeadlineListWindow();
+    w.sheet1 = new Sheet1Editor(plan_, settings_);
+    w.sheet2 = new Sheet2Editor(plan_, settings_);
+    w.weekly = new WeeklyGridEditor(plan_, settings_);
+    // The windows not shown at the start are made when first reached.
+    MakeOnFirstUse(w.authorMaster);
+    MakeOnFirstUse(w.clientMaster);
+    MakeOnFirstUse(w.periodPicker);
+    MakeOnFirstUse(w.serviceMaster);
+    w.loadDialog.setMaker([this] { return new LoadPlanDialog(plan_); });
+    MakeOnFirstUse(w.versionBox);
+    w.settings.setMaker([this] { return new SettingsWindow(settings_); });
+    w.dueList.setMaker([this] { return new DeadlineListWindow(plan_); });
     w.main->ShowDueReminder();
-    w.phraseMaster = new PhraseMasterWindow();
-    RememberPlanInHand();
+    MakeOnFirstUse(w.phraseMaster);
+    KeepEditorsAsStart(plan_);
 }
 
 template <class T> static void Destroy(T*& p) {
     delete p;
     p = nullptr;
+}
+
+template <class T> static void Destroy(OnFirstUse<T>& window) {
+    delete window.created();
+    window.reset();
 }
 
 WindowOwner::~WindowOwner() {
@@ -67,17 +69,13 @@ WindowOwner::~WindowOwner() {
     Destroy(w.settings);
     Destroy(w.versionBox);
     Destroy(w.loadDialog);
-    Destroy(w.weeklyReport);
     Destroy(w.serviceMaster);
     Destroy(w.weekly);
-    Destroy(w.sheet2Report);
     Destroy(w.periodPicker);
     Destroy(w.sheet2);
     Destroy(w.clientMaster);
     Destroy(w.authorMaster);
-    Destroy(w.sheet1Report);
     Destroy(w.sheet1);
     w.mainWidget = nullptr;
     Destroy(w.main);
-    ClearUnsavedChecks();
 }

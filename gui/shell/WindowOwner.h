@@ -1,12 +1,25 @@
 #pragma once
-// Owns the windows of the program: creates them once in their fixed order
-// (the main window first, as it reads "Conf.txt"; all others hidden) and
-// destroys them in reverse order. One exists while the program runs; tests
-// make one per program start they play.
+// Owns the program's state and windows. It creates the plan in hand and the
+// settings, then the windows in a fixed order, handing each the state it
+// works on (the main window first, as it reads "Conf.txt" into the settings;
+// all others hidden; the main window itself makes the office master and the
+// export window on first use), and destroys them in reverse order. One
+// exists while the program runs; tests make one per program start they play,
+// so each start has a fresh plan in hand.
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
+
 class WindowOwner {
   public:
     WindowOwner();
     ~WindowOwner();
     WindowOwner(const WindowOwner&) = delete;
     WindowOwner& operator=(const WindowOwner&) = delete;
+
+    homeplan::PlanInHand& plan() { return plan_; }
+    homeplan::AppSettingsData& settings() { return settings_; }
+
+  private:
+    homeplan::PlanInHand plan_;
+    homeplan::AppSettingsData settings_;
 };

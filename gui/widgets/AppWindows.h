@@ -1,7 +1,12 @@
 #pragma once
 // The windows of the running program, for the windows that open or consult
-// one another. They are created, in a fixed order, and destroyed by one
-// owner (WindowOwner, gui/shell); outside its lifetime every entry is null.
+// one another. They are created and destroyed by one owner (WindowOwner,
+// gui/shell); outside its lifetime every entry is null. The main window and
+// the three plan editors are made at the start; the others are made on first
+// use (see OnFirstUse), so that the main window shows sooner. Printed sheets
+// are no windows: they are report values (gui/reports/PrintForms.h).
+#include <functional>
+
 class MainWindow;
 class Sheet1Editor;
 class Sheet2Editor;
@@ -17,10 +22,37 @@ class DeadlineListWindow;
 class ExportWindow;
 class SettingsWindow;
 class VersionBox;
-class Sheet1Report;
-class Sheet2Report;
-class WeeklyReport;
 class QWidget;
+
+// A window made when it is first reached: through -> or as a pointer it is
+// made by the function its owner set (until then, or without one, it is
+// null); created() tells whether it exists without making it. A test may set
+// the pointer itself.
+template <class T> class OnFirstUse {
+  public:
+    T* get() const {
+        if (!window_ && make_) window_ = make_();
+        return window_;
+    }
+    T* operator->() const { return get(); }
+    operator T*() const { return get(); }
+    T* created() const { return window_; }
+
+    OnFirstUse& operator=(T* window) {
+        window_ = window;
+        return *this;
+    }
+    void setMaker(std::function<T*()> make) { make_ = std::move(make); }
+    // Forgets the window and the maker (the owner deletes the window).
+    void reset() {
+        window_ = nullptr;
+        make_ = nullptr;
+    }
+
+  private:
+    mutable T* window_ = nullptr;
+    std::function<T*()> make_;
+};
 
 struct AppWindows {
     MainWindow* main = nullptr;
@@ -28,21 +60,17 @@ struct AppWindows {
     Sheet1Editor* sheet1 = nullptr;
     Sheet2Editor* sheet2 = nullptr;
     WeeklyGridEditor* weekly = nullptr;
-    PeriodPicker* periodPicker = nullptr;
-    ClientMasterWindow* clientMaster = nullptr;
-    AuthorMasterWindow* authorMaster = nullptr;
-    ServiceMasterWindow* serviceMaster = nullptr;
+    OnFirstUse<PeriodPicker> periodPicker;
+    OnFirstUse<ClientMasterWindow> clientMaster;
+    OnFirstUse<AuthorMasterWindow> authorMaster;
+    OnFirstUse<ServiceMasterWindow> serviceMaster;
     OfficeMasterWindow* officeMaster = nullptr; // made on first use
-    PhraseMasterWindow* phraseMaster = nullptr;
-    LoadPlanDialog* loadDialog = nullptr;
-    DeadlineListWindow* dueList = nullptr;
+    OnFirstUse<PhraseMasterWindow> phraseMaster;
+    OnFirstUse<LoadPlanDialog> loadDialog;
+    OnFirstUse<DeadlineListWindow> dueList;
     ExportWindow* exportWindow = nullptr; // made on first use
-    SettingsWindow* settings = nullptr;
-    VersionBox* versionBox = nullptr;
-    // The print forms the preview draws.
-    Sheet1Report* sheet1Report = nullptr;
-    Sheet2Report* sheet2Report = nullptr;
-    WeeklyReport* weeklyReport = nullptr;
+    OnFirstUse<SettingsWindow> settings;
+    OnFirstUse<VersionBox> versionBox;
 };
 
 // The windows of the running program.

@@ -1,9 +1,12 @@
 #include "gui/widgets/Codec.h"
 
 #include "core/CoreError.h"
+#include "core/Sjis.h"
 #include "gui/widgets/Cp932.h"
 
 #include <QList>
+
+#include <atomic>
 
 #ifdef _WIN32
 #include <io.h>
@@ -12,19 +15,52 @@
 
 namespace homeplan {
 
+namespace {
+// Decoded characters of bytes 80-FF, filled on first use (the system
+// converter costs far more per character than the look-up), at the index of
+// their bytes (a single byte below any pair): 0 not yet decoded, kNoChar when
+// the bytes are no character. Relaxed atomics: two threads that decode one
+// character at once store the same value.
+constexpr char32_t kNoChar = 0xFFFFFFFF;
+std::atomic<char32_t> g_decoded[0x10000];
+
+char32_t DecodeCached(const unsigned char* p, std::size_t len) {
+    std::atomic<char32_t>& slot = g_decoded[len == 2 ? (p[0] << 8) | p[1] : p[0]];
+    char32_t u = slot.load(std::memory_order_relaxed);
+    if (u == 0) {
+        cp932::DecodeChar(p, len, u);
+        if (u == 0) u = kNoChar;
+        slot.store(u, std::memory_order_relaxed);
+    }
+    return u == kNoChar ? 0xFFFD : u;
+}
+} // namespace
+
 QString FromSjis(std::string_view bytes) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
+    // Never more UTF-16 units than bytes: a character of one byte is one
+    // unit, one of two bytes at most two.
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n;) {
-        char32_t u = 0;
-        i += cp932::DecodeChar(p + i, n - i, u);
-        if (u < 0x10000)
-            out.append(QChar(static_cast<char16_t>(u)));
-        else
-            out.append(QString::fromUcs4(&u, 1));
+        unsigned char c = p[i];
+        if (c < 0x80) { // ASCII as Windows shows it: 0x5C is the backslash
+            *d++ = c;
+            ++i;
+            continue;
+        }
+        const std::size_t len = CharLength(bytes, i);
+        const char32_t u = DecodeCached(p + i, len);
+        if (u < 0x10000) {
+            *d++ = static_cast<char16_t>(u);
+        } else {
+            *d++ = static_cast<char16_t>(0xD7C0 + (u >> 10));
+            *d++ = static_cast<char16_t>(0xDC00 | (u & 0x3FF));
+        }
+        i += len;
     }
+    out.truncate(static_cast<qsizetype>(d - reinterpret_cast<char16_t*>(out.data())));
     return out;
 }
 

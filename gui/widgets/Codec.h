@@ -1,7 +1,9 @@
 #pragma once
 // The one place where code page 932 bytes (what the files and the core hold)
 // meet the Unicode text that the widgets show.
+#include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 #include <cstdio>
 #include <string>
@@ -40,6 +42,16 @@ QString PathFromBytes(std::string_view utf8);
 // as wide characters, a file or pipe as code page 932 bytes (the ANSI code
 // page of a Japanese Windows); on Linux it is UTF-8.
 void PrintText(std::FILE* stream, const QString& text);
+
+// Bytes carried unchanged between the core's strings and Qt's byte arrays
+// (item data, file names already as PathBytes gives them): no conversion.
+inline QByteArray QBytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string StdBytes(const QVariant& v) {
+    const QByteArray b = v.toByteArray();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
 
 // Short form for literal texts of the program.
 inline QString U(const char* utf8) {

@@ -61,6 +61,12 @@ std::int32_t ToStoredColor(const QColor& c) {
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 
+void ShowModeless(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 void SetOuterGeometry(QWidget* w, int left, int top, int outerWidth, int outerHeight) {
     // A sizeable frame of the designed look: 4 pixels each side, a 23-pixel
     // caption above the client area.

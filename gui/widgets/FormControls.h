@@ -29,6 +29,8 @@ std::int32_t ToStoredColor(const QColor& c);
 
 // The outer size and position of a window as designed (frame included).
 void SetOuterGeometry(QWidget* w, int left, int top, int outerWidth, int outerHeight);
+// Shows a modeless window, or brings it to the front when it is open.
+void ShowModeless(QWidget* w);
 
 // A label that shows plain text. With autoSize it grows and shrinks with its
 // caption from its left edge (SetCaption); otherwise it keeps w x h.

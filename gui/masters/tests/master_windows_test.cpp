@@ -7,7 +7,6 @@
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
-#include "gui/widgets/Unsaved.h"
 #include "tests/TestUtil.h"
 
 #include <QApplication>
@@ -201,10 +200,7 @@ class MasterWindowTest : public ::testing::TestWithParam<std::size_t> {
         msg::History().clear();
         reopen();
     }
-    void TearDown() override {
-        window.reset();
-        ClearUnsavedChecks();
-    }
+    void TearDown() override { window.reset(); }
     const WindowCase& c() const { return Windows()[GetParam()]; }
     void reopen() {
         window.reset(); // a new instance reads the file again, as at start-up
@@ -237,7 +233,8 @@ TEST_P(MasterWindowTest, AddSelectAndModify) {
     EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
     EXPECT_TRUE(msg::History().isEmpty()) << "adding says nothing";
     EXPECT_TRUE(window->HasUnsavedChanges());
-    EXPECT_TRUE(AnyUnsavedChanges());
+    EXPECT_EQ(window->UnsavedChangeText(),
+              window->windowTitle() + QString::fromUtf8("の未書込の変更"));
 
     // Selecting splits at commas only: blanks stay inside the fields.
     select(0);
@@ -309,7 +306,7 @@ TEST_P(MasterWindowTest, WriteReplacesTheFileAndARestartReadsItBack) {
     WriteBytes(Q(c().file), S("old line\r\n"));
     reopen();
     EXPECT_EQ(ListTexts(window.get()), QStringList({Q("old line")}));
-    EXPECT_FALSE(AnyUnsavedChanges());
+    EXPECT_TRUE(window->UnsavedChangeText().isEmpty());
 
     fill(c().recordA);
     click(c().add);
@@ -321,10 +318,11 @@ TEST_P(MasterWindowTest, WriteReplacesTheFileAndARestartReadsItBack) {
     click(c().write);
     EXPECT_EQ(msg::LastText(), Q("保存しました"));
     EXPECT_FALSE(window->HasUnsavedChanges());
-    EXPECT_FALSE(AnyUnsavedChanges());
+    EXPECT_TRUE(window->UnsavedChangeText().isEmpty());
     const std::string expected = S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n";
     EXPECT_EQ(ReadBytes(Q(c().file)), expected);
-    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList({Q(c().file)}))
+    // The lock file that every writer of the master takes stays beside it.
+    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList({Q(c().file), Q(c().file) + ".lock"}))
         << "no temporary file left";
 
     // Unwritten changes are gone after a restart; written ones are back.
@@ -421,15 +419,19 @@ TEST_P(MasterWindowTest, AFailedWriteLeavesTheOldFile) {
         if (QFileInfo(Q(c().file)).isFile()) {
             EXPECT_EQ(ReadBytes(Q(c().file)), old) << k.what;
         }
+        // Besides the master only the lock file that its writers take.
         EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
-                  QFileInfo(Q(c().file)).exists() ? 1 : 0)
+                  (QFileInfo(Q(c().file)).exists() ? 1 : 0) + 1)
             << "no temporary file left: " << k.what;
-        // Once the cause is gone the same list is written.
-        QFile::remove(Q(c().file));
+        // Once the cause is gone the same list is written. A master that
+        // was taken away meanwhile is a change of the file: the window's
+        // additions go on top of it once the user agrees.
+        const bool gone = !QFileInfo(Q(c().file)).exists();
+        if (gone) msg::QueueAnswer(true);
         click(c().write);
         EXPECT_EQ(msg::LastText(), Q("保存しました"));
-        EXPECT_EQ(ReadBytes(Q(c().file)),
-                  S("old line\r\n") + S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n");
+        EXPECT_EQ(ReadBytes(Q(c().file)), (gone ? std::string() : S("old line\r\n")) +
+                                              S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n");
     }
 }
 
@@ -508,7 +510,6 @@ TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
         FindControl<QPushButton>(w.get(), QStringLiteral("Btn_Write"))->click();
         EXPECT_EQ(ReadBytes(Q(k.file)), S(k.written) + "\r\n");
         w.reset();
-        ClearUnsavedChecks();
     }
 }
 
@@ -551,7 +552,6 @@ INSTANTIATE_TEST_SUITE_P(Masters, MasterWindowTest,
 class MastersTest : public ::testing::Test {
   protected:
     void SetUp() override { msg::History().clear(); }
-    void TearDown() override { ClearUnsavedChecks(); }
     homeplan::test::ScopedWorkDir dir;
 };
 

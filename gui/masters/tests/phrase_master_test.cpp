@@ -1,6 +1,7 @@
 // The phrase master window and the matching that its filter and the
 // picker share.
-#include "core/Globals.h"
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -60,10 +61,7 @@ TEST(PhraseMatch, WidthKanaCaseAndPlace) {
 
 class PhraseMasterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        AppSettings = {};
-        msg::History().clear();
-    }
+    void SetUp() override { msg::History().clear(); }
     void TearDown() override { CloseWindows(); }
     static QStringList Shown(PhraseMasterWindow* w) {
         QStringList out;
@@ -82,7 +80,8 @@ TEST_F(PhraseMasterTest, MenuOpensItAndItKeepsCommasBlanksAndBreaks) {
     item->trigger();
     ASSERT_TRUE(Windows().phraseMaster->isVisible());
     EXPECT_EQ(Windows().phraseMaster->windowTitle(), Q("文例マスター"));
-    ASSERT_EQ(Windows().phraseMaster->ComboBox1->count(), 10);
+    ASSERT_EQ(Windows().phraseMaster->ComboBox1->count(), 15)
+        << "ten plan categories and five of the month's records";
     EXPECT_EQ(Windows().phraseMaster->ComboBox1->itemText(9), Q("週単位以外"));
 
     Windows().phraseMaster->ComboBox1->setCurrentText(Q("頻度"));

@@ -208,6 +208,34 @@ TEST_F(PdfCommand, RefusesToReplaceTheDataFileOrAFileThatIsNotAPdf) {
     EXPECT_EQ(test::ReadBytes(dir.file(QStringLiteral("plans.csv"))), plans);
 }
 
+// --force replaces a PDF or a file the user named, never a file of the
+// working folder that the program reads, whatever path or link names it.
+TEST_F(PdfCommand, ForceNeverReplacesAFileTheProgramReads) {
+    const char* const own[] = {"Riyou.txt",  "Jisya.txt", "Service.txt", "Jigyosyo.txt",
+                               "Bunrei.txt", "Conf.txt",  "Option.txt"};
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    for (const char* name : own) {
+        const QString file = QString::fromLatin1(name);
+        if (!QFile::exists(dir.file(file)))
+            test::WriteBytes(dir.file(file), std::string("%PDF-1.4 ") + name + "\r\n");
+        QFile::remove(dir.file(QStringLiteral("alias.pdf")));
+        QFile::link(dir.file(file), dir.file(QStringLiteral("alias.pdf")));
+        const std::string before = test::ReadBytes(dir.file(file));
+        for (const QString& out :
+             {file, QStringLiteral("sub/../") + file, QStringLiteral("alias.pdf")}) {
+            SCOPED_TRACE(out.toStdString());
+            for (bool force : {true, false}) {
+                QStringList args{QStringLiteral("plans.csv"), QStringLiteral("1"), out};
+                if (force) args.prepend(QStringLiteral("--force"));
+                const Outcome run = RunPdf(dir.path(), args);
+                EXPECT_NE(run.exitCode, 0);
+                EXPECT_TRUE(run.err.contains(file)) << run.err.toStdString();
+                EXPECT_EQ(test::ReadBytes(dir.file(file)), before);
+            }
+        }
+    }
+}
+
 TEST_F(PdfCommand, AFileOfTheOldLayoutPointsToTheConverter) {
     std::vector<std::string> old(421, "v");
     test::WriteBytes(dir.file(QStringLiteral("old.csv")), JoinCommaText(old) + "\r\n");

@@ -1,9 +1,10 @@
 // Printing from a plan record alone. This program links the print layer
-// without any editor window: if the report fills or "--pdf" reached for an
-// editor control, it would not link.
+// without any editor window: if a print form reached for an editor control,
+// it would not link.
+#include "core/ConfFile.h"
 #include "core/PlanRecord.h"
 #include "core/TextHelpers.h"
-#include "gui/reports/PdfCommand.h"
+#include "gui/reports/PrintForms.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/ReportTestUtil.h"
@@ -63,12 +64,18 @@ TEST_F(PrintOnly, NoEditorWindowExistsInThisProgram) {
             << w->objectName().toStdString();
 }
 
-// Save -> "--pdf": every text field of the record lands on its own sheet.
+// Save -> the three print forms of the stored record: every text field of
+// the record lands on its own sheet.
 TEST_F(PrintOnly, EveryTextFieldOfASavedPlanPrintsOnItsSheet) {
     const PlanRecord plan = TokenPlan();
     test::WriteBytes(QStringLiteral("plans.csv"), "\r\n" + BuildRecordLine(plan) + "\r\n");
     const QString pdf = dir.file(QStringLiteral("out.pdf"));
-    ASSERT_EQ(RunPdfCommand("plans.csv", "2", QFile::encodeName(pdf).constData()), 0);
+    const PlanRecord stored = ReadRecordAtLine("plans.csv", 2);
+    const PrintSettings settings = PrintSettings::From(FirstRunSettings(), QDate::currentDate());
+    const report::Report pages[] = {MakeSheet1Report(stored, settings),
+                                    MakeSheet2Report(stored, settings),
+                                    MakeWeeklyReport(stored, settings)};
+    report::WritePdf({&pages[0], &pages[1], &pages[2]}, pdf);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
 
     std::vector<std::vector<test::PdfWord>> words;

@@ -24,8 +24,6 @@ using homeplan::test::kMarginDots;
 
 namespace {
 
-const ItemFont kMincho12{Face::Mincho, Pt(12)};
-
 // A report of two bands, 100 and 400 dots high.
 struct TwoBands {
     Report r{QStringLiteral("test")};
@@ -207,18 +205,14 @@ TEST(ReportPdf, UnwritablePlaceThrowsAndLeavesNothing) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST(ReportPreviewStep, HookReplacesThePreviewAndTestModeDoesNotBlock) {
+TEST(ReportPreviewStep, PreviewShowsACopyInThePreviewWindowUntilItIsClosed) {
     TwoBands t;
-    Preview(t.r); // test mode, no hook: lays out only, returns at once
-    int calls = 0;
-    SetPreviewHook([&](const Report& r) {
-        EXPECT_EQ(&r, &t.r);
-        ++calls;
-    });
-    Preview(t.r);
-    SetPreviewHook({});
-    Preview(t.r);
-    EXPECT_EQ(calls, 1);
+    t.r.AddLabel(t.head, QStringLiteral("L"), 20, 20, QStringLiteral("XYZ"), kMincho12);
+    const std::vector<Report> shown = test::Previewed([&] { Preview(t.r); });
+    ASSERT_EQ(shown.size(), 1u);
+    t.r.Find(QStringLiteral("L"))->SetText(QStringLiteral("changed later"));
+    EXPECT_EQ(shown[0].Find(QStringLiteral("L"))->text, QStringLiteral("XYZ"));
+    EXPECT_EQ(shown[0].name(), t.r.name());
 }
 
 TEST(ReportPreviewWindow, OffersZoomPagesPrintAndSavesThePdf) {
@@ -242,16 +236,18 @@ TEST(ReportPreviewWindow, OffersZoomPagesPrintAndSavesThePdf) {
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_NE(test::FindWord(test::PdfWords(pdf, 1), QStringLiteral("XYZ")), nullptr);
 
-    // An existing file is replaced only when the user says so.
+    // An existing file is replaced only when the user says so. The preview
+    // keeps its own copy: a later change of the report is not printed.
+    test::WriteBytes(pdf, "old");
     t.r.Find(QStringLiteral("L"))->SetText(QStringLiteral("NEW"));
     msg::QueueFileName(pdf);
     msg::QueueAnswer(false);
     w.SavePdf();
-    EXPECT_NE(test::FindWord(test::PdfWords(pdf, 1), QStringLiteral("XYZ")), nullptr);
+    EXPECT_EQ(test::ReadBytes(pdf), "old");
     msg::QueueFileName(pdf);
     msg::QueueAnswer(true);
     w.SavePdf();
-    EXPECT_NE(test::FindWord(test::PdfWords(pdf, 1), QStringLiteral("NEW")), nullptr);
+    EXPECT_NE(test::FindWord(test::PdfWords(pdf, 1), QStringLiteral("XYZ")), nullptr);
 
     // A place that cannot be written is reported.
     msg::History().clear();

@@ -1,9 +1,8 @@
-#include "core/Globals.h"
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "core/PlanRecord.h"
 #include "core/TextHelpers.h"
-#include "gui/reports/Sheet1Report.h"
-#include "gui/reports/Sheet2Report.h"
-#include "gui/reports/WeeklyReport.h"
+#include "gui/reports/PrintForms.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/widgets/Codec.h"
@@ -52,13 +51,10 @@ class SheetReports : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { OpenWindows(); }
     static void TearDownTestSuite() { CloseWindows(); }
-    void SetUp() override {
-        SetPreviewHook([this](const Report& r) { previewed.push_back(&r); });
-        plan = PlanRecord::Blank();
-    }
-    void TearDown() override { SetPreviewHook({}); }
-    std::vector<const Report*> previewed;
+    void SetUp() override { plan = PlanRecord::Blank(); }
     PlanRecord plan;
+    // The page last printed (built from a plan, or previewed by a menu item).
+    Report shown{QString()};
 };
 
 // The main window's menu item `name`, as the user chooses it.
@@ -68,22 +64,35 @@ void Choose(const char* name) {
     a->trigger();
 }
 
+// The page the preview shows after the menu item `name` (an empty report
+// when none showed).
+Report PreviewOf(const char* name) {
+    std::vector<Report> pages = test::Previewed([name] { Choose(name); });
+    EXPECT_EQ(pages.size(), 1u) << name;
+    return pages.empty() ? Report(QString()) : pages.front();
+}
+
+// The print settings of a first run, printing today.
+PrintSettings Printing() {
+    return PrintSettings::From(FirstRunSettings(), QDate::currentDate());
+}
+
 } // namespace
 
 // Printing straight after start-up prints what untouched editors hold, each
 // print item its own sheet.
 TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
     OpenWindows();
-    std::vector<const Report*> previewed;
-    SetPreviewHook([&](const Report& r) { previewed.push_back(&r); });
-    Choose("N4");
-    Choose("N5");
-    Choose("N6");
-    SetPreviewHook({});
-    ASSERT_EQ(previewed, (std::vector<const Report*>{&Windows().sheet1Report->QuickRep1,
-                                                     &Windows().sheet2Report->QuickRep1,
-                                                     &Windows().weeklyReport->QuickRep1}));
-    const LaidOutPage one = Windows().sheet1Report->QuickRep1.Layout();
+    const std::vector<Report> previewed = test::Previewed([] {
+        Choose("N4");
+        Choose("N5");
+        Choose("N6");
+    });
+    ASSERT_EQ(previewed.size(), 3u);
+    EXPECT_EQ(previewed[0].name(), QString::fromUtf8("居宅サービス計画書（１）"));
+    EXPECT_EQ(previewed[1].name(), QString::fromUtf8("居宅サービス計画書（２）"));
+    EXPECT_EQ(previewed[2].name(), QString::fromUtf8("週間サービス計画表"));
+    const LaidOutPage one = previewed[0].Layout();
     EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Kai")),
               QStringList{QString::fromUtf8("継続")});
     EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Nintei")),
@@ -96,7 +105,7 @@ TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
               QStringList{QString::fromUtf8("要介護状態区分")});
     EXPECT_TRUE(PrintedLines(one, QStringLiteral("QRRTxt_Name")).isEmpty());
     EXPECT_TRUE(PrintedLines(one, QStringLiteral("QR_RTxt22")).isEmpty());
-    const LaidOutPage two = Windows().sheet2Report->QuickRep1.Layout();
+    const LaidOutPage two = previewed[1].Layout();
     for (int n = 9; n <= 12; ++n)
         EXPECT_EQ(PrintedLines(two, QStringLiteral("QRlbl_%1").arg(n)),
                   QStringList{QString::fromUtf8("○")});
@@ -104,7 +113,7 @@ TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
     EXPECT_TRUE(PrintedLines(two, QStringLiteral("QRLabel20")).isEmpty());
     EXPECT_EQ(PrintedLines(two, QStringLiteral("QRLabel17")),
               QStringList{QString::fromUtf8("作成年月日")});
-    const LaidOutPage week = Windows().weeklyReport->QuickRep1.Layout();
+    const LaidOutPage week = previewed[2].Layout();
     for (int k = 0; k < kCellCount; ++k) {
         const PlacedItem* p = week.Find(QStringLiteral("QRLabel%1").arg(40 + k));
         ASSERT_TRUE(p->lines.empty());
@@ -144,10 +153,8 @@ TEST_F(SheetReports, Sheet1HeaderItemsLandWhereDesignedWithThePlanTexts) {
     int i = 0;
     for (const Case& c : cases)
         plan.f[c.field] = B(QStringLiteral("V%1").arg(++i));
-    PrintPlan1(plan);
-    ASSERT_EQ(previewed.size(), 1u);
-    EXPECT_EQ(previewed[0], &Windows().sheet1Report->QuickRep1);
-    const Report& r = Windows().sheet1Report->QuickRep1;
+    shown = MakeSheet1Report(plan, Printing());
+    const Report& r = shown;
     const LaidOutPage page = r.Layout();
     i = 0;
     for (const Case& c : cases) {
@@ -167,24 +174,24 @@ TEST_F(SheetReports, Sheet1SectionsKeepWhatFitsAndASecondFillLeavesNothingOfTheF
     plan.f[CareLevel] = B(Lines(2, "要介護"));
     plan.f[Intentions] = EscapeBreaks(B(Lines(5, "意向")));
     plan.f[AssistPolicy] = EscapeBreaks(B(Lines(6, "方針")));
-    PrintPlan1(plan);
-    LaidOutPage page = Windows().sheet1Report->QuickRep1.Layout();
+    shown = MakeSheet1Report(plan, Printing());
+    LaidOutPage page = shown.Layout();
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt12")),
               QStringList{QString::fromUtf8("要介護1")});
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")).size(), 5);
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt42")).size(), 6);
 
     plan.f[Intentions] = B("一行だけ");
-    PrintPlan1(plan);
-    page = Windows().sheet1Report->QuickRep1.Layout();
+    shown = MakeSheet1Report(plan, Printing());
+    page = shown.Layout();
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt22")),
               QStringList{QString::fromUtf8("一行だけ")});
 }
 
 TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
     test::ScopedWorkDir dir;
-    Choose("N4");
-    const Report& r = Windows().sheet1Report->QuickRep1;
+    shown = PreviewOf("N4");
+    const Report& r = shown;
     const LaidOutPage page = r.Layout();
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel2")),
               QStringList{QString::fromUtf8("居宅サービス計画書（１）")});
@@ -240,16 +247,16 @@ TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
 
 TEST_F(SheetReports, Sheet1ConsentDateTakesTheEraOfThePrintingDay) {
     test::ScopedWorkDir dir;
-    const Report& r = Windows().sheet1Report->QuickRep1;
+    const Report& r = shown;
     struct Case {
         QDate today;
         const char* era;
     } cases[] = {{QDate(2019, 4, 30), "平成"}, {QDate(2019, 5, 1), "令和"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.era);
-        SetPrintDateSource([&] { return c.today; });
-        Choose("N4");
-        SetPrintDateSource({});
+        PrintSettings printing = Printing();
+        printing.date = c.today;
+        shown = MakeSheet1Report(PlanRecord::Blank(), printing);
         const QString era = QString::fromUtf8(c.era);
         const LaidOutPage page = r.Layout();
         EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel16")),
@@ -284,7 +291,7 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
     const QString addressChars =
         QString::fromUtf8("大阪府大阪市北区梅田一丁目二番三号見本ビル四階");
     const QString address = addressChars.left(20);
-    const Report& r = Windows().sheet1Report->QuickRep1;
+    const Report& r = shown;
     const double lineEnd = test::DotsToPt(kMarginDots + 985);
     struct Case {
         int nameLength;
@@ -302,9 +309,9 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
         SCOPED_TRACE(c.nameLength);
         const QString name = nameChars.left(c.nameLength);
         ASSERT_EQ(name.size(), c.nameLength);
-        Windows().sheet1->Edit1->setText(name);
-        Windows().sheet1->Edit2->setText(address);
-        Choose("N4");
+        Windows().sheet1->officeNameEdit()->setText(name);
+        Windows().sheet1->officeAddressEdit()->setText(address);
+        shown = PreviewOf("N4");
         const QString pdf = dir.file(QStringLiteral("office.pdf"));
         WritePdf({&r}, pdf);
         const auto words = test::PdfWords(pdf, 1);
@@ -344,8 +351,8 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
         }
     }
     // A short name again prints exactly as at first.
-    Windows().sheet1->Edit1->setText(nameChars.left(8));
-    Choose("N4");
+    Windows().sheet1->officeNameEdit()->setText(nameChars.left(8));
+    shown = PreviewOf("N4");
     const LaidOutPage page = r.Layout();
     EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->rect.left(), kMarginDots + 440);
     EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->item->font,
@@ -353,8 +360,8 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
     EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Syamei"))->item->font,
               (ItemFont{Face::Mincho, Pt(11)}));
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLbl_Jusyo")), QStringList{address});
-    Windows().sheet1->Edit1->setText(QString());
-    Windows().sheet1->Edit2->setText(QString());
+    Windows().sheet1->officeNameEdit()->setText(QString());
+    Windows().sheet1->officeAddressEdit()->setText(QString());
 }
 
 // A wrapped label prints the lines that fit whole and nothing of the next.
@@ -362,8 +369,8 @@ TEST_F(SheetReports, WeeklyLabelsLeaveNoSliverOfALineThatDoesNotFit) {
     const QString longText = QString(40, QChar(0x6301)); // 持, wraps in any of the labels
     plan.f[PlanField::Daily(3)] = ToSjis(longText);
     plan.f[PlanField::Cell(3, PlanField::CellText)] = ToSjis(longText);
-    PrintWeekly(plan);
-    const Report& r = Windows().weeklyReport->QuickRep1;
+    shown = MakeWeeklyReport(plan, Printing());
+    const Report& r = shown;
     const LaidOutPage page = r.Layout();
     const double scale = 4.0;
     const QImage img = r.Render(scale);
@@ -401,9 +408,8 @@ TEST_F(SheetReports, Sheet2ItemsComeFromTheirFieldsAndPrintAsPlainText) {
     for (int n = 19; n <= 22; ++n)
         plan.f[Sheet2Mark(n)] = n % 2 ? B("○") : std::string();
     plan.f[PlanField::ClientName] = B("<b>x</b>");
-    PrintPlan2(plan);
-    ASSERT_EQ(previewed.size(), 1u);
-    const Report& r = Windows().sheet2Report->QuickRep1;
+    shown = MakeSheet2Report(plan, Printing());
+    const Report& r = shown;
     const LaidOutPage page = r.Layout();
     const double body = r.BandTop(1);
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRRT_Name")),
@@ -432,7 +438,7 @@ TEST_F(SheetReports, Sheet2ItemsComeFromTheirFieldsAndPrintAsPlainText) {
     // A second fill leaves nothing of the first.
     PlanRecord second = PlanRecord::Blank();
     second.f[Sheet2Memo(13)] = EscapeBreaks(B(Lines(12, "行")));
-    PrintPlan2(second);
+    shown = MakeSheet2Report(second, Printing());
     const LaidOutPage again = r.Layout();
     EXPECT_TRUE(PrintedLines(again, QStringLiteral("QRRT_Name")).isEmpty());
     EXPECT_TRUE(PrintedLines(again, QStringLiteral("QRRichText1")).isEmpty());
@@ -447,8 +453,8 @@ TEST_F(SheetReports, Sheet2PdfPutsTheTextWhereTheLayoutSays) {
     plan.f[PlanField::Sheet2Memo(6)] = "GOAL";
     plan.f[PlanField::Sheet2Edit(9)] = "P9";
     plan.f[PlanField::ClientName] = B("<b>山田</b>");
-    PrintPlan2(plan);
-    const Report& r = Windows().sheet2Report->QuickRep1;
+    shown = MakeSheet2Report(plan, Printing());
+    const Report& r = shown;
     const QString pdf = dir.file(QStringLiteral("s2.pdf"));
     WritePdf({&r}, pdf);
     const auto words = test::PdfWords(pdf, 1);
@@ -502,9 +508,9 @@ TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
     plan.f[PlanDate] = B("平成20年1月5日");
     plan.f[OtherServices] = EscapeBreaks(B("月1回受診\r\n福祉用具貸与"));
     plan.f[ClientName] = B("山田太郎");
-    FillWeeklyItems(*Windows().weeklyReport, plan, colours);
+    shown = MakeWeeklyReport(plan, PrintSettings::From(colours, QDate()));
 
-    const Report& r = Windows().weeklyReport->QuickRep1;
+    const Report& r = shown;
     const double body = r.BandTop(1);
     LaidOutPage page = r.Layout();
     struct Expect {
@@ -552,7 +558,7 @@ TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
     EXPECT_EQ(px(112.5, 19 * 6 + 25), QColor(Qt::black)); // the day column's left edge
 
     // A second run with an empty plan leaves nothing of the first.
-    FillWeeklyItems(*Windows().weeklyReport, PlanRecord::Blank(), colours);
+    shown = MakeWeeklyReport(PlanRecord::Blank(), PrintSettings::From(colours, QDate()));
     page = r.Layout();
     for (int k : {5, 30, 100}) {
         const PlacedItem* p = page.Find(QStringLiteral("QRLabel%1").arg(40 + k));

@@ -2,7 +2,8 @@
 // picker of the memo's category, Enter or a double-click puts the phrase in
 // at the cursor (asking first when it does not fit), and a selection can be
 // kept as a phrase.
-#include "core/Globals.h"
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -49,8 +50,6 @@ const char* const kFile = "意向,本人：自宅で暮らし続けたい。\r\n
 class PhraseHookTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        AppSettings = {};
-        PlanModified = false;
         msg::History().clear();
         WriteBytes(QStringLiteral("Bunrei.txt"), S(kFile));
         OpenWindows();
@@ -94,7 +93,7 @@ class PhraseHookTest : public ::testing::Test {
 TEST_F(PhraseHookTest, ContextMenuInsertsAPhraseOfTheMemosCategoryAtTheCursor) {
     LimitedMemo* memo = Windows().sheet1->Memo[1]; // 意向, five lines
     memo->setPlainText(Q("前\n後"));
-    PlanModified = false;
+    InHand().clearChanges();
     PutCursor(memo, 1);
 
     QMenu* menu = RightClick(memo);
@@ -120,7 +119,7 @@ TEST_F(PhraseHookTest, ContextMenuInsertsAPhraseOfTheMemosCategoryAtTheCursor) {
     EXPECT_EQ(memo->toPlainText(), Q("前家族：ヘルパーの手を借りたい。\n後"));
     EXPECT_EQ(memo->textCursor().position(), 16) << "the cursor follows the phrase";
     EXPECT_EQ(Picker(memo), nullptr);
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
     EXPECT_TRUE(msg::History().isEmpty());
 }
 

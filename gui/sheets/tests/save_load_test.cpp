@@ -13,9 +13,9 @@
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
-#include "gui/widgets/Unsaved.h"
 #include "tests/GuiFixture.h"
 #include "tests/RecordSamples.h"
+#include "tests/ReportTestUtil.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -178,10 +178,10 @@ TEST_F(SaveLoadTest, NameAndDateAreRequired) {
 TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
     set(Windows().sheet1, "ComboBox1", "山田");
     set(Windows().sheet1, "Label16", "令和05年4月1日");
-    PlanModified = true;
+    InHand().markChanged(Sheet::One);
     save(QString()); // dialog cancelled
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
     auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
     ASSERT_NE(exitButton, nullptr);
     msg::QueueAnswer(false);
@@ -193,7 +193,7 @@ TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
 
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_FALSE(PlanModified);
+    EXPECT_FALSE(InHand().modified());
     EXPECT_TRUE(ClickEndsProgram(exitButton));
     EXPECT_TRUE(shown().isEmpty()) << "no question after a save";
 
@@ -211,7 +211,7 @@ TEST_F(SaveLoadTest, TextThatShiftJisCannotHoldIsNotSaved) {
     set(Windows().sheet1, "Label16", "令和05年4月1日");
     set(Windows().sheet1, "Memo_2", "笑顔😀");
     set(Windows().weekly, "Edit5", "€ と 😀");
-    PlanModified = true;
+    InHand().markChanged(Sheet::One);
     save(file(QStringLiteral("plan.csv")));
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
@@ -219,7 +219,7 @@ TEST_F(SaveLoadTest, TextThatShiftJisCannotHoldIsNotSaved) {
     EXPECT_TRUE(boxes[0].contains(U("週間サービス計画表：「€😀」"))) << boxes[0].toStdString();
     EXPECT_FALSE(boxes[0].contains(U("（２）")));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("plan.csv"))));
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
 }
 
 TEST_F(SaveLoadTest, FirstLineFieldsKeepTheFirstDisplayedLine) {
@@ -244,20 +244,20 @@ TEST_F(SaveLoadTest, EveryControlComesBackAfterSaveClearAndLoad) {
     save(file(QStringLiteral("plan.csv")));
     ASSERT_EQ(shown(), QStringList());
 
-    LoadRecordIntoEditors(PlanRecord::Blank());
+    LoadRecordIntoEditors(InHand(), PlanRecord::Blank());
     ASSERT_NE(Snapshot(), filled);
-    CurrentClientName.clear();
-    PlanModified = true;
+    InHand().clientName.clear();
+    InHand().markChanged(Sheet::One);
 
     loadThroughDialog(0);
     EXPECT_EQ(shown(), QStringList());
     const PlanState loaded = Snapshot();
     EXPECT_EQ(loaded.texts, filled.texts);
     EXPECT_EQ(loaded.cells, filled.cells);
-    EXPECT_EQ(CurrentClientName, ToSjis(U("山田 太郎")));
-    EXPECT_EQ(ChosenPlanDate, ToSjis(U("令和05年4月1日")));
-    EXPECT_FALSE(PlanModified);
-    EXPECT_FALSE(AnyUnsavedChanges());
+    EXPECT_EQ(InHand().clientName, ToSjis(U("山田 太郎")));
+    EXPECT_EQ(InHand().planDate, ToSjis(U("令和05年4月1日")));
+    EXPECT_FALSE(InHand().modified());
+    EXPECT_TRUE(UnsavedSheets(InHand()).isEmpty());
     for (int k = 0; k < kCellCount; ++k) {
         const WeekCellState c = Windows().weekly->CellState(k);
         EXPECT_EQ(CellSizeOf(c.Top, c.Height), k % 5 == 1 ? 1 : k % 5 == 2 ? 2 : 0) << k;
@@ -326,15 +326,14 @@ void Choose(const char* name) {
 
 // The three sheets as the print items "計画書（１）" to "計画書（３）" preview them.
 std::vector<QStringList> PrintAll() {
-    std::vector<const report::Report*> previewed;
-    report::SetPreviewHook([&](const report::Report& r) { previewed.push_back(&r); });
-    Choose("N4");
-    Choose("N5");
-    Choose("N6");
-    report::SetPreviewHook({});
+    const std::vector<report::Report> previewed = test::Previewed([] {
+        Choose("N4");
+        Choose("N5");
+        Choose("N6");
+    });
     std::vector<QStringList> out;
-    for (const report::Report* r : previewed)
-        out.push_back(Printed(*r));
+    for (const report::Report& r : previewed)
+        out.push_back(Printed(r));
     return out;
 }
 
@@ -353,8 +352,8 @@ TEST_F(SaveLoadTest, WhatPrintsFromTheEditorsPrintsAgainAfterSaveAndLoad) {
     Choose("N1");
     ASSERT_EQ(shown(), QStringList());
     ASSERT_EQ(savedLines().size(), 1u);
-    LoadRecordIntoEditors(PlanRecord::Blank());
-    CurrentClientName.clear();
+    LoadRecordIntoEditors(InHand(), PlanRecord::Blank());
+    InHand().clientName.clear();
     ASSERT_NE(PrintAll(), before);
 
     loadThroughDialog(0);
@@ -393,13 +392,9 @@ TEST_F(SaveLoadTest, WeeklySheetAfterALoadPrintsThePlanLoaded) {
     loadThroughDialog(1);
     ASSERT_EQ(shown(), QStringList());
 
-    report::Report* weekly = nullptr;
-    report::SetPreviewHook(
-        [&](const report::Report& r) { weekly = const_cast<report::Report*>(&r); });
-    Choose("N6");
-    report::SetPreviewHook({});
-    ASSERT_NE(weekly, nullptr);
-    const report::LaidOutPage page = weekly->Layout();
+    const std::vector<report::Report> weekly = test::Previewed([] { Choose("N6"); });
+    ASSERT_EQ(weekly.size(), 1u);
+    const report::LaidOutPage page = weekly[0].Layout();
     for (int k = 0; k < kCellCount; ++k) {
         const report::PlacedItem* p = page.Find(QStringLiteral("QRLabel%1").arg(40 + k));
         const QString text = p->lines.empty() ? QString() : p->lines[0].text;
@@ -442,7 +437,7 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
         ASSERT_TRUE(memo->hasFocus());
     }
     EXPECT_EQ(Snapshot().texts, loaded.texts);
-    EXPECT_FALSE(PlanModified);
+    EXPECT_FALSE(InHand().modified());
 
     // Another client picked from the list, then the first again.
     for (const char* name : {"鈴木花子", "山田 太郎"}) {
@@ -456,7 +451,7 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
         ASSERT_EQ(client->currentText(), U(name));
     }
     EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Label12"))), U("新しい住所"));
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
     Windows().sheet1->hide();
 }
 
@@ -528,7 +523,8 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
         << boxes[0].toStdString();
     EXPECT_EQ(savedLines().size(), 2u);
     EXPECT_EQ(ReadBytes(file(QStringLiteral("plan.csv.unfinished"))),
-              bytes.substr(bytes.find("\r\n") + 2));
+              bytes.substr(bytes.find("\r\n") + 2) + "\r\n")
+        << "the cut-off tail, ended with a line break of its own";
     save(file(QStringLiteral("plan.csv")));
     EXPECT_TRUE(shown().isEmpty()) << "told once";
 }
@@ -572,7 +568,7 @@ TEST_F(SaveLoadTest, EachControlIsSavedInItsFieldOfTheFile) {
     for (const Slot& s : slots)
         EXPECT_EQ(saved.f[s.index], "t" + std::to_string(s.index)) << s.name.toStdString();
 
-    LoadRecordIntoEditors(PlanRecord::Blank());
+    LoadRecordIntoEditors(InHand(), PlanRecord::Blank());
     loadThroughDialog(0);
     for (const Slot& s : slots)
         EXPECT_EQ(ControlText(Control(s.window, s.name)), QStringLiteral("t%1").arg(s.index))

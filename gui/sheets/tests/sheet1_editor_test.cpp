@@ -1,7 +1,7 @@
 // Plan sheet (1): the name lists, the client and author lookups, completion,
 // the date pickers and the window position.
 #include "core/ConfFile.h"
-#include "core/Globals.h"
+#include "core/PlanInHand.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
@@ -51,23 +51,20 @@ std::string Lines(std::initializer_list<const char*> lines) {
 }
 
 struct Keikaku1Test : ::testing::Test {
-    void SetUp() override {
-        AppSettings = {};
-        CurrentClientName.clear();
-        PlanModified = false;
-        msg::History().clear();
-    }
+    void SetUp() override { msg::History().clear(); }
+    PlanInHand& InHand() { return plan; }
+    AppSettingsData& Settings() { return settings; }
     void Open() {
-        sheet = std::make_unique<Sheet1Editor>();
+        sheet = std::make_unique<Sheet1Editor>(plan, settings);
         sheet->show();
     }
     // The texts that a client lookup writes, in the order it writes them.
     QStringList ClientFields() const {
-        return {sheet->Label12->text(),        sheet->Label13->text(),
-                sheet->Label14->text(),        sheet->Label15->text(),
-                sheet->Label18->text(),        sheet->Label19->text(),
-                sheet->Label21->text(),        sheet->Memo[0]->toPlainText(),
-                sheet->Memo[4]->toPlainText(), FromSjis(CurrentClientName)};
+        return {sheet->addressLabel()->text(),   sheet->useReasonLabel()->text(),
+                sheet->certStateLabel()->text(), sheet->birthDateLabel()->text(),
+                sheet->certDateLabel()->text(),  sheet->certFromLabel()->text(),
+                sheet->certUntilLabel()->text(), sheet->Memo[0]->toPlainText(),
+                sheet->Memo[4]->toPlainText(),   FromSjis(plan.clientName)};
     }
     void Type(QComboBox* box, const QString& text) {
         box->lineEdit()->setFocus();
@@ -86,6 +83,8 @@ struct Keikaku1Test : ::testing::Test {
         ASSERT_EQ(box->currentText(), name);
     }
     test::ScopedWorkDir dir;
+    PlanInHand plan;
+    AppSettingsData settings;
     std::unique_ptr<Sheet1Editor> sheet;
 };
 
@@ -93,30 +92,30 @@ struct Keikaku1Test : ::testing::Test {
 
 TEST_F(Keikaku1Test, ListsFollowTheMasterFilesAtEveryOpeningAndKeepTheTexts) {
     Open(); // no master files yet: empty lists, no message
-    EXPECT_EQ(sheet->ComboBox1->count(), 0);
-    EXPECT_EQ(sheet->ComboBox2->count(), 0);
+    EXPECT_EQ(sheet->clientNameBox()->count(), 0);
+    EXPECT_EQ(sheet->authorBox()->count(), 0);
     EXPECT_TRUE(msg::History().isEmpty());
 
-    sheet->ComboBox1->setEditText(U8("入力中の名前"));
+    sheet->clientNameBox()->setEditText(U8("入力中の名前"));
     sheet->hide();
     test::WriteBytes("Riyou.txt", Lines({kSuzuki, kYamada, kSuzukiLater}));
     test::WriteBytes("Jisya.txt", Lines({"ケア事業所,東京都,佐藤一郎", "事業所B,大阪府,田中"}));
     sheet->show();
     QStringList clients, authors;
-    for (int i = 0; i < sheet->ComboBox1->count(); ++i)
-        clients << sheet->ComboBox1->itemText(i);
-    for (int i = 0; i < sheet->ComboBox2->count(); ++i)
-        authors << sheet->ComboBox2->itemText(i);
+    for (int i = 0; i < sheet->clientNameBox()->count(); ++i)
+        clients << sheet->clientNameBox()->itemText(i);
+    for (int i = 0; i < sheet->authorBox()->count(); ++i)
+        authors << sheet->authorBox()->itemText(i);
     EXPECT_EQ(clients, QStringList({U8("鈴木花子"), U8("山田 太郎"), U8("鈴木花子")}));
     EXPECT_EQ(authors, QStringList({U8("佐藤一郎"), U8("田中")}));
-    EXPECT_EQ(sheet->ComboBox1->currentText(), U8("入力中の名前"));
-    EXPECT_EQ(sheet->Label12->text(), QString()) << "rebuilding the list looks nothing up";
+    EXPECT_EQ(sheet->clientNameBox()->currentText(), U8("入力中の名前"));
+    EXPECT_EQ(sheet->addressLabel()->text(), QString()) << "rebuilding the list looks nothing up";
 }
 
 TEST_F(Keikaku1Test, ClientLookupFillsTheSheetFromTheLastMatchingLine) {
     test::WriteBytes("Riyou.txt", Lines({kSuzuki, kYamada, kSuzukiLater, kShortLine, kBadDate}));
     Open();
-    EXPECT_FALSE(PlanModified) << "opening the sheet changes nothing";
+    EXPECT_FALSE(InHand().modified()) << "opening the sheet changes nothing";
 
     const QStringList yamada = {U8("東京都千代田区 一番町1-1"),
                                 U8("継続"),
@@ -146,30 +145,30 @@ TEST_F(Keikaku1Test, ClientLookupFillsTheSheetFromTheLastMatchingLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Enter(sheet->ComboBox1, U8(c.name));
+        Enter(sheet->clientNameBox(), U8(c.name));
         EXPECT_EQ(ClientFields(), c.expected);
     }
     EXPECT_TRUE(msg::History().isEmpty());
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
 
     // Picking the first of the two entries of the same name from the list.
     sheet->Memo[0]->clear();
-    sheet->ComboBox1->showPopup();
-    QAbstractItemView* view = sheet->ComboBox1->view();
+    sheet->clientNameBox()->showPopup();
+    QAbstractItemView* view = sheet->clientNameBox()->view();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(0, 0)).center());
-    EXPECT_EQ(sheet->ComboBox1->currentText(), U8("鈴木花子"));
+    EXPECT_EQ(sheet->clientNameBox()->currentText(), U8("鈴木花子"));
     EXPECT_EQ(ClientFields(), suzukiLater);
 }
 
 TEST_F(Keikaku1Test, ClientLookupWithoutTheMasterFileKeepsTheSheetSilently) {
     test::WriteBytes("Riyou.txt", Lines({kYamada}));
     Open();
-    Enter(sheet->ComboBox1, U8("山田 太郎"));
+    Enter(sheet->clientNameBox(), U8("山田 太郎"));
     const QStringList before = ClientFields();
     ASSERT_EQ(before.value(0), U8("東京都千代田区 一番町1-1"));
     QFile::remove("Riyou.txt");
-    Enter(sheet->ComboBox1, U8("鈴木花子"));
+    Enter(sheet->clientNameBox(), U8("鈴木花子"));
     EXPECT_EQ(ClientFields(), before);
     EXPECT_TRUE(msg::History().isEmpty());
 }
@@ -192,25 +191,25 @@ TEST_F(Keikaku1Test, AuthorLookupKeepsAnOfficeNameWithAHalfWidthSpace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Enter(sheet->ComboBox2, U8(c.name));
-        EXPECT_EQ(sheet->Edit1->text(), U8(c.office));
-        EXPECT_EQ(sheet->Edit2->text(), U8(c.address));
+        Enter(sheet->authorBox(), U8(c.name));
+        EXPECT_EQ(sheet->officeNameEdit()->text(), U8(c.office));
+        EXPECT_EQ(sheet->officeAddressEdit()->text(), U8(c.address));
     }
     test::WriteBytes("Jisya.txt", Lines({"ケア 事業所,東京都 港区,佐藤一郎"}));
-    Enter(sheet->ComboBox2, U8("佐藤一郎"));
-    EXPECT_EQ(sheet->Edit1->text(), U8("ケア 事業所"));
-    EXPECT_EQ(sheet->Edit2->text(), U8("東京都 港区"));
+    Enter(sheet->authorBox(), U8("佐藤一郎"));
+    EXPECT_EQ(sheet->officeNameEdit()->text(), U8("ケア 事業所"));
+    EXPECT_EQ(sheet->officeAddressEdit()->text(), U8("東京都 港区"));
 }
 
 TEST_F(Keikaku1Test, TypingCompletesToTheFirstNameInListOrderAndLooksItUp) {
     test::WriteBytes("Riyou.txt", Lines({kSuzuki, kYamamoto, kYamada}));
     Open();
-    QComboBox* box = sheet->ComboBox1;
+    QComboBox* box = sheet->clientNameBox();
     Type(box, QStringLiteral("ya"));
     EXPECT_EQ(box->currentText(), U8("Yamamoto")) << "case ignored, first in list order";
     EXPECT_EQ(box->lineEdit()->selectedText(), U8("mamoto"));
-    EXPECT_EQ(sheet->Label12->text(), U8("横浜市")) << "completion counts as picking";
-    EXPECT_EQ(FromSjis(CurrentClientName), U8("Yamamoto"));
+    EXPECT_EQ(sheet->addressLabel()->text(), U8("横浜市")) << "completion counts as picking";
+    EXPECT_EQ(FromSjis(InHand().clientName), U8("Yamamoto"));
 
     // Backspace removes the completed part and does not complete again.
     QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
@@ -220,47 +219,47 @@ TEST_F(Keikaku1Test, TypingCompletesToTheFirstNameInListOrderAndLooksItUp) {
     box->lineEdit()->setText(QString());
     Type(box, U8("山"));
     EXPECT_EQ(box->currentText(), U8("山田 太郎"));
-    EXPECT_EQ(sheet->Label12->text(), U8("東京都千代田区 一番町1-1"));
+    EXPECT_EQ(sheet->addressLabel()->text(), U8("東京都千代田区 一番町1-1"));
 
     // A text that begins no name stays as typed and changes nothing.
     box->lineEdit()->setText(QString());
     Type(box, U8("佐"));
     EXPECT_EQ(box->currentText(), U8("佐"));
-    EXPECT_EQ(sheet->Label12->text(), U8("東京都千代田区 一番町1-1"));
+    EXPECT_EQ(sheet->addressLabel()->text(), U8("東京都千代田区 一番町1-1"));
 }
 
 TEST_F(Keikaku1Test, DatePickersWriteEraDatesIntoTheirLabels) {
     Open();
-    EXPECT_EQ(sheet->Label16->text(), QString()) << "no date until one is picked";
-    sheet->DateTimePicker1->setDate(QDate(2007, 12, 17));
-    EXPECT_EQ(sheet->Label16->text(), U8("平成19年12月17日"));
-    EXPECT_EQ(sheet->Label17->text(), QString());
-    sheet->DateTimePicker2->setDate(QDate(2019, 5, 1));
-    EXPECT_EQ(sheet->Label17->text(), U8("令和01年5月1日"));
-    EXPECT_EQ(sheet->Label16->text(), U8("平成19年12月17日"));
-    EXPECT_EQ(sheet->DateTimePicker1->width(), 18);
+    EXPECT_EQ(sheet->planDateLabel()->text(), QString()) << "no date until one is picked";
+    sheet->planDatePicker()->setDate(QDate(2007, 12, 17));
+    EXPECT_EQ(sheet->planDateLabel()->text(), U8("平成19年12月17日"));
+    EXPECT_EQ(sheet->firstPlanDateLabel()->text(), QString());
+    sheet->firstPlanDatePicker()->setDate(QDate(2019, 5, 1));
+    EXPECT_EQ(sheet->firstPlanDateLabel()->text(), U8("令和01年5月1日"));
+    EXPECT_EQ(sheet->planDateLabel()->text(), U8("平成19年12月17日"));
+    EXPECT_EQ(sheet->planDatePicker()->width(), 18);
 }
 
 TEST_F(Keikaku1Test, ClosingKeepsEntriesAndThePositionSurvivesARestart) {
-    AppSettings.Sheet1Left = 40;
-    AppSettings.Sheet1Top = 30;
+    Settings().Sheet1Left = 40;
+    Settings().Sheet1Top = 30;
     Open();
     EXPECT_EQ(sheet->pos(), QPoint(40, 30));
     sheet->Memo[1]->setPlainText(U8("在宅生活を続けたい"));
     sheet->move(123, 77);
     sheet->close();
     EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(AppSettings.Sheet1Left, 123);
-    EXPECT_EQ(AppSettings.Sheet1Top, 77);
+    EXPECT_EQ(Settings().Sheet1Left, 123);
+    EXPECT_EQ(Settings().Sheet1Top, 77);
     sheet->show();
     EXPECT_EQ(sheet->Memo[1]->toPlainText(), U8("在宅生活を続けたい"));
     sheet->reject(); // Esc hides it the same way
-    EXPECT_EQ(AppSettings.Sheet1Left, 123);
+    EXPECT_EQ(Settings().Sheet1Left, 123);
 
-    WriteConfFile(kConfFileName, AppSettings);
-    AppSettings = {};
-    ASSERT_TRUE(ReadConfFile(kConfFileName, AppSettings));
-    sheet = std::make_unique<Sheet1Editor>();
+    WriteConfFile(kConfFileName, Settings());
+    settings = {};
+    ASSERT_TRUE(ReadConfFile(kConfFileName, Settings()));
+    sheet = std::make_unique<Sheet1Editor>(plan, settings);
     EXPECT_EQ(sheet->pos(), QPoint(123, 77));
 }
 

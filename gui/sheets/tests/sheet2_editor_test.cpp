@@ -1,6 +1,7 @@
 // Plan sheet (2) and the period picker: the table's controls, the line rule,
 // the marks, and the period fields filled from the picker.
-#include "core/Globals.h"
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -36,11 +37,7 @@ QString NumberedLines(int n) {
 
 struct Keikaku2Test : ::testing::Test {
     void SetUp() override {
-        AppSettings = {};
-        CurrentClientName.clear();
-        PeriodTarget = 0;
-        PlanModified = false;
-        sheet = std::make_unique<Sheet2Editor>();
+        sheet = std::make_unique<Sheet2Editor>(plan, settings);
         picker = std::make_unique<PeriodPicker>();
         Windows().sheet2 = sheet.get();
         Windows().periodPicker = picker.get();
@@ -60,6 +57,10 @@ struct Keikaku2Test : ::testing::Test {
         ASSERT_NE(item, nullptr);
         test::DoubleClickEntry(list, list->indexFromItem(item));
     }
+    PlanInHand& InHand() { return plan; }
+    AppSettingsData& Settings() { return settings; }
+    PlanInHand plan;
+    AppSettingsData settings;
     std::unique_ptr<Sheet2Editor> sheet;
     std::unique_ptr<PeriodPicker> picker;
 };
@@ -101,7 +102,7 @@ TEST_F(Keikaku2Test, ControlsSitInTheirColumnsAndRows) {
     for (int n = 19; n <= 22; ++n)
         EXPECT_EQ(Mark(n)->text(), U8("○")) << n;
     EXPECT_EQ(Mark(20)->geometry(), QRect(620, 304, 22, 25));
-    EXPECT_FALSE(PlanModified) << "building the sheet is no change of the plan";
+    EXPECT_FALSE(InHand().modified()) << "building the sheet is no change of the plan";
 }
 
 TEST_F(Keikaku2Test, EveryMemoKeepsTheLinesOfItsRow) {
@@ -149,7 +150,7 @@ TEST_F(Keikaku2Test, EveryMemoKeepsTheLinesOfItsRow) {
     QTest::keyClick(m, Qt::Key_Return);
     QTest::keyClicks(m, QStringLiteral("x"));
     EXPECT_EQ(m->toPlainText(), NumberedLines(8) + "\n");
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
 }
 
 TEST_F(Keikaku2Test, DoubleClickTogglesTheMark) {
@@ -172,7 +173,7 @@ TEST_F(Keikaku2Test, DoubleClickTogglesTheMark) {
 TEST_F(Keikaku2Test, PickerWritesOnlyTheTargetField) {
     for (int n = 1; n <= 12; ++n)
         Edit(n)->setText(QStringLiteral("typed %1").arg(n));
-    PeriodTarget = 7;
+    picker->SetTarget(Edit(7));
     picker->show();
     DoubleClickItem(U8("6ヶ月"));
     for (int n = 1; n <= 12; ++n)
@@ -180,15 +181,15 @@ TEST_F(Keikaku2Test, PickerWritesOnlyTheTargetField) {
     EXPECT_FALSE(picker->isVisible());
 
     // Reopened, the last choice is still selected; the close box writes nothing.
-    PeriodTarget = 3;
+    picker->SetTarget(Edit(3));
     picker->show();
     ASSERT_EQ(picker->ListBox1->selectedItems().size(), 1);
     EXPECT_EQ(picker->ListBox1->selectedItems().first()->text(), U8("6ヶ月"));
     picker->close();
     EXPECT_EQ(Edit(3)->text(), QStringLiteral("typed 3"));
 
-    // A target outside 1..12 writes nothing but still closes.
-    PeriodTarget = 13;
+    // Without a target the pick writes nothing but still closes.
+    picker->SetTarget(nullptr);
     picker->show();
     DoubleClickItem(U8("1年"));
     EXPECT_FALSE(picker->isVisible());
@@ -205,7 +206,7 @@ TEST_F(Keikaku2Test, PickerWritesOnlyTheTargetField) {
 TEST_F(Keikaku2Test, RightClickOnAPeriodFieldOpensThePicker) {
     sheet->show();
     QTest::mouseClick(Edit(10), Qt::LeftButton);
-    EXPECT_EQ(PeriodTarget, 0) << "a left click opens nothing";
+    EXPECT_EQ(picker->Target(), nullptr) << "a left click opens nothing";
     EXPECT_FALSE(picker->isVisible());
 
     bool pickerWasOpen = false;
@@ -216,36 +217,36 @@ TEST_F(Keikaku2Test, RightClickOnAPeriodFieldOpensThePicker) {
     });
     QTest::mouseClick(Edit(10), Qt::RightButton);
     EXPECT_TRUE(pickerWasOpen);
-    EXPECT_EQ(PeriodTarget, 10);
+    EXPECT_EQ(picker->Target(), Edit(10));
     for (int n = 1; n <= 12; ++n)
         EXPECT_EQ(Edit(n)->text(), n == 10 ? U8("3ヶ月") : QString()) << n;
 }
 
 TEST_F(Keikaku2Test, ShowsTheClientAndStoresItsPositionOnClose) {
-    CurrentClientName = test::S("山田 太郎");
-    AppSettings.Sheet2Left = 20;
-    AppSettings.Sheet2Top = 10;
-    sheet = std::make_unique<Sheet2Editor>();
+    InHand().clientName = test::S("山田 太郎");
+    Settings().Sheet2Left = 20;
+    Settings().Sheet2Top = 10;
+    sheet = std::make_unique<Sheet2Editor>(plan, settings);
     Windows().sheet2 = sheet.get();
     sheet->show();
     EXPECT_EQ(sheet->pos(), QPoint(20, 10));
-    EXPECT_EQ(sheet->Label3->text(), U8("山田 太郎"));
+    EXPECT_EQ(sheet->clientNameLabel()->text(), U8("山田 太郎"));
     Memo(5)->setPlainText(U8("長期目標"));
 
     sheet->move(200, 100);
-    QTest::mouseClick(sheet->Button1, Qt::LeftButton);
+    QTest::mouseClick(sheet->backButton(), Qt::LeftButton);
     EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(AppSettings.Sheet2Left, 200);
-    EXPECT_EQ(AppSettings.Sheet2Top, 100);
+    EXPECT_EQ(Settings().Sheet2Left, 200);
+    EXPECT_EQ(Settings().Sheet2Top, 100);
 
-    CurrentClientName = test::S("鈴木花子");
+    InHand().clientName = test::S("鈴木花子");
     sheet->show();
-    EXPECT_EQ(sheet->Label3->text(), U8("鈴木花子"));
+    EXPECT_EQ(sheet->clientNameLabel()->text(), U8("鈴木花子"));
     EXPECT_EQ(Memo(5)->toPlainText(), U8("長期目標"));
     sheet->move(300, 150);
     sheet->close(); // the close box
-    EXPECT_EQ(AppSettings.Sheet2Left, 300);
-    EXPECT_EQ(AppSettings.Sheet2Top, 150);
+    EXPECT_EQ(Settings().Sheet2Left, 300);
+    EXPECT_EQ(Settings().Sheet2Top, 150);
 }
 
 TEST_F(Keikaku2Test, TabGoesDownEachColumnThenThroughThePeriodsToTheButton) {

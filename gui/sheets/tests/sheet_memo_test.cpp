@@ -1,6 +1,7 @@
 // The line-limited memo: displayed lines, the cut after the last allowed
 // line whatever put the text in, and the folded-break characters.
-#include "core/Globals.h"
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
@@ -237,10 +238,11 @@ TEST(LimitedMemo, FoldingMemosTurnBackslashAndYenIntoTheFullWidthYen) {
 // After a cut the memos of the editors show their first line again, whether a
 // paste ran past the limit or Enter was pressed on the last allowed line.
 TEST(LimitedMemo, TheEditorsMemosShowTheirFirstLineAfterACut) {
-    homeplan::AppSettings = {};
-    Sheet1Editor sheet1;
-    Sheet2Editor sheet2;
-    WeeklyGridEditor weekly;
+    homeplan::PlanInHand plan;
+    homeplan::AppSettingsData settings;
+    Sheet1Editor sheet1(plan, settings);
+    Sheet2Editor sheet2(plan, settings);
+    WeeklyGridEditor weekly(plan, settings);
     struct Case {
         QWidget* window;
         const char* memo;

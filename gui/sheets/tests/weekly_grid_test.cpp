@@ -1,6 +1,7 @@
 // The weekly grid window: its cells and controls, real clicks with Shift and
 // Ctrl, the pick through the service master, and what closing leaves behind.
-#include "core/Globals.h"
+#include "core/ConfFile.h"
+#include "core/PlanInHand.h"
 #include "core/PlanRecord.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
@@ -33,15 +34,12 @@ constexpr std::int32_t kRed = 255;
 class WeeklyWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        AppSettings = {};
-        AppSettings.InputFillColor = kYellow;
-        AppSettings.InputTextColor = kRed;
-        AppSettings.WeeklyTop = 120;
-        AppSettings.WeeklyLeft = 60;
-        HalfCellStep = 0;
-        PlanModified = false;
+        settings.InputFillColor = kYellow;
+        settings.InputTextColor = kRed;
+        settings.WeeklyTop = 120;
+        settings.WeeklyLeft = 60;
         Windows().serviceMaster = new ServiceMasterWindow();
-        Windows().weekly = new WeeklyGridEditor();
+        Windows().weekly = new WeeklyGridEditor(plan, settings);
         w = Windows().weekly;
         // The grid takes the name in hand from the master's name field.
         ASSERT_NE(ServiceName(), nullptr);
@@ -76,6 +74,10 @@ class WeeklyWindow : public ::testing::Test {
         return CellSizeOf(c.Top, c.Height);
     }
 
+    PlanInHand& InHand() { return plan; }
+    AppSettingsData& Settings() { return settings; }
+    PlanInHand plan;
+    AppSettingsData settings;
     WeeklyGridEditor* w = nullptr;
 };
 
@@ -176,18 +178,18 @@ TEST_F(WeeklyWindow, PlainShiftAndCtrlClicks) {
     EXPECT_EQ(State(35), (WeekCellState{S("訪問介護"), kYellow, kRed, 108, 17}));
     EXPECT_EQ(Label(35)->text(), U("訪問介護"));
     EXPECT_EQ(Size(3), 0);
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
 
-    PlanModified = false;
+    InHand().clearChanges();
     ServiceName()->setText(U("通所介護"));
     Click(35); // filled with text: a plain click does nothing
     Click(35, Qt::ControlModifier);
     EXPECT_EQ(State(35).Text, S("訪問介護"));
-    EXPECT_FALSE(PlanModified);
+    EXPECT_FALSE(InHand().modified());
 
     Click(35, Qt::ShiftModifier); // clear
     EXPECT_EQ(State(35), (WeekCellState{"", kColorWhite, kRed, 108, 17}));
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
 
     // Colour without a name, halve it three times, and label it.
     Click(40, Qt::ShiftModifier);
@@ -197,16 +199,16 @@ TEST_F(WeeklyWindow, PlainShiftAndCtrlClicks) {
     Click(40, Qt::ControlModifier);
     EXPECT_EQ(Label(40)->geometry(), QRect(82, 228, 86, 8));
     EXPECT_EQ(Size(8), 1);
-    EXPECT_EQ(HalfCellStep, 1);
+    EXPECT_EQ(Windows().weekly->HalfCellStep(), 1);
     Click(40, Qt::ControlModifier);
     EXPECT_EQ(Label(40)->geometry(), QRect(82, 237, 86, 8));
     EXPECT_EQ(Size(8), 2);
-    EXPECT_EQ(HalfCellStep, 2);
+    EXPECT_EQ(Windows().weekly->HalfCellStep(), 2);
     Click(40);
     EXPECT_EQ(State(40), (WeekCellState{S("通所介護"), kYellow, kRed, 237, 8}));
     Click(40, Qt::ControlModifier); // with text: Ctrl does nothing
     EXPECT_EQ(State(40).Top, 237);
-    EXPECT_EQ(HalfCellStep, 2);
+    EXPECT_EQ(Windows().weekly->HalfCellStep(), 2);
     Click(40, Qt::ShiftModifier);
     EXPECT_EQ(State(40), (WeekCellState{"", kColorWhite, kRed, 228, 17}));
     EXPECT_EQ(Size(8), 0);
@@ -243,7 +245,7 @@ TEST_F(WeeklyWindow, DoubleClickCountsEachPressOnce) {
         ASSERT_EQ(State(n).Color, kYellow);
         doubleClick(Label(n), Qt::ControlModifier);
         EXPECT_EQ(Size(k), 2) << n;
-        EXPECT_EQ(HalfCellStep, 2) << n;
+        EXPECT_EQ(Windows().weekly->HalfCellStep(), 2) << n;
 
         // Shift on an empty cell: filled, then cleared.
         doubleClick(Label(n + 1), Qt::ShiftModifier);
@@ -284,7 +286,7 @@ TEST_F(WeeklyWindow, RightClickPicksInTheServiceMasterAndLeavesTheCell) {
     EXPECT_TRUE(answer.cameModal);
     EXPECT_FALSE(Windows().serviceMaster->isVisible());
     EXPECT_EQ(State(60), before);
-    EXPECT_FALSE(PlanModified);
+    EXPECT_FALSE(InHand().modified());
 
     Click(60);
     EXPECT_EQ(State(60).Text, S("福祉用具"));
@@ -338,7 +340,7 @@ TEST_F(WeeklyWindow, MiddleClickDoesNothing) {
     Open();
     Click(80, Qt::NoModifier, Qt::MiddleButton);
     EXPECT_EQ(State(80), (WeekCellState{"", kColorWhite, kColorWindowText, 24 * 1 + 12, 17}));
-    EXPECT_FALSE(PlanModified);
+    EXPECT_FALSE(InHand().modified());
 }
 
 TEST_F(WeeklyWindow, ClosingKeepsTheGridAndStoresThePosition) {
@@ -353,8 +355,8 @@ TEST_F(WeeklyWindow, ClosingKeepsTheGridAndStoresThePosition) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(State(33).Text, S("訪問介護"));
     EXPECT_EQ(w->DailyEdit(1)->text(), U("起床"));
-    EXPECT_EQ(AppSettings.WeeklyTop, pos.y());
-    EXPECT_EQ(AppSettings.WeeklyLeft, pos.x());
+    EXPECT_EQ(Settings().WeeklyTop, pos.y());
+    EXPECT_EQ(Settings().WeeklyLeft, pos.x());
 }
 
 TEST_F(WeeklyWindow, EscapeClosesLikeTheCloseBox) {
@@ -365,7 +367,7 @@ TEST_F(WeeklyWindow, EscapeClosesLikeTheCloseBox) {
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->DailyEdit(3)->text(), U("昼食"));
-    EXPECT_EQ(AppSettings.WeeklyTop, pos.y());
+    EXPECT_EQ(Settings().WeeklyTop, pos.y());
 }
 
 TEST_F(WeeklyWindow, OnlyChangesByTheUserMarkThePlanModified) {
@@ -374,18 +376,18 @@ TEST_F(WeeklyWindow, OnlyChangesByTheUserMarkThePlanModified) {
     w->SetCellState(5, WeekCellState{"x", kYellow, 0, 156, 17});
     SetControlText(w->DailyEdit(2), U("散歩"));
     SetControlText(w->Memo1, U("月１回受診"));
-    EXPECT_FALSE(PlanModified);
+    EXPECT_FALSE(InHand().modified());
 
     QTest::keyClicks(w->DailyEdit(2), QStringLiteral("a"));
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
 
-    PlanModified = false;
+    InHand().clearChanges();
     w->activateWindow();
     w->Memo1->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     ASSERT_TRUE(w->Memo1->hasFocus());
     QTest::keyClicks(w->Memo1, QStringLiteral("b"));
-    EXPECT_TRUE(PlanModified);
+    EXPECT_TRUE(InHand().modified());
 }
 
 // Flat one-line edits show a thin frame around a white field.

@@ -2,6 +2,7 @@
 #include "gui/shell/DeadlineListWindow.h"
 #include "tests/TestWindows.h"
 
+#include "core/DueReminder.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -123,7 +124,7 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
         const QStringList want = {U(r.level),     U(r.plan), U(r.cert),       U(r.certDays),
                                   U(r.periodEnd), U(r.kind), U(r.periodDays), U(r.unknown)};
         QStringList got;
-        for (int col = C::ColLevel; col < C::ColumnCount; ++col)
+        for (int col = C::ColLevel; col <= C::ColUnknown; ++col)
             got << cell(r.row, col);
         EXPECT_EQ(got, want) << r.row;
     }
@@ -141,6 +142,52 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
     OpenWindows();
     EXPECT_EQ(Windows().dueList->SpinOrange->value(), 10);
     EXPECT_EQ(Windows().dueList->SpinYellow->value(), 15);
+}
+
+// With a support record in the working folder, each client's last
+// monitoring visit and this month's state, coloured after the threshold day
+// (orange) and when last month had none (red); the start-up line counts them.
+TEST_F(DueListTest, MonitoringVisitsOfTheSupportRecord) {
+    rememberPlanFile();
+    WriteBytes(QStringLiteral("Keika.txt"),
+               S("山田,v1,,,佐藤,2026/02/10,,訪問（モニタリング）,様子,2026/02/10 10:00:00\r\n"
+                 "田中,v2,,,佐藤,2026/02/11,,電話,様子,2026/02/11 10:00:00\r\n"));
+    Windows().dueList->SetToday(QDate(2026, 3, 2));
+    openThroughMenu();
+    shown();
+    using C = DeadlineListWindow;
+    auto column = [&](int col) {
+        QStringList out;
+        for (int r = 0; r < grid()->rowCount(); ++r)
+            out << cell(r, col);
+        return out;
+    };
+    auto colourOf = [&](int col) {
+        QStringList out;
+        for (int r = 0; r < grid()->rowCount(); ++r) {
+            const QBrush b = grid()->item(r, col)->background();
+            const QColor c = b.style() == Qt::NoBrush ? QColor() : b.color();
+            out << (c == C::kExpiredColor ? "red" : c == C::kOrangeColor ? "orange" : "none");
+        }
+        return out;
+    };
+    ASSERT_EQ(names(), (QStringList{U("佐藤"), U("山田"), U("田中"), U("鈴木")}));
+    EXPECT_EQ(column(C::ColMonitorLast),
+              (QStringList{U("なし"), U("2026/02/10"), U("なし"), U("なし")}));
+    EXPECT_EQ(
+        column(C::ColMonitorMonth),
+        (QStringList{U("認定期間外"), U("未"), U("2026/02 訪問なし"), U("2026/02 訪問なし")}));
+    EXPECT_EQ(colourOf(C::ColMonitorMonth), (QStringList{"none", "none", "red", "red"}));
+    const QString line =
+        QString::fromStdString(DueReminderText(ReadPrefsFile(), CalDate{2026, 3, 2}));
+    EXPECT_TRUE(line.endsWith(U("の期限、モニタリング訪問がまだの利用者 3 人があります"
+                                "（管理 → 期限一覧）")))
+        << line.toStdString();
+
+    // The threshold day is the user's, applied at once and remembered.
+    Windows().dueList->SpinMonitorDay->setValue(1);
+    EXPECT_EQ(colourOf(C::ColMonitorMonth), (QStringList{"none", "orange", "red", "red"}));
+    EXPECT_EQ(ReadPrefsFile().GetInt("due.monitoringDay", -1), 1);
 }
 
 TEST_F(DueListTest, FilterBoxKeepsMatchingNames) {
@@ -168,7 +215,7 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     ASSERT_GE(yamada, 0);
 
     // Changes in hand, and the user says No: nothing is loaded.
-    PlanModified = true;
+    InHand().markChanged(Sheet::One);
     doubleClickRow(yamada);
     EXPECT_EQ(shown().size(), 1); // the question
     EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), QString());
@@ -181,8 +228,8 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     EXPECT_EQ(sheetText(Windows().sheet1, "Label16"), U("令和08年1月15日"));
     EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"),
               U("1ヶ月")); // line 1, not the older plan of line 4
-    EXPECT_EQ(CurrentClientName, S("山田"));
-    EXPECT_FALSE(PlanModified);
+    EXPECT_EQ(InHand().clientName, S("山田"));
+    EXPECT_FALSE(InHand().modified());
     EXPECT_FALSE(Windows().dueList->isVisible());
 }
 
@@ -228,7 +275,7 @@ TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
     SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("Label16")),
                    U("令和08年1月15日"));
     msg::QueueFileName(saved);
-    Windows().main->N1->trigger(); // ﾃﾞｰﾀ保存
+    Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger(); // ﾃﾞｰﾀ保存
     EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(saved).toStdString());
 

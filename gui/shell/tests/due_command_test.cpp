@@ -1,4 +1,5 @@
 // homeplan --due DATAFILE, run as scripts run it: no display at all.
+#include "core/CommaText.h"
 #include "tests/DueSamples.h"
 #include "tests/RunProgram.h"
 
@@ -61,6 +62,29 @@ TEST(DueCommand, PrintsEveryDeadlineByEndDate) {
                   QString::fromUtf8("田中\t認定の有効期間\t2026/02/05\t4\t令和08年1月20日\t5\n"));
 }
 
+// With a support record in the working folder, the clients whose monthly
+// visit is wanted follow as kind "monitoring": the month, the last visit.
+TEST(DueCommand, PrintsWantedMonitoringVisits) {
+    test::ScopedWorkDir dir;
+    const QString plan = dir.file(QStringLiteral("plan.csv"));
+    test::WriteBytes(plan, test::DueFixture());
+    test::WriteBytes(dir.file(QStringLiteral("Keika.txt")),
+                     test::S("山田,v1,,,佐藤,2026/02/10,,訪問（モニタリング）,様子,2026/02/10 "
+                             "10:00:00\r\n田中,v2,,,佐藤,2026/02/11,,電話,様子,2026/02/11 "
+                             "10:00:00\r\n"));
+    test::ProgramRun r = Due(dir, {plan, QStringLiteral("--within"), QStringLiteral("0"),
+                                   QStringLiteral("--today"), QStringLiteral("2026/03/02")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // 佐藤's certification ended in January: no visit is wanted any more;
+    // 鈴木's plan has no readable end, so February wanted one.
+    EXPECT_TRUE(r.out.endsWith(
+        QString::fromUtf8("\n山田\tmonitoring\t2026/03\t2026/02/10\t令和08年1月15日\t1\n"
+                          "田中\tmonitoring\t2026/02\t\t令和08年1月20日\t5\n"
+                          "鈴木\tmonitoring\t2026/02\t\t令和08年1月20日\t6\n")))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QString::fromUtf8("佐藤\tmonitoring")));
+}
+
 TEST(DueCommand, BadArgumentsAndFiles) {
     test::ScopedWorkDir dir;
     const QString plan = dir.file(QStringLiteral("plan.csv"));
@@ -84,4 +108,30 @@ TEST(DueCommand, BadArgumentsAndFiles) {
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.named))) << r.err.toStdString();
     }
+}
+
+// User data reaches the terminal as visible escapes (a tab in a name adds no
+// column, an ESC sequence takes nothing over), and a period that would end
+// after 9999/12/31 is unknown, as any other text that is no date.
+TEST(DueCommand, ControlCharactersAreEscapedAndDatesPastTheLastYearAreUnknown) {
+    test::ScopedWorkDir dir;
+    const QString plan = dir.file(QStringLiteral("plan.csv"));
+    // Written as a hand edit or another program may write it: the program
+    // itself would refuse the CR.
+    const PlanRecord rec = test::DuePlan("A\x1b[2J\tB\x07\r", "9999/02/04", "要介護１",
+                                         "9999/12/31", {{5, "1年"}, {9, "\x1b]0;x\x07"}});
+    test::WriteBytes(plan,
+                     JoinCommaText(std::vector<std::string>(rec.f.begin(), rec.f.end())) + "\r\n");
+    const test::ProgramRun r =
+        Due(dir, {plan, QStringLiteral("--today"), QStringLiteral("9999/01/01")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              QString::fromUtf8("A\\x1b[2J\\x09B\\x07\\x0d\t認定の有効期間\t9999/12/31\t364\t"
+                                "9999/02/04\t1\n"));
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("「1年」"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("「\\x1b]0;x\\x07」"))) << r.err.toStdString();
+    for (QChar c : r.out + r.err)
+        EXPECT_TRUE(c >= QChar(0x20) || c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+            << "raw control character " << static_cast<int>(c.unicode());
+    EXPECT_EQ(r.out.count(QLatin1Char('\t')), 5);
 }

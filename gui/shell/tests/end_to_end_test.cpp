@@ -162,13 +162,7 @@ class EndToEndTest : public WindowsTest {
     // is only what it wrote to its files.
     void restart() {
         CloseWindows();
-        AppSettings = {};
-        CurrentClientName.clear();
-        ChosenPlanDate.clear();
-        HalfCellStep = 0;
-        PeriodTarget = 0;
-        PlanModified = false;
-        OpenWindows();
+        OpenWindows(); // a fresh plan in hand and settings
     }
     QString pdf(const char* name) const { return file(QString::fromLatin1(name)); }
 
@@ -243,7 +237,7 @@ void EndToEndTest::typeMasters() {
 
 void EndToEndTest::fillSheet1() {
     const QString cameUp =
-        WithModal([] { Click(Windows().main->BtnKeikaku1); },
+        WithModal([] { Click(Windows().main->sheetButton(Sheet::One)); },
                   [&](QWidget* s) {
                       for (const char* name :
                            {"ComboBox1", "ComboBox2", "DateTimePicker1", "Label12", "Label15",
@@ -282,7 +276,7 @@ void EndToEndTest::fillSheet1() {
 
 void EndToEndTest::fillSheet2() {
     const QString cameUp =
-        WithModal([] { Click(Windows().main->BtnKeikaku2); },
+        WithModal([] { Click(Windows().main->sheetButton(Sheet::Two)); },
                   [&](QWidget* s) {
                       for (const char* name : {"Label3", "Memo1", "Memo5", "Edit1", "Button1"})
                           ASSERT_NE(Ctl(s, name), nullptr) << name;
@@ -310,7 +304,7 @@ void EndToEndTest::fillSheet2() {
 
 void EndToEndTest::fillWeekly() {
     const QString cameUp =
-        WithModal([] { Click(Windows().main->BtnKeikaku3); },
+        WithModal([] { Click(Windows().main->sheetButton(Sheet::Three)); },
                   [&](QWidget* w) {
                       auto cell = [w](int n) {
                           return Ctl(w, QStringLiteral("Label%1").arg(n).toLatin1().constData());
@@ -374,10 +368,10 @@ void EndToEndTest::checkEditorsHoldThePlan() {
     const int first = WeeklyGridEditor::kFirstCellLabel;
     const WeekCellState named = w->CellState(kNamedCell - first);
     EXPECT_EQ(named.Text, S(kService));
-    EXPECT_EQ(named.Color, AppSettings.InputFillColor);
+    EXPECT_EQ(named.Color, Settings().InputFillColor);
     const WeekCellState half = w->CellState(kHalfCell - first);
     EXPECT_TRUE(half.Text.empty());
-    EXPECT_EQ(half.Color, AppSettings.InputFillColor);
+    EXPECT_EQ(half.Color, Settings().InputFillColor);
     EXPECT_EQ(half.Height, kHalfCellHeight);
     const WeekCellState cleared = w->CellState(kClearedCell - first);
     EXPECT_TRUE(cleared.Text.empty());
@@ -401,7 +395,7 @@ TEST_F(EndToEndTest, ACareManagersSessionFromMastersToPrintedSheets) {
     ASSERT_TRUE(QFile::exists(file(QStringLiteral("plan.csv")))) << "ﾃﾞｰﾀ保存 wrote no file";
 
     // 処理終了 asks nothing after the save.
-    Click(Windows().main->BtnOwari);
+    Click(Windows().main->endButton());
     EXPECT_EQ(shown(), QStringList());
 
     // Day two: a new start reads the files the first day wrote.
@@ -426,10 +420,6 @@ TEST_F(EndToEndTest, ACareManagersSessionFromMastersToPrintedSheets) {
     checkEditorsHoldThePlan();
 
     // Each print item shows its sheet in the preview, whose PDF保存 saves it.
-    report::SetPreviewHook([](const report::Report& r) {
-        report::ReportPreview preview(r, Windows().main);
-        preview.exec();
-    });
     const char* items[] = {"N4", "N5", "N6"};
     const char* files[] = {"sheet1.pdf", "sheet2.pdf", "weekly.pdf"};
     for (int i = 0; i < 3; ++i) {
@@ -445,7 +435,6 @@ TEST_F(EndToEndTest, ACareManagersSessionFromMastersToPrintedSheets) {
         EXPECT_EQ(preview, QStringLiteral("QRStandardPreview")) << items[i];
         EXPECT_TRUE(QFile::exists(pdf(files[i]))) << items[i] << " printed nothing";
     }
-    report::SetPreviewHook({});
     ASSERT_EQ(shown(), QStringList());
 
     const QString sheet1 = PageText(pdf("sheet1.pdf"));

@@ -8,6 +8,7 @@
 #include "tests/CsvReader.h"
 #include "tests/GuiFixture.h"
 #include "tests/RunProgram.h"
+#include "tests/SmallDisk.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,7 +73,7 @@ class ExportWindowTest : public test::WindowsTest {
     }
     QStringList files(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
     ExportWindow* open() {
-        Windows().main->NRenkei->trigger();
+        Windows().main->findChild<QAction*>(QStringLiteral("NRenkei"))->trigger();
         EXPECT_NE(Windows().exportWindow, nullptr);
         EXPECT_TRUE(Windows().exportWindow->isVisible());
         return Windows().exportWindow;
@@ -81,7 +82,7 @@ class ExportWindowTest : public test::WindowsTest {
 
 TEST_F(ExportWindowTest, MenuOpensThePlanAndWritesTheSetForTheCheckedOffice) {
     WriteMasters(kGoodClient);
-    LoadRecordIntoEditors(Plan());
+    LoadRecordIntoEditors(InHand(), Plan());
     QDir().mkdir(QStringLiteral("out"));
     ExportWindow* w = open();
     EXPECT_EQ(w->LabelClient->text(), QString::fromUtf8("山田 太郎"));
@@ -112,6 +113,14 @@ TEST_F(ExportWindowTest, MenuOpensThePlanAndWritesTheSetForTheCheckedOffice) {
     EXPECT_EQ(rows[0][6].text, "4");
     EXPECT_EQ(rows[0][7].text, "0900");
 
+    // Pressed again: the folder holds the same set already, so none is
+    // written a second time, and the window says which set is there.
+    w->BtnOutput->click();
+    EXPECT_EQ(files(file(QStringLiteral("out"))), written);
+    EXPECT_TRUE(
+        shown().join(QString()).contains(QString::fromUtf8("同じ内容の組がすでにあります")));
+    EXPECT_TRUE(items(w->ProblemList).join(QString()).contains(written[0]));
+
     // The folder is remembered for the next time.
     EXPECT_EQ(FromSjis(ReadPrefsFile().Get("export.folder")), file(QStringLiteral("out")));
     delete Windows().exportWindow;
@@ -123,7 +132,7 @@ TEST_F(ExportWindowTest, MissingValuesAreListedAndNothingIsWritten) {
     WriteMasters(kOldClient);
     PlanRecord p = Plan();
     p.f[PlanDate] = "2026/12/17";
-    LoadRecordIntoEditors(p);
+    LoadRecordIntoEditors(InHand(), p);
     ExportWindow* w = open();
     const QString listed = items(w->ProblemList).join(QLatin1Char('\n'));
     EXPECT_TRUE(listed.contains(QString::fromUtf8("[第1表] 保険者番号"))) << listed.toStdString();
@@ -141,13 +150,13 @@ TEST_F(ExportWindowTest, MissingValuesAreListedAndNothingIsWritten) {
     // Mended in the master, the same window writes.
     WriteMasters(kGoodClient);
     p.f[PlanDate] = S("令和08年12月17日");
-    LoadRecordIntoEditors(p);
+    LoadRecordIntoEditors(InHand(), p);
     w->BtnOutput->click();
     EXPECT_EQ(QDir(work_->path()).entryList({QStringLiteral("*.CSV")}, QDir::Files).size(), 4);
 }
 
 TEST_F(ExportWindowTest, OfficeMasterFromTheMenuChecksItsFields) {
-    Windows().main->NJigyosyo->trigger();
+    Windows().main->findChild<QAction*>(QStringLiteral("NJigyosyo"))->trigger();
     ASSERT_NE(Windows().officeMaster, nullptr);
     EXPECT_TRUE(Windows().officeMaster->isVisible());
     EXPECT_EQ(Windows().officeMaster->windowTitle(), QString::fromUtf8("事業所マスター"));
@@ -199,6 +208,81 @@ TEST(ExportCommand, WritesForTheNamedOfficesOrReportsTheProblems) {
     r = ExportCommand(
         {QStringLiteral("plan.csv"), QStringLiteral("2"), out, QStringLiteral("1300000111")});
     EXPECT_NE(r.exitCode, 0) << "no line 2";
+}
+
+// A hand-edited office number of the office named in column *2 goes into
+// sheet (2) bare: it is checked like every value and named by master, line
+// and field; the message reaches the terminal escaped.
+TEST(ExportCommand, ABadOfficeNumberOfAnyMasterLineIsAProblem) {
+    test::ScopedWorkDir dir;
+    WriteMasters(kGoodClient);
+    WriteBytes(QStringLiteral("Jigyosyo.txt"),
+               S("ひまわりヘルパー,1300000111,11 訪問介護,,\r\n"
+                 "あおぞらデイ,13\"00\x1b[7m\rX,15 通所介護,100-0015,架空区5\r\n"));
+    WriteBytes(QStringLiteral("plan.csv"), BuildRecordLine(Plan()) + "\r\n");
+    QDir().mkdir(QStringLiteral("out"));
+    const QString out = dir.file(QStringLiteral("out"));
+    const test::ProgramRun r = ExportCommand(
+        {QStringLiteral("plan.csv"), QStringLiteral("1"), out, QStringLiteral("1300000111")});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("サービス事業者コード"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("Jigyosyo.txt） 2 行目の事業所番号")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\\x1b[7m\\x0dX"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QChar(0x1b)));
+    EXPECT_TRUE(QDir(out).isEmpty());
+}
+
+// The offices are decided before anything is written: one named twice is
+// refused. Then each office's set stands on its own: a full disk at the
+// second office keeps the first one's whole set, says which office failed
+// and exits non-zero; the retry tells which set is already there and sends
+// it no second time.
+TEST(ExportCommand, ResultsPerOfficeAndNoSetTwice) {
+    test::ScopedWorkDir dir;
+    WriteMasters(kGoodClient);
+    WriteBytes(QStringLiteral("plan.csv"), BuildRecordLine(Plan()) + "\r\n");
+    QDir().mkdir(QStringLiteral("out"));
+    const QString out = dir.file(QStringLiteral("out"));
+    const QStringList twice = {
+        QStringLiteral("plan.csv"),   QStringLiteral("1"),          out,
+        QStringLiteral("1300000111"), QStringLiteral("1300000155"), QStringLiteral("1300000111")};
+    test::ProgramRun r = ExportCommand(twice);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("2回指定されています"))) << r.err.toStdString();
+    EXPECT_TRUE(QDir(out).isEmpty());
+
+    // Room for one set: tmpfs gives each file a page.
+    test::SmallDisk disk(std::filesystem::path(out.toStdString()) / "small", 6 * 4096);
+    if (!disk.isTmpfs()) GTEST_SKIP() << "needs root for a small tmpfs";
+    const QString small = QString::fromStdString(disk.dir().string());
+    const QStringList args = {QStringLiteral("plan.csv"), QStringLiteral("1"), small,
+                              QStringLiteral("1300000111"), QStringLiteral("1300000155")};
+    r = ExportCommand(args);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QStringList names = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(names.size(), 4) << r.err.toStdString();
+    for (const QString& n : names)
+        EXPECT_TRUE(n.contains(QStringLiteral("_1300000111_11_"))) << n.toStdString();
+    EXPECT_TRUE(
+        r.err.contains(QString::fromUtf8("事業所番号 1300000155（あおぞらデイ）: 出力できません")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("2 事業所のうち 1 事業所の出力に失敗しました")));
+    QStringList onDisk = QDir(small).entryList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(onDisk, sorted) << "a set whole, nothing else";
+
+    r = ExportCommand(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("同じ内容の組がすでに出力先にある")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(names[0])) << r.err.toStdString();
+    onDisk = QDir(small).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                   QDir::Name);
+    EXPECT_EQ(onDisk, sorted);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/CommaText.h"
 #include "core/PlanFile.h"
 #include "core/SafeFile.h"
+#include "gui/sheets/PlanLoad.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
@@ -68,8 +69,8 @@ TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
     EXPECT_FALSE(Windows().loadDialog->Label1->isHidden());
     EXPECT_EQ(Windows().loadDialog->ChosenDataFile, file(QStringLiteral("plan.csv")));
     QListWidgetItem* second = Windows().loadDialog->ListBox1->item(1);
-    EXPECT_EQ(second->data(LoadPlanDialog::kLineRole).toLongLong(), 4);
-    EXPECT_EQ(second->data(LoadPlanDialog::kDateRole).toByteArray(), QByteArray(kSo.c_str()));
+    EXPECT_EQ(second->data(listed::kLineRole).toLongLong(), 4);
+    EXPECT_EQ(second->data(listed::kDateRole).toByteArray(), QByteArray(kSo.c_str()));
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("3, 5 行目"))) << boxes[0].toStdString();
@@ -98,7 +99,7 @@ TEST_F(ReadDTTest, DoubleClickWithoutSelectionDoesNothing) {
     DoubleClickPlan(0, Qt::ControlModifier);
     EXPECT_FALSE(listBox->item(0)->isSelected());
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_EQ(CurrentClientName, "");
+    EXPECT_EQ(InHand().clientName, "");
     EXPECT_TRUE(Windows().loadDialog->isVisible());
 }
 
@@ -106,14 +107,14 @@ TEST_F(ReadDTTest, RecordGoneSinceListingIsReportedAndChangesNothing) {
     WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n" + Line("B", "e") + "\r\n");
     list(file(QStringLiteral("plan.csv")));
     WriteBytes(QStringLiteral("plan.csv"), Line("B", "e") + "\r\n");
-    CurrentClientName = "before";
-    PlanModified = true;
+    InHand().clientName = "before";
+    InHand().markChanged(Sheet::One);
     doubleClick(0);
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("「A」"))) << boxes[0].toStdString();
-    EXPECT_EQ(CurrentClientName, "before");
-    EXPECT_TRUE(PlanModified);
+    EXPECT_EQ(InHand().clientName, "before");
+    EXPECT_TRUE(InHand().modified());
 }
 
 TEST_F(ReadDTTest, BadRecordIsReportedWithLineAndField) {
@@ -123,13 +124,13 @@ TEST_F(ReadDTTest, BadRecordIsReportedWithLineAndField) {
     WriteBytes(QStringLiteral("plan.csv"), Line("X", "y") + "\r\n" + JoinCommaText(f) + "\r\n");
     list(file(QStringLiteral("plan.csv")));
     shown();
-    CurrentClientName = "before";
+    InHand().clientName = "before";
     doubleClick(1);
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("2 行目"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(U("Label35 の背景色"))) << boxes[0].toStdString();
-    EXPECT_EQ(CurrentClientName, "before");
+    EXPECT_EQ(InHand().clientName, "before");
 }
 
 // The sample plan shipped with the demo masters loads whole: two clients of

@@ -1,8 +1,7 @@
 #include "core/ConfFile.h"
-#include "core/Globals.h"
+#include "core/PlanInHand.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
-#include "gui/reports/WeeklyReport.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
@@ -47,8 +46,8 @@ using homeplan::test::WriteBytes;
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        AppSettings = {};
-        PlanModified = false;
+        Settings() = {};
+        InHand().clearChanges();
         msg::History().clear();
     }
     void TearDown() override { CloseWindows(); }
@@ -75,7 +74,34 @@ TEST_F(MainWindowTest, CreatesEveryWindowOnceWithItsCaption) {
         EXPECT_EQ(w.w->windowTitle(), U(w.caption)) << w.name;
         EXPECT_FALSE(w.w->isVisible()) << w.name;
     }
-    EXPECT_NE(Windows().weeklyReport, nullptr);
+    EXPECT_NE(Windows().weekly, nullptr);
+}
+
+// The start makes the main window and the plan editors only; a window not
+// shown at the start is made when the user first opens it, under its name.
+TEST_F(MainWindowTest, WindowsNotShownAtTheStartAreMadeWhenFirstOpened) {
+    OpenWindows();
+    EXPECT_NE(Windows().sheet1, nullptr);
+    EXPECT_NE(Windows().sheet2, nullptr);
+    EXPECT_NE(Windows().weekly, nullptr);
+    EXPECT_EQ(Windows().clientMaster.created(), nullptr);
+    EXPECT_EQ(Windows().authorMaster.created(), nullptr);
+    EXPECT_EQ(Windows().serviceMaster.created(), nullptr);
+    EXPECT_EQ(Windows().phraseMaster.created(), nullptr);
+    EXPECT_EQ(Windows().loadDialog.created(), nullptr);
+    EXPECT_EQ(Windows().dueList.created(), nullptr);
+    EXPECT_EQ(Windows().settings.created(), nullptr);
+    EXPECT_EQ(Windows().versionBox.created(), nullptr);
+
+    auto* clients = Windows().main->findChild<QAction*>(QStringLiteral("N8")); // 利用者情報
+    ASSERT_NE(clients, nullptr);
+    clients->trigger();
+    QWidget* made = Windows().clientMaster.created();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->objectName(), QStringLiteral("F_RiyoM"));
+    EXPECT_TRUE(made->isVisible());
+    clients->trigger(); // the same window again
+    EXPECT_EQ(Windows().clientMaster.created(), made);
 }
 
 TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
@@ -111,7 +137,7 @@ TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
     QStringList tops;
     for (QAction* a : Windows().main->menuBar()->actions())
         tops << a->text();
-    EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("ヘルプ")}));
+    EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("記録"), U("ヘルプ")}));
 }
 
 TEST_F(MainWindowTest, CloseBoxDoesNothing) {
@@ -126,10 +152,10 @@ TEST_F(MainWindowTest, ReadsConfAtStartAndWritesItAtExit) {
     WriteBytes(QStringLiteral("Conf.txt"),
                "255\r\n0\r\n0\r\n0\r\n10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n");
     OpenWindows();
-    EXPECT_EQ(AppSettings.InputFillColor, 255);
-    EXPECT_EQ(AppSettings.WeeklyLeft, 60);
+    EXPECT_EQ(Settings().InputFillColor, 255);
+    EXPECT_EQ(Settings().WeeklyLeft, 60);
     EXPECT_TRUE(msg::History().isEmpty());
-    AppSettings.Sheet1Top = 99;
+    Settings().Sheet1Top = 99;
     auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
     ASSERT_NE(exitButton, nullptr);
     EXPECT_TRUE(ClickEndsProgram(exitButton));
@@ -142,14 +168,14 @@ TEST_F(MainWindowTest, FirstRunWithoutConfShowsNoErrorAndWritesDefaults) {
     EXPECT_TRUE(msg::History().isEmpty());
     // The first run already has the colours the exit writes: a clicked
     // weekly cell is yellow with black text, not black on black.
-    EXPECT_EQ(AppSettings.InputFillColor, 65535);
-    EXPECT_EQ(AppSettings.PrintFillColor, 10789024);
+    EXPECT_EQ(Settings().InputFillColor, 65535);
+    EXPECT_EQ(Settings().PrintFillColor, 10789024);
     Windows().weekly->show();
     QTest::mouseClick(Windows().weekly->Cell(0), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(Windows().weekly->Cell(0)->grab().toImage().pixelColor(2, 2), QColor(255, 255, 0));
     EXPECT_EQ(Windows().weekly->CellState(0).FontColor, 0);
     Windows().weekly->hide();
-    PlanModified = false;
+    InHand().clearChanges();
     auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
     ASSERT_NE(exitButton, nullptr);
     EXPECT_TRUE(ClickEndsProgram(exitButton));
@@ -163,7 +189,7 @@ TEST_F(MainWindowTest, BadConfIsReportedAndStartUpGoesOn) {
     ASSERT_EQ(msg::History().size(), 1);
     EXPECT_EQ(msg::History()[0].kind, msg::Kind::Error);
     EXPECT_TRUE(msg::History()[0].text.contains(QStringLiteral("xyz")));
-    EXPECT_EQ(AppSettings.InputFillColor, 1);
+    EXPECT_EQ(Settings().InputFillColor, 1);
     EXPECT_NE(Windows().sheet1, nullptr);
 }
 
@@ -178,7 +204,7 @@ TEST_F(MainWindowTest, ExitThatCannotWriteAsksToEndWithoutTheSettings) {
     for (bool answer : {false, true}) {
         msg::History().clear();
         msg::QueueAnswer(answer);
-        Windows().main->BtnOwari->click();
+        Windows().main->endButton()->click();
         ASSERT_EQ(msg::History().size(), 2);
         EXPECT_EQ(msg::History()[0].kind, msg::Kind::Error);
         EXPECT_EQ(msg::History()[1].kind, msg::Kind::Question);
@@ -201,7 +227,7 @@ TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
         return ended ? QString() : msg::LastText();
     };
     // A change mark without a changed text asks nothing.
-    PlanModified = true;
+    InHand().markChanged(Sheet::One);
     EXPECT_EQ(exitAsks(), QString());
     EXPECT_TRUE(msg::History().isEmpty());
 
@@ -248,24 +274,24 @@ TEST_F(MainWindowTest, ColourDialogKeepsTheLastConfirmedColour) {
         ASSERT_NE(swatch[i], nullptr) << i;
     }
     // Showing the window shows the settings as they are now.
-    AppSettings.InputFillColor = 65535;
+    Settings().InputFillColor = 65535;
     Windows().settings->show();
     EXPECT_EQ(swatch[0]->fill(), QColor(255, 255, 0));
     EXPECT_EQ(swatch[3]->fill(), QColor(0, 0, 0)); // 0 shows black
 
     msg::QueueColor(QColor(255, 0, 0));
     QTest::mouseClick(swatch[0], Qt::LeftButton);
-    EXPECT_EQ(AppSettings.InputFillColor, 255);
+    EXPECT_EQ(Settings().InputFillColor, 255);
     // a cancel after a confirmation changes nothing
     msg::QueueColor(std::nullopt);
     QTest::mouseClick(swatch[1], Qt::LeftButton);
-    EXPECT_EQ(AppSettings.PrintFillColor, 10789024); // as the first run set it
+    EXPECT_EQ(Settings().PrintFillColor, 10789024); // as the first run set it
     // the right button does nothing (and takes no queued answer)
     msg::QueueColor(QColor(0, 0, 255));
     QTest::mouseClick(swatch[2], Qt::RightButton);
-    EXPECT_EQ(AppSettings.InputTextColor, 0);
+    EXPECT_EQ(Settings().InputTextColor, 0);
     QTest::mouseClick(swatch[2], Qt::LeftButton);
-    EXPECT_EQ(AppSettings.InputTextColor, 16711680);
+    EXPECT_EQ(Settings().InputTextColor, 16711680);
     EXPECT_EQ(swatch[2]->fill(), QColor(0, 0, 255));
     Windows().settings->hide();
 }
@@ -357,13 +383,17 @@ TEST_F(MainWindowTest, CaptionsCarryNoApplicationSuffix) {
     QCoreApplication::setApplicationName(name);
 }
 
-// "Conf.txt" and the master files as FIFOs (or links to a device): start-up
-// and sheet (1) go on at once, with the settings file named in the message.
+// "Conf.txt" and the master files as FIFOs (or links to a device): start-up,
+// the master lists and sheet (1) go on at once, with each file named in the
+// message: the settings at the start, a master list when it is first opened.
 TEST_F(MainWindowTest, SpecialFilesInPlaceOfConfAndMastersDoNotBlock) {
     ASSERT_EQ(::mkfifo("Conf.txt", 0600), 0);
     ASSERT_EQ(::mkfifo("Riyou.txt", 0600), 0);
     QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("Jisya.txt"));
     OpenWindows();
+    ASSERT_EQ(msg::History().size(), 1);
+    for (const char* item : {"N7", "N8"}) // 自社情報, 利用者情報
+        Windows().main->findChild<QAction*>(QString::fromLatin1(item))->trigger();
     // Each file named once, with the reason.
     ASSERT_EQ(msg::History().size(), 3);
     const char* names[] = {"Conf.txt", "Jisya.txt", "Riyou.txt"};

@@ -1,15 +1,16 @@
-#include "gui/reports/PdfCommand.h"
+#include "gui/shell/PdfCommand.h"
 
 #include "core/ConfFile.h"
 #include "core/CoreError.h"
-#include "core/Globals.h"
 #include "core/PlanRecord.h"
 #include "core/Platform.h"
-#include "gui/reports/Sheet1Report.h"
-#include "gui/reports/Sheet2Report.h"
-#include "gui/reports/WeeklyReport.h"
+#include "core/WorkFolder.h"
+#include "gui/shell/PlanPrinting.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 #include "gui/widgets/MsgBox.h"
+
+#include <QDate>
 
 #include <QString>
 
@@ -19,11 +20,12 @@
 #include <string>
 
 using namespace homeplan;
+using namespace homeplan::pdfcmd;
 
-namespace {
+namespace homeplan::pdfcmd {
 
 void Fail(const QString& text) {
-    PrintText(stderr, QStringLiteral("homeplan: ") + text + QLatin1Char('\n'));
+    PrintText(stderr, QStringLiteral("homeplan: ") + console::Visible(text) + QLatin1Char('\n'));
 }
 
 // A line number: decimal digits only, from 1.
@@ -51,9 +53,13 @@ void PassOnMessages() {
     msg::History().clear();
 }
 
+} // namespace homeplan::pdfcmd
+
+namespace {
+
 // The print colours of "Conf.txt" in the current folder. A settings file
 // that cannot be read is noted and the first-run colours are used.
-AppSettingsData PrintSettings() {
+AppSettingsData ConfColours() {
     AppSettingsData s = FirstRunSettings();
     try {
         ReadConfFile(kConfFileName, s);
@@ -63,10 +69,11 @@ AppSettingsData PrintSettings() {
     return s;
 }
 
-// Why the PDF may not go to `out`, or an empty text when it may: never onto
-// the data file itself, and never over a file that is not a PDF unless
-// forced.
-QString RefuseOutput(const char* dataFile, const char* out, bool force) {
+} // namespace
+
+namespace homeplan::pdfcmd {
+
+QString RefuseOutput(const char* dataFile, const char* out, bool force, const QString& dataKind) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path in = homeplan::platform::NativePath(dataFile),
@@ -74,21 +81,30 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force) {
     if (!fs::exists(target, ec)) return {};
     if (fs::equivalent(in, target, ec) ||
         (fs::weakly_canonical(in, ec) == fs::weakly_canonical(target, ec) && !ec))
-        return U("出力ファイル「%"
-                 "1」は計画データのファイルと同じファイルです。別の名前を指定してください。")
-            .arg(QString::fromUtf8(out));
+        return U("出力ファイル「%1」は%2のファイルと同じファイルです。別の名前を指定してください。")
+            .arg(PathFromBytes(out), dataKind);
+    // Not even --force replaces a file the program reads (by file, whatever
+    // the path or link that names it).
+    for (const char* own : kWorkFolderFiles) {
+        std::error_code e;
+        if (fs::equivalent(homeplan::platform::NativePath(own), target, e) && !e)
+            return U("出力ファイル「%1」は作業フォルダの「%2」で、このプログラムが読むファイル"
+                     "です。--force でも置き換えません。別の名前を指定してください。")
+                .arg(PathFromBytes(out), QString::fromLatin1(own));
+    }
     if (force) return {};
     char head[4] = {};
     std::FILE* f = homeplan::platform::OpenRegularForRead(out);
     const bool pdf = f && std::fread(head, 1, 4, f) == 4 && std::memcmp(head, "%PDF", 4) == 0;
     if (f) std::fclose(f);
     if (pdf) return {};
-    return U("出力ファイル「%1」はすでにあり、PDF ではありません。置き換えるときは --force "
+    return U("出力ファイル「%1」はすでにあり、PDF "
+             "ではありません。置き換えるときは --force "
              "を付けてください。")
         .arg(QString::fromUtf8(out));
 }
 
-} // namespace
+} // namespace homeplan::pdfcmd
 
 int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bool force) {
     long lineNumber = 0;
@@ -96,28 +112,20 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bo
         Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromUtf8(line));
         return 2;
     }
-    if (const QString why = RefuseOutput(dataFile, outPdf, force); !why.isEmpty()) {
+    if (const QString why = RefuseOutput(dataFile, outPdf, force, U("計画データ"));
+        !why.isEmpty()) {
         Fail(why);
         return 1;
     }
-    // No window may show itself: messages are recorded and passed on here.
-    msg::SetTestMode(true);
     try {
-        // The plan goes straight from the file to the three print forms: no
-        // editor window is created.
-        const AppSettingsData settings = PrintSettings();
+        // The plan goes from the file to the three print forms by the print
+        // menu's path: no window is created and none can show a message.
+        const PrintSettings settings = PrintSettings::From(ConfColours(), QDate::currentDate());
         const PlanRecord record = ReadRecordAtLine(dataFile, lineNumber);
-        Sheet1Report sheet1;
-        Sheet2Report sheet2;
-        WeeklyReport weekly;
-        FillPlan1Items(sheet1, record);
-        FillPlan2Items(sheet2, record);
-        FillWeeklyItems(weekly, record, settings);
-        report::WritePdf({&sheet1.QuickRep1, &sheet2.QuickRep1, &weekly.QuickRep1},
-                         QString::fromUtf8(outPdf));
-        PassOnMessages();
+        const std::vector<report::Report> pages =
+            PrintForms(record, {Sheet::One, Sheet::Two, Sheet::Three}, settings);
+        report::WritePdf({&pages[0], &pages[1], &pages[2]}, PathFromBytes(outPdf));
     } catch (const std::exception& e) {
-        PassOnMessages();
         Fail(Describe(e));
         return 1;
     }

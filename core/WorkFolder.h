@@ -1,0 +1,20 @@
+#pragma once
+// The files of the working folder that the program itself reads and writes:
+// an output the user names may never replace one of them.
+#include "core/ConfFile.h"
+#include "core/MasterRecords.h"
+#include "core/MonthRecords.h"
+#include "core/PhraseRecord.h"
+#include "core/Prefs.h"
+
+#include <array>
+
+namespace homeplan {
+
+inline constexpr const char* kServiceFileName = "Service.txt";
+
+inline constexpr std::array<const char*, 9> kWorkFolderFiles = {
+    kClientFileName, kAuthorFileName, kServiceFileName, kOfficeFileName, kPhraseFileName,
+    kConfFileName,   kPrefsFileName,  kMeetingFileName, kSupportFileName};
+
+} // namespace homeplan

@@ -1,0 +1,71 @@
+#pragma once
+// 「サービス担当者会議の要点」: the meetings of a client (第4表), the one in
+// hand with its attendee table and four texts. Saving appends a version;
+// the list shows the latest versions, or every version with the history
+// switch.
+#include "core/MonthRecords.h"
+
+#include <QDialog>
+
+class LimitedMemo;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class MeetingWindow : public QDialog {
+    Q_OBJECT
+  public:
+    MeetingWindow(QWidget* parent);
+
+    QComboBox* ComboClient = nullptr;
+    QComboBox* ComboMeetings = nullptr; // the client's meetings, by date
+    QCheckBox* ChkHistory = nullptr;
+    QComboBox* ComboAuthor = nullptr;
+    QLineEdit* EditMadeOn = nullptr;
+    QLineEdit* EditHeldOn = nullptr;
+    QLineEdit* EditPlace = nullptr;
+    QLineEdit* EditStart = nullptr;
+    QLineEdit* EditEnd = nullptr;
+    QLineEdit* EditCount = nullptr;
+    QTableWidget* GridAttendees = nullptr; // 12 rows: 所属（職種）, 氏名
+    LimitedMemo* MemoTopics = nullptr;
+    LimitedMemo* MemoDiscussion = nullptr;
+    LimitedMemo* MemoConclusion = nullptr;
+    LimitedMemo* MemoRemaining = nullptr;
+    QPushButton* BtnNeeds = nullptr; // the needs of the client's latest plan as topics
+    QPushButton* BtnNew = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnDelete = nullptr;
+    QPushButton* BtnPrint = nullptr;
+    QPushButton* BtnClose = nullptr;
+
+    void Open();
+    bool modified() const { return modified_; }
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+  private:
+    void ComboClientChange();
+    void ComboMeetingsChange(int index);
+    void BtnNeedsClick();
+    void BtnNewClick();
+    void BtnSaveClick();
+    void BtnDeleteClick();
+    void BtnPrintClick();
+    void ReadMeetings();
+    void FillMeetingList();
+    void Show(const homeplan::MeetingRecord& m);
+    void ClearMeeting();
+    homeplan::MeetingRecord Gathered() const;
+    const homeplan::MeetingRecord* InHand() const;
+
+    QString client_;
+    std::vector<homeplan::MeetingRecord> versions_; // the client's, file order
+    std::string inHand_;
+    bool modified_ = false;
+    bool filling_ = false;
+};

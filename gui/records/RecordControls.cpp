@@ -1,0 +1,71 @@
+#include "gui/records/RecordControls.h"
+
+#include "core/CoreError.h"
+#include "core/MasterRecords.h"
+#include "gui/sheets/PhraseHook.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/MsgBox.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace homeplan {
+
+namespace {
+template <class Record>
+std::vector<Record> ReadOrNone(std::vector<Record> (*read)(const std::string&), const char* file) {
+    try {
+        return read(file);
+    } catch (const CoreError&) {
+        return {};
+    }
+}
+} // namespace
+
+QStringList ClientNames() {
+    QStringList names;
+    for (const ClientRecord& c : ReadOrNone(ReadClientFile, kClientFileName))
+        if (!c.name.empty() && !names.contains(FromSjis(c.name))) names << FromSjis(c.name);
+    return names;
+}
+
+QStringList AuthorNames() {
+    QStringList names;
+    for (const AuthorRecord& a : ReadOrNone(ReadAuthorFile, kAuthorFileName))
+        if (!a.authorName.empty() && !names.contains(FromSjis(a.authorName)))
+            names << FromSjis(a.authorName);
+    return names;
+}
+
+void RefillNames(QComboBox* box, const QStringList& names) {
+    const QString text = box->currentText();
+    QSignalBlocker block(box);
+    box->clear();
+    box->addItems(names);
+    const int at = box->findText(text);
+    box->setCurrentIndex(at);
+    if (box->isEditable()) box->setEditText(text);
+}
+
+LimitedMemo* MakeRecordMemo(QWidget* parent, const QString& name, const std::string& category) {
+    auto* memo = new LimitedMemo(parent, name, 0, 0, 100, 60, GothicFont(13), 0, true);
+    InstallPhraseHook(memo, category);
+    return memo;
+}
+
+std::string Stored(const QString& text, const char* caption) {
+    SjisResult r = EncodeSjis(text);
+    if (!r.ok())
+        throw CoreError(std::string("「") + caption +
+                        "」の次の文字は保存できません: " + r.unencodable.toStdString());
+    return std::move(r.bytes);
+}
+
+bool MayDropChanges(QWidget* parent, bool modified, const QString& what) {
+    return !modified ||
+           msg::YesNo(parent, what + U("の変更は保存されていません。変更を捨ててよろしいですか？"));
+}
+
+} // namespace homeplan

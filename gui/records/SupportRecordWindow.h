@@ -1,0 +1,75 @@
+#pragma once
+// 「支援経過」: one client's entries of the support record (第5表) as a list
+// by date, newest last; adding, editing and deleting append versions; a
+// filter by dates, category and words; the history on request; print to PDF.
+#include "core/MonthRecords.h"
+
+#include <QDialog>
+
+class LimitedMemo;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class SupportRecordWindow : public QDialog {
+    Q_OBJECT
+  public:
+    SupportRecordWindow(QWidget* parent);
+
+    QComboBox* ComboClient = nullptr;
+    QLineEdit* EditFrom = nullptr; // filter: yyyy/mm/dd or empty
+    QLineEdit* EditTo = nullptr;
+    QComboBox* ComboFilter = nullptr; // category, first item: all
+    QLineEdit* EditSearch = nullptr;
+    QCheckBox* ChkHistory = nullptr; // every version, not only the latest
+    QTableWidget* GridEntries = nullptr;
+    QLabel* LabelCount = nullptr;
+    // The entry in hand.
+    QComboBox* ComboAuthor = nullptr;
+    QLineEdit* EditDate = nullptr;
+    QLineEdit* EditTime = nullptr;
+    QComboBox* ComboCategory = nullptr; // editable: a new category joins the list
+    LimitedMemo* MemoContent = nullptr;
+    QPushButton* BtnNew = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnDelete = nullptr;
+    QPushButton* BtnPrint = nullptr;
+    QPushButton* BtnClose = nullptr;
+
+    enum Column { ColDate, ColTime, ColCategory, ColContent, ColState, ColumnCount };
+    static constexpr int kIndexRole = Qt::UserRole; // index into the versions read
+
+    // Shows the window with the lists read again.
+    void Open();
+    bool modified() const { return modified_; }
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+  private:
+    void ComboClientChange();
+    void GridEntriesClick(int row);
+    void BtnNewClick();
+    void BtnSaveClick();
+    void BtnDeleteClick();
+    void BtnPrintClick();
+    // Reads the client's entries again and redraws the list.
+    void ReadEntries();
+    void Refill();
+    void ClearEntry();
+    void ShowEntry(const homeplan::SupportEntry& e);
+    homeplan::EntryFilter Filter() const;
+    // The entry as typed; CoreError naming the field that does not fit.
+    homeplan::SupportEntry Gathered() const;
+    void SetModified(bool on) { modified_ = on; }
+
+    QString client_; // whose entries are listed
+    homeplan::ClientEntries read_;
+    std::string inHand_; // version id of the entry being edited, or empty
+    bool modified_ = false;
+    bool filling_ = false;
+};

@@ -1,0 +1,250 @@
+// The record windows through the main window's menu 記録: meetings and
+// support record entries typed, saved, found again after a new start,
+// edited into new versions, with the history and the unsaved questions.
+#include "core/MonthRecords.h"
+#include "gui/records/MeetingWindow.h"
+#include "gui/records/RecordWindows.h"
+#include "gui/records/SupportRecordWindow.h"
+#include "gui/widgets/LimitedMemo.h"
+#include "tests/GuiFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+
+using namespace homeplan;
+using homeplan::test::ReadBytes;
+using homeplan::test::S;
+using homeplan::test::WriteBytes;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class RecordWindowsTest : public homeplan::test::WindowsTest {
+  protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        WriteBytes(QStringLiteral("Riyou.txt"),
+                   S("1,山田　花子,1940/01/02,住所,初回,認定済,2025/06/01,2025/06/01,2026/05/31,"
+                     "要介護２,\r\n2,佐藤　一郎,1938/03/04,住所,初回,認定済,2025/06/01,2025/06/01,"
+                     "2026/05/31,要介護１,\r\n"));
+        WriteBytes(QStringLiteral("Jisya.txt"), S("事業所,所在地,鈴木　ケア\r\n"));
+    }
+    // 記録 → `caption`, as the user chooses it.
+    void Choose(const char* caption) {
+        QMenu* menu = Windows().main->menuBar()->findChild<QMenu*>(QStringLiteral("Record1"));
+        ASSERT_TRUE(menu) << "no menu 記録";
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == Q(caption)) item = a;
+        ASSERT_TRUE(item) << caption;
+        item->trigger();
+    }
+    SupportRecordWindow* Support() {
+        return Windows().main->findChild<SupportRecordWindow*>(QStringLiteral("F_Keika"));
+    }
+    MeetingWindow* Meeting() {
+        return Windows().main->findChild<MeetingWindow*>(QStringLiteral("F_Kaigi"));
+    }
+    template <class T> static T* C(QWidget* w, const char* name) {
+        T* c = w->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    // Typed text: committed by the input method, as Japanese text arrives.
+    static void Type(QWidget* w, const char* name, const char* text) {
+        auto* e = C<QLineEdit>(w, name);
+        e->setFocus();
+        e->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(Q(text));
+        QCoreApplication::sendEvent(e, &commit);
+    }
+    static void TypeMemo(QWidget* w, const char* name, const QString& text) {
+        auto* m = C<LimitedMemo>(w, name);
+        m->selectAll();
+        m->insertPlainText(text); // as typed or pasted: through the document
+    }
+    static void Click(QWidget* w, const char* name) {
+        QTest::mouseClick(C<QPushButton>(w, name), Qt::LeftButton);
+    }
+    static void PickClient(QWidget* w, const char* name) {
+        auto* box = C<QComboBox>(w, "ComboClient");
+        const int at = box->findText(Q(name));
+        ASSERT_GE(at, 0) << name;
+        box->setCurrentIndex(at); // as a pick from the list
+    }
+    // One entry typed into the support record window and saved.
+    void AddEntry(const char* date, const char* category, const QString& content) {
+        SupportRecordWindow* w = Support();
+        Click(w, "BtnNew");
+        Type(w, "EditDate", date);
+        auto* cat = C<QComboBox>(w, "ComboCategory");
+        cat->setEditText(Q(category));
+        TypeMemo(w, "MemoContent", content);
+        Click(w, "BtnSave");
+    }
+    QStringList Column(int col) {
+        QStringList out;
+        QTableWidget* g = C<QTableWidget>(Support(), "GridEntries");
+        for (int r = 0; r < g->rowCount(); ++r)
+            out << g->item(r, col)->text();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory) {
+    Choose("支援経過");
+    ASSERT_TRUE(Support() && Support()->isVisible());
+    PickClient(Support(), "山田　花子");
+    C<QComboBox>(Support(), "ComboAuthor")->setCurrentIndex(0);
+    AddEntry("2026/04/10", "訪問（モニタリング）", Q("自宅を訪問。\n体調は安定, \"良好\"。"));
+    AddEntry("2026/04/02", "電話", Q("長女より電話。表示の確認。"));
+    AddEntry("2026/04/20", "新しい項目", Q("来所。"));
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(Column(SupportRecordWindow::ColDate),
+              (QStringList{Q("2026/04/02"), Q("2026/04/10"), Q("2026/04/20")}));
+    // A category typed anew joins the list.
+    EXPECT_GE(C<QComboBox>(Support(), "ComboCategory")->findText(Q("新しい項目")), 0);
+
+    Choose("サービス担当者会議の要点");
+    MeetingWindow* m = Meeting();
+    ASSERT_TRUE(m && m->isVisible());
+    PickClient(m, "山田　花子");
+    Type(m, "EditMadeOn", "2026/04/01");
+    Type(m, "EditHeldOn", "2026/03/30");
+    Type(m, "EditPlace", "ご自宅");
+    Type(m, "EditStart", "10:00");
+    Type(m, "EditEnd", "10:45");
+    Type(m, "EditCount", "1");
+    auto* grid = C<QTableWidget>(m, "GridAttendees");
+    grid->setItem(0, 0, new QTableWidgetItem(Q("本人")));
+    grid->setItem(0, 1, new QTableWidgetItem(Q("山田　花子")));
+    grid->setItem(1, 0, new QTableWidgetItem(Q("訪問介護（サービス提供責任者）")));
+    grid->setItem(1, 1, new QTableWidgetItem(Q("田中")));
+    TypeMemo(m, "MemoDiscussion", Q("入浴について\n話し合った"));
+    Click(m, "BtnSave");
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_FALSE(m->modified());
+
+    // A new start finds them again.
+    CloseWindows();
+    OpenWindows();
+    Choose("支援経過");
+    PickClient(Support(), "佐藤　一郎");
+    EXPECT_EQ(C<QTableWidget>(Support(), "GridEntries")->rowCount(), 0);
+    PickClient(Support(), "山田　花子");
+    ASSERT_EQ(Column(SupportRecordWindow::ColCategory),
+              (QStringList{Q("電話"), Q("訪問（モニタリング）"), Q("新しい項目")}));
+    Choose("サービス担当者会議の要点");
+    PickClient(Meeting(), "山田　花子");
+    auto* meetings = C<QComboBox>(Meeting(), "ComboMeetings");
+    ASSERT_EQ(meetings->count(), 1);
+    meetings->activated(0);
+    EXPECT_EQ(ControlText(C<LimitedMemo>(Meeting(), "MemoDiscussion")),
+              Q("入浴について\r\n話し合った"));
+    EXPECT_EQ(C<QTableWidget>(Meeting(), "GridAttendees")->item(1, 0)->text(),
+              Q("訪問介護（サービス提供責任者）"));
+
+    // An edit: the list shows the new version, the history both.
+    QTableWidget* entries = C<QTableWidget>(Support(), "GridEntries");
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                      entries->visualItemRect(entries->item(1, 0)).center());
+    EXPECT_EQ(ControlText(C<LimitedMemo>(Support(), "MemoContent")),
+              Q("自宅を訪問。\r\n体調は安定, \"良好\"。"));
+    TypeMemo(Support(), "MemoContent", Q("自宅を訪問。訂正あり。"));
+    Click(Support(), "BtnSave");
+    EXPECT_EQ(entries->rowCount(), 3);
+    EXPECT_EQ(entries->item(1, SupportRecordWindow::ColContent)->text(),
+              Q("自宅を訪問。訂正あり。"));
+    QTest::mouseClick(C<QCheckBox>(Support(), "ChkHistory"), Qt::LeftButton);
+    EXPECT_EQ(entries->rowCount(), 4);
+    EXPECT_EQ(Column(SupportRecordWindow::ColState).count(Q("変更前")), 1);
+    EXPECT_EQ(Column(SupportRecordWindow::ColState).count(Q("最新")), 3);
+    // The file kept the first version as it was written.
+    const ClientEntries read = ReadClientEntries(kSupportFileName, S("山田　花子"));
+    EXPECT_EQ(read.versions.size(), 4u);
+    EXPECT_EQ(read.latest.size(), 3u);
+}
+
+TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout) {
+    Choose("支援経過");
+    SupportRecordWindow* w = Support();
+    PickClient(w, "山田　花子");
+    AddEntry("2026/04/10", "電話", Q("一件目"));
+    QTableWidget* entries = C<QTableWidget>(w, "GridEntries");
+    ASSERT_EQ(entries->rowCount(), 1);
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                      entries->visualItemRect(entries->item(0, 0)).center());
+    msg::QueueAnswer(true);
+    Click(w, "BtnDelete");
+    EXPECT_EQ(entries->rowCount(), 0);
+    QTest::mouseClick(C<QCheckBox>(w, "ChkHistory"), Qt::LeftButton);
+    EXPECT_EQ(Column(SupportRecordWindow::ColState), (QStringList{Q("変更前"), Q("削除")}));
+    shown();
+
+    // A change not saved: closing asks; No keeps the window and the text.
+    TypeMemo(w, "MemoContent", Q("書きかけ"));
+    EXPECT_EQ(UnsavedRecordChanges(Windows().main), QStringList{Q("支援経過の保存していない記録")});
+    Click(w, "BtnClose");
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(w->isVisible());
+    // Another client asks too; Yes drops the text.
+    msg::QueueAnswer(true);
+    PickClient(w, "佐藤　一郎");
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(ControlText(C<LimitedMemo>(w, "MemoContent")), QString());
+    EXPECT_EQ(UnsavedRecordChanges(Windows().main), QStringList());
+
+    // A refusal names the field and writes nothing.
+    const std::string before = ReadBytes(QStringLiteral("Keika.txt"));
+    Type(w, "EditDate", "2026/13/01");
+    C<QComboBox>(w, "ComboCategory")->setEditText(Q("電話"));
+    Click(w, "BtnSave");
+    const QStringList refusal = shown();
+    ASSERT_EQ(refusal.size(), 1);
+    EXPECT_TRUE(refusal[0].contains(Q("年月日"))) << refusal[0].toStdString();
+    EXPECT_EQ(ReadBytes(QStringLiteral("Keika.txt")), before);
+}
+
+// The memos offer the phrases of their own categories and keep new ones.
+TEST_F(RecordWindowsTest, MemosUseThePhraseLibraryWithTheirCategories) {
+    Choose("支援経過");
+    PickClient(Support(), "山田　花子");
+    auto* memo = C<LimitedMemo>(Support(), "MemoContent");
+    memo->setPlainText(Q("定期訪問。変化なし。"));
+    QWidget* vp = memo->viewport();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(3, 3), vp->mapToGlobal(QPoint(3, 3)));
+    QCoreApplication::sendEvent(vp, &e);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    auto* keep = menu->findChild<QAction*>(QStringLiteral("PhraseRegister"));
+    ASSERT_TRUE(keep);
+    msg::QueueAnswer(true);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(keep).center());
+    EXPECT_EQ(ReadBytes(QStringLiteral("Bunrei.txt")), S("支援経過,定期訪問。変化なし。\r\n"));
+
+    Choose("サービス担当者会議の要点");
+    auto* topics = C<LimitedMemo>(Meeting(), "MemoRemaining");
+    topics->setPlainText(Q("次回は更新時"));
+    QWidget* vp2 = topics->viewport();
+    QContextMenuEvent e2(QContextMenuEvent::Mouse, QPoint(3, 3), vp2->mapToGlobal(QPoint(3, 3)));
+    QCoreApplication::sendEvent(vp2, &e2);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    keep = menu->findChild<QAction*>(QStringLiteral("PhraseRegister"));
+    msg::QueueAnswer(true);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(keep).center());
+    EXPECT_EQ(ReadBytes(QStringLiteral("Bunrei.txt")),
+              S("支援経過,定期訪問。変化なし。\r\n残された課題,次回は更新時\r\n"));
+}
