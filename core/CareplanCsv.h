@@ -89,6 +89,24 @@ std::optional<std::string> CareLevelCode(std::string_view careLevel); // 要介�
 // 生活援助中心型の算定理由 and その他理由 of the memo's first line.
 std::pair<std::string, std::string> SupportReasonCode(std::string_view reason);
 
+// The words of the codes, from the same words as the conversions above (the
+// editors' words; 要介護状態区分 with full-width digits); nothing for a code
+// they do not know. 計画書区分 51..54 combine several words: they give the
+// words in order (初回, 紹介, 継続), the plan keeps one.
+std::optional<std::vector<std::string>> PlanKindWords(std::string_view code);
+std::optional<std::string> CertStateWord(std::string_view code);
+std::optional<std::string> CareLevelWord(std::string_view code);
+// 生活援助中心型の算定理由 from its code and その他理由: 3 with a reason gives the
+// reason (as the export writes any other text), 3 without one gives その他.
+std::optional<std::string> SupportReasonWord(std::string_view code, std::string_view other);
+// 利用者性別: 1 男, 2 女.
+std::optional<std::string> SexWord(std::string_view code);
+
+// The name of column `column` (from 0) of a file of the set, for messages;
+// "N 列目" for a column without a name here. Tables: 1 第1表, 2 第2表,
+// 3 第3表, 4 利用者補足情報.
+std::string ColumnName(int table, std::size_t column);
+
 // A weekly service as the grid shows it: a run of filled cells of one day.
 struct WeeklyService {
     int weekday;      // 1 Monday .. 7 Sunday

@@ -78,6 +78,44 @@ std::pair<std::string, std::string> SupportReasonCode(std::string_view reason) {
     return {"3", std::string(w)};
 }
 
+std::optional<std::vector<std::string>> PlanKindWords(std::string_view code) {
+    const std::string_view c = TrimBlanks(code);
+    if (c == "11") return std::vector<std::string>{kFirst};
+    if (c == "12") return std::vector<std::string>{kIntroduced};
+    if (c == "21") return std::vector<std::string>{kContinued};
+    if (c == "51") return std::vector<std::string>{kFirst, kIntroduced};
+    if (c == "52") return std::vector<std::string>{kFirst, kContinued};
+    if (c == "53") return std::vector<std::string>{kIntroduced, kContinued};
+    if (c == "54") return std::vector<std::string>{kFirst, kIntroduced, kContinued};
+    return std::nullopt;
+}
+
+std::optional<std::string> CertStateWord(std::string_view code) {
+    const std::string_view c = TrimBlanks(code);
+    if (c == "2") return std::string(kCertified);
+    if (c == "1") return std::string(kApplying);
+    return std::nullopt;
+}
+
+std::optional<std::string> CareLevelWord(std::string_view code) {
+    const std::string_view c = TrimBlanks(code);
+    if (c == "06") return std::string(kProgramTarget);
+    // Full-width digits, as the editors offer the levels.
+    auto wide = [](char n) { return std::string("\x82") + static_cast<char>(0x4F + (n - '0')); };
+    if (c.size() == 2 && c[0] == '2' && c[1] >= '1' && c[1] <= '5') return kCareLevel + wide(c[1]);
+    if (c == "12" || c == "13") return kSupportLevel + wide(c == "12" ? '1' : '2');
+    return std::nullopt;
+}
+
+std::optional<std::string> SupportReasonWord(std::string_view code, std::string_view other) {
+    const std::string_view c = TrimBlanks(code);
+    if (c.empty() && TrimBlanks(other).empty()) return std::string();
+    if (c == "1") return std::string(kLivingAlone);
+    if (c == "2") return std::string(kFamilyNew);
+    if (c == "3") return TrimBlanks(other).empty() ? std::string(kOther) : std::string(other);
+    return std::nullopt;
+}
+
 std::string FirstForeignCharacter(std::string_view text) {
     auto hex = [](std::string_view bytes) {
         std::string s;

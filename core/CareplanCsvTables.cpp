@@ -172,10 +172,24 @@ const char* const kWeeklyNames[13] = {"CSVバージョン",
                                       "開始時間",
                                       "終了時間",
                                       "週単位以外のサービス"};
-const char* const kSupplementNames[] = {
-    "CSVバージョン",      "保険者番号",   "被保険者番号", "居宅サービス計画作成（変更）日",
-    "利用者氏名フリガナ", "利用者氏名",   "利用者性別",   "利用者生年月日",
-    "利用者郵便番号",     "利用者住所１", "利用者住所２", "利用者電話番号"};
+const char* const kSupplementNames[] = {"CSVバージョン",
+                                        "保険者番号",
+                                        "被保険者番号",
+                                        "居宅サービス計画作成（変更）日",
+                                        "利用者氏名フリガナ",
+                                        "利用者氏名",
+                                        "利用者性別",
+                                        "利用者生年月日",
+                                        "利用者郵便番号",
+                                        "利用者住所１",
+                                        "利用者住所２",
+                                        "利用者電話番号",
+                                        "認定日",
+                                        "限度額適用開始年月日",
+                                        "限度額適用終了年月日",
+                                        "認定状況区分",
+                                        "要介護状態変更日",
+                                        "要介護状態区分"};
 
 const char* const kSheet1 = "第1表";
 const char* const kSheet2 = "第2表";
@@ -490,6 +504,32 @@ std::vector<Finding> CheckColumnForms(const Tables& t) {
     CheckForms(t.supplement, kSupplement, kSupplementNames, std::size(kSupplementNames),
                SupplementForm, out);
     return out;
+}
+
+std::optional<std::string> SexWord(std::string_view code) {
+    const std::string_view c = TrimBlanks(code);
+    if (c == "1") return std::string(kMale);
+    if (c == "2") return std::string(kFemale);
+    return std::nullopt;
+}
+
+std::string ColumnName(int table, std::size_t column) {
+    auto pick = [&](const char* const* names, std::size_t count) {
+        return column < count ? std::string(names[column]) : std::to_string(column + 1) + " 列目";
+    };
+    switch (table) {
+    case 1:
+        return pick(kSheet1Names, std::size(kSheet1Names));
+    case 2:
+        return pick(kSheet2Names, std::size(kSheet2Names));
+    case 3:
+        return pick(kWeeklyNames, std::size(kWeeklyNames));
+    case 4:
+        if (column == 62) return "対象年月";
+        return pick(kSupplementNames, std::size(kSupplementNames));
+    default:
+        return std::to_string(column + 1) + " 列目";
+    }
 }
 
 } // namespace homeplan::exchange

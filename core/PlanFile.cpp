@@ -321,9 +321,28 @@ bool CopyTailTo(int fd, std::int64_t from, std::int64_t to, const std::string& t
     return ok;
 }
 
+// The number of line breaks in the first `length` bytes of a locked file.
+std::int64_t CountBreaks(int fd, std::int64_t length) {
+    std::vector<char> buf(256 * 1024);
+    std::int64_t count = 0;
+    for (std::int64_t at = 0; at < length;) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::int64_t>(length - at, buf.size()));
+        if (!platform::ReadAt(fd, at, buf.data(), n)) return -1;
+        count += std::count(buf.data(), buf.data() + n, '\n');
+        at += static_cast<std::int64_t>(n);
+    }
+    return count;
+}
+
 } // namespace
 
 std::string AppendRecordLine(const std::string& path, std::string_view line) {
+    return AppendRecordLines(path, {line}, nullptr);
+}
+
+std::string AppendRecordLines(const std::string& path, const std::vector<std::string_view>& lines,
+                              long* firstLine) {
     namespace os = platform;
     const std::string what = "ファイル「" + path + "」に保存できません";
     int fd = os::OpenForAppend(path);
@@ -358,10 +377,16 @@ std::string AppendRecordLine(const std::string& path, std::string_view line) {
         oldLength = tail;
     }
 
+    if (firstLine) {
+        const std::int64_t before = CountBreaks(fd, oldLength);
+        if (before < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
+        *firstLine = static_cast<long>(before) + 1;
+    }
     std::string bytes;
-    bytes.reserve(line.size() + 2);
-    bytes.append(line);
-    bytes += "\r\n";
+    for (std::string_view line : lines) {
+        bytes.append(line);
+        bytes += "\r\n";
+    }
 
     if (os::WriteAll(fd, bytes.data(), bytes.size()) && os::SyncFd(fd)) {
         os::Unlock(fd);

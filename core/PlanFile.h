@@ -121,6 +121,11 @@ std::optional<FoundRecord> LocatePlanRecord(const std::string& path, const PlanL
 // CoreError is thrown. Returns the notice to show the user when a cut-off
 // record was moved (UTF-8, naming both files), else an empty text.
 std::string AppendRecordLine(const std::string& path, std::string_view line);
+// The same for several records in one write: all of them or none. When
+// `firstLine` is given, it gets the line number (from 1) of the first record
+// as the file then numbers it (counted under the lock).
+std::string AppendRecordLines(const std::string& path, const std::vector<std::string_view>& lines,
+                              long* firstLine);
 
 // The name of the file that takes the cut-off records of `path`.
 std::string UnfinishedFileFor(const std::string& path);

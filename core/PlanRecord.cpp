@@ -50,17 +50,17 @@ void CheckRow(int row) {
 } // namespace
 
 const std::array<Sheet2Column, 11> kSheet2Columns = {{
-    {&Sheet2Row::needs, Sheet2Box::Memo, 0},
-    {&Sheet2Row::longGoal, Sheet2Box::Memo, 4},
-    {&Sheet2Row::longPeriod, Sheet2Box::Edit, 0},
-    {&Sheet2Row::shortGoal, Sheet2Box::Memo, 8},
-    {&Sheet2Row::shortPeriod, Sheet2Box::Edit, 4},
-    {&Sheet2Row::services, Sheet2Box::Memo, 12},
-    {&Sheet2Row::covered, Sheet2Box::Label, 18},
-    {&Sheet2Row::kind, Sheet2Box::Memo, 16},
-    {&Sheet2Row::provider, Sheet2Box::Memo, 20},
-    {&Sheet2Row::frequency, Sheet2Box::Memo, 24},
-    {&Sheet2Row::servicePeriod, Sheet2Box::Edit, 8},
+    {&Sheet2Row::needs, Sheet2Box::Memo, 0, "課題"},
+    {&Sheet2Row::longGoal, Sheet2Box::Memo, 4, "長期目標"},
+    {&Sheet2Row::longPeriod, Sheet2Box::Edit, 0, "長期期間"},
+    {&Sheet2Row::shortGoal, Sheet2Box::Memo, 8, "短期目標"},
+    {&Sheet2Row::shortPeriod, Sheet2Box::Edit, 4, "短期期間"},
+    {&Sheet2Row::services, Sheet2Box::Memo, 12, "サービス内容"},
+    {&Sheet2Row::covered, Sheet2Box::Label, 18, "保険給付の対象"},
+    {&Sheet2Row::kind, Sheet2Box::Memo, 16, "サービス種別"},
+    {&Sheet2Row::provider, Sheet2Box::Memo, 20, "サービス事業所名"},
+    {&Sheet2Row::frequency, Sheet2Box::Memo, 24, "頻度"},
+    {&Sheet2Row::servicePeriod, Sheet2Box::Edit, 8, "実施期間"},
 }};
 
 int Sheet2FieldOf(const Sheet2Column& column, int row) {
@@ -180,6 +180,23 @@ std::uint8_t CellSizeOf(int top, int height) {
     if (height == 17) return 0;
     long long rest = static_cast<long long>(top) - 12;
     return rest % 24 == 0 ? 1 : 2;
+}
+
+std::string PlanFieldMeaning(int index) {
+    if (index < 0 || index >= CellFirst) {
+        if (index >= DailyFirst && index < OtherServices)
+            return "週間サービス計画表 主な日常生活上の活動（" +
+                   std::to_string(WeeklyRowHour(index - DailyFirst + 1)) + " 時）";
+        if (index == OtherServices) return "週間サービス計画表 週単位以外のサービス";
+        return {};
+    }
+    if (index < Sheet2MemoFirst)
+        return std::string("居宅サービス計画書（１） ") + kSheet1Slots[index].meaning;
+    for (const Sheet2Column& c : kSheet2Columns)
+        for (int row = 1; row <= kSheet2Rows; ++row)
+            if (Sheet2FieldOf(c, row) == index)
+                return "居宅サービス計画書（２） " + std::to_string(row) + " 行目の" + c.meaning;
+    return {};
 }
 
 std::string DescribePlanField(int index) {

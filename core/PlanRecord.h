@@ -102,6 +102,7 @@ struct Sheet2Column {
     std::string Sheet2Row::*value;
     Sheet2Box box;
     int first;
+    const char* meaning; // for messages (UTF-8): "長期目標"
 };
 extern const std::array<Sheet2Column, 11> kSheet2Columns;
 // The field of a column's value in row 1..4.
@@ -168,6 +169,10 @@ constexpr bool IsFoldedField(int index) {
     return (index >= Intentions && index <= AssistPolicy) ||
            (index >= Sheet2MemoFirst && index < Sheet2EditFirst) || index == OtherServices;
 }
+
+// What a text field holds, for messages (UTF-8): "居宅サービス計画書（２） 2 行目の長期目標",
+// "週間サービス計画表 主な日常生活上の活動（6 時）"; empty for the weekly cells.
+std::string PlanFieldMeaning(int index);
 
 // Describes a field for messages, e.g. "63 番目の項目（週間サービス計画表 Label32 の背景色）".
 std::string DescribePlanField(int index);

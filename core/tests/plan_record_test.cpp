@@ -188,4 +188,22 @@ TEST(PlanRecord, FieldsAreDescribedByMeaningOrPlace) {
               "19 番目の項目（居宅サービス計画書（２） Memo1）");
     EXPECT_EQ(DescribePlanField(PlanField::OtherServices),
               "927 番目の項目（週間サービス計画表 Memo1）");
+    // The meanings the import's messages give: row and column of sheet (2)
+    // from the one column table, the hour of a daily line.
+    const struct {
+        int index;
+        const char* meaning;
+    } cases[] = {
+        {PlanField::AssistPolicy, "居宅サービス計画書（１） 総合的な援助の方針"},
+        {PlanField::Sheet2Memo(1), "居宅サービス計画書（２） 1 行目の課題"},
+        {PlanField::Sheet2Memo(6), "居宅サービス計画書（２） 2 行目の長期目標"},
+        {PlanField::Sheet2Edit(12), "居宅サービス計画書（２） 4 行目の実施期間"},
+        {PlanField::Sheet2Mark(21), "居宅サービス計画書（２） 3 行目の保険給付の対象"},
+        {PlanField::Daily(1), "週間サービス計画表 主な日常生活上の活動（4 時）"},
+        {PlanField::Daily(21), "週間サービス計画表 主な日常生活上の活動（0 時）"},
+        {PlanField::OtherServices, "週間サービス計画表 週単位以外のサービス"},
+        {PlanField::Cell(0, PlanField::CellText), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlanFieldMeaning(c.index), c.meaning) << c.index;
 }

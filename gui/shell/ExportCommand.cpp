@@ -4,6 +4,7 @@
 #include "core/CoreError.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -121,10 +122,7 @@ int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
             return 1;
         }
     } catch (const std::exception& e) {
-        QString text = QString::fromUtf8(e.what());
-        if (auto* ce = dynamic_cast<const CoreError*>(&e); ce && !ce->value.empty())
-            text += QString::fromUtf8("「") + FromSjis(ce->value) + QString::fromUtf8("」");
-        PrintError(text);
+        PrintError(msg::ErrorText(e));
         return 1;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

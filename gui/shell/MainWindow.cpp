@@ -18,6 +18,7 @@
 #include "gui/sheets/WeeklyGridEditor.h"
 #include "gui/shell/DeadlineListWindow.h"
 #include "gui/shell/ExportWindow.h"
+#include "gui/shell/ImportWindow.h"
 #include "gui/shell/LoadPlanDialog.h"
 #include "gui/shell/PlanPrinting.h"
 #include "gui/shell/SettingsWindow.h"
@@ -63,6 +64,7 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     addItem(file, "N1", "ﾃﾞｰﾀ保存", [this] { savePlan(); });
     addItem(file, "N2", "ﾃﾞｰﾀ読込", [this] { loadPlan(); });
     addItem(file, "NRenkei", "連携CSV出力", [this] { exportPlan(); });
+    addItem(file, "NTorikomi", "連携CSV取込", [this] { importPlans(); });
     QMenu* print = addMenu("Print1", "印刷");
     addItem(print, "N4", "計画書（１）", [this] { printSheet(Sheet::One); });
     addItem(print, "N5", "計画書（２）", [this] { printSheet(Sheet::Two); });
@@ -222,6 +224,11 @@ void MainWindow::exportPlan() {
     if (!Windows().exportWindow) Windows().exportWindow = new ExportWindow();
     Windows().exportWindow->Prepare();
     ShowModeless(Windows().exportWindow);
+}
+void MainWindow::importPlans() {
+    if (!Windows().importWindow) Windows().importWindow = new ImportWindow(settings_);
+    Windows().importWindow->Prepare();
+    ShowModeless(Windows().importWindow);
 }
 void MainWindow::showSettings() {
     Windows().settings->exec();

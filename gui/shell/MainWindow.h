@@ -42,6 +42,7 @@ class MainWindow : public QMainWindow {
     void savePlan();
     void loadPlan();
     void exportPlan();
+    void importPlans();
     // Gathers the plan in hand from the editors and previews one sheet of it.
     void printSheet(homeplan::Sheet s);
     void showAuthorMaster();

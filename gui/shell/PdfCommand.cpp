@@ -39,13 +39,6 @@ bool ParseLineNumber(const char* text, long& out) {
     return out >= 1;
 }
 
-QString Describe(const std::exception& e) {
-    QString text = QString::fromUtf8(e.what());
-    if (auto* ce = dynamic_cast<const CoreError*>(&e); ce && !ce->value.empty())
-        text += U("「") + FromSjis(ce->value) + U("」");
-    return text;
-}
-
 // What the windows recorded instead of showing (no box may appear here).
 void PassOnMessages() {
     for (const msg::Shown& s : msg::History())
@@ -64,7 +57,7 @@ AppSettingsData ConfColours() {
     try {
         ReadConfFile(kConfFileName, s);
     } catch (const std::exception& e) {
-        Fail(U("注意: ") + Describe(e));
+        Fail(U("注意: ") + msg::ErrorText(e));
     }
     return s;
 }
@@ -126,7 +119,7 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bo
             PrintForms(record, {Sheet::One, Sheet::Two, Sheet::Three}, settings);
         report::WritePdf({&pages[0], &pages[1], &pages[2]}, PathFromBytes(outPdf));
     } catch (const std::exception& e) {
-        Fail(Describe(e));
+        Fail(msg::ErrorText(e));
         return 1;
     }
     return 0;

@@ -14,8 +14,6 @@ namespace homeplan::pdfcmd {
 void Fail(const QString& text);
 // A line number: decimal digits only, from 1.
 bool ParseLineNumber(const char* text, long& out);
-// The message of an exception, with the offending value of a CoreError.
-QString Describe(const std::exception& e);
 // Passes on, as notes on standard error, what the windows recorded instead
 // of showing (no box may appear in a command line).
 void PassOnMessages();

@@ -60,7 +60,7 @@ int RunMeetingPdfCommand(const char* kaigiFile, const char* line, const char* ou
         return Write(report::MakeMeetingReport(m), outPdf);
     } catch (const std::exception& e) {
         PassOnMessages();
-        Fail(Describe(e));
+        Fail(msg::ErrorText(e));
         return 1;
     }
 }
@@ -104,7 +104,7 @@ int RunRecordPdfCommand(const char* keikaFile, const char* client, const char* f
                      outPdf);
     } catch (const std::exception& e) {
         PassOnMessages();
-        Fail(Describe(e));
+        Fail(msg::ErrorText(e));
         return 1;
     }
 }

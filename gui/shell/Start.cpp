@@ -4,6 +4,7 @@
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"
 #include "gui/shell/ExportWindow.h"
+#include "gui/shell/ImportCommand.h"
 #include "gui/shell/ListCommand.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/PdfCommand.h"
@@ -67,8 +68,11 @@ void Usage() {
             "                                      認定と目標・サービスの期限を一覧にします\n"
             "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
             "                                      LINE 行目の計画を連携CSVにして、\n"
-            "                                      事業所番号の事業所ごとに OUTDIR "
-            "へ書き出します\n"));
+            "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n"
+            "        homeplan --import-careplan DATAFILE CSVFILE... [--accept-changes]\n"
+            "                                      連携CSV（ファイルかフォルダ）の計画を DATAFILE\n"
+            "                                      に追加します（要確認の変更がある計画は\n"
+            "                                      --accept-changes のときだけ取り込みます）\n"));
 }
 
 #ifdef _WIN32
@@ -113,6 +117,21 @@ bool SetUpApplication() {
     return true;
 }
 
+namespace {
+// Runs a command line that draws or measures texts: that needs fonts but no
+// screen (Windows draws without showing anything on its own platform). No
+// window is made, but the editors' line rule measures texts in memo widgets,
+// and widgets need a QApplication.
+template <class Run> int WithFontsNoScreen(int& argc, char** argv, Run run) {
+#ifndef _WIN32
+    if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    QApplication app(argc, argv);
+    homeplan::InstallFontSubstitutions();
+    return run();
+}
+} // namespace
+
 int HomeplanMain(int argc, char** argv) {
 #ifdef _WIN32
     Utf8Arguments utf8;
@@ -143,24 +162,24 @@ int HomeplanMain(int argc, char** argv) {
                 rest.push_back(argv[i]);
         }
         if (rest.size() != (recordPdf ? 5u : 3u)) return Usage(), 2;
-#ifndef _WIN32
-        // Drawing the sheets needs fonts but no screen (Windows draws without
-        // showing anything on its own platform).
-        if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-        // No window is made, but the editors' line rule measures texts in
-        // memo widgets, and widgets need a QApplication.
-        QApplication app(argc, argv);
-        homeplan::InstallFontSubstitutions();
-        if (meetingPdf) return RunMeetingPdfCommand(rest[0], rest[1], rest[2], force);
-        if (recordPdf)
-            return RunRecordPdfCommand(rest[0], rest[1], rest[2], rest[3], rest[4], force);
-        return RunPdfCommand(rest[0], rest[1], rest[2], force);
+        return WithFontsNoScreen(argc, argv, [&] {
+            if (meetingPdf) return RunMeetingPdfCommand(rest[0], rest[1], rest[2], force);
+            if (recordPdf)
+                return RunRecordPdfCommand(rest[0], rest[1], rest[2], rest[3], rest[4], force);
+            return RunPdfCommand(rest[0], rest[1], rest[2], force);
+        });
     }
     if (argc >= 2 && std::strcmp(argv[1], "--export-careplan") == 0) {
         if (argc < 6) return Usage(), 2;
         QCoreApplication app(argc, argv);
         return RunExportCommand(argv[2], argv[3], argv[4], argc - 5, argv + 5);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--import-careplan") == 0) {
+        if (argc < 4) return Usage(), 2;
+        const int rc =
+            WithFontsNoScreen(argc, argv, [&] { return RunImportCommand(argc - 2, argv + 2); });
+        if (rc == 2) Usage();
+        return rc;
     }
     if (argc >= 2) return Usage(), 2;
 

@@ -12,6 +12,7 @@
 #include "gui/sheets/WeeklyGridEditor.h"
 #include "gui/shell/DeadlineListWindow.h"
 #include "gui/shell/ExportWindow.h"
+#include "gui/shell/ImportWindow.h"
 #include "gui/shell/LoadPlanDialog.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/SettingsWindow.h"
@@ -65,6 +66,7 @@ WindowOwner::~WindowOwner() {
     Destroy(w.dueList);
     Destroy(w.phraseMaster);
     Destroy(w.exportWindow);
+    Destroy(w.importWindow);
     Destroy(w.officeMaster);
     Destroy(w.settings);
     Destroy(w.versionBox);

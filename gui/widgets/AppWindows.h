@@ -20,6 +20,7 @@ class PhraseMasterWindow;
 class LoadPlanDialog;
 class DeadlineListWindow;
 class ExportWindow;
+class ImportWindow;
 class SettingsWindow;
 class VersionBox;
 class QWidget;
@@ -69,6 +70,7 @@ struct AppWindows {
     OnFirstUse<LoadPlanDialog> loadDialog;
     OnFirstUse<DeadlineListWindow> dueList;
     ExportWindow* exportWindow = nullptr; // made on first use
+    ImportWindow* importWindow = nullptr; // made on first use
     OnFirstUse<SettingsWindow> settings;
     OnFirstUse<VersionBox> versionBox;
 };

@@ -77,11 +77,15 @@ bool YesNo(QWidget* parent, const QString& text) {
     return box->exec() == QMessageBox::Yes;
 }
 
-void ReportError(QWidget* parent, const std::exception& e) {
+QString ErrorText(const std::exception& e) {
     QString text = QString::fromUtf8(e.what());
     if (auto* ce = dynamic_cast<const CoreError*>(&e); ce && !ce->value.empty())
         text += QString::fromUtf8("「") + FromSjis(ce->value) + QString::fromUtf8("」");
-    Error(parent, text);
+    return text;
+}
+
+void ReportError(QWidget* parent, const std::exception& e) {
+    Error(parent, ErrorText(e));
 }
 
 QString AskOpenFile(QWidget* parent, const QString& filter) {

@@ -19,8 +19,10 @@ void Error(QWidget* parent, const QString& text);
 // A Yes/No question; true for Yes.
 bool YesNo(QWidget* parent, const QString& text);
 
-// The error box for a failure caught at a handler's edge: the message of a
+// The text of a failure caught at a handler's edge: the message of a
 // CoreError with its value decoded, or the text of any other exception.
+QString ErrorText(const std::exception& e);
+// The error box with that text.
 void ReportError(QWidget* parent, const std::exception& e);
 
 // File and colour dialogs (Qt's own dialogs, not the platform's). An empty

@@ -1,0 +1,169 @@
+// Importing the exchange files of 2,000 plans (one file of each kind), against
+// exporting the same plans in the same run.
+//
+//   x_export   wall time of the import (find the set, read, convert, append
+//              to a plan file) / wall time of the export (build the tables,
+//              write the four files)
+//   peak_MB    growth of the peak resident memory (VmHWM) of a fresh process
+//              that only imports, over its start
+#include "core/CareplanCsv.h"
+#include "core/CareplanImport.h"
+#include "core/PlanFile.h"
+#include "core/SafeFile.h"
+#include "tests/ExchangePlans.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace homeplan;
+using namespace homeplan::exchange;
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPlans = 2000;
+
+long ReadKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    return 0;
+}
+
+double Seconds(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+fs::path Folder(const char* name) {
+    const fs::path p = fs::temp_directory_path() /
+                       ("homeplan_bench_import_" + std::to_string(::getpid()) + "_" + name);
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+// The whole export: tables of every plan, the four files of one set.
+void Export(const std::vector<Source>& sources, const fs::path& folder) {
+    std::string files[4];
+    for (const Source& src : sources) {
+        const Built b = BuildTables(src);
+        files[0] += FormatLines({b.tables.supplement});
+        files[1] += FormatLines({b.tables.sheet1});
+        files[2] += FormatLines(b.tables.sheet2);
+        files[3] += FormatLines(b.tables.weekly);
+    }
+    const FileSet names = FileNames("1300000043", "1300000111", "11", "20261217093000");
+    WriteNewFilesTogether(folder.string(), {{names.names[0], std::move(files[0])},
+                                            {names.names[1], std::move(files[1])},
+                                            {names.names[2], std::move(files[2])},
+                                            {names.names[3], std::move(files[3])}});
+}
+
+// The whole import: the set found in the folder, read, converted, appended.
+std::size_t Import(const fs::path& folder, const fs::path& dataFile) {
+    std::vector<ImportSet> sets = FindSets({folder.string()});
+    std::size_t count = 0;
+    for (ImportSet& s : sets) {
+        ReadSet(s);
+        std::vector<std::string_view> lines;
+        for (const ImportedPlan& p : s.plans)
+            if (p.importable()) lines.push_back(p.recordLine);
+        long first = 0;
+        AppendRecordLines(dataFile.string(), lines, &first);
+        count += lines.size();
+    }
+    return count;
+}
+
+// The peak memory of an import in a fresh process (this program, run with
+// --import-peak FOLDER DATAFILE), in MB; -1 when it fails.
+double PeakOfFreshImport(const fs::path& folder, const fs::path& dataFile) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string a = folder.string(), b = dataFile.string();
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--import-peak"),
+                    const_cast<char*>(a.c_str()), const_cast<char*>(b.c_str()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) return close(fds[0]), -1;
+    char buf[64] = {};
+    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::atof(buf) / 1024.0;
+}
+
+void BM_ImportAgainstExport(benchmark::State& state) {
+    const fs::path set = Folder("set");
+    const fs::path data = Folder("data") / "Plans.txt";
+    std::vector<double> ratios;
+    double peak = 0;
+    std::size_t imported = 0;
+    for (auto _ : state) {
+        fs::remove_all(set);
+        fs::create_directories(set);
+        fs::remove(data);
+        double exportTime = 0;
+        {
+            std::mt19937 rng(2000);
+            std::vector<Source> sources;
+            sources.reserve(kPlans);
+            for (int n = 0; n < kPlans; ++n)
+                sources.push_back(test::GeneratedExchangeSource(rng, n));
+            exportTime = Seconds([&] { Export(sources, set); });
+        }
+        const double importTime = Seconds([&] { imported = Import(set, data); });
+        ratios.push_back(importTime / exportTime);
+        fs::remove(data);
+        peak = std::max(peak, PeakOfFreshImport(set, data));
+        state.SetIterationTime(importTime);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_export"] = ratios[ratios.size() / 2];
+    state.counters["peak_MB"] = peak;
+    state.counters["plans"] = static_cast<double>(imported);
+    if (imported != kPlans) state.SkipWithError("not every plan was imported");
+    fs::remove_all(set);
+    fs::remove_all(data.parent_path());
+}
+BENCHMARK(BM_ImportAgainstExport)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--import-peak") == 0) {
+        { std::ofstream("/proc/self/clear_refs") << "5"; } // VmHWM := VmRSS
+        const long before = ReadKb("VmRSS:");
+        Import(argv[2], argv[3]);
+        std::printf("%ld\n", ReadKb("VmHWM:") - before);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

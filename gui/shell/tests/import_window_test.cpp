@@ -1,0 +1,287 @@
+// "連携CSV取込" through the main window's menu and the command line for
+// scripts: a set written by the export is read back, appended to a plan
+// file, loaded into the editors and printed.
+#include "core/CareplanCsv.h"
+#include "core/MasterRecords.h"
+#include "core/PlanFile.h"
+#include "core/Prefs.h"
+#include "gui/sheets/PlanSave.h"
+#include "gui/shell/ImportWindow.h"
+#include "gui/shell/MainWindow.h"
+#include "tests/ExchangePlans.h"
+#include "tests/GuiFixture.h"
+#include "tests/RunProgram.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+
+#include <functional>
+
+using namespace homeplan;
+using namespace homeplan::exchange;
+using homeplan::test::S;
+using homeplan::test::WriteBytes;
+
+namespace {
+
+using namespace PlanField;
+
+const char* const kTail = "1300000043_43_1300000111_11_20261217093000.CSV";
+
+// Two generated plans written as one set into `folder`; the first one's
+// weekly sheet gains a service off the half-hour grid (a 要確認). `edit`
+// may change the plans before they are written.
+std::vector<Source> WriteSet(const QString& folder,
+                             const std::function<void(std::vector<Source>&)>& edit = {}) {
+    std::mt19937 rng(27);
+    std::vector<Source> sources = {test::GeneratedExchangeSource(rng, 1),
+                                   test::GeneratedExchangeSource(rng, 2)};
+    if (edit) edit(sources);
+    std::array<std::string, 4> bytes;
+    for (const Source& src : sources) {
+        const Built b = BuildTables(src);
+        bytes[0] += FormatLines({b.tables.supplement});
+        bytes[1] += FormatLines({b.tables.sheet1});
+        bytes[2] += FormatLines(b.tables.sheet2);
+        bytes[3] += FormatLines(b.tables.weekly);
+    }
+    Line extra = BuildTables(sources[0]).tables.supplement; // the key columns
+    bytes[3] += "202407," + extra[1].value + "," + extra[2].value + "," + extra[3].value + "," +
+                extra[3].value + ",\"" + S("訪問") + "\",2,0915,1015,\"\",,,\"\"\r\n";
+    const char* prefixes[4] = {"UPHOSOKU_000000_", "UP1KYO_", "UP2KYO_", "UP3KYO_"};
+    for (std::size_t k = 0; k < 4; ++k)
+        WriteBytes(folder + QLatin1Char('/') + QString::fromLatin1(prefixes[k]) +
+                       QString::fromLatin1(kTail),
+                   bytes[k]);
+    return sources;
+}
+
+// The client of plan `index` as the import reads it from the set in `folder`.
+ClientRecord ImportedClient(const QString& folder, std::size_t index) {
+    std::vector<ImportSet> sets = FindSets({QFile::encodeName(folder).toStdString()});
+    EXPECT_EQ(sets.size(), 1u);
+    ReadSet(sets.at(0));
+    return sets.at(0).plans.at(index).client.value();
+}
+
+class ImportWindowTest : public test::WindowsTest {
+  protected:
+    ImportWindow* open() {
+        Windows().main->findChild<QAction*>(QStringLiteral("NTorikomi"))->trigger();
+        EXPECT_NE(Windows().importWindow, nullptr);
+        EXPECT_TRUE(Windows().importWindow && Windows().importWindow->isVisible());
+        return Windows().importWindow;
+    }
+    static QStringList items(QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+};
+
+TEST_F(ImportWindowTest, MenuReadsASetAppendsThePlansAndTheClients) {
+    QDir().mkdir(QStringLiteral("in"));
+    const std::vector<Source> sources = WriteSet(file(QStringLiteral("in")));
+    // The master knows the second client with another address.
+    ClientRecord known = ImportedClient(file(QStringLiteral("in")), 1);
+    known.address = S("古い住所");
+    WriteBytes(QStringLiteral("Riyou.txt"), known.Line() + "\r\n");
+    // The last used plan file is the default.
+    WriteBytes(QStringLiteral("Plans.txt"), BuildRecordLine(PlanRecord::Blank()) + "\r\n");
+    RememberPlanFile("Plans.txt");
+
+    ImportWindow* w = open();
+    EXPECT_EQ(w->EditDataFile->text(), QStringLiteral("Plans.txt"));
+    // One file of the set chosen: the window finds the other three.
+    msg::QueueFileName(file(QStringLiteral("in/UP2KYO_")) + QString::fromLatin1(kTail));
+    w->BtnFile->click();
+    ASSERT_EQ(w->SetList->count(), 1);
+    EXPECT_TRUE(w->SetList->item(0)->text().contains(QStringLiteral("1300000043")));
+    ASSERT_EQ(w->PlanList->count(), 2);
+    // The plan with a change waits for the user's check; the list says what
+    // would change.
+    EXPECT_EQ(w->PlanList->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w->PlanList->item(1)->checkState(), Qt::Checked);
+    const QString problems = items(w->ProblemList).join(QLatin1Char('\n'));
+    EXPECT_TRUE(problems.contains(QString::fromUtf8("09:15〜10:15 は 09:00〜10:30")))
+        << problems.toStdString();
+    EXPECT_TRUE(problems.contains(FromSjis(sources[0].plan.f[ClientName])));
+    // Only the checked plan's client: the address differs, unchecked.
+    ASSERT_EQ(w->ClientList->count(), 1) << items(w->ClientList).join('\n').toStdString();
+    EXPECT_TRUE(w->ClientList->item(0)->text().contains(QString::fromUtf8("古い住所")));
+    EXPECT_EQ(w->ClientList->item(0)->checkState(), Qt::Unchecked);
+
+    // The user agrees to the change: the first client is new and offered.
+    w->PlanList->item(0)->setCheckState(Qt::Checked);
+    ASSERT_EQ(w->ClientList->count(), 2);
+    EXPECT_EQ(w->ClientList->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(w->ClientList->item(0)->text().contains(QString::fromUtf8("新しい利用者")));
+    shown();
+    w->BtnImport->click();
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("2 件の計画を追加しました（2 行目から）")))
+        << boxes[0].toStdString();
+
+    // The plans are the file's lines 2 and 3; the second exactly as sent.
+    EXPECT_EQ(ReadRecordAtLine("Plans.txt", 3), sources[1].plan);
+    EXPECT_EQ(ReadRecordAtLine("Plans.txt", 2).f[ClientName], sources[0].plan.f[ClientName]);
+    // The master: the new client added, the known one left as it was.
+    const std::vector<ClientRecord> master = ReadClientFile("Riyou.txt");
+    ASSERT_EQ(master.size(), 2u);
+    EXPECT_EQ(master[0].address, S("古い住所"));
+    EXPECT_EQ(master[1].insuredNo, sources[0].client->insuredNo);
+
+    // Loaded through the load dialog into the editors.
+    PickPlanFile(QStringLiteral("Plans.txt"));
+    DoubleClickPlan(2);
+    QString unreadable;
+    EXPECT_EQ(GatherPlanRecord(unreadable), sources[1].plan);
+    EXPECT_TRUE(unreadable.isEmpty());
+}
+
+TEST_F(ImportWindowTest, ChosenFieldsOfAKnownClientAreWrittenOnce) {
+    QDir().mkdir(QStringLiteral("in"));
+    const std::vector<Source> sources = WriteSet(file(QStringLiteral("in")));
+    const ClientRecord incoming = ImportedClient(file(QStringLiteral("in")), 1);
+    ClientRecord known = incoming;
+    known.address = S("古い住所");
+    known.phone = "03-0000-0000";
+    const std::string other = S("別の人,他,1940/01/01");
+    WriteBytes(QStringLiteral("Riyou.txt"), other + "\r\n" + known.Line() + "\r\n");
+    ImportWindow* w = open();
+    w->EditDataFile->setText(QStringLiteral("New.txt"));
+    msg::QueueFileName(file(QStringLiteral("in")));
+    w->BtnFolder->click();
+    ASSERT_EQ(w->PlanList->count(), 2);
+    w->PlanList->item(0)->setCheckState(Qt::Unchecked);
+    ASSERT_EQ(w->ClientList->count(), 1); // the address; the phone was not sent
+    w->ClientList->item(0)->setCheckState(Qt::Checked);
+    w->BtnImport->click();
+    EXPECT_EQ(ReadRecordAtLine("New.txt", 1), sources[1].plan);
+    const std::string bytes = test::ReadBytes(QStringLiteral("Riyou.txt"));
+    EXPECT_EQ(bytes.substr(0, other.size() + 2), other + "\r\n"); // untouched, byte for byte
+    const std::vector<ClientRecord> master = ReadClientFile("Riyou.txt");
+    ASSERT_EQ(master.size(), 2u);
+    EXPECT_EQ(master[1].address, incoming.address);
+    EXPECT_EQ(master[1].phone, "03-0000-0000");
+    // The data file is the last used one now (load dialog, deadline list).
+    EXPECT_EQ(ReadPrefsFile().Get(kDuePlanFileKey), "New.txt");
+
+    // The same plan once more: the window asks first, and No writes nothing.
+    const std::string before = test::ReadBytes(QStringLiteral("New.txt"));
+    msg::QueueFileName(file(QStringLiteral("in")));
+    w->BtnFolder->click();
+    ASSERT_EQ(w->PlanList->count(), 2);
+    w->PlanList->item(0)->setCheckState(Qt::Unchecked);
+    msg::QueueAnswer(false);
+    shown();
+    w->BtnImport->click();
+    const QStringList asked = shown();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QString::fromUtf8("1 行目: ")) &&
+                asked[0].contains(FromSjis(sources[1].plan.f[ClientName])))
+        << asked[0].toStdString();
+    EXPECT_EQ(test::ReadBytes(QStringLiteral("New.txt")), before);
+}
+
+test::ProgramRun ImportCommand(const QStringList& args) {
+    return test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
+                            QStringList{QStringLiteral("--import-careplan")} + args);
+}
+
+// The command line refuses a plan with changes unless told, prints each
+// change and each appended plan's line, and never writes the client master.
+TEST(ImportCommand, AppendsWithLineNumbersAndRefusesChangesUnlessAccepted) {
+    test::ScopedWorkDir dir;
+    QDir().mkdir(QStringLiteral("in"));
+    const std::vector<Source> sources = WriteSet(dir.file(QStringLiteral("in")));
+    WriteBytes(QStringLiteral("Riyou.txt"), S("x,y") + "\r\n");
+    const QString in = dir.file(QStringLiteral("in"));
+    test::ProgramRun r = ImportCommand({QStringLiteral("plans.txt"), in});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QStringLiteral("1\t") + FromSjis(sources[1].plan.f[ClientName]) +
+                         QString::fromUtf8("（") + FromSjis(sources[1].plan.f[PlanDate]) +
+                         QString::fromUtf8("）\n"));
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("09:15〜10:15 は 09:00〜10:30")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("--accept-changes")));
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("利用者マスター（Riyou.txt）にない利用者")));
+
+    r = ImportCommand({QStringLiteral("plans.txt"),
+                       in + QStringLiteral("/UP1KYO_") + QString::fromLatin1(kTail),
+                       in + QStringLiteral("/UP2KYO_") + QString::fromLatin1(kTail),
+                       in + QStringLiteral("/UP3KYO_") + QString::fromLatin1(kTail),
+                       in + QStringLiteral("/UPHOSOKU_000000_") + QString::fromLatin1(kTail),
+                       QStringLiteral("--accept-changes")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("2\t")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3\t")));
+    EXPECT_EQ(ReadRecordAtLine("plans.txt", 3), sources[1].plan);
+    EXPECT_EQ(test::ReadBytes(QStringLiteral("Riyou.txt")), S("x,y") + "\r\n");
+
+    // Printed from the file as any saved plan.
+    r = test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
+                         {QStringLiteral("--pdf"), QStringLiteral("plans.txt"), QStringLiteral("3"),
+                          QStringLiteral("p.pdf")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("p.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(FromSjis(sources[1].plan.f[ClientName]))) << printed.toStdString();
+
+    r = ImportCommand({QStringLiteral("plans.txt")});
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+// What the editors would cut, and a plan the data file holds already, are
+// changes to agree to like any other: refused, named, and taken only with
+// --accept-changes, the text then as the editors show it.
+TEST(ImportCommand, TextsTheEditorsCutAndPlansAlreadyThereNeedConsent) {
+    test::ScopedWorkDir dir;
+    QDir().mkdir(QStringLiteral("in"));
+    std::string longPolicy;
+    for (int i = 1; i <= 20; ++i)
+        longPolicy += (i > 1 ? "\r\n" : "") + S("方針の行") + std::to_string(i);
+    const std::vector<Source> sources = WriteSet(dir.file(QStringLiteral("in")), [&](auto& s) {
+        s[1].plan.setText(AssistPolicy, longPolicy);
+    });
+    const QString in = dir.file(QStringLiteral("in"));
+    test::ProgramRun r = ImportCommand({QStringLiteral("plans.txt"), in});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(
+        "[第1表] 居宅サービス計画書（１） 総合的な援助の方針: 計画の欄に入りきらないため")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("plans.txt")));
+
+    r = ImportCommand({QStringLiteral("plans.txt"), in, QStringLiteral("--accept-changes")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const PlanRecord stored = ReadRecordAtLine("plans.txt", 2);
+    EXPECT_EQ(stored.f[ClientName], sources[1].plan.f[ClientName]);
+    const std::string kept = stored.text(AssistPolicy);
+    EXPECT_LT(kept.size(), longPolicy.size());
+    EXPECT_EQ(longPolicy.substr(0, kept.size()), kept);
+
+    // The same set again: both plans are there already.
+    r = ImportCommand({QStringLiteral("plans.txt"), in});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(
+        QString::fromUtf8("[計画データ] 2 行目に同じ利用者・作成日の計画があります")))
+        << r.err.toStdString();
+    EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 2u);
+    r = ImportCommand({QStringLiteral("plans.txt"), in, QStringLiteral("--accept-changes")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 4u);
+}
+
+} // namespace
