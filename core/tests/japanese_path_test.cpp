@@ -6,6 +6,8 @@
 #include "core/ConfFile.h"
 #include "core/CoreError.h"
 #include "core/MasterLine.h"
+#include "core/MasterLineMerge.h"
+#include "core/MonthRecords.h"
 #include "core/PlanFile.h"
 #include "core/PlanRecord.h"
 #include "core/Platform.h"
@@ -92,5 +94,40 @@ TEST_F(JapanesePath, MessagesNameTheFileAsTheUserWroteIt) {
     } catch (const CoreError& e) {
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("ありません"), std::string::npos) << e.what();
+    }
+}
+
+// What a shared working folder adds: a master written under its lock file
+// "<name>.lock", a month's record appended, and a set of exported files
+// whose program stopped after its commit, finished by the next start.
+TEST_F(JapanesePath, LocksRecordsAndStagedSetsWorkUnderTheirNames) {
+    for (const fs::path& dir : dirs_) {
+        SCOPED_TRACE(platform::PathString(dir));
+        const std::string master = In(dir, "サービス.txt");
+        MasterSnapshot read = ReadMasterSnapshot(master);
+        MasterSnapshot now;
+        ASSERT_TRUE(WriteMasterIfUnchanged(master, read, {"a", "b"}, now));
+        EXPECT_EQ(ReadMasterSnapshot(master).lines, (std::vector<std::string>{"a", "b"}));
+
+        const std::string keika = In(dir, "支援経過.txt");
+        SupportEntry e;
+        e.version.client = "client";
+        e.author = "author";
+        e.date = "2026/04/01";
+        e.category = "\x93\x64\x98\x62"; // 電話
+        e.content = "content";
+        AppendVersion(keika, e);
+        EXPECT_EQ(ReadClientEntries(keika, "client").versions.size(), 1u);
+
+        const fs::path stage = dir / U8(".homeplan-staging-1-0");
+        fs::create_directory(stage);
+        WriteFileAtomically(platform::PathString(stage / U8("送付③.csv")), "z");
+        WriteFileAtomically(platform::PathString(stage / U8("journal")), "送付③.csv\r\nEND\r\n");
+        EXPECT_EQ(RecoverFileSets(platform::PathString(dir)),
+                  (std::vector<std::vector<std::string>>{{"送付③.csv"}}));
+        EXPECT_EQ(ReadWholeFile(In(dir, "送付③.csv")), "z");
+
+        EXPECT_EQ(Names(dir), (std::set<std::string>{"サービス.txt", "サービス.txt.lock",
+                                                     "支援経過.txt", "送付③.csv"}));
     }
 }

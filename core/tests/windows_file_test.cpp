@@ -1,10 +1,13 @@
 // What Windows does its own way, tested with its own calls: a save ended by
-// TerminateProcess, a save waiting for another program's LockFileEx, and
-// replacing a file that is read-only or held open by another program. The
-// Linux counterparts (fork, kill, flock, rlimits) are in plan_file_test.cpp.
+// TerminateProcess, a save and a master read waiting for another program's
+// LockFileEx, an exported set left by an ended program, and replacing a file
+// that is read-only or held open by another program. The Linux counterparts
+// (fork, kill, fcntl locks, rlimits) are in plan_file_test.cpp,
+// master_merge_test.cpp and careplan_csv_test.cpp.
 // These run under Wine in make test; names say when a behaviour is only
 // proven there.
 #include "core/CoreError.h"
+#include "core/MasterLineMerge.h"
 #include "core/PlanFile.h"
 #include "core/PlanRecord.h"
 #include "core/Platform.h"
@@ -22,6 +25,10 @@ using namespace homeplan;
 namespace fs = std::filesystem;
 
 namespace {
+
+fs::path U8(const char* utf8) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8)));
+}
 
 std::wstring Wide(const std::string& utf8) {
     return platform::NativePath(utf8).wstring();
@@ -166,6 +173,24 @@ TEST(WindowsChild, Task) {
         std::FILE* sign = platform::CreateNewFile(file + ".sign");
         if (sign) std::fclose(sign);
         Sleep(INFINITE);
+    } else if (task == "hold-master-lock") {
+        // Another PC's program writing the master under its lock.
+        MasterFileLock lock(file);
+        std::FILE* sign = platform::CreateNewFile(file + ".sign");
+        if (sign) std::fclose(sign);
+        Sleep(1500);
+        WriteFileAtomically(file, line);
+        ExitProcess(0);
+    } else if (task == "commit-set-and-wait") {
+        // An export that committed its set (the journal ends with its mark)
+        // and holds the journal's lock while it renames: here it stops.
+        const int fd = platform::OpenForAppend(file);
+        if (fd < 0 || !platform::LockExclusive(fd) ||
+            !platform::WriteAll(fd, line.data(), line.size()) || !platform::SyncFd(fd))
+            ExitProcess(1);
+        std::FILE* sign = platform::CreateNewFile(file + ".sign");
+        if (sign) std::fclose(sign);
+        Sleep(INFINITE);
     } else if (task == "save") {
         std::FILE* sign = platform::CreateNewFile(file + ".sign");
         if (sign) std::fclose(sign);
@@ -260,6 +285,45 @@ TEST_F(WindowsFiles, FileHeldOpenByAnotherProgramIsReplacedOnlyOnceReleased_Unde
     EXPECT_EQ(FilesIn(), 1);
     WriteFileAtomically(file, "new\r\n");
     EXPECT_EQ(ReadWholeFile(file), "new\r\n");
+}
+
+// The master's writers lock "<name>.lock" (LockFileEx): a read of the master
+// waits while another program writes it, then sees what it wrote. The folder
+// is named in Japanese, as a documents folder is.
+TEST_F(WindowsFiles, MasterReadWaitsForAnotherProgramsLock_UnderWine) {
+    const fs::path work = dir_ / U8("作業フォルダ");
+    fs::create_directory(work);
+    const std::string file = platform::PathString(work / U8("サービス.txt"));
+    WriteFileAtomically(file, "a\r\n");
+    Child child("hold-master-lock", file, "other\r\n");
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(WaitForSign(file + ".sign"));
+    const DWORD start = GetTickCount();
+    const MasterSnapshot read = ReadMasterSnapshot(file);
+    EXPECT_GE(GetTickCount() - start, 800u) << "the read did not wait for the lock";
+    EXPECT_EQ(read.lines, std::vector<std::string>{"other"});
+    EXPECT_EQ(child.Wait(), 0);
+}
+
+// A set of exported files whose program still holds its journal's lock is
+// left alone; once that program is ended (TerminateProcess), its lock goes
+// with it and the next start finishes the committed set.
+TEST_F(WindowsFiles, CommittedSetIsFinishedOnlyAfterItsProgramEnded_UnderWine) {
+    const fs::path work = dir_ / U8("作業フォルダ");
+    const fs::path stage = work / U8(".homeplan-staging-7-0");
+    fs::create_directories(stage);
+    WriteFileAtomically(platform::PathString(stage / U8("送付①.csv")), "x");
+    const std::string journal = platform::PathString(stage / U8("journal"));
+    Child child("commit-set-and-wait", journal, "送付①.csv\r\nEND\r\n");
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(WaitForSign(journal + ".sign"));
+    EXPECT_TRUE(RecoverFileSets(platform::PathString(work)).empty());
+    EXPECT_TRUE(fs::exists(stage / U8("送付①.csv")));
+    child.Kill();
+    EXPECT_EQ(RecoverFileSets(platform::PathString(work)),
+              (std::vector<std::vector<std::string>>{{"送付①.csv"}}));
+    EXPECT_EQ(ReadWholeFile(platform::PathString(work / U8("送付①.csv"))), "x");
+    EXPECT_FALSE(fs::exists(stage));
 }
 
 // Not tested on Windows: a full disk. Wine offers no small drive to fill,
