@@ -12,6 +12,8 @@
 #include "core/SafeFile.h"
 #include "tests/ExchangePlans.h"
 
+#include "bench/LineCountRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,18 +33,11 @@ using namespace homeplan::exchange;
 namespace fs = std::filesystem;
 
 extern char** environ;
+using homeplan::bench::ReadKb;
 
 namespace {
 
 constexpr int kPlans = 2000;
-
-long ReadKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
-    return 0;
-}
 
 double Seconds(const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();

@@ -11,6 +11,8 @@
 #include "core/PlanFile.h"
 #include "core/PlanRecord.h"
 
+#include "bench/LineCountRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <vector>
 
 using namespace homeplan;
+using namespace homeplan::bench;
 using namespace homeplan::PlanField;
 
 namespace {
@@ -34,18 +37,6 @@ namespace {
 constexpr int kRecords = 20000;
 constexpr int kClients = 2000; // ten plans a client
 std::string g_path;
-
-// Japanese text in code page 932: a run of common kanji and kana, with the
-// 0x5C second bytes of 表 and ソ among them.
-std::string Jp(int bytes, int seed) {
-    static const char* const kPieces[] = {"\x95\x5C", "\x83\x5C", "\x89\xEE", "\x8C\xEC",
-                                          "\x82\xA0", "\x82\xA2", "\x8E\x52", "\x93\x63",
-                                          "\x81\x40", "\x90\x5C"};
-    std::string s;
-    for (int i = 0; static_cast<int>(s.size()) < bytes; ++i)
-        s += kPieces[(i * 7 + seed) % 10];
-    return s;
-}
 
 PlanRecord RealisticRecord(int i) {
     PlanRecord r = PlanRecord::Blank();
@@ -125,62 +116,8 @@ void MakeFile() {
         out << BuildRecordLine(RealisticRecord(i)) << "\r\n";
 }
 
-long ReadKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0) return std::atol(line.c_str() + n);
-    return -1;
-}
-
-struct Sample {
-    double wall = 0; // seconds
-    double cpu = 0;  // seconds of this process
-    double peakMb = 0;
-};
-
-double CpuNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Runs f once: its wall and CPU time and its peak memory growth in MB.
-Sample Measure(const std::function<void()>& f) {
-    { std::ofstream("/proc/self/clear_refs") << "5"; } // VmHWM := VmRSS
-    const long rssBefore = ReadKb("VmRSS:");
-    const double c0 = CpuNow();
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    const double c1 = CpuNow();
-    const long hwm = ReadKb("VmHWM:");
-    return {std::chrono::duration<double>(t1 - t0).count(), c1 - c0, (hwm - rssBefore) / 1024.0};
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Each iteration runs the line count and then the operation, so that both
-// meet the same load of the machine; the ratios are their medians.
 void Run(benchmark::State& state, const std::function<void()>& f) {
-    std::vector<double> wallRatio, cpuRatio;
-    double peak = 0;
-    for (auto _ : state) {
-        const Sample base = Measure([] { benchmark::DoNotOptimize(CountLines(g_path)); });
-        const Sample s = Measure(f);
-        state.SetIterationTime(s.wall);
-        wallRatio.push_back(s.wall / base.wall);
-        cpuRatio.push_back(s.cpu / std::max(base.cpu, 1e-9));
-        peak = std::max(peak, s.peakMb);
-    }
-    state.counters["x_linecount"] = Median(wallRatio);
-    state.counters["x_linecount_cpu"] = Median(cpuRatio);
-    state.counters["peak_MB"] = peak;
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(g_path)) / 1e6;
+    bench::RunAgainstLineCount(state, g_path, f);
 }
 
 void BM_CountLines(benchmark::State& state) {

@@ -60,3 +60,27 @@ if(HOMEPLAN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${_ccache_base}
       ${HOMEPLAN_CCACHE})
 endif()
+
+# With HOMEPLAN_FUZZ (clang only) every library is built with the fuzzer's
+# coverage and the sanitizers, so a fuzz target links the library it tests.
+if(HOMEPLAN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "HOMEPLAN_FUZZ needs clang++ (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  target_compile_options(homeplan_common INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(homeplan_common INTERFACE -fsanitize=address,undefined)
+  add_custom_target(fuzzers)
+endif()
+
+# A libFuzzer target, part of the target "fuzzers" that make fuzz builds and
+# runs: NAME.cpp linked with the libraries it tests.
+#   homeplan_fuzz_target(NAME name LIBS ...)
+function(homeplan_fuzz_target)
+  cmake_parse_arguments(F "" "NAME" "LIBS" ${ARGN})
+  add_executable(${F_NAME} EXCLUDE_FROM_ALL ${F_NAME}.cpp)
+  target_link_libraries(${F_NAME} PRIVATE homeplan_common ${F_LIBS})
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_dependencies(fuzzers ${F_NAME})
+endfunction()

@@ -200,6 +200,17 @@ template <class R> std::string AppendVersion(const std::string& path, R& r) {
     return detail::AppendLine(path, VersionLine(r));
 }
 
+// Appends the version that records the deletion of `r` (which was read
+// from the file): its values, marked deleted, replacing it.
+template <class R> std::string AppendDeletion(const std::string& path, const R& r) {
+    R gone = r;
+    gone.version.replaces = r.version.id;
+    gone.version.id.clear();
+    gone.version.writtenAt.clear();
+    gone.version.deleted = true;
+    return AppendVersion(path, gone);
+}
+
 // The latest versions: those no other version replaces, deletions left out,
 // in file order.
 template <class R> std::vector<const R*> LatestVersions(const std::vector<R>& versions) {

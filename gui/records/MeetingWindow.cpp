@@ -331,12 +331,8 @@ void MeetingWindow::BtnDeleteClick() {
                               .arg(FromSjis(m->heldOn))))
         return;
     try {
-        MeetingRecord gone = *m;
-        gone.version.replaces = m->version.id;
-        gone.version.id.clear();
-        gone.version.writtenAt.clear();
-        gone.version.deleted = true;
-        AppendVersion(kMeetingFileName, gone);
+        const std::string notice = AppendDeletion(kMeetingFileName, *m);
+        if (!notice.empty()) msg::Info(this, QString::fromUtf8(notice.c_str()));
         ClearMeeting();
         ReadMeetings();
     } catch (const std::exception& e) {

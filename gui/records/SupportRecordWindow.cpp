@@ -351,12 +351,8 @@ void SupportRecordWindow::BtnDeleteClick() {
                               .arg(FromSjis(e->date), FromSjis(e->category))))
         return;
     try {
-        SupportEntry gone = *e;
-        gone.version.replaces = e->version.id;
-        gone.version.id.clear();
-        gone.version.writtenAt.clear();
-        gone.version.deleted = true;
-        AppendVersion(kSupportFileName, gone);
+        const std::string notice = AppendDeletion(kSupportFileName, *e);
+        if (!notice.empty()) msg::Info(this, QString::fromUtf8(notice.c_str()));
         ClearEntry();
         ReadEntries();
     } catch (const std::exception& ex) {

@@ -12,57 +12,86 @@ namespace homeplan {
 
 namespace {
 
-using Shapes = std::map<QString, MemoShape>;
+// A memo of each shape, made when first needed.
+class MemoSet {
+  public:
+    explicit MemoSet(const std::vector<MemoShape>& shapes) {
+        for (const MemoShape& m : shapes)
+            shapes_.emplace(m.name, m);
+    }
+    LimitedMemo* memo(const QString& name) {
+        const auto it = shapes_.find(name);
+        if (it == shapes_.end()) return nullptr;
+        std::unique_ptr<LimitedMemo>& made = memos_[name];
+        if (!made) {
+            const MemoShape& m = it->second;
+            made = std::make_unique<LimitedMemo>(nullptr, m.name, 0, 0, m.width, m.height, m.font,
+                                                 m.maxLines, m.foldsBreaks);
+        }
+        return made.get();
+    }
+    bool limited(const QString& name) const {
+        const auto it = shapes_.find(name);
+        return it != shapes_.end() && it->second.maxLines > 0;
+    }
 
-Shapes ByName(const std::vector<MemoShape>& list) {
-    Shapes out;
-    for (const MemoShape& m : list)
-        out.emplace(m.name, m);
-    return out;
-}
+  private:
+    std::map<QString, MemoShape> shapes_;
+    std::map<QString, std::unique_ptr<LimitedMemo>> memos_;
+};
 
-// `text` as a memo of that shape keeps it and saving reads it.
-void Fit(const Shapes& shapes, const QString& name, ControlRead read, std::string& text) {
-    const auto it = shapes.find(name);
-    if (it == shapes.end()) return;
-    const MemoShape& shape = it->second;
-    if (shape.maxLines == 0 && read == ControlRead::Whole) return;
+// `text` as a memo of that shape keeps it and saving reads it. An empty text
+// needs no measuring.
+void Fit(MemoSet& memos, const QString& name, ControlRead read, std::string& text) {
+    if (text.empty()) return;
+    if (!memos.limited(name) && read == ControlRead::Whole) return;
+    LimitedMemo* memo = memos.memo(name);
+    if (!memo) return;
     const QString before = FromSjis(text);
-    LimitedMemo memo(nullptr, shape.name, 0, 0, shape.width, shape.height, shape.font,
-                     shape.maxLines, shape.foldsBreaks);
-    SetControlText(&memo, before);
+    SetControlText(memo, before);
     const QString after =
-        read == ControlRead::FirstLine ? memo.firstDisplayedLine() : ControlText(&memo);
+        read == ControlRead::FirstLine ? memo->firstDisplayedLine() : ControlText(memo);
     if (after != before) text = EncodeSjis(after).bytes;
 }
 
 } // namespace
 
-PlanRecord AsEditorsShowIt(const PlanRecord& plan) {
+struct EditorsLineRule::Memos {
+    MemoSet sheet1{Sheet1MemoShapes()};
+    MemoSet sheet2{Sheet2MemoShapes()};
+    MemoSet weekly{WeeklyMemoShapes()};
+};
+
+EditorsLineRule::EditorsLineRule() : memos_(std::make_unique<Memos>()) {}
+EditorsLineRule::~EditorsLineRule() = default;
+
+PlanRecord EditorsLineRule::operator()(const PlanRecord& plan) {
     PlanRecord out = plan;
 
-    const Shapes sheet1Memos = ByName(Sheet1MemoShapes());
     Sheet1Values sheet1 = plan.sheet1();
     for (const Sheet1Control& c : kSheet1Controls)
-        Fit(sheet1Memos, QString::fromLatin1(c.name), c.read, sheet1.*c.value);
+        Fit(memos_->sheet1, QString::fromLatin1(c.name), c.read, sheet1.*c.value);
     out.setSheet1(sheet1);
 
-    const Shapes sheet2Memos = ByName(Sheet2MemoShapes());
     std::array<Sheet2Row, kSheet2Rows> rows;
     for (int row = 1; row <= kSheet2Rows; ++row)
         rows[static_cast<std::size_t>(row - 1)] = plan.sheet2Row(row);
     for (const Sheet2Control& c : Sheet2Controls())
-        Fit(sheet2Memos, c.name, ControlRead::Whole,
+        Fit(memos_->sheet2, c.name, ControlRead::Whole,
             rows[static_cast<std::size_t>(c.row - 1)].*c.value);
     for (int row = 1; row <= kSheet2Rows; ++row)
         out.setSheet2Row(row, rows[static_cast<std::size_t>(row - 1)]);
 
-    const Shapes weeklyMemos = ByName(WeeklyMemoShapes());
     WeeklyValues week = plan.weekly();
     for (const WeeklyControl& c : WeeklyControls())
-        Fit(weeklyMemos, c.name, ControlRead::Whole, WeeklyText(week, c));
+        Fit(memos_->weekly, c.name, ControlRead::Whole, WeeklyText(week, c));
     out.setWeekly(week);
     return out;
+}
+
+PlanRecord AsEditorsShowIt(const PlanRecord& plan) {
+    EditorsLineRule rule;
+    return rule(plan);
 }
 
 } // namespace homeplan

@@ -3,6 +3,8 @@
 // editor: what loading the record into the editors would keep.
 #include "core/PlanRecord.h"
 
+#include <memory>
+
 namespace homeplan {
 
 // The record as the editors hold it once it is loaded: each memo cut to the
@@ -13,5 +15,20 @@ namespace homeplan {
 // measured by a memo of the editor's size and font made for the purpose; no
 // editor window is created. Texts that need no cut keep their bytes.
 PlanRecord AsEditorsShowIt(const PlanRecord& plan);
+
+// The same rule for many records: the memos that measure are made once and
+// kept for the next record (making them is what the rule costs).
+class EditorsLineRule {
+  public:
+    EditorsLineRule();
+    ~EditorsLineRule();
+    EditorsLineRule(const EditorsLineRule&) = delete;
+    EditorsLineRule& operator=(const EditorsLineRule&) = delete;
+    PlanRecord operator()(const PlanRecord& plan);
+
+  private:
+    struct Memos;
+    std::unique_ptr<Memos> memos_;
+};
 
 } // namespace homeplan

@@ -22,10 +22,11 @@ const char* SheetOf(int index) {
 } // namespace
 
 void FitToEditors(ImportSet& set) {
+    EditorsLineRule asEditorsShowIt;
     for (ImportedPlan& p : set.plans) {
         if (!p.importable()) continue;
         const PlanRecord sent = p.record();
-        const PlanRecord shown = AsEditorsShowIt(sent);
+        const PlanRecord shown = asEditorsShowIt(sent);
         if (shown == sent) continue;
         for (int i = 0; i < kPlanFieldCount; ++i) {
             const auto at = static_cast<std::size_t>(i);

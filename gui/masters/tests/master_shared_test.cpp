@@ -2,6 +2,7 @@
 // is one PC, a second process of it (the helper test below) is the other.
 // Both read a master, both change it, both press "書込".
 #include "gui/masters/ServiceMasterWindow.h"
+#include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
 
@@ -22,12 +23,8 @@ namespace {
 
 constexpr const char* kOtherPc = "HOMEPLAN_TEST_OTHER_PC"; // folder, row, text; one a line
 
-QString Q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 void Click(QWidget* w, const char* name) {
-    auto* b = w->findChild<QPushButton*>(Q(name));
+    auto* b = w->findChild<QPushButton*>(U(name));
     ASSERT_NE(b, nullptr) << name;
     b->click();
 }
@@ -76,7 +73,7 @@ TEST(MasterSharedFolderOtherPc, Run) {
     EditLine(w, parts[1].toInt(), parts[2]);
     msg::History().clear();
     Click(&w, "Btn_Write");
-    EXPECT_EQ(msg::LastText(), Q("保存しました"));
+    EXPECT_EQ(msg::LastText(), U("保存しました"));
 }
 
 class MasterSharedFolder : public ::testing::Test {
@@ -95,15 +92,15 @@ TEST_F(MasterSharedFolder, ChangesOfDifferentLinesAreBothKept) {
     test::WriteBytes(dir.file(QStringLiteral("Service.txt")),
                      Service({"訪問介護", "通所介護", "訪問看護"}));
     ServiceMasterWindow mine; // both PCs read the file
-    EditLine(mine, 2, Q("訪問看護（夜間）"));
-    ASSERT_EQ(RunOtherPc(dir.path(), 1, Q("通所リハ")), 0);
+    EditLine(mine, 2, U("訪問看護（夜間）"));
+    ASSERT_EQ(RunOtherPc(dir.path(), 1, U("通所リハ")), 0);
 
     msg::History().clear();
     msg::QueueAnswer(true); // write the merged list
     Click(&mine, "Btn_Write");
-    EXPECT_TRUE(msg::History().first().text.contains(Q("他の端末で変更されています")));
+    EXPECT_TRUE(msg::History().first().text.contains(U("他の端末で変更されています")));
     EXPECT_EQ(questions().size(), 1) << "no line was changed on both sides";
-    EXPECT_EQ(msg::LastText(), Q("保存しました"));
+    EXPECT_EQ(msg::LastText(), U("保存しました"));
     EXPECT_EQ(test::ReadBytes(dir.file(QStringLiteral("Service.txt"))),
               Service({"訪問介護", "通所リハ", "訪問看護（夜間）"}));
     EXPECT_FALSE(mine.HasUnsavedChanges());
@@ -115,33 +112,33 @@ TEST_F(MasterSharedFolder, AChangeOfTheSameLineIsAsked) {
         SCOPED_TRACE(takeMine);
         const std::string start = test::ReadBytes(dir.file(QStringLiteral("Service.txt")));
         ServiceMasterWindow mine;
-        EditLine(mine, 0, Q(takeMine ? "こちら1" : "こちら2"));
-        ASSERT_EQ(RunOtherPc(dir.path(), 0, Q(takeMine ? "あちら1" : "あちら2")), 0);
+        EditLine(mine, 0, U(takeMine ? "こちら1" : "こちら2"));
+        ASSERT_EQ(RunOtherPc(dir.path(), 0, U(takeMine ? "あちら1" : "あちら2")), 0);
         msg::History().clear();
         msg::QueueAnswer(takeMine); // the line both changed
         msg::QueueAnswer(true);     // write
         Click(&mine, "Btn_Write");
         ASSERT_EQ(questions().size(), 2);
-        EXPECT_TRUE(questions()[0].contains(Q(takeMine ? "あちら1" : "あちら2")));
-        EXPECT_TRUE(questions()[0].contains(Q(takeMine ? "こちら1" : "こちら2")));
+        EXPECT_TRUE(questions()[0].contains(U(takeMine ? "あちら1" : "あちら2")));
+        EXPECT_TRUE(questions()[0].contains(U(takeMine ? "こちら1" : "こちら2")));
         EXPECT_EQ(test::ReadBytes(dir.file(QStringLiteral("Service.txt"))),
                   Service({takeMine ? "こちら1" : "あちら2", "通所介護"}));
     }
     // Asked and answered "no" to writing: nothing is written, and the list
     // shows the merge to go on with.
     ServiceMasterWindow mine;
-    EditLine(mine, 1, Q("通所介護（短時間）"));
-    ASSERT_EQ(RunOtherPc(dir.path(), 0, Q("あちら3")), 0);
+    EditLine(mine, 1, U("通所介護（短時間）"));
+    ASSERT_EQ(RunOtherPc(dir.path(), 0, U("あちら3")), 0);
     msg::QueueAnswer(false);
     Click(&mine, "Btn_Write");
     EXPECT_EQ(test::ReadBytes(dir.file(QStringLiteral("Service.txt"))),
               Service({"あちら3", "通所介護"}));
-    EXPECT_EQ(mine.ListBox1->item(0)->text(), Q("あちら3"));
-    EXPECT_EQ(mine.ListBox1->item(1)->text(), Q("通所介護（短時間）"));
+    EXPECT_EQ(mine.ListBox1->item(0)->text(), U("あちら3"));
+    EXPECT_EQ(mine.ListBox1->item(1)->text(), U("通所介護（短時間）"));
     EXPECT_TRUE(mine.HasUnsavedChanges());
     msg::History().clear();
     Click(&mine, "Btn_Write"); // nothing changed meanwhile: written at once
-    EXPECT_EQ(msg::LastText(), Q("保存しました"));
+    EXPECT_EQ(msg::LastText(), U("保存しました"));
     EXPECT_EQ(test::ReadBytes(dir.file(QStringLiteral("Service.txt"))),
               Service({"あちら3", "通所介護（短時間）"}));
 }

@@ -5,6 +5,7 @@
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
+#include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
@@ -160,21 +161,17 @@ const std::vector<WindowCase>& Windows() {
     return cases;
 }
 
-QString Q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 void SetInput(QWidget* w, const char* name, const char* value) {
-    QWidget* c = FindControl(w, Q(name));
+    QWidget* c = FindControl(w, U(name));
     ASSERT_NE(c, nullptr) << name;
     if (auto* d = qobject_cast<QDateEdit*>(c))
-        d->setDate(QDate::fromString(Q(value), QStringLiteral("yyyy/MM/dd")));
+        d->setDate(QDate::fromString(U(value), QStringLiteral("yyyy/MM/dd")));
     else
-        SetControlText(c, Q(value));
+        SetControlText(c, U(value));
 }
 
 QString InputText(QWidget* w, const char* name) {
-    QWidget* c = FindControl(w, Q(name));
+    QWidget* c = FindControl(w, U(name));
     if (auto* d = qobject_cast<QDateEdit*>(c))
         return d->date().toString(QStringLiteral("yyyy/MM/dd"));
     return ControlText(c);
@@ -211,7 +208,7 @@ class MasterWindowTest : public ::testing::TestWithParam<std::size_t> {
             SetInput(window.get(), in.name, in.value);
     }
     void click(const char* button) {
-        auto* b = FindControl<QPushButton>(window.get(), Q(button));
+        auto* b = FindControl<QPushButton>(window.get(), U(button));
         ASSERT_NE(b, nullptr) << button;
         b->click();
     }
@@ -230,7 +227,7 @@ TEST_P(MasterWindowTest, AddSelectAndModify) {
     click(c().add);
     fill(c().recordB);
     click(c().add);
-    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
+    EXPECT_EQ(ListTexts(window.get()), QStringList({U(c().lineA), U(c().lineB)}));
     EXPECT_TRUE(msg::History().isEmpty()) << "adding says nothing";
     EXPECT_TRUE(window->HasUnsavedChanges());
     EXPECT_EQ(window->UnsavedChangeText(),
@@ -239,24 +236,24 @@ TEST_P(MasterWindowTest, AddSelectAndModify) {
     // Selecting splits at commas only: blanks stay inside the fields.
     select(0);
     for (const Input& in : c().recordA)
-        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+        EXPECT_EQ(InputText(window.get(), in.name), U(in.value)) << in.name;
     select(1);
     for (const Input& in : c().recordB)
-        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+        EXPECT_EQ(InputText(window.get(), in.name), U(in.value)) << in.name;
 
     // Without a selection "編集" only asks for one.
     window->ListBox1->clearSelection();
     fill(c().recordA);
     click(c().modify);
-    EXPECT_EQ(Texts(), QStringList({Q("編集リストを選択してください")}));
-    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
+    EXPECT_EQ(Texts(), QStringList({U("編集リストを選択してください")}));
+    EXPECT_EQ(ListTexts(window.get()), QStringList({U(c().lineA), U(c().lineB)}));
 
     // The selected entry is replaced in place and stays selected.
     select(1);
     fill(c().recordA);
     click(c().modify);
-    EXPECT_EQ(msg::LastText(), Q("更新しました"));
-    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineA)}));
+    EXPECT_EQ(msg::LastText(), U("更新しました"));
+    EXPECT_EQ(ListTexts(window.get()), QStringList({U(c().lineA), U(c().lineA)}));
     EXPECT_EQ(window->ListBox1->currentRow(), 1);
     EXPECT_TRUE(window->ListBox1->item(1)->isSelected());
 }
@@ -273,9 +270,9 @@ TEST_P(MasterWindowTest, DeleteAsksAndAlwaysEmptiesTheTextInputs) {
         QString message;
         QStringList after;
     } steps[] = {
-        {-1, true, Q("削除リストを選択してください"), {Q(c().lineA), Q(c().lineB)}},
-        {0, false, Q("削除してもいいですか？"), {Q(c().lineA), Q(c().lineB)}},
-        {0, true, Q("削除してもいいですか？"), {Q(c().lineB)}},
+        {-1, true, U("削除リストを選択してください"), {U(c().lineA), U(c().lineB)}},
+        {0, false, U("削除してもいいですか？"), {U(c().lineA), U(c().lineB)}},
+        {0, true, U("削除してもいいですか？"), {U(c().lineB)}},
     };
     for (const Step& s : steps) {
         msg::History().clear();
@@ -291,7 +288,7 @@ TEST_P(MasterWindowTest, DeleteAsksAndAlwaysEmptiesTheTextInputs) {
         EXPECT_EQ(Texts(), QStringList({s.message}));
         EXPECT_EQ(ListTexts(window.get()), s.after);
         for (const Input& in : c().recordA) {
-            if (qobject_cast<QDateEdit*>(FindControl(window.get(), Q(in.name)))) continue;
+            if (qobject_cast<QDateEdit*>(FindControl(window.get(), U(in.name)))) continue;
             EXPECT_EQ(InputText(window.get(), in.name), QString()) << in.name << " row " << s.row;
         }
         if (c().datePicker) {
@@ -303,9 +300,9 @@ TEST_P(MasterWindowTest, DeleteAsksAndAlwaysEmptiesTheTextInputs) {
 }
 
 TEST_P(MasterWindowTest, WriteReplacesTheFileAndARestartReadsItBack) {
-    WriteBytes(Q(c().file), S("old line\r\n"));
+    WriteBytes(U(c().file), S("old line\r\n"));
     reopen();
-    EXPECT_EQ(ListTexts(window.get()), QStringList({Q("old line")}));
+    EXPECT_EQ(ListTexts(window.get()), QStringList({U("old line")}));
     EXPECT_TRUE(window->UnsavedChangeText().isEmpty());
 
     fill(c().recordA);
@@ -316,26 +313,26 @@ TEST_P(MasterWindowTest, WriteReplacesTheFileAndARestartReadsItBack) {
     msg::QueueAnswer(true);
     click(c().remove);
     click(c().write);
-    EXPECT_EQ(msg::LastText(), Q("保存しました"));
+    EXPECT_EQ(msg::LastText(), U("保存しました"));
     EXPECT_FALSE(window->HasUnsavedChanges());
     EXPECT_TRUE(window->UnsavedChangeText().isEmpty());
     const std::string expected = S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n";
-    EXPECT_EQ(ReadBytes(Q(c().file)), expected);
+    EXPECT_EQ(ReadBytes(U(c().file)), expected);
     // The lock file that every writer of the master takes stays beside it.
-    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList({Q(c().file), Q(c().file) + ".lock"}))
+    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList({U(c().file), U(c().file) + ".lock"}))
         << "no temporary file left";
 
     // Unwritten changes are gone after a restart; written ones are back.
     fill(c().recordA);
     click(c().add);
     reopen();
-    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
+    EXPECT_EQ(ListTexts(window.get()), QStringList({U(c().lineA), U(c().lineB)}));
     EXPECT_EQ(window->Entries(), std::vector<std::string>({S(c().lineA), S(c().lineB)}));
 }
 
 TEST_P(MasterWindowTest, AddAndModifyRefuseWhatTheFileCannotHold) {
     const char* field = c().recordA.back().name;
-    QWidget* input = FindControl(window.get(), Q(field));
+    QWidget* input = FindControl(window.get(), U(field));
     if (qobject_cast<QDateEdit*>(input)) field = c().recordA.front().name;
     struct Case {
         const char* text;
@@ -355,8 +352,8 @@ TEST_P(MasterWindowTest, AddAndModifyRefuseWhatTheFileCannotHold) {
             SetInput(window.get(), field, k.text);
             click(button);
             ASSERT_EQ(msg::History().size(), 1) << k.text;
-            EXPECT_TRUE(msg::LastText().contains(Q(k.says))) << msg::LastText().toStdString();
-            EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineB)})) << k.text;
+            EXPECT_TRUE(msg::LastText().contains(U(k.says))) << msg::LastText().toStdString();
+            EXPECT_EQ(ListTexts(window.get()), QStringList({U(c().lineB)})) << k.text;
         }
     }
     // The characters that input methods produce for 〜 and − are stored.
@@ -393,14 +390,14 @@ TEST_P(MasterWindowTest, AFailedWriteLeavesTheOldFile) {
 #endif
         {"name taken by a folder",
          [&] {
-             QFile::remove(Q(c().file));
-             QDir().mkdir(Q(c().file));
+             QFile::remove(U(c().file));
+             QDir().mkdir(U(c().file));
          },
-         [&] { QDir().rmdir(Q(c().file)); }},
+         [&] { QDir().rmdir(U(c().file)); }},
     };
     for (const Case& k : cases) {
         const std::string old = S("old line\r\n");
-        WriteBytes(Q(c().file), old);
+        WriteBytes(U(c().file), old);
         reopen();
         fill(c().recordA);
         click(c().add);
@@ -412,37 +409,37 @@ TEST_P(MasterWindowTest, AFailedWriteLeavesTheOldFile) {
         k.after();
         ASSERT_EQ(msg::History().size(), 1) << k.what;
         EXPECT_EQ(msg::History().front().kind, msg::Kind::Error) << k.what;
-        EXPECT_TRUE(msg::LastText().contains(Q(c().file))) << msg::LastText().toStdString();
+        EXPECT_TRUE(msg::LastText().contains(U(c().file))) << msg::LastText().toStdString();
         EXPECT_TRUE(window->HasUnsavedChanges()) << k.what;
         EXPECT_EQ(ListTexts(window.get()),
-                  QStringList({Q("old line"), Q(c().lineA), Q(c().lineB)}));
-        if (QFileInfo(Q(c().file)).isFile()) {
-            EXPECT_EQ(ReadBytes(Q(c().file)), old) << k.what;
+                  QStringList({U("old line"), U(c().lineA), U(c().lineB)}));
+        if (QFileInfo(U(c().file)).isFile()) {
+            EXPECT_EQ(ReadBytes(U(c().file)), old) << k.what;
         }
         // Besides the master only the lock file that its writers take.
         EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
-                  (QFileInfo(Q(c().file)).exists() ? 1 : 0) + 1)
+                  (QFileInfo(U(c().file)).exists() ? 1 : 0) + 1)
             << "no temporary file left: " << k.what;
         // Once the cause is gone the same list is written. A master that
         // was taken away meanwhile is a change of the file: the window's
         // additions go on top of it once the user agrees.
-        const bool gone = !QFileInfo(Q(c().file)).exists();
+        const bool gone = !QFileInfo(U(c().file)).exists();
         if (gone) msg::QueueAnswer(true);
         click(c().write);
-        EXPECT_EQ(msg::LastText(), Q("保存しました"));
-        EXPECT_EQ(ReadBytes(Q(c().file)), (gone ? std::string() : S("old line\r\n")) +
+        EXPECT_EQ(msg::LastText(), U("保存しました"));
+        EXPECT_EQ(ReadBytes(U(c().file)), (gone ? std::string() : S("old line\r\n")) +
                                               S(c().lineA) + "\r\n" + S(c().lineB) + "\r\n");
     }
 }
 
 TEST_P(MasterWindowTest, AnUnreadableFileGivesAnEmptyListAndAMessage) {
-    QDir().mkdir(Q(c().file));
+    QDir().mkdir(U(c().file));
     reopen();
     EXPECT_EQ(window->ListBox1->count(), 0);
     ASSERT_EQ(msg::History().size(), 1);
     EXPECT_EQ(msg::History().front().kind, msg::Kind::Error);
-    EXPECT_TRUE(msg::LastText().contains(Q(c().file)));
-    QDir().rmdir(Q(c().file));
+    EXPECT_TRUE(msg::LastText().contains(U(c().file)));
+    QDir().rmdir(U(c().file));
 }
 
 TEST_P(MasterWindowTest, AClickOnTheSelectedEntryFillsTheInputsAgain) {
@@ -456,7 +453,7 @@ TEST_P(MasterWindowTest, AClickOnTheSelectedEntryFillsTheInputsAgain) {
     fill(c().recordB);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     for (const Input& in : c().recordA)
-        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+        EXPECT_EQ(InputText(window.get(), in.name), U(in.value)) << in.name;
     window->hide();
 }
 
@@ -496,19 +493,19 @@ TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.bad);
-        WriteBytes(Q(k.file), S(k.oldLine) + "\r\n");
+        WriteBytes(U(k.file), S(k.oldLine) + "\r\n");
         std::unique_ptr<MasterWindow> w(k.make());
         w->ListBox1->setCurrentRow(0);
         msg::History().clear();
         SetInput(w.get(), k.input, k.bad);
-        FindControl<QPushButton>(w.get(), Q(k.modify))->click();
+        FindControl<QPushButton>(w.get(), U(k.modify))->click();
         ASSERT_EQ(msg::History().size(), 1);
-        EXPECT_TRUE(msg::LastText().contains(Q(k.named))) << msg::LastText().toStdString();
+        EXPECT_TRUE(msg::LastText().contains(U(k.named))) << msg::LastText().toStdString();
         EXPECT_EQ(w->Entries(), std::vector<std::string>{S(k.oldLine)});
         SetInput(w.get(), k.input, k.good);
-        FindControl<QPushButton>(w.get(), Q(k.modify))->click();
+        FindControl<QPushButton>(w.get(), U(k.modify))->click();
         FindControl<QPushButton>(w.get(), QStringLiteral("Btn_Write"))->click();
-        EXPECT_EQ(ReadBytes(Q(k.file)), S(k.written) + "\r\n");
+        EXPECT_EQ(ReadBytes(U(k.file)), S(k.written) + "\r\n");
         w.reset();
     }
 }
@@ -527,20 +524,20 @@ TEST_P(MasterWindowTest, OneClickOrAnArrowKeyFillsTheInputsAtOnce) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
     for (const Input& in : c().recordA)
-        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+        EXPECT_EQ(InputText(window.get(), in.name), U(in.value)) << in.name;
 
     // The arrow key moves to B and shows B.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     ASSERT_EQ(list->currentRow(), 1);
     for (const Input& in : c().recordB)
-        EXPECT_EQ(InputText(window.get(), in.name), Q(in.value)) << in.name;
+        EXPECT_EQ(InputText(window.get(), in.name), U(in.value)) << in.name;
 
     // One click on A, then "編集" without typing keeps A as it was.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
     click(c().modify);
-    EXPECT_EQ(ListTexts(window.get()), QStringList({Q(c().lineA), Q(c().lineB)}));
+    EXPECT_EQ(ListTexts(window.get()), QStringList({U(c().lineA), U(c().lineB)}));
     window->hide();
 }
 
@@ -557,21 +554,21 @@ class MastersTest : public ::testing::Test {
 
 TEST_F(MastersTest, AuthorWindowLooksAsDesigned) {
     AuthorMasterWindow w;
-    EXPECT_EQ(w.windowTitle(), Q("作成者マスター"));
-    EXPECT_EQ(w.Label1->text(), Q("作　成　者　情　報"));
+    EXPECT_EQ(w.windowTitle(), U("作成者マスター"));
+    EXPECT_EQ(w.Label1->text(), U("作　成　者　情　報"));
     EXPECT_EQ(w.Edit2->geometry(), QRect(48, 136, 321, 20));
     // The office number row sits above the buttons, which moved down for it.
     EXPECT_EQ(w.ListBox1->geometry(), QRect(8, 312, 417, 109));
     EXPECT_EQ(w.Edit4->geometry(), QRect(136, 208, 97, 20));
-    EXPECT_EQ(w.Bnt_Cansel->text(), Q("戻る"));
+    EXPECT_EQ(w.Bnt_Cansel->text(), U("戻る"));
 }
 
 TEST_F(MastersTest, ClientPickersStartAtTheirDatesAndStoreShortDates) {
     ClientMasterWindow w;
-    EXPECT_EQ(w.DateTimePicker4->text(), Q("1899/12/30"));
+    EXPECT_EQ(w.DateTimePicker4->text(), U("1899/12/30"));
     for (QDateEdit* d : {w.DateTimePicker1, w.DateTimePicker2, w.DateTimePicker3})
-        EXPECT_EQ(d->text(), Q("2007/12/17"));
-    w.Edit2->setText(Q("佐藤"));
+        EXPECT_EQ(d->text(), U("2007/12/17"));
+    w.Edit2->setText(U("佐藤"));
     auto* add = FindControl<QPushButton>(&w, QStringLiteral("Btn_ADD"));
     ASSERT_NE(add, nullptr);
     add->click();
@@ -604,14 +601,14 @@ TEST_F(MastersTest, ClientCombosCompleteATypedBeginning) {
         k.combo->setEditText(QString());
         const int offered = k.combo->count();
         // Japanese text arrives from the input method, one commit at a time.
-        for (QChar ch : Q(k.typed)) {
+        for (QChar ch : U(k.typed)) {
             QInputMethodEvent commit;
             commit.setCommitString(QString(ch));
             QApplication::sendEvent(k.combo->lineEdit(), &commit);
         }
-        EXPECT_EQ(k.combo->currentText(), Q(k.result)) << k.typed;
+        EXPECT_EQ(k.combo->currentText(), U(k.result)) << k.typed;
         QTest::keyClick(k.combo->lineEdit(), Qt::Key_Return);
-        EXPECT_EQ(k.combo->currentText(), Q(k.result)) << k.typed;
+        EXPECT_EQ(k.combo->currentText(), U(k.result)) << k.typed;
         EXPECT_EQ(k.combo->count(), offered) << "typed text is not offered afterwards";
     }
 }
@@ -623,22 +620,22 @@ TEST_F(MastersTest, ClientLinesNotWrittenHereAreReadAsFarAsTheyGo) {
     ClientMasterWindow w;
     w.DateTimePicker1->setDate(QDate(2010, 1, 1));
     w.ListBox1->setCurrentRow(0);
-    EXPECT_EQ(w.Edit2->text(), Q("短い 行"));
+    EXPECT_EQ(w.Edit2->text(), U("短い 行"));
     EXPECT_EQ(w.Edit4->text(), QString());
     EXPECT_EQ(w.ComboBox4->currentText(), QString());
     EXPECT_EQ(w.DateTimePicker1->date(), QDate(2010, 1, 1));
     EXPECT_TRUE(msg::History().isEmpty()) << "missing fields are simply empty";
 
     w.ListBox1->setCurrentRow(1);
-    EXPECT_EQ(w.Edit4->text(), Q("住所"));
+    EXPECT_EQ(w.Edit4->text(), U("住所"));
     EXPECT_EQ(w.DateTimePicker2->date(), QDate(2001, 2, 3));
     EXPECT_EQ(w.DateTimePicker3->date(), QDate(2002, 3, 4));
     EXPECT_EQ(w.DateTimePicker4->date(), QDate(1899, 12, 30)) << "unreadable date left alone";
     EXPECT_EQ(w.DateTimePicker1->date(), QDate(2010, 1, 1));
-    EXPECT_EQ(w.ComboBox4->currentText(), Q("y"));
+    EXPECT_EQ(w.ComboBox4->currentText(), U("y"));
     ASSERT_EQ(msg::History().size(), 1);
-    EXPECT_TRUE(msg::LastText().contains(Q("1999/13/40")));
-    EXPECT_TRUE(msg::LastText().contains(Q("昨日")));
+    EXPECT_TRUE(msg::LastText().contains(U("1999/13/40")));
+    EXPECT_TRUE(msg::LastText().contains(U("昨日")));
 }
 
 TEST_F(MastersTest, ReasonOffersTheCodeTableWordsAndKeepsAStoredOldOne) {
@@ -650,12 +647,12 @@ TEST_F(MastersTest, ReasonOffersTheCodeTableWordsAndKeepsAStoredOldOne) {
     QStringList offered;
     for (int i = 0; i < w.ComboBox4->count(); ++i)
         offered << w.ComboBox4->itemText(i);
-    EXPECT_EQ(offered, QStringList({Q("一人暮らし"), Q("家族等が障害、疾病等"), Q("その他")}));
+    EXPECT_EQ(offered, QStringList({U("一人暮らし"), U("家族等が障害、疾病等"), U("その他")}));
 
     // The old wording loads as it is and is written back as it is (the
     // fields added after it come back empty).
     w.ListBox1->setCurrentRow(0);
-    EXPECT_EQ(w.ComboBox4->currentText(), Q("家族が障害、疾病"));
+    EXPECT_EQ(w.ComboBox4->currentText(), U("家族が障害、疾病"));
     w.Btn_MOD->click();
     w.Btn_Write->click();
     EXPECT_EQ(ReadBytes(QStringLiteral("Riyou.txt")), S(old) + ",,,,,\r\n");
@@ -677,11 +674,11 @@ TEST_F(MastersTest, ServicePickTakesTheFirstCommaField) {
     } cases[] = {
         {0, "通所介護"}, {1, "ホーム ヘルプ"}, {2, ""}, {3, "訪問入浴介護サービス（長い名前）"}};
     for (const Case& k : cases) {
-        w.Edit1->setText(Q("x"));
+        w.Edit1->setText(U("x"));
         w.ListBox1->setCurrentRow(k.row);
-        EXPECT_EQ(w.Edit1->text(), Q(k.name)) << k.row;
+        EXPECT_EQ(w.Edit1->text(), U(k.name)) << k.row;
     }
-    EXPECT_EQ(w.ListBox1->item(0)->text(), Q("通所介護,デイ"));
+    EXPECT_EQ(w.ListBox1->item(0)->text(), U("通所介護,デイ"));
 
     // An empty name is added as an empty entry.
     w.Edit1->clear();
@@ -698,9 +695,9 @@ TEST_F(MastersTest, TheFileHoldsShiftJisLinesWithCrLf) {
     auto* write = FindControl<QPushButton>(&w, QStringLiteral("Btn_Write"));
     ASSERT_NE(add, nullptr);
     ASSERT_NE(write, nullptr);
-    w.Edit1->setText(Q("ホーム ヘルプ"));
+    w.Edit1->setText(U("ホーム ヘルプ"));
     add->click();
-    w.Edit1->setText(Q("表"));
+    w.Edit1->setText(U("表"));
     add->click();
     write->click();
     EXPECT_EQ(ReadBytes(QStringLiteral("Service.txt")),
@@ -717,14 +714,14 @@ TEST_F(MastersTest, ServiceOpensModallyAlsoWhileOpenAsAWindow) {
         bool wasModal = false;
         QTimer::singleShot(0, [&] {
             wasModal = QApplication::activeModalWidget() == &w;
-            w.Edit1->setText(Q("picked"));
+            w.Edit1->setText(U("picked"));
             w.Bnt_Cansel->click();
         });
         w.ShowModalForPick();
         EXPECT_TRUE(wasModal) << openBefore;
         EXPECT_EQ(w.isVisible(), openBefore) << "shown again as it was";
         EXPECT_FALSE(w.isModal());
-        EXPECT_EQ(w.Edit1->text(), Q("picked"));
+        EXPECT_EQ(w.Edit1->text(), U("picked"));
     }
     w.hide();
 }

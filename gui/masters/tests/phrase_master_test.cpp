@@ -4,6 +4,7 @@
 #include "core/PlanInHand.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/shell/MainWindow.h"
+#include "gui/widgets/Codec.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
 #include "gui/widgets/PhraseMatch.h"
@@ -28,10 +29,6 @@ using homeplan::test::WriteBytes;
 
 namespace {
 
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 struct MatchCase {
     const char* phrase;
     const char* typed;
@@ -55,7 +52,7 @@ TEST(PhraseMatch, WidthKanaCaseAndPlace) {
         {"何でも", "", true}, // nothing typed: everything
     };
     for (const MatchCase& c : cases)
-        EXPECT_EQ(PhraseMatches(Q(c.phrase), Q(c.typed)), c.matches)
+        EXPECT_EQ(PhraseMatches(U(c.phrase), U(c.typed)), c.matches)
             << c.phrase << " / " << c.typed;
 }
 
@@ -76,18 +73,18 @@ TEST_F(PhraseMasterTest, MenuOpensItAndItKeepsCommasBlanksAndBreaks) {
     OpenWindows();
     auto* item = Windows().main->menuBar()->findChild<QAction*>(QStringLiteral("N13"));
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(), Q("文例マスター"));
+    EXPECT_EQ(item->text(), U("文例マスター"));
     item->trigger();
     ASSERT_TRUE(Windows().phraseMaster->isVisible());
-    EXPECT_EQ(Windows().phraseMaster->windowTitle(), Q("文例マスター"));
+    EXPECT_EQ(Windows().phraseMaster->windowTitle(), U("文例マスター"));
     ASSERT_EQ(Windows().phraseMaster->ComboBox1->count(), 15)
         << "ten plan categories and five of the month's records";
-    EXPECT_EQ(Windows().phraseMaster->ComboBox1->itemText(9), Q("週単位以外"));
+    EXPECT_EQ(Windows().phraseMaster->ComboBox1->itemText(9), U("週単位以外"));
 
-    Windows().phraseMaster->ComboBox1->setCurrentText(Q("頻度"));
-    Windows().phraseMaster->Memo1->setPlainText(Q("週2回, 火・金\n\"午前\""));
+    Windows().phraseMaster->ComboBox1->setCurrentText(U("頻度"));
+    Windows().phraseMaster->Memo1->setPlainText(U("週2回, 火・金\n\"午前\""));
     Windows().phraseMaster->Button1->click();
-    EXPECT_EQ(Shown(Windows().phraseMaster), QStringList({Q("【頻度】週2回, 火・金↵\"午前\"")}));
+    EXPECT_EQ(Shown(Windows().phraseMaster), QStringList({U("【頻度】週2回, 火・金↵\"午前\"")}));
     EXPECT_TRUE(msg::History().isEmpty());
     Windows().phraseMaster->Btn_Write->click();
     EXPECT_EQ(ReadBytes(QStringLiteral("Bunrei.txt")),
@@ -98,24 +95,24 @@ TEST_F(PhraseMasterTest, MenuOpensItAndItKeepsCommasBlanksAndBreaks) {
     OpenWindows();
     Windows().phraseMaster->ComboBox1->setCurrentIndex(0);
     Windows().phraseMaster->ListBox1->setCurrentRow(0);
-    EXPECT_EQ(Windows().phraseMaster->ComboBox1->currentText(), Q("頻度"));
-    EXPECT_EQ(Windows().phraseMaster->Memo1->toPlainText(), Q("週2回, 火・金\n\"午前\""));
+    EXPECT_EQ(Windows().phraseMaster->ComboBox1->currentText(), U("頻度"));
+    EXPECT_EQ(Windows().phraseMaster->Memo1->toPlainText(), U("週2回, 火・金\n\"午前\""));
 }
 
 TEST_F(PhraseMasterTest, RefusesAnEmptyPhraseAndAnUnknownCategory) {
     // A line of an unknown category stays in the list as it was.
     WriteBytes(QStringLiteral("Bunrei.txt"), S("メモ,自由な文\r\n"));
     OpenWindows();
-    Windows().phraseMaster->Memo1->setPlainText(Q(" \n "));
+    Windows().phraseMaster->Memo1->setPlainText(U(" \n "));
     Windows().phraseMaster->Button1->click();
     EXPECT_EQ(Windows().phraseMaster->Entries().size(), 1u);
-    EXPECT_TRUE(msg::LastText().contains(Q("文例"))) << msg::LastText().toStdString();
+    EXPECT_TRUE(msg::LastText().contains(U("文例"))) << msg::LastText().toStdString();
 
     Windows().phraseMaster->ListBox1->setCurrentRow(0);
     EXPECT_EQ(Windows().phraseMaster->ComboBox1->currentIndex(), -1);
-    EXPECT_EQ(Windows().phraseMaster->Memo1->toPlainText(), Q("自由な文"));
+    EXPECT_EQ(Windows().phraseMaster->Memo1->toPlainText(), U("自由な文"));
     Windows().phraseMaster->BtnMody->click();
-    EXPECT_TRUE(msg::LastText().contains(Q("分類"))) << msg::LastText().toStdString();
+    EXPECT_TRUE(msg::LastText().contains(U("分類"))) << msg::LastText().toStdString();
     EXPECT_FALSE(Windows().phraseMaster->HasUnsavedChanges());
 }
 
@@ -125,30 +122,30 @@ TEST_F(PhraseMasterTest, FilterByCategoryAndText) {
                                                "サービス種別,デイサービス\r\n"
                                                "課題,ヘルパーに来てほしい\r\n"));
     OpenWindows();
-    Windows().phraseMaster->ComboBox2->setCurrentText(Q("サービス種別"));
+    Windows().phraseMaster->ComboBox2->setCurrentText(U("サービス種別"));
     EXPECT_EQ(Shown(Windows().phraseMaster),
-              QStringList({Q("【サービス種別】ホームヘルプ"), Q("【サービス種別】デイサービス")}));
-    for (QChar ch : Q("ﾍﾙ")) { // as an input method sends committed text
+              QStringList({U("【サービス種別】ホームヘルプ"), U("【サービス種別】デイサービス")}));
+    for (QChar ch : U("ﾍﾙ")) { // as an input method sends committed text
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QCoreApplication::sendEvent(Windows().phraseMaster->Edit1, &press);
     }
-    EXPECT_EQ(Shown(Windows().phraseMaster), QStringList({Q("【サービス種別】ホームヘルプ")}));
+    EXPECT_EQ(Shown(Windows().phraseMaster), QStringList({U("【サービス種別】ホームヘルプ")}));
     Windows().phraseMaster->ComboBox2->setCurrentIndex(0); // every category
     EXPECT_EQ(Shown(Windows().phraseMaster),
-              QStringList({Q("【サービス種別】ホームヘルプ"), Q("【課題】ヘルパーに来てほしい")}));
+              QStringList({U("【サービス種別】ホームヘルプ"), U("【課題】ヘルパーに来てほしい")}));
 
     // Adding and editing keep to the filter; the rows stay the file's lines.
-    Windows().phraseMaster->ComboBox1->setCurrentText(Q("頻度"));
-    Windows().phraseMaster->Memo1->setPlainText(Q("毎日"));
+    Windows().phraseMaster->ComboBox1->setCurrentText(U("頻度"));
+    Windows().phraseMaster->Memo1->setPlainText(U("毎日"));
     Windows().phraseMaster->Button1->click();
     EXPECT_EQ(Shown(Windows().phraseMaster).size(), 2);
     Windows().phraseMaster->ListBox1->setCurrentRow(3);
-    Windows().phraseMaster->Memo1->setPlainText(Q("訪問介護"));
+    Windows().phraseMaster->Memo1->setPlainText(U("訪問介護"));
     Windows().phraseMaster->BtnMody->click();
-    EXPECT_EQ(Shown(Windows().phraseMaster), QStringList({Q("【サービス種別】ホームヘルプ")}));
+    EXPECT_EQ(Shown(Windows().phraseMaster), QStringList({U("【サービス種別】ホームヘルプ")}));
     Windows().phraseMaster->Edit1->clear();
     EXPECT_EQ(Shown(Windows().phraseMaster).size(), 5);
-    EXPECT_EQ(Windows().phraseMaster->ListBox1->item(3)->text(), Q("【課題】訪問介護"));
+    EXPECT_EQ(Windows().phraseMaster->ListBox1->item(3)->text(), U("【課題】訪問介護"));
 }
 
 } // namespace

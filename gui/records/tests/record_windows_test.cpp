@@ -5,6 +5,7 @@
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/RecordWindows.h"
 #include "gui/records/SupportRecordWindow.h"
+#include "gui/widgets/Codec.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "tests/GuiFixture.h"
 
@@ -24,10 +25,6 @@ using homeplan::test::WriteBytes;
 
 namespace {
 
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 class RecordWindowsTest : public homeplan::test::WindowsTest {
   protected:
     void SetUp() override {
@@ -44,7 +41,7 @@ class RecordWindowsTest : public homeplan::test::WindowsTest {
         ASSERT_TRUE(menu) << "no menu 記録";
         QAction* item = nullptr;
         for (QAction* a : menu->actions())
-            if (a->text() == Q(caption)) item = a;
+            if (a->text() == U(caption)) item = a;
         ASSERT_TRUE(item) << caption;
         item->trigger();
     }
@@ -65,7 +62,7 @@ class RecordWindowsTest : public homeplan::test::WindowsTest {
         e->setFocus();
         e->selectAll();
         QInputMethodEvent commit;
-        commit.setCommitString(Q(text));
+        commit.setCommitString(U(text));
         QCoreApplication::sendEvent(e, &commit);
     }
     static void TypeMemo(QWidget* w, const char* name, const QString& text) {
@@ -78,7 +75,7 @@ class RecordWindowsTest : public homeplan::test::WindowsTest {
     }
     static void PickClient(QWidget* w, const char* name) {
         auto* box = C<QComboBox>(w, "ComboClient");
-        const int at = box->findText(Q(name));
+        const int at = box->findText(U(name));
         ASSERT_GE(at, 0) << name;
         box->setCurrentIndex(at); // as a pick from the list
     }
@@ -88,7 +85,7 @@ class RecordWindowsTest : public homeplan::test::WindowsTest {
         Click(w, "BtnNew");
         Type(w, "EditDate", date);
         auto* cat = C<QComboBox>(w, "ComboCategory");
-        cat->setEditText(Q(category));
+        cat->setEditText(U(category));
         TypeMemo(w, "MemoContent", content);
         Click(w, "BtnSave");
     }
@@ -108,14 +105,14 @@ TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory)
     ASSERT_TRUE(Support() && Support()->isVisible());
     PickClient(Support(), "山田　花子");
     C<QComboBox>(Support(), "ComboAuthor")->setCurrentIndex(0);
-    AddEntry("2026/04/10", "訪問（モニタリング）", Q("自宅を訪問。\n体調は安定, \"良好\"。"));
-    AddEntry("2026/04/02", "電話", Q("長女より電話。表示の確認。"));
-    AddEntry("2026/04/20", "新しい項目", Q("来所。"));
+    AddEntry("2026/04/10", "訪問（モニタリング）", U("自宅を訪問。\n体調は安定, \"良好\"。"));
+    AddEntry("2026/04/02", "電話", U("長女より電話。表示の確認。"));
+    AddEntry("2026/04/20", "新しい項目", U("来所。"));
     EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(Column(SupportRecordWindow::ColDate),
-              (QStringList{Q("2026/04/02"), Q("2026/04/10"), Q("2026/04/20")}));
+              (QStringList{U("2026/04/02"), U("2026/04/10"), U("2026/04/20")}));
     // A category typed anew joins the list.
-    EXPECT_GE(C<QComboBox>(Support(), "ComboCategory")->findText(Q("新しい項目")), 0);
+    EXPECT_GE(C<QComboBox>(Support(), "ComboCategory")->findText(U("新しい項目")), 0);
 
     Choose("サービス担当者会議の要点");
     MeetingWindow* m = Meeting();
@@ -128,11 +125,11 @@ TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory)
     Type(m, "EditEnd", "10:45");
     Type(m, "EditCount", "1");
     auto* grid = C<QTableWidget>(m, "GridAttendees");
-    grid->setItem(0, 0, new QTableWidgetItem(Q("本人")));
-    grid->setItem(0, 1, new QTableWidgetItem(Q("山田　花子")));
-    grid->setItem(1, 0, new QTableWidgetItem(Q("訪問介護（サービス提供責任者）")));
-    grid->setItem(1, 1, new QTableWidgetItem(Q("田中")));
-    TypeMemo(m, "MemoDiscussion", Q("入浴について\n話し合った"));
+    grid->setItem(0, 0, new QTableWidgetItem(U("本人")));
+    grid->setItem(0, 1, new QTableWidgetItem(U("山田　花子")));
+    grid->setItem(1, 0, new QTableWidgetItem(U("訪問介護（サービス提供責任者）")));
+    grid->setItem(1, 1, new QTableWidgetItem(U("田中")));
+    TypeMemo(m, "MemoDiscussion", U("入浴について\n話し合った"));
     Click(m, "BtnSave");
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_FALSE(m->modified());
@@ -145,32 +142,32 @@ TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory)
     EXPECT_EQ(C<QTableWidget>(Support(), "GridEntries")->rowCount(), 0);
     PickClient(Support(), "山田　花子");
     ASSERT_EQ(Column(SupportRecordWindow::ColCategory),
-              (QStringList{Q("電話"), Q("訪問（モニタリング）"), Q("新しい項目")}));
+              (QStringList{U("電話"), U("訪問（モニタリング）"), U("新しい項目")}));
     Choose("サービス担当者会議の要点");
     PickClient(Meeting(), "山田　花子");
     auto* meetings = C<QComboBox>(Meeting(), "ComboMeetings");
     ASSERT_EQ(meetings->count(), 1);
     meetings->activated(0);
     EXPECT_EQ(ControlText(C<LimitedMemo>(Meeting(), "MemoDiscussion")),
-              Q("入浴について\r\n話し合った"));
+              U("入浴について\r\n話し合った"));
     EXPECT_EQ(C<QTableWidget>(Meeting(), "GridAttendees")->item(1, 0)->text(),
-              Q("訪問介護（サービス提供責任者）"));
+              U("訪問介護（サービス提供責任者）"));
 
     // An edit: the list shows the new version, the history both.
     QTableWidget* entries = C<QTableWidget>(Support(), "GridEntries");
     QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
                       entries->visualItemRect(entries->item(1, 0)).center());
     EXPECT_EQ(ControlText(C<LimitedMemo>(Support(), "MemoContent")),
-              Q("自宅を訪問。\r\n体調は安定, \"良好\"。"));
-    TypeMemo(Support(), "MemoContent", Q("自宅を訪問。訂正あり。"));
+              U("自宅を訪問。\r\n体調は安定, \"良好\"。"));
+    TypeMemo(Support(), "MemoContent", U("自宅を訪問。訂正あり。"));
     Click(Support(), "BtnSave");
     EXPECT_EQ(entries->rowCount(), 3);
     EXPECT_EQ(entries->item(1, SupportRecordWindow::ColContent)->text(),
-              Q("自宅を訪問。訂正あり。"));
+              U("自宅を訪問。訂正あり。"));
     QTest::mouseClick(C<QCheckBox>(Support(), "ChkHistory"), Qt::LeftButton);
     EXPECT_EQ(entries->rowCount(), 4);
-    EXPECT_EQ(Column(SupportRecordWindow::ColState).count(Q("変更前")), 1);
-    EXPECT_EQ(Column(SupportRecordWindow::ColState).count(Q("最新")), 3);
+    EXPECT_EQ(Column(SupportRecordWindow::ColState).count(U("変更前")), 1);
+    EXPECT_EQ(Column(SupportRecordWindow::ColState).count(U("最新")), 3);
     // The file kept the first version as it was written.
     const ClientEntries read = ReadClientEntries(kSupportFileName, S("山田　花子"));
     EXPECT_EQ(read.versions.size(), 4u);
@@ -181,21 +178,29 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
     Choose("支援経過");
     SupportRecordWindow* w = Support();
     PickClient(w, "山田　花子");
-    AddEntry("2026/04/10", "電話", Q("一件目"));
+    AddEntry("2026/04/10", "電話", U("一件目"));
     QTableWidget* entries = C<QTableWidget>(w, "GridEntries");
     ASSERT_EQ(entries->rowCount(), 1);
     QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
                       entries->visualItemRect(entries->item(0, 0)).center());
+    // Another program's save was cut off meanwhile: the deletion moves the
+    // cut-off bytes aside and says so.
+    WriteBytes(QStringLiteral("Keika.txt"),
+               ReadBytes(QStringLiteral("Keika.txt")) + S("佐藤　一郎,途中"));
+    shown();
     msg::QueueAnswer(true);
     Click(w, "BtnDelete");
     EXPECT_EQ(entries->rowCount(), 0);
+    const QStringList told = shown();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains(QStringLiteral("Keika.txt.unfinished"))) << told[1].toStdString();
     QTest::mouseClick(C<QCheckBox>(w, "ChkHistory"), Qt::LeftButton);
-    EXPECT_EQ(Column(SupportRecordWindow::ColState), (QStringList{Q("変更前"), Q("削除")}));
+    EXPECT_EQ(Column(SupportRecordWindow::ColState), (QStringList{U("変更前"), U("削除")}));
     shown();
 
     // A change not saved: closing asks; No keeps the window and the text.
-    TypeMemo(w, "MemoContent", Q("書きかけ"));
-    EXPECT_EQ(UnsavedRecordChanges(Windows().main), QStringList{Q("支援経過の保存していない記録")});
+    TypeMemo(w, "MemoContent", U("書きかけ"));
+    EXPECT_EQ(UnsavedRecordChanges(Windows().main), QStringList{U("支援経過の保存していない記録")});
     Click(w, "BtnClose");
     ASSERT_EQ(shown().size(), 1);
     EXPECT_TRUE(w->isVisible());
@@ -209,11 +214,11 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
     // A refusal names the field and writes nothing.
     const std::string before = ReadBytes(QStringLiteral("Keika.txt"));
     Type(w, "EditDate", "2026/13/01");
-    C<QComboBox>(w, "ComboCategory")->setEditText(Q("電話"));
+    C<QComboBox>(w, "ComboCategory")->setEditText(U("電話"));
     Click(w, "BtnSave");
     const QStringList refusal = shown();
     ASSERT_EQ(refusal.size(), 1);
-    EXPECT_TRUE(refusal[0].contains(Q("年月日"))) << refusal[0].toStdString();
+    EXPECT_TRUE(refusal[0].contains(U("年月日"))) << refusal[0].toStdString();
     EXPECT_EQ(ReadBytes(QStringLiteral("Keika.txt")), before);
 }
 
@@ -222,7 +227,7 @@ TEST_F(RecordWindowsTest, MemosUseThePhraseLibraryWithTheirCategories) {
     Choose("支援経過");
     PickClient(Support(), "山田　花子");
     auto* memo = C<LimitedMemo>(Support(), "MemoContent");
-    memo->setPlainText(Q("定期訪問。変化なし。"));
+    memo->setPlainText(U("定期訪問。変化なし。"));
     QWidget* vp = memo->viewport();
     QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(3, 3), vp->mapToGlobal(QPoint(3, 3)));
     QCoreApplication::sendEvent(vp, &e);
@@ -236,7 +241,7 @@ TEST_F(RecordWindowsTest, MemosUseThePhraseLibraryWithTheirCategories) {
 
     Choose("サービス担当者会議の要点");
     auto* topics = C<LimitedMemo>(Meeting(), "MemoRemaining");
-    topics->setPlainText(Q("次回は更新時"));
+    topics->setPlainText(U("次回は更新時"));
     QWidget* vp2 = topics->viewport();
     QContextMenuEvent e2(QContextMenuEvent::Mouse, QPoint(3, 3), vp2->mapToGlobal(QPoint(3, 3)));
     QCoreApplication::sendEvent(vp2, &e2);

@@ -10,6 +10,7 @@
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
 #include "gui/shell/MainWindow.h"
+#include "gui/widgets/Codec.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
@@ -35,10 +36,6 @@ using homeplan::test::S;
 using homeplan::test::WriteBytes;
 
 namespace {
-
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // The phrase file of the tests: 意向 and 援助方針 phrases, one weekly phrase
 // of three lines, no 頻度 phrase.
@@ -92,7 +89,7 @@ class PhraseHookTest : public ::testing::Test {
 
 TEST_F(PhraseHookTest, ContextMenuInsertsAPhraseOfTheMemosCategoryAtTheCursor) {
     LimitedMemo* memo = Windows().sheet1->Memo[1]; // 意向, five lines
-    memo->setPlainText(Q("前\n後"));
+    memo->setPlainText(U("前\n後"));
     InHand().clearChanges();
     PutCursor(memo, 1);
 
@@ -105,18 +102,18 @@ TEST_F(PhraseHookTest, ContextMenuInsertsAPhraseOfTheMemosCategoryAtTheCursor) {
     Choose(menu, "PhraseInsert");
     PhrasePicker* picker = Picker(memo);
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(ShownRows(picker), QStringList({Q("本人：自宅で暮らし続けたい。"),
-                                              Q("家族：ヘルパーの手を借りたい。")}));
+    EXPECT_EQ(ShownRows(picker), QStringList({U("本人：自宅で暮らし続けたい。"),
+                                              U("家族：ヘルパーの手を借りたい。")}));
 
     // Typing filters, ignoring width and katakana/hiragana.
-    picker->Edit1->setText(Q("へるぱｰ"));
-    EXPECT_EQ(ShownRows(picker), QStringList({Q("家族：ヘルパーの手を借りたい。")}));
-    EXPECT_EQ(picker->Memo1->toPlainText(), Q("家族：ヘルパーの手を借りたい。"));
-    EXPECT_TRUE(picker->Label1->text().contains(Q("残り 3 行")))
+    picker->Edit1->setText(U("へるぱｰ"));
+    EXPECT_EQ(ShownRows(picker), QStringList({U("家族：ヘルパーの手を借りたい。")}));
+    EXPECT_EQ(picker->Memo1->toPlainText(), U("家族：ヘルパーの手を借りたい。"));
+    EXPECT_TRUE(picker->Label1->text().contains(U("残り 3 行")))
         << picker->Label1->text().toStdString();
 
     QTest::keyClick(picker->Edit1, Qt::Key_Return);
-    EXPECT_EQ(memo->toPlainText(), Q("前家族：ヘルパーの手を借りたい。\n後"));
+    EXPECT_EQ(memo->toPlainText(), U("前家族：ヘルパーの手を借りたい。\n後"));
     EXPECT_EQ(memo->textCursor().position(), 16) << "the cursor follows the phrase";
     EXPECT_EQ(Picker(memo), nullptr);
     EXPECT_TRUE(InHand().modified());
@@ -125,23 +122,23 @@ TEST_F(PhraseHookTest, ContextMenuInsertsAPhraseOfTheMemosCategoryAtTheCursor) {
 
 TEST_F(PhraseHookTest, PhraseLongerThanTheLinesLeftIsInsertedOnlyWhenConfirmed) {
     LimitedMemo* memo = Windows().weekly->Memo1; // 週単位以外, two lines
-    memo->setPlainText(Q("既存"));
+    memo->setPlainText(U("既存"));
     PutCursor(memo, 2);
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_F2);
     PhrasePicker* picker = Picker(memo);
     ASSERT_NE(picker, nullptr);
-    ASSERT_EQ(ShownRows(picker), QStringList({Q("一行目↵二行目↵三行目")}));
-    EXPECT_EQ(picker->Memo1->toPlainText(), Q("一行目\n二行目\n三行目"));
+    ASSERT_EQ(ShownRows(picker), QStringList({U("一行目↵二行目↵三行目")}));
+    EXPECT_EQ(picker->Memo1->toPlainText(), U("一行目\n二行目\n三行目"));
     const QString warning = picker->Label1->text();
-    EXPECT_TRUE(warning.contains(Q("入りきりません")) && warning.contains(Q("残りは 1 行")))
+    EXPECT_TRUE(warning.contains(U("入りきりません")) && warning.contains(U("残りは 1 行")))
         << warning.toStdString();
 
     // No: nothing changes and the picker stays.
     QTest::keyClick(picker->Edit1, Qt::Key_Return);
     ASSERT_EQ(msg::History().size(), 1);
     EXPECT_EQ(msg::History().back().kind, msg::Kind::Question);
-    EXPECT_EQ(memo->toPlainText(), Q("既存"));
+    EXPECT_EQ(memo->toPlainText(), U("既存"));
     EXPECT_EQ(Picker(memo), picker);
 
     // Yes (a double-click this time): the memo keeps what fits.
@@ -151,9 +148,9 @@ TEST_F(PhraseHookTest, PhraseLongerThanTheLinesLeftIsInsertedOnlyWhenConfirmed) 
     test::DoubleClickEntry(list, list->model()->index(3, 0)); // the weekly phrase
     EXPECT_EQ(msg::History().size(), 2);
     EXPECT_EQ(memo->displayedLineCount(), 2);
-    EXPECT_TRUE(memo->toPlainText().startsWith(Q("既存一行目\n二行目")))
+    EXPECT_TRUE(memo->toPlainText().startsWith(U("既存一行目\n二行目")))
         << memo->toPlainText().toStdString();
-    EXPECT_FALSE(memo->toPlainText().contains(Q("三行目")));
+    EXPECT_FALSE(memo->toPlainText().contains(U("三行目")));
 }
 
 TEST_F(PhraseHookTest, CategoryWithoutPhrasesAndTheSwitchToAll) {
@@ -171,10 +168,10 @@ TEST_F(PhraseHookTest, CategoryWithoutPhrasesAndTheSwitchToAll) {
     // Every phrase, each naming its category.
     picker->CheckBox1->click();
     EXPECT_EQ(ShownRows(picker).size(), 4);
-    EXPECT_EQ(ShownRows(picker).value(1), Q("【援助方針】関係者が連携して支援します。"));
+    EXPECT_EQ(ShownRows(picker).value(1), U("【援助方針】関係者が連携して支援します。"));
     QTest::keyClick(picker->Edit1, Qt::Key_Down);
     QTest::keyClick(picker->Edit1, Qt::Key_Return);
-    EXPECT_EQ(memo->toPlainText(), Q("関係者が連携して支援します。"));
+    EXPECT_EQ(memo->toPlainText(), U("関係者が連携して支援します。"));
 }
 
 TEST_F(PhraseHookTest, MemoWithoutCategoryShowsEveryPhraseAndKeepsNone) {
@@ -194,7 +191,7 @@ TEST_F(PhraseHookTest, MemoWithoutCategoryShowsEveryPhraseAndKeepsNone) {
 
 TEST_F(PhraseHookTest, RegistersTheSelectionOrTheWholeMemoAfterConfirmation) {
     LimitedMemo* memo = Windows().sheet1->Memo[3]; // 援助方針
-    memo->setPlainText(Q("見守り, 声かけ \"毎日\"\n次の行"));
+    memo->setPlainText(U("見守り, 声かけ \"毎日\"\n次の行"));
     QTextCursor c = memo->textCursor();
     c.setPosition(0);
     c.setPosition(13, QTextCursor::KeepAnchor);
@@ -205,8 +202,8 @@ TEST_F(PhraseHookTest, RegistersTheSelectionOrTheWholeMemoAfterConfirmation) {
     Choose(RightClick(memo), "PhraseRegister");
     ASSERT_EQ(msg::History().size(), 1);
     EXPECT_EQ(msg::History()[0].kind, msg::Kind::Question);
-    EXPECT_TRUE(msg::History()[0].text.contains(Q("援助方針")));
-    EXPECT_TRUE(msg::History()[0].text.endsWith(Q("見守り, 声かけ \"毎日\"")))
+    EXPECT_TRUE(msg::History()[0].text.contains(U("援助方針")));
+    EXPECT_TRUE(msg::History()[0].text.endsWith(U("見守り, 声かけ \"毎日\"")))
         << msg::History()[0].text.toStdString();
     EXPECT_EQ(ReadBytes(QStringLiteral("Bunrei.txt")), before);
 
@@ -234,7 +231,7 @@ TEST_F(PhraseHookTest, RegistersTheSelectionOrTheWholeMemoAfterConfirmation) {
     EXPECT_EQ(ShownRows(picker).size(), 3);
     picker->ListBox1->setCurrentRow(picker->ListBox1->count() - 1);
     picker->BtnInsert->click();
-    EXPECT_EQ(memo->toPlainText(), Q("見守り, 声かけ \"毎日\"\n次の行"));
+    EXPECT_EQ(memo->toPlainText(), U("見守り, 声かけ \"毎日\"\n次の行"));
 }
 
 } // namespace
