@@ -1,4 +1,4 @@
-# make run   : install what is missing, build, start homeplan on build/demo
+# make run   : install what is missing, build homeplan and dataconv, start homeplan on build/demo
 # make test  : install what is missing, build, run every test (ctest)
 # make bench : build and run the benchmarks
 # make fuzz  : build the fuzz targets with clang and run each briefly
@@ -71,7 +71,9 @@ configure: $(BUILD)/CMakeCache.txt
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the two programs: the tests and benchmarks are built by make test / make bench.
+run: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target homeplan dataconv
 	@if [ ! -d $(BUILD)/demo ]; then mkdir -p $(BUILD)/demo && cp demo/* $(BUILD)/demo/; fi
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
 	  echo "error: no display found. homeplan is a desktop program: run 'make run' in a graphical session (or under Xvfb with DISPLAY set)." >&2; exit 1; fi

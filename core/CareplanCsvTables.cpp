@@ -335,8 +335,21 @@ std::vector<Line> BuildSheet2(const Source& src, const Keys& k, Converter& cv) {
     std::vector<Line> out;
     for (int row = 1; row <= kSheet2Rows; ++row) {
         const Sheet2Row r = src.plan.sheet2Row(row);
-        if (RowHasText(r))
-            out.push_back(Sheet2Line(src, r, static_cast<int>(out.size()) + 1, k, cv));
+        const bool hasText = RowHasText(r);
+        // A mark of insurance cover belongs to a service: on a row without
+        // one the exchange would send Y for nothing. An empty row is not
+        // sent, but its mark still prints.
+        if (TrimBlanks(r.covered) == kCircle && TrimBlanks(r.services).empty()) {
+            const std::string where = std::to_string(row) + " 行目は";
+            if (hasText)
+                cv.Problem(kSheet2, "保険対象区分",
+                           where + "サービス内容が空なのに「○」が付いています。"
+                                   "計画書（２）でその○をダブルクリックして外してください。");
+            else
+                cv.Note(kSheet2, "保険対象区分",
+                        where + "空の行ですが「○」が付いており、印刷されます。");
+        }
+        if (hasText) out.push_back(Sheet2Line(src, r, static_cast<int>(out.size()) + 1, k, cv));
     }
     return out;
 }

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <tuple>
 
 namespace homeplan {
@@ -144,7 +146,7 @@ void FillPeriods(ClientDue& c, const PlanRecord& plan) {
 // Takes the head of a plan into the overview when it is the client's latest
 // so far (same or later date: the later line is the newer save).
 void NoteHead(DueOverview& out, std::unordered_map<std::string, std::size_t>& byName,
-              const PlanRecord& head, const LineReader& reader) {
+              const PlanRecord& head, const LineReader& reader, const std::string& planPath) {
     const std::optional<CalDate> date = ParseDateText(head.planDate());
     auto [it, added] = byName.try_emplace(head.clientName(), out.clients.size());
     if (added) {
@@ -159,6 +161,7 @@ void NoteHead(DueOverview& out, std::unordered_map<std::string, std::size_t>& by
     c.certification.text = head.certUntil();
     c.line = reader.lineNumber();
     c.offset = reader.lineOffset();
+    c.file = planPath;
 }
 
 // First pass, as light as the listing: the head of every line tells which
@@ -174,7 +177,7 @@ void ReadHeads(const std::string& planPath, DueOverview& out) {
         if (read != PartRead::Whole || reader.overlong())
             out.badLines.push_back(reader.lineNumber());
         else
-            NoteHead(out, byName, head, reader);
+            NoteHead(out, byName, head, reader, planPath);
     }
 }
 
@@ -218,6 +221,16 @@ void TakeCertifications(DueOverview& out, const MasterCertDates& master) {
     }
 }
 
+// Nearest date first, clients without any date last, then by name.
+void SortByNearest(std::vector<ClientDue>& clients) {
+    std::sort(clients.begin(), clients.end(), [](const ClientDue& a, const ClientDue& b) {
+        const std::optional<CalDate> na = a.nearest(), nb = b.nearest();
+        if (na.has_value() != nb.has_value()) return na.has_value();
+        if (na && *na != *nb) return *na < *nb;
+        return a.name < b.name;
+    });
+}
+
 } // namespace
 
 DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates& master) {
@@ -225,12 +238,56 @@ DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates&
     ReadHeads(planPath, out);
     ReadPeriods(planPath, out);
     TakeCertifications(out, master);
-    std::sort(out.clients.begin(), out.clients.end(), [](const ClientDue& a, const ClientDue& b) {
-        const std::optional<CalDate> na = a.nearest(), nb = b.nearest();
-        if (na.has_value() != nb.has_value()) return na.has_value();
-        if (na && *na != *nb) return *na < *nb;
-        return a.name < b.name;
-    });
+    SortByNearest(out.clients);
+    return out;
+}
+
+std::vector<std::string> PlanFilesIn(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string ext = it->path().extension().string();
+        for (char& ch : ext)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (ext != ".csv" && ext != ".txt") continue;
+        const std::string path = it->path().string();
+        try {
+            if (!ListPlanFile(path).entries.empty()) out.push_back(path);
+        } catch (const CoreError&) {
+            // not a plan file, or unreadable: passed over
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+DueOverview BuildDueOverviewOfFiles(const std::vector<std::string>& planPaths,
+                                    const MasterCertDates& master) {
+    DueOverview out;
+    std::unordered_map<std::string, std::size_t> byName;
+    for (const std::string& path : planPaths) {
+        DueOverview one;
+        try {
+            one = BuildDueOverview(path, master);
+        } catch (const std::exception& e) {
+            out.unreadable.emplace_back(path, e.what());
+            continue;
+        }
+        if (!one.badLines.empty()) out.badLinesOf.emplace_back(path, std::move(one.badLines));
+        for (ClientDue& c : one.clients) {
+            auto [it, added] = byName.try_emplace(c.name, out.clients.size());
+            if (added) {
+                out.clients.push_back(std::move(c));
+                continue;
+            }
+            ClientDue& kept = out.clients[it->second];
+            if (kept.planDate && (!c.planDate || *c.planDate < *kept.planDate)) continue;
+            kept = std::move(c);
+        }
+    }
+    SortByNearest(out.clients);
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace homeplan {
@@ -48,6 +49,7 @@ struct ClientDue {
     std::string level;        // care-need level of the plan
     std::string planDateText; // as stored
     std::optional<CalDate> planDate;
+    std::string file;         // the plan file the plan is in
     long line = 0;            // line of that plan in the file, from 1
     std::uint64_t offset = 0; // byte offset of that line
     DueItem certification;    // the client master's value, else the plan's
@@ -63,6 +65,10 @@ struct ClientDue {
 struct DueOverview {
     std::vector<ClientDue> clients; // sorted: nearest date first, clients without any date last
     std::vector<long> badLines;     // lines that are not plan records
+    // Of several files: the files with such lines, and the files that could
+    // not be read with the reason (UTF-8).
+    std::vector<std::pair<std::string, std::vector<long>>> badLinesOf;
+    std::vector<std::pair<std::string, std::string>> unreadable;
 };
 
 // Certification end dates of the client master ("Riyou.txt"): the name of
@@ -80,6 +86,18 @@ MasterCertDates ReadMasterCertDates(const std::string& riyouPath);
 // then the period fields of the latest plans only. Throws CoreError when the
 // file cannot be opened or read, or changes between the two readings.
 DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates& master);
+
+// The plan files of a folder: its regular files named *.csv or *.txt (any
+// letter case) that hold at least one plan line, by name. Other files (the
+// masters, the settings) are passed over; a folder that cannot be read gives
+// none.
+std::vector<std::string> PlanFilesIn(const std::string& folder);
+
+// The deadlines of several plan files together: each client's latest plan
+// across all of them (on a tie the file named later wins). A file that cannot
+// be read is named in `unreadable` and the others are still listed.
+DueOverview BuildDueOverviewOfFiles(const std::vector<std::string>& planPaths,
+                                    const MasterCertDates& master);
 
 // One deadline as a line of the command-line report.
 struct DueLine {

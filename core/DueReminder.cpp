@@ -4,17 +4,60 @@
 #include "core/Monitoring.h"
 #include "core/MonthRecords.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace homeplan {
 
+std::vector<std::string> DueAddedFolders(const Prefs& prefs) {
+    std::vector<std::string> out;
+    const std::string all = prefs.Get(kDueFoldersKey);
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t tab = std::min(all.find('\t', at), all.size());
+        if (tab > at) out.push_back(all.substr(at, tab - at));
+        at = tab + 1;
+    }
+    return out;
+}
+
+void AddDueFolder(Prefs& prefs, const std::string& folder) {
+    std::vector<std::string> folders = DueAddedFolders(prefs);
+    if (folder.empty() || std::find(folders.begin(), folders.end(), folder) != folders.end())
+        return;
+    folders.push_back(folder);
+    std::string joined;
+    for (const std::string& f : folders)
+        joined += (joined.empty() ? "" : "\t") + f;
+    prefs.Set(kDueFoldersKey, joined);
+}
+
+std::vector<std::string> DuePlanFiles(const Prefs& prefs) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> folders{"."};
+    for (std::string& f : DueAddedFolders(prefs))
+        folders.push_back(std::move(f));
+    std::vector<std::string> files;
+    std::set<fs::path> seen;
+    auto add = [&](const std::string& file) {
+        std::error_code ec;
+        const fs::path canonical = fs::canonical(fs::path(file), ec);
+        if (ec || !seen.insert(canonical).second) return;
+        files.push_back(file);
+    };
+    for (const std::string& folder : folders)
+        for (const std::string& file : PlanFilesIn(folder))
+            add(file);
+    if (const std::string last = prefs.Get(kDuePlanFileKey); !last.empty()) add(last);
+    return files;
+}
+
 std::string DueReminderText(const Prefs& prefs, const CalDate& today) {
-    const std::string file = prefs.Get(kDuePlanFileKey);
-    if (file.empty() || prefs.GetInt(kDueReminderKey, 1) == 0) return {};
+    if (prefs.GetInt(kDueReminderKey, 1) == 0) return {};
     DueOverview o;
     int visits = 0; // clients whose monthly monitoring visit is wanted
     try {
-        o = BuildDueOverview(file, ReadMasterCertDates(kClientFileName));
+        o = BuildDueOverviewOfFiles(DuePlanFiles(prefs), ReadMasterCertDates(kClientFileName));
         std::error_code ec;
         if (std::filesystem::exists(kSupportFileName, ec))
             for (const ClientMonitoring& m :

@@ -103,10 +103,18 @@ CalDate ParseShortDate(std::string_view text) {
 std::string FormatEraDate(const CalDate& d) {
     const Era* e = EraOf(d);
     if (!e) throw CoreError("元号で表せない日付です: ", FormatShortDate(d));
-    char year[32];
-    std::snprintf(year, sizeof year, "%02d", (d.year - e->first.year + 1) % 100);
-    return std::string(e->name) + year + "\x94\x4E" + std::to_string(d.month) + "\x8C\x8E" +
+    // As the forms write it: 令和8年, and the first year 元年.
+    const int year = d.year - e->first.year + 1;
+    const std::string y = year == 1 ? std::string("\x8C\xB3") : std::to_string(year); // 元
+    return std::string(e->name) + y + "\x94\x4E" + std::to_string(d.month) + "\x8C\x8E" +
            std::to_string(d.day) + "\x93\xFA"; // 年 月 日
+}
+
+std::string FormatShortEraDate(const CalDate& d) {
+    const Era* e = EraOf(d);
+    if (!e) throw CoreError("元号で表せない日付です: ", FormatShortDate(d));
+    return e->letter + std::to_string(d.year - e->first.year + 1) + "." + std::to_string(d.month) +
+           "." + std::to_string(d.day);
 }
 
 std::string ToEraDate(std::string_view shortDate) {

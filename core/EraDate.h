@@ -51,9 +51,14 @@ std::string FormatShortDate(const CalDate& d);
 // Reads "yyyy/mm/dd" (one-digit month and day accepted, a time after a blank
 // ignored); throws CoreError on anything else.
 CalDate ParseShortDate(std::string_view text);
-// The era form sheet (1) shows: era name, two-digit era year, 年, month, 月,
-// day, 日 ("令和08年1月5日"). Throws CoreError before the first era.
+// The era form sheet (1) shows, as the forms write it: era name, era year
+// without a leading zero (元 for the first), 年, month, 月, day, 日
+// ("令和8年1月5日"). Stored texts of the older form "令和08年" still read.
+// Throws CoreError before the first era.
 std::string FormatEraDate(const CalDate& d);
+// The short form of the period boxes: era letter, year, month and day joined
+// by dots ("R8.12.1"). Throws CoreError before the first era.
+std::string FormatShortEraDate(const CalDate& d);
 // FormatEraDate of a "yyyy/mm/dd" text (ParseShortDate); throws CoreError.
 std::string ToEraDate(std::string_view shortDate);
 

@@ -244,6 +244,8 @@ ClientEraDates EraDatesOf(const ClientRecord& c) {
     if (!c.HoldsFirstFields())
         throw CoreError(where + "この利用者の行は項目が11より少なく、読めません。", c.name);
     auto era = [&](std::string ClientRecord::*member) {
+        // A date nobody entered stays empty on the sheet.
+        if (c.*member == "") return std::string();
         try {
             return ToEraDate(c.*member);
         } catch (const CoreError& e) {

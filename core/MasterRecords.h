@@ -106,7 +106,8 @@ std::optional<ClientRecord> FindClient(const std::vector<ClientRecord>& clients,
 std::optional<AuthorRecord> FindAuthor(const std::vector<AuthorRecord>& authors,
                                        std::string_view name);
 
-// The dates of a client as sheet (1) shows them, in era form (ToEraDate).
+// The dates of a client as sheet (1) shows them, in era form (ToEraDate); a
+// date the master leaves empty (never entered) stays empty.
 struct ClientEraDates {
     std::string birth, certified, validFrom, validUntil;
 };

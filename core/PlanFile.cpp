@@ -191,7 +191,14 @@ void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntr
     while (reader.Next(line)) {
         const std::size_t found = SplitCommaTextSelected(line, kNeeded, kKeep, f);
         if (found == 0 && !reader.overlong()) continue; // an empty line (or blanks only)
-        if (found < kNeeded || reader.overlong()) {
+        // A plan's line has hundreds of fields (421 in the old layout, which
+        // is listed so that loading it can say how to convert it); a master
+        // file's line has a few dozen at most. A comma inside quotes counts
+        // too, which only errs towards listing. A save cut off may have
+        // stopped anywhere after the level.
+        if (found < kNeeded || reader.overlong() ||
+            (!reader.unterminated() &&
+             std::count(line.begin(), line.end(), ',') < kOldLayoutFields - 1)) {
             onBadLine(reader.lineNumber());
             continue;
         }
@@ -206,7 +213,14 @@ PlanListing ListPlanFile(const std::string& path) {
     ScanPlanFile(
         path, [&](PlanListEntry&& e) { out.entries.push_back(std::move(e)); },
         [&](long line) { out.badLines.push_back(line); });
+    const bool anyWhole = std::any_of(out.entries.begin(), out.entries.end(),
+                                      [](const PlanListEntry& e) { return !e.unfinished; });
+    if (!anyWhole && !out.badLines.empty()) throw CoreError(NotAPlanFileMessage(path));
     return out;
+}
+
+std::string NotAPlanFileMessage(const std::string& path) {
+    return "「" + path + "」は計画データのファイルではありません（計画の形の行がありません）。";
 }
 
 // ---- loading ------------------------------------------------------------

@@ -4,6 +4,7 @@
 // appended with one locked write that is undone when it fails. No Qt.
 #include "core/PlanRecord.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -88,11 +89,17 @@ struct PlanListing {
     std::vector<long> badLines; // lines that are not plan records
 };
 
-// Lists the records of a plan file: every line with at least 12 fields is an
+// The fields of a record of the old layout V.0.0, the fewest a line of a plan
+// file has.
+constexpr std::ptrdiff_t kOldLayoutFields = 421;
+
+// Lists the records of a plan file: every line with at least 421 fields is an
 // entry; empty lines are skipped; other lines are collected in badLines.
 // Only the first 12 fields of a line are taken apart. Throws CoreError when
-// the file cannot be opened or read.
+// the file cannot be opened or read, or when it holds lines but none of them
+// a plan's (NotAPlanFileMessage: a master file picked by mistake).
 PlanListing ListPlanFile(const std::string& path);
+std::string NotAPlanFileMessage(const std::string& path);
 // The same, handing each entry over as it is found.
 void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntry&&)>& onEntry,
                   const std::function<void(long)>& onBadLine);

@@ -50,17 +50,17 @@ void CheckRow(int row) {
 } // namespace
 
 const std::array<Sheet2Column, 11> kSheet2Columns = {{
-    {&Sheet2Row::needs, Sheet2Box::Memo, 0, "課題"},
+    {&Sheet2Row::needs, Sheet2Box::Memo, 0, "生活全般の解決すべき課題（ニーズ）"},
     {&Sheet2Row::longGoal, Sheet2Box::Memo, 4, "長期目標"},
-    {&Sheet2Row::longPeriod, Sheet2Box::Edit, 0, "長期期間"},
+    {&Sheet2Row::longPeriod, Sheet2Box::Edit, 0, "長期目標の期間"},
     {&Sheet2Row::shortGoal, Sheet2Box::Memo, 8, "短期目標"},
-    {&Sheet2Row::shortPeriod, Sheet2Box::Edit, 4, "短期期間"},
+    {&Sheet2Row::shortPeriod, Sheet2Box::Edit, 4, "短期目標の期間"},
     {&Sheet2Row::services, Sheet2Box::Memo, 12, "サービス内容"},
-    {&Sheet2Row::covered, Sheet2Box::Label, 18, "保険給付の対象"},
+    {&Sheet2Row::covered, Sheet2Box::Label, 18, "※1（保険給付の対象）"},
     {&Sheet2Row::kind, Sheet2Box::Memo, 16, "サービス種別"},
-    {&Sheet2Row::provider, Sheet2Box::Memo, 20, "サービス事業所名"},
+    {&Sheet2Row::provider, Sheet2Box::Memo, 20, "※2（事業所）"},
     {&Sheet2Row::frequency, Sheet2Box::Memo, 24, "頻度"},
-    {&Sheet2Row::servicePeriod, Sheet2Box::Edit, 8, "実施期間"},
+    {&Sheet2Row::servicePeriod, Sheet2Box::Edit, 8, "サービスの期間"},
 }};
 
 int Sheet2FieldOf(const Sheet2Column& column, int row) {
@@ -183,45 +183,33 @@ std::uint8_t CellSizeOf(int top, int height) {
 }
 
 std::string PlanFieldMeaning(int index) {
-    if (index < 0 || index >= CellFirst) {
-        if (index >= DailyFirst && index < OtherServices)
-            return "週間サービス計画表 主な日常生活上の活動（" +
-                   std::to_string(WeeklyRowHour(index - DailyFirst + 1)) + " 時）";
-        if (index == OtherServices) return "週間サービス計画表 週単位以外のサービス";
-        return {};
-    }
+    if (index < 0 || index >= kPlanFieldCount) return "範囲外";
     if (index < Sheet2MemoFirst)
         return std::string("居宅サービス計画書（１） ") + kSheet1Slots[index].meaning;
-    for (const Sheet2Column& c : kSheet2Columns)
-        for (int row = 1; row <= kSheet2Rows; ++row)
-            if (Sheet2FieldOf(c, row) == index)
-                return "居宅サービス計画書（２） " + std::to_string(row) + " 行目の" + c.meaning;
-    return {};
+    if (index < CellFirst) {
+        // By column and row as the sheet shows them, never by control.
+        for (const Sheet2Column& c : kSheet2Columns)
+            for (int row = 1; row <= kSheet2Rows; ++row)
+                if (Sheet2FieldOf(c, row) == index)
+                    return "居宅サービス計画書（２） " + std::to_string(row) + " 行目の" +
+                           c.meaning;
+    }
+    if (index < DailyFirst) {
+        static const char* const kParts[] = {"文字", "背景色", "文字色", "上端", "高さ"};
+        static const char* const kDays[] = {"月", "火", "水", "木", "金", "土", "日"};
+        const int k = (index - CellFirst) / 5;
+        return std::string("週間サービス計画表 ") + kDays[k / 24] + "曜 " +
+               std::to_string(WeeklyRowHour(k % 24 + 1)) + "時のマスの" +
+               kParts[(index - CellFirst) % 5];
+    }
+    if (index < OtherServices)
+        return "週間サービス計画表 " + std::to_string(WeeklyRowHour(index - DailyFirst + 1)) +
+               "時の主な日常生活上の活動";
+    return "週間サービス計画表 週単位以外のサービス";
 }
 
 std::string DescribePlanField(int index) {
-    std::string what;
-    if (index < 0 || index >= kPlanFieldCount) {
-        what = "範囲外";
-    } else if (index < Sheet2MemoFirst) {
-        what = std::string("居宅サービス計画書（１） ") + kSheet1Slots[index].meaning;
-    } else if (index < Sheet2EditFirst) {
-        what = "居宅サービス計画書（２） Memo" + std::to_string(index - Sheet2MemoFirst + 1);
-    } else if (index < Sheet2MarkFirst) {
-        what = "居宅サービス計画書（２） Edit" + std::to_string(index - Sheet2EditFirst + 1);
-    } else if (index < CellFirst) {
-        what = "居宅サービス計画書（２） Label" + std::to_string(index - Sheet2MarkFirst + 19);
-    } else if (index < DailyFirst) {
-        static const char* const kParts[] = {"文字", "背景色", "文字色", "上端", "高さ"};
-        int k = (index - CellFirst) / 5;
-        what = "週間サービス計画表 Label" + std::to_string(32 + k) + " の" +
-               kParts[(index - CellFirst) % 5];
-    } else if (index < OtherServices) {
-        what = "週間サービス計画表 Edit" + std::to_string(index - DailyFirst + 1);
-    } else {
-        what = "週間サービス計画表 Memo1";
-    }
-    return std::to_string(index + 1) + " 番目の項目（" + what + "）";
+    return std::to_string(index + 1) + " 番目の項目（" + PlanFieldMeaning(index) + "）";
 }
 
 namespace {

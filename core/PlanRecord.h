@@ -102,7 +102,7 @@ struct Sheet2Column {
     std::string Sheet2Row::*value;
     Sheet2Box box;
     int first;
-    const char* meaning; // for messages (UTF-8): "長期目標"
+    const char* meaning; // as the sheet names it (UTF-8): "長期目標の期間"
 };
 extern const std::array<Sheet2Column, 11> kSheet2Columns;
 // The field of a column's value in row 1..4.
@@ -170,11 +170,13 @@ constexpr bool IsFoldedField(int index) {
            (index >= Sheet2MemoFirst && index < Sheet2EditFirst) || index == OtherServices;
 }
 
-// What a text field holds, for messages (UTF-8): "居宅サービス計画書（２） 2 行目の長期目標",
-// "週間サービス計画表 主な日常生活上の活動（6 時）"; empty for the weekly cells.
+// What a field holds, by what the sheet shows there and never by a control
+// (UTF-8, for messages): "居宅サービス計画書（２） 2 行目の長期目標",
+// "週間サービス計画表 月曜 4時のマスの背景色".
 std::string PlanFieldMeaning(int index);
 
-// Describes a field for messages, e.g. "63 番目の項目（週間サービス計画表 Label32 の背景色）".
+// The same with the field's number, e.g.
+// "64 番目の項目（週間サービス計画表 月曜 4時のマスの背景色）".
 std::string DescribePlanField(int index);
 
 // Parses a 32-bit signed decimal integer ("-" allowed, nothing else).

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace homeplan::test {
 
 // A double-click on the entry `index` of a list or table, as the window
@@ -19,11 +21,10 @@ inline void DoubleClickEntry(QAbstractItemView* view, const QModelIndex& index,
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, keys, at);
 }
 
-// Clicks `button` while the application's event loop runs, as in the
-// running program; true when the click asked the application to quit (the
-// program ends). Message boxes must be answered in advance: nobody is there
-// to click them.
-inline bool ClickEndsProgram(QAbstractButton* button) {
+// Runs `act` while the application's event loop runs, as in the running
+// program; true when it asked the application to quit (the program ends).
+// Message boxes must be answered in advance: nobody is there to click them.
+inline bool EndsProgram(const std::function<void()>& act) {
     struct QuitWatch : QObject {
         bool asked = false;
         bool eventFilter(QObject* watched, QEvent* e) override {
@@ -32,12 +33,17 @@ inline bool ClickEndsProgram(QAbstractButton* button) {
         }
     } watch;
     QCoreApplication::instance()->installEventFilter(&watch);
-    QTimer::singleShot(0, &watch, [button] {
-        button->click();
+    QTimer::singleShot(0, &watch, [&act] {
+        act();
         QCoreApplication::exit(); // the loop ends in any case
     });
     QCoreApplication::exec();
     return watch.asked;
+}
+
+// Clicks `button` as EndsProgram runs it.
+inline bool ClickEndsProgram(QAbstractButton* button) {
+    return EndsProgram([button] { button->click(); });
 }
 
 } // namespace homeplan::test

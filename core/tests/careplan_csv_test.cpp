@@ -252,6 +252,13 @@ TEST(ExchangeColumns, SampleSheet2) {
     EXPECT_TRUE(read[0][13].quoted);
     EXPECT_FALSE(read[0][16].quoted);
     EXPECT_EQ(Utf(read[1][6].text), "外出, \"楽しむ\"");
+    // The empty rows 2 and 4 keep the marks a new sheet starts with: not sent,
+    // but they print, which the check mentions without refusing.
+    std::vector<std::string> marks;
+    for (const Finding& n : b.notes)
+        if (n.field == "保険対象区分") marks.push_back(n.message.substr(0, 2));
+    EXPECT_EQ(marks, (std::vector<std::string>{"2 ", "4 "}));
+    EXPECT_TRUE(b.problems.empty());
 }
 
 TEST(ExchangeColumns, EmptySheetsGiveEmptyFilesAndANote) {
@@ -418,6 +425,8 @@ TEST(ExchangeRefusals, MissingOrUnconvertibleValuesWriteNothing) {
          "要介護状態区分"},
         {"user-defined character",
          [](PlanRecord& p, auto&, auto&) { p.f[Intentions] += "\xF0\x40"; }, "課題分析の結果"},
+        {"a mark of cover on a row without services",
+         [](PlanRecord& p, auto&, auto&) { p.f[Sheet2Memo(13)].clear(); }, "保険対象区分"},
         {"broken byte in sheet (2)",
          [](PlanRecord& p, auto&, auto&) { p.f[Sheet2Memo(13)] += "\x81"; }, "サービス内容"},
     };

@@ -203,3 +203,39 @@ TEST_F(DueOverviewTest, MasterCertificationDatesAndMissingFiles) {
 }
 
 } // namespace
+
+// An office keeps one file per client: the plan files of a folder, each
+// client's latest plan across all of them; the masters and settings beside
+// them are passed over.
+TEST_F(DueOverviewTest, EveryPlanFileOfAFolderTogether) {
+    auto write = [&](const char* name, const std::string& bytes) {
+        test::WriteBytes(QString::fromStdString(path(name)), bytes);
+    };
+    write("yamada_old.csv", BuildRecordLine(DuePlan("山田", "令和07年4月1日", "要介護１",
+                                                    "令和07年9月30日", {{5, "1週間"}})) +
+                                "\r\n");
+    write("Yamada_new.TXT", BuildRecordLine(DuePlan("山田", "令和08年1月15日", "要介護２",
+                                                    "令和08年3月31日", {{5, "1ヶ月"}})) +
+                                "\r\nbroken,line\r\n");
+    write("suzuki.csv",
+          BuildRecordLine(DuePlan("鈴木", "令和08年1月20日", "要支援１", "未定")) + "\r\n");
+    write("Riyou.txt", S("1,山田,1930/04/01,住所,継続,認定済,,,,要介護２,\r\n"));
+    write("Conf.txt", "65535\r\n0\r\n");
+    write("notes.doc", BuildRecordLine(DuePlan("田中", "令和08年1月20日", "要介護４", "未定")));
+    const std::vector<std::string> files = PlanFilesIn(dir_.path().toStdString());
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0], path("Yamada_new.TXT"));
+
+    const DueOverview o = BuildDueOverviewOfFiles(
+        {path("yamada_old.csv"), path("Yamada_new.TXT"), path("suzuki.csv"), path("gone.csv")}, {});
+    ASSERT_EQ(o.clients.size(), 2u);
+    const ClientDue& yamada = o.clients[0].name == S("山田") ? o.clients[0] : o.clients[1];
+    EXPECT_EQ(yamada.file, path("Yamada_new.TXT"));
+    EXPECT_EQ(yamada.planDateText, S("令和08年1月15日"));
+    EXPECT_EQ(yamada.line, 1);
+    ASSERT_EQ(o.badLinesOf.size(), 1u);
+    EXPECT_EQ(o.badLinesOf[0].first, path("Yamada_new.TXT"));
+    EXPECT_EQ(o.badLinesOf[0].second, std::vector<long>{2});
+    ASSERT_EQ(o.unreadable.size(), 1u);
+    EXPECT_EQ(o.unreadable[0].first, path("gone.csv"));
+}

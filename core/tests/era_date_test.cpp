@@ -62,14 +62,16 @@ TEST(EraBoundaries, EveryUserOfTheEraTableAgrees) {
         SCOPED_TRACE(day);
         char twoDigits[8];
         std::snprintf(twoDigits, sizeof twoDigits, "%02d", b.eraYear);
-        const std::string sheetForm = Sj(Written(b, twoDigits)); // as sheet (1) writes it
+        // As the forms write it (and sheet (1) since), and the older
+        // two-digit form that stored plans may hold.
         const std::string typed = Sj(Written(b, b.eraYear == 1 ? "元" : std::to_string(b.eraYear)));
+        const std::string sheetForm = Sj(Written(b, twoDigits));
         const std::string letters = Letters(b, b.eraYear);
 
         // Writing: the era name and the form of sheet (1).
         EXPECT_EQ(Utf(EraName(b.date)), b.era);
-        EXPECT_EQ(ToEraDate(day), sheetForm);
-        EXPECT_EQ(FormatEraDate(b.date), sheetForm);
+        EXPECT_EQ(ToEraDate(day), typed);
+        EXPECT_EQ(FormatEraDate(b.date), typed);
         // Reading written dates.
         EXPECT_EQ(Show(ParseDateText(sheetForm)), day);
         EXPECT_EQ(Show(ParseDateText(typed)), day);
@@ -213,19 +215,31 @@ TEST(ToEraDate, Table) {
         {"2007/12/17", EraForm(kHeisei, "19", "12", "17")},
         {"2007/1/7", EraForm(kHeisei, "19", "1", "7")},
         {"2019/04/30", EraForm(kHeisei, "31", "4", "30")},
-        {"2019/05/01", EraForm(kReiwa, "01", "5", "1")},
-        {"2026/12/15", EraForm(kReiwa, "08", "12", "15")},
+        {"2019/05/01", EraForm(kReiwa, "\x8C\xB3", "5", "1")},
+        {"2026/12/15", EraForm(kReiwa, "8", "12", "15")},
         {"1989/01/07", EraForm(kShowa, "64", "1", "7")},
-        {"1989/01/08", EraForm(kHeisei, "01", "1", "8")},
-        {"1926/12/25", EraForm(kShowa, "01", "12", "25")},
+        {"1989/01/08", EraForm(kHeisei, "\x8C\xB3", "1", "8")},
+        {"1926/12/25", EraForm(kShowa, "\x8C\xB3", "12", "25")},
         {"1926/12/24", EraForm(kTaisho, "15", "12", "24")},
-        {"1912/07/30", EraForm(kTaisho, "01", "7", "30")},
+        {"1912/07/30", EraForm(kTaisho, "\x8C\xB3", "7", "30")},
         {"1912/07/29", EraForm(kMeiji, "45", "7", "29")},
         {"2000/02/29", EraForm(kHeisei, "12", "2", "29")},
         {"2007/12/17 10:30:00", EraForm(kHeisei, "19", "12", "17")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ToEraDate(c.in), c.want) << c.in;
+}
+
+TEST(FormatShortEraDate, LetterYearMonthDay) {
+    const struct {
+        CalDate d;
+        const char* want;
+    } cases[] = {{{2026, 12, 1}, "R8.12.1"},  {{2019, 5, 1}, "R1.5.1"},
+                 {{2019, 4, 30}, "H31.4.30"}, {{1989, 1, 7}, "S64.1.7"},
+                 {{1912, 7, 30}, "T1.7.30"},  {{1912, 7, 29}, "M45.7.29"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatShortEraDate(c.d), c.want) << c.want;
+    EXPECT_THROW(FormatShortEraDate({1867, 12, 31}), CoreError);
 }
 
 TEST(ToEraDate, RejectsWhatIsNotADate) {

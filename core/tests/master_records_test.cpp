@@ -144,7 +144,7 @@ TEST(OfficeRecord, ReadsItsFieldsByName) {
 
 TEST(ClientRecord, EraDatesForTheSheetOrARefusal) {
     const ClientEraDates d = EraDatesOf(ClientRecord::Parse(Sj(kOldClient)));
-    EXPECT_EQ(test::Utf(d.birth), "昭和05年4月1日");
+    EXPECT_EQ(test::Utf(d.birth), "昭和5年4月1日");
     EXPECT_EQ(test::Utf(d.certified), "平成19年11月1日");
     EXPECT_EQ(test::Utf(d.validFrom), "平成19年12月1日");
     EXPECT_EQ(test::Utf(d.validUntil), "平成20年11月30日");
@@ -153,8 +153,16 @@ TEST(ClientRecord, EraDatesForTheSheetOrARefusal) {
         "0004,短い行,1930/04/01,どこか",
         "0007,十項目,1930/04/01,住所,継続,認定済,2007/11/01,2007/12/01,2008/11/30,要介護２",
         "0005,日付違い,昭和五年,住所,継続,認定済,2007/11/01,2007/12/01,2008/11/30,要介護２,なし",
-        "0006,空の日付,1930/04/01,住所,継続,認定済,2007/11/01,2007/12/01,,要介護２,なし",
+        "0006,空白の日付,1930/04/01,住所,継続,認定済,2007/11/01,2007/12/01, ,要介護２,なし",
     };
+    // Dates nobody entered stay empty; the others are still shown.
+    const ClientEraDates unset =
+        EraDatesOf(ClientRecord::Parse(Sj("0008,日付なし,,住所,,,,2007/12/01,,,")));
+    EXPECT_EQ(unset.birth, "");
+    EXPECT_EQ(unset.certified, "");
+    EXPECT_EQ(test::Utf(unset.validFrom), "平成19年12月1日");
+    EXPECT_EQ(unset.validUntil, "");
+
     for (const char* line : refused)
         EXPECT_THROW(EraDatesOf(ClientRecord::Parse(Sj(line))), CoreError) << line;
     try {

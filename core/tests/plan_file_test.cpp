@@ -141,6 +141,14 @@ TEST_F(PlanFileTest, OverlongLinesAreCutAndSkipped) {
     }
 }
 
+// "1,2,...,n": a line of n fields.
+static std::string Numbers(int n) {
+    std::string out = "1";
+    for (int i = 2; i <= n; ++i)
+        out += "," + std::to_string(i);
+    return out;
+}
+
 TEST_F(PlanFileTest, ListingTakesEveryReadableRecordAndNamesTheOthers) {
     const std::string odd = test::kYamada + " " + test::kSo + ",\"x\""; // blank, comma, quote
     const std::string content = Line("A", "d1") + "\r\n" +              // 1
@@ -148,9 +156,9 @@ TEST_F(PlanFileTest, ListingTakesEveryReadableRecordAndNamesTheOthers) {
                                 "not a record\r\n" +                    // 3
                                 Line(odd, "d2") + "\r\n" +              // 4
                                 "   \r\n" +                             // 5 blanks only: skipped
-                                "1,2,3,4,5,6,7,8,9,10,11\r\n" +         // 6: 11 fields
-                                "1,2,3,4,5,6,7,8,9,10,11,12\r\n" + // 7: listed, loads fail later
-                                Line("C", "d3") + "\r\n" +         // 8
+                                Numbers(16) + "\r\n" +                  // 6: a client master's line
+                                Numbers(421) + "\r\n" +                 // 7: the old layout, listed
+                                Line("C", "d3") + "\r\n" +              // 8
                                 Line("Big", "d4") + std::string(LineReader::kDefaultMaxLine, 'x') +
                                 "\r\n" +         // 9: too long for a record
                                 Line("D", "d5"); // 10, no final line break: cut off
@@ -176,6 +184,35 @@ TEST_F(PlanFileTest, ListingTakesEveryReadableRecordAndNamesTheOthers) {
 
     EXPECT_NE(MessageOf([&] { ListPlanFile(path("missing.csv")); }).find("missing.csv"),
               std::string::npos);
+}
+
+// A file none of whose lines has a plan's layout (a master file picked by
+// mistake) is refused as a whole, by its name.
+TEST_F(PlanFileTest, AFileWithoutPlanLinesIsRefusedByName) {
+    const struct {
+        const char* what;
+        std::string content;
+        bool refused;
+    } cases[] = {
+        {"client master", "0001,A,1930/04/01,x,,,,,,,,,,,,\r\n0002,B,,y,,,,,,,,,,,,\r\n", true},
+        {"client master without its last line break",
+         "0001,A,,x,,,,,,,,,,,,\r\n0002,B,,y,,,,,,,,,,,,", true},
+        {"one plan cut off by its save", Line("A", "d1").substr(0, 300), false},
+        {"twelve fields", Numbers(12) + "\r\n", true},
+        {"empty file", "", false},
+        {"one plan among master lines", Numbers(16) + "\r\n" + Line("A", "d1") + "\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.content);
+        if (!c.refused) {
+            EXPECT_NO_THROW(ListPlanFile(path()));
+            continue;
+        }
+        const std::string msg = MessageOf([&] { ListPlanFile(path()); });
+        EXPECT_NE(msg.find("計画データのファイルではありません"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(path()), std::string::npos) << msg;
+    }
 }
 
 TEST_F(PlanFileTest, LoadingFindsTheListedLine) {
@@ -229,7 +266,7 @@ TEST_F(PlanFileTest, BadRecordIsNamedByLineAndField) {
     ASSERT_EQ(l.entries.size(), 2u);
     std::string msg = MessageOf([&] { LocatePlanRecord(path(), l.entries[1]); });
     EXPECT_NE(msg.find("2 行目"), std::string::npos) << msg;
-    EXPECT_NE(msg.find("Label33 の高さ"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("月曜 5時のマスの高さ"), std::string::npos) << msg;
 
     // The search takes the first line with the name and date, and reports
     // it when it is not whole.

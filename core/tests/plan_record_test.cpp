@@ -59,7 +59,8 @@ TEST(PlanRecord, RecordWithALineBreakInAFieldIsRefused) {
         BuildRecordLine(r);
         FAIL() << "no error";
     } catch (const CoreError& e) {
-        EXPECT_NE(std::string(e.what()).find("Edit3"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("3 行目の長期目標の期間"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -79,18 +80,22 @@ TEST(PlanRecord, BadRecordsNameTheirField) {
         std::string line;
         std::vector<std::string> expected; // parts of the message
     } cases[] = {
-        {"one field short", shortLine, {"926", "927 番目の項目（週間サービス計画表 Memo1）"}},
+        {"one field short",
+         shortLine,
+         {"926", "927 番目の項目（週間サービス計画表 週単位以外のサービス）"}},
         {"empty line", "", {" 0 ", "1 番目の項目"}},
         {"only sheet (1)", good.substr(0, 60), {"がありません"}},
-        {"colour not a number", withField(Cell(0, CellColor), "white"), {"Label32 の背景色"}},
+        {"colour not a number", withField(Cell(0, CellColor), "white"), {"月曜 4時のマスの背景色"}},
         {"text colour with a letter",
          withField(Cell(5, CellFontColor), "12a"),
-         {"Label37 の文字色"}},
-        {"empty top", withField(Cell(167, CellTop), ""), {"Label199 の上端"}},
-        {"height with a plus", withField(Cell(1, CellHeight), "+8"), {"Label33 の高さ"}},
-        {"height beyond 32 bits", withField(Cell(2, CellHeight), "2147483648"), {"Label34 の高さ"}},
-        {"minus alone", withField(Cell(3, CellColor), "-"), {"Label35 の背景色"}},
-        {"decimal point", withField(Cell(3, CellTop), "36.0"), {"Label35 の上端"}},
+         {"月曜 9時のマスの文字色"}},
+        {"empty top", withField(Cell(167, CellTop), ""), {"日曜 3時のマスの上端"}},
+        {"height with a plus", withField(Cell(1, CellHeight), "+8"), {"月曜 5時のマスの高さ"}},
+        {"height beyond 32 bits",
+         withField(Cell(2, CellHeight), "2147483648"),
+         {"月曜 6時のマスの高さ"}},
+        {"minus alone", withField(Cell(3, CellColor), "-"), {"月曜 7時のマスの背景色"}},
+        {"decimal point", withField(Cell(3, CellTop), "36.0"), {"月曜 7時のマスの上端"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,7 +117,7 @@ TEST(PlanRecord, FieldsAfterTheLastKnownOneAreIgnored) {
     PlanRecord bad = sample;
     bad.f[Cell(0, CellTop)] = "x";
     const std::string badLine = JoinCommaText(std::vector<std::string>(bad.f.begin(), bad.f.end()));
-    EXPECT_NE(ErrorOf(badLine + ",more").find("Label32 の上端"), std::string::npos);
+    EXPECT_NE(ErrorOf(badLine + ",more").find("月曜 4時のマスの上端"), std::string::npos);
 }
 
 TEST(PlanRecord, CellSizeFollowsTopAndHeight) {
@@ -184,26 +189,21 @@ TEST(PlanRecord, ValuesByMeaningSitInTheirFields) {
 TEST(PlanRecord, FieldsAreDescribedByMeaningOrPlace) {
     EXPECT_EQ(DescribePlanField(PlanField::CertUntil),
               "11 番目の項目（居宅サービス計画書（１） 認定の有効期間（終了））");
-    EXPECT_EQ(DescribePlanField(PlanField::Sheet2Memo(1)),
-              "19 番目の項目（居宅サービス計画書（２） Memo1）");
+    EXPECT_EQ(
+        DescribePlanField(PlanField::Sheet2Memo(1)),
+        "19 番目の項目（居宅サービス計画書（２） 1 行目の生活全般の解決すべき課題（ニーズ））");
     EXPECT_EQ(DescribePlanField(PlanField::OtherServices),
-              "927 番目の項目（週間サービス計画表 Memo1）");
-    // The meanings the import's messages give: row and column of sheet (2)
-    // from the one column table, the hour of a daily line.
-    const struct {
-        int index;
-        const char* meaning;
-    } cases[] = {
-        {PlanField::AssistPolicy, "居宅サービス計画書（１） 総合的な援助の方針"},
-        {PlanField::Sheet2Memo(1), "居宅サービス計画書（２） 1 行目の課題"},
-        {PlanField::Sheet2Memo(6), "居宅サービス計画書（２） 2 行目の長期目標"},
-        {PlanField::Sheet2Edit(12), "居宅サービス計画書（２） 4 行目の実施期間"},
-        {PlanField::Sheet2Mark(21), "居宅サービス計画書（２） 3 行目の保険給付の対象"},
-        {PlanField::Daily(1), "週間サービス計画表 主な日常生活上の活動（4 時）"},
-        {PlanField::Daily(21), "週間サービス計画表 主な日常生活上の活動（0 時）"},
-        {PlanField::OtherServices, "週間サービス計画表 週単位以外のサービス"},
-        {PlanField::Cell(0, PlanField::CellText), ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PlanFieldMeaning(c.index), c.meaning) << c.index;
+              "927 番目の項目（週間サービス計画表 週単位以外のサービス）");
+    // No message names a control: every field is told by what the sheet shows.
+    EXPECT_EQ(DescribePlanField(PlanField::Sheet2Edit(6)),
+              "52 番目の項目（居宅サービス計画書（２） 2 行目の短期目標の期間）");
+    EXPECT_EQ(DescribePlanField(PlanField::Sheet2Mark(22)),
+              "62 番目の項目（居宅サービス計画書（２） 4 行目の※1（保険給付の対象））");
+    EXPECT_EQ(DescribePlanField(PlanField::Daily(21)),
+              "923 番目の項目（週間サービス計画表 0時の主な日常生活上の活動）");
+    for (int i = 0; i < kPlanFieldCount; ++i) {
+        const std::string d = DescribePlanField(i);
+        for (const char* control : {"Memo", "Edit", "Label", "Combo"})
+            EXPECT_EQ(d.find(control), std::string::npos) << d;
+    }
 }

@@ -55,25 +55,20 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 112, 12, 113, 19, font(), true);
     Edit1->setAttribute(Qt::WA_InputMethodEnabled, false); // numbers only, no conversion
     Edit2 = MakeEdit(this, QStringLiteral("Edit2"), 112, 36, 113, 19, font(), true);
-    DateTimePicker4 = MakeDatePicker(this, QStringLiteral("DateTimePicker4"), 112, 61, 105, 21,
-                                     QDate(1899, 12, 30));
+    DateTimePicker4 = MakeDatePicker(this, QStringLiteral("DateTimePicker4"), 112, 61, 105, 21);
     Edit4 = MakeEdit(this, QStringLiteral("Edit4"), 112, 86, 305, 19, font(), true);
     RequestHiraganaOnFocus(Edit2);
     RequestHiraganaOnFocus(Edit4);
-    ComboBox1 = MakeOfferCombo(this, QStringLiteral("ComboBox1"), 112, 111, 57, 21,
-                               {U("初回"), U("紹介"), U("継続")});
-    ComboBox2 = MakeOfferCombo(this, QStringLiteral("ComboBox2"), 112, 136, 73, 21,
-                               {U("認定済"), U("申請中")});
-    const QDate designed(2007, 12, 17);
-    DateTimePicker1 =
-        MakeDatePicker(this, QStringLiteral("DateTimePicker1"), 112, 161, 105, 21, designed);
-    DateTimePicker2 =
-        MakeDatePicker(this, QStringLiteral("DateTimePicker2"), 112, 186, 105, 21, designed);
-    DateTimePicker3 =
-        MakeDatePicker(this, QStringLiteral("DateTimePicker3"), 248, 186, 97, 21, designed);
-    ComboBox3 =
-        MakeOfferCombo(this, QStringLiteral("ComboBox3"), 112, 211, 81, 21,
-                       {U("要介護１"), U("要介護２"), U("要介護３"), U("要介護４"), U("要介護５")});
+    ComboBox1 = MakeChoiceCombo(this, QStringLiteral("ComboBox1"), 112, 111, 57, 21,
+                                {U("初回"), U("紹介"), U("継続")});
+    ComboBox2 = MakeChoiceCombo(this, QStringLiteral("ComboBox2"), 112, 136, 73, 21,
+                                {U("認定済"), U("申請中")});
+    DateTimePicker1 = MakeDatePicker(this, QStringLiteral("DateTimePicker1"), 112, 161, 105, 21);
+    DateTimePicker2 = MakeDatePicker(this, QStringLiteral("DateTimePicker2"), 112, 186, 105, 21);
+    DateTimePicker3 = MakeDatePicker(this, QStringLiteral("DateTimePicker3"), 248, 186, 97, 21);
+    ComboBox3 = MakeChoiceCombo(
+        this, QStringLiteral("ComboBox3"), 112, 211, 81, 21,
+        {U("要介護１"), U("要介護２"), U("要介護３"), U("要介護４"), U("要介護５")});
     ComboBox4 = MakeOfferCombo(this, QStringLiteral("ComboBox4"), 112, 236, 153, 21,
                                {U("一人暮らし"), U("家族等が障害、疾病等"), U("その他")});
 
@@ -83,8 +78,8 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
         ExtraLabels[i] = MakeLabel(this, QString::fromLatin1(r.label), 8, y, U(r.caption), font());
         QWidget* input;
         if (QLatin1String(r.input).startsWith(QLatin1String("ComboBox"))) {
-            ComboBox5 = MakeOfferCombo(this, QString::fromLatin1(r.input), 112, y - 5, r.width, 21,
-                                       {U("男"), U("女")});
+            ComboBox5 = MakeChoiceCombo(this, QString::fromLatin1(r.input), 112, y - 5, r.width, 21,
+                                        {U("男"), U("女")});
             input = ComboBox5;
         } else {
             QLineEdit* e =

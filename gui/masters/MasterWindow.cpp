@@ -7,9 +7,11 @@
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -148,9 +150,13 @@ void MasterWindow::ListBox1Click() {
         // A line not written here may be short: the missing fields are empty.
         const std::string value = i < values.size() ? values[i] : std::string();
         QWidget* input = fields_[i].input;
-        if (auto* date = qobject_cast<QDateEdit*>(input)) {
-            // A date that cannot be read leaves the picker as it is.
-            if (value.empty()) continue;
+        if (auto* date = qobject_cast<DatePicker*>(input)) {
+            // An empty date was never entered; one that cannot be read
+            // leaves the picker as it is.
+            if (value.empty()) {
+                date->clearDate();
+                continue;
+            }
             try {
                 const CalDate d = ParseShortDate(value);
                 const QDate q(d.year, d.month, d.day);
@@ -166,9 +172,12 @@ void MasterWindow::ListBox1Click() {
             text.replace(U("\r\n"), U("\n"));
             memo->setPlainText(text);
         } else if (auto* combo = qobject_cast<QComboBox*>(input)) {
-            // A fixed list shows nothing for a value it does not offer.
+            // A code table's list keeps a value outside it (ShowChoice); any
+            // other fixed list shows nothing for a value it does not offer.
             if (combo->isEditable())
                 combo->setEditText(FromSjis(value));
+            else if (combo->property(kChoiceList).toBool())
+                ShowChoice(combo, FromSjis(value));
             else
                 combo->setCurrentIndex(combo->findText(FromSjis(value)));
         }
@@ -182,8 +191,8 @@ bool MasterWindow::BuildLine(std::string& line) {
     std::vector<std::string> values;
     for (const Field& f : fields_) {
         QString text;
-        if (auto* date = qobject_cast<QDateEdit*>(f.input))
-            text = date->date().toString(QStringLiteral("yyyy/MM/dd"));
+        if (auto* date = qobject_cast<DatePicker*>(f.input))
+            text = date->storedText();
         else if (auto* edit = qobject_cast<QLineEdit*>(f.input))
             text = edit->text();
         else if (auto* combo = qobject_cast<QComboBox*>(f.input))
@@ -219,12 +228,14 @@ bool MasterWindow::BuildLine(std::string& line) {
 }
 
 void MasterWindow::ClearTextInputs() {
-    // The date pickers keep their dates, fixed lists their choice.
+    // The date pickers keep their dates; a choice list goes back to no choice.
     for (const Field& f : fields_) {
         if (auto* edit = qobject_cast<QLineEdit*>(f.input))
             edit->clear();
         else if (auto* combo = qobject_cast<QComboBox*>(f.input); combo && combo->isEditable())
             combo->setEditText(QString());
+        else if (combo && combo->property(kChoiceList).toBool())
+            ShowChoice(combo, QString());
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(f.input))
             memo->clear();
     }
@@ -315,7 +326,18 @@ bool MasterWindow::MergeWithChangedFile(const MasterSnapshot& now) {
 }
 
 void MasterWindow::ReturnClick() {
-    hide();
+    reject();
+}
+
+void MasterWindow::reject() {
+    // Opened modally to pick an entry (the weekly grid's service), closing
+    // only ends the pick: the window is left as an ordinary one, no question.
+    if (modified_ && !isModal() &&
+        !msg::YesNo(this,
+                    windowTitle() + U("に書込していない変更があります。\n"
+                                      "書込せずに閉じますか？（変更は処理終了まで残ります）")))
+        return;
+    QDialog::reject();
 }
 
 QComboBox* MakeOfferCombo(QWidget* parent, const QString& name, int x, int y, int w, int h,
@@ -335,27 +357,88 @@ QComboBox* MakeOfferCombo(QWidget* parent, const QString& name, int x, int y, in
     return c;
 }
 
-namespace {
-// Tab leaves the picker for the next control instead of stepping through
-// the year, month and day (the arrow keys do that).
-class DatePicker : public QDateEdit {
-  public:
-    using QDateEdit::QDateEdit;
+QComboBox* MakeChoiceCombo(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                           const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(false);
+    c->setProperty(kChoiceList, true);
+    c->addItem(QString()); // no choice yet
+    c->addItems(items);
+    c->setGeometry(x, y, w, h);
+    return c;
+}
 
-  protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
+void ShowChoice(QComboBox* c, const QString& value) {
+    // A value kept from the file is offered only while it is shown.
+    for (int i = c->count() - 1; i >= 0; --i)
+        if (c->itemData(i, kKeptRole).toBool()) c->removeItem(i);
+    int at = c->findText(value, Qt::MatchExactly);
+    if (at < 0) {
+        c->addItem(value);
+        at = c->count() - 1;
+        c->setItemData(at, true, kKeptRole);
+    }
+    c->setCurrentIndex(at);
+}
+
+namespace {
+// Below every date a master can hold: the value of a picker nobody set.
+const QDate kNotEntered(100, 1, 1);
 } // namespace
 
-QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, int w, int h,
-                          QDate start) {
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
+    setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    setCalendarPopup(true);
+    setMinimumDate(kNotEntered);
+    setMaximumDate(QDate(9999, 12, 31));
+    setSpecialValueText(U("未入力"));
+    clearDate();
+}
+
+QString DatePicker::storedText() const {
+    return isEntered() ? date().toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
+void DatePicker::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete) {
+        clearDate();
+        return;
+    }
+    if (!isEntered()) {
+        const bool digit = e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9;
+        const bool step = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down ||
+                          e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown;
+        if (digit || step) {
+            // The first key starts from today: an arrow shows it, a digit
+            // begins typing the year over it.
+            setDate(QDate::currentDate());
+            setSelectedSection(QDateTimeEdit::YearSection);
+            if (step) return;
+        }
+    }
+    const bool wasEntered = isEntered();
+    QDateEdit::keyPressEvent(e);
+    if (!wasEntered) showTodayInCalendar(); // Alt+Down or F4 opened it
+}
+
+void DatePicker::mousePressEvent(QMouseEvent* e) {
+    const bool wasEntered = isEntered();
+    QDateEdit::mousePressEvent(e);
+    if (!wasEntered) showTodayInCalendar();
+}
+
+void DatePicker::showTodayInCalendar() {
+    if (isEntered() || !calendarPopup()) return;
+    if (QCalendarWidget* c = calendarWidget(); c && c->isVisible()) {
+        const QDate today = QDate::currentDate();
+        c->setCurrentPage(today.year(), today.month());
+    }
+}
+
+DatePicker* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, int w, int h) {
     auto* d = new DatePicker(parent);
     d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(QDate(1752, 9, 14));
-    d->setMaximumDate(QDate(9999, 12, 31));
-    d->setDate(start);
     // Never narrower than the whole date and its button.
     d->setGeometry(x, y, std::max(w, d->sizeHint().width()), h);
     return d;

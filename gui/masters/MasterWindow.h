@@ -7,6 +7,7 @@
 #include "core/MasterLineMerge.h"
 
 #include <QDate>
+#include <QDateEdit>
 #include <QDialog>
 #include <QStringList>
 
@@ -18,7 +19,6 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QListWidget;
 class QPushButton;
 
@@ -39,6 +39,12 @@ class MasterWindow : public QDialog {
     // the list shows it, and it does not count as a change. A list without
     // changes reads the file again instead.
     void AppendSavedEntry(const std::string& line);
+
+  public Q_SLOTS:
+    // "戻る", Escape and the close box: with changes not yet written the
+    // user is asked first (いいえ keeps the window open); not while the
+    // window is open modally for a pick.
+    void reject() override;
 
   protected:
     explicit MasterWindow(const char* fileName);
@@ -81,7 +87,7 @@ class MasterWindow : public QDialog {
     void ModifyClick();   // the inputs replace the selected entry
     void DeleteClick();   // removes the selected entry after a question
     void WriteClick();    // replaces the file with the list (see MasterLineMerge.h)
-    void ReturnClick();   // hides the window
+    void ReturnClick();   // hides the window (as reject)
 
     struct Field {
         QWidget* input;
@@ -142,8 +148,39 @@ void MasterWindow::BindRecord(
 // is completed to the first item that starts with it; other text stays.
 QComboBox* MakeOfferCombo(QWidget* parent, const QString& name, int x, int y, int w, int h,
                           const QStringList& items);
+// A drop-down list that only offers `items` (after an empty "not chosen"
+// entry): typed text is not taken. A value of a line outside the items (an
+// older wording, a hand-edited file) is shown as an extra entry and written
+// back unchanged (ShowChoice).
+QComboBox* MakeChoiceCombo(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                           const QStringList& items);
+void ShowChoice(QComboBox* combo, const QString& value);
+inline constexpr const char* kChoiceList = "choiceList";
+inline constexpr int kKeptRole = Qt::UserRole + 7;
+
 // A date picker showing the short date yyyy/mm/dd with a drop-down calendar.
-QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, int w, int h,
-                          QDate start);
+// It starts "not entered" (showing 未入力), which a master stores as an
+// empty field; Delete returns it there. Typing a digit, an arrow key or the
+// calendar start from today's date.
+class DatePicker : public QDateEdit {
+    Q_OBJECT
+  public:
+    explicit DatePicker(QWidget* parent);
+    bool isEntered() const { return date() != minimumDate(); }
+    void clearDate() { setDate(minimumDate()); }
+    // The date as a master line stores it: yyyy/mm/dd, or empty.
+    QString storedText() const;
+
+  protected:
+    // Tab leaves the picker for the next control instead of stepping through
+    // the year, month and day (the arrow keys do that).
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+  private:
+    void showTodayInCalendar();
+};
+DatePicker* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, int w, int h);
 
 } // namespace homeplan

@@ -45,7 +45,7 @@ OfficeMasterWindow::OfficeMasterWindow() : MasterWindow(kOfficeFileName) {
             MakeLabel(this, QString::fromLatin1(r.label), 8, y + 3, U(r.caption), font());
         if (i == 2) {
             ComboBox1 =
-                MakeOfferCombo(this, QString::fromLatin1(r.input), 136, y, r.width, 21, kinds);
+                MakeChoiceCombo(this, QString::fromLatin1(r.input), 136, y, r.width, 21, kinds);
             inputs[i] = ComboBox1;
             continue;
         }

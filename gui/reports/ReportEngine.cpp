@@ -161,6 +161,14 @@ void PaintText(QPainter& p, const PlacedItem& placed) {
         line.draw(&p, QPointF(placed.lineX[i], 0));
     }
     p.restore();
+    if (it.circled) {
+        // The ring of a choice, a little outside the text.
+        p.save();
+        p.setPen(QPen(it.color, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(placed.rect.adjusted(-4, -2, 4, 2));
+        p.restore();
+    }
 }
 
 } // namespace

@@ -70,7 +70,8 @@ struct Item {
     QColor background = Qt::white;
     QColor color = Qt::black;
     int tag = 0;
-    QString text; // plain text; CR LF, CR or LF break lines
+    QString text;         // plain text; CR LF, CR or LF break lines
+    bool circled = false; // a label with text: a ring drawn around it (the choice made)
 
     // The operations the fill procedures use.
     void SetText(const QString& t) { text = t; }
@@ -126,6 +127,9 @@ class Report {
 
     const QString& name() const { return name_; }
     PageSetup page;
+    // What the filled sheet is of ("山田 太郎 令和8年11月5日"), for the file
+    // name PDF保存 suggests; empty before a fill.
+    QString subject;
 
     int AddBand(const QString& name, double height);
     const std::vector<Band>& bands() const { return bands_; }

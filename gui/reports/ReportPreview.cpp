@@ -4,6 +4,8 @@
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
 
+#include <QRegularExpression>
+
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -101,7 +103,15 @@ void ReportPreview::UpdatePageLabel() {
 }
 
 void ReportPreview::SavePdf() {
-    const QString path = msg::AskSaveFile(this, U("PDFファイル (*.pdf)"), QStringLiteral("pdf"));
+    // The sheet, the client and the plan's date as the name offered; what a
+    // file name cannot hold becomes "_".
+    msg::FileDialogState state;
+    QString name = report_.name() + (report_.subject.isEmpty() ? QString() : U("_")) +
+                   report_.subject.simplified().replace(QLatin1Char(' '), QLatin1Char('_'));
+    static const QRegularExpression kNotInNames(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    state.suggestedName = name.replace(kNotInNames, QStringLiteral("_")) + QStringLiteral(".pdf");
+    const QString path =
+        msg::AskSaveFile(this, U("PDFファイル (*.pdf)"), QStringLiteral("pdf"), &state);
     if (path.isEmpty()) return;
     if (QFileInfo::exists(path) &&
         !msg::YesNo(this,

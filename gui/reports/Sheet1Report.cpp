@@ -7,6 +7,9 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+#include <vector>
+
 using namespace homeplan;
 using namespace homeplan::report;
 
@@ -99,6 +102,74 @@ const Section kSections[5] = {
      &Sheet1Values::supportReason},
 };
 
+// Choices printed whole, the one made circled, as the 2021 forms print them:
+// 初回・紹介・継続, 認定済・申請中, 要介護１・…・５ and the reasons of
+// 生活援助中心型. Item names are prefix + 1, 2, ...; a value outside the
+// choices prints as before in its own item, the choices then stay empty.
+struct ChoiceGroup {
+    const char* prefix;
+    int band; // 0 page header, 1 title band
+    double x, y;
+    ItemFont font;
+    std::vector<const char*> choices;
+    const char* between; // printed between two choices
+    double gap;          // dots on each side of `between`
+};
+const ChoiceGroup kUseReasonChoices{"QRLbl_Kai_", 0, 704, 48, kGothic10, {"初回", "紹介", "継続"},
+                                    "・",         0};
+const ChoiceGroup kCertStateChoices{"QRLbl_Nintei_",      0,    840, 48, kGothic10,
+                                    {"認定済", "申請中"}, "・", 0};
+const ChoiceGroup kCareLevelChoices{
+    "QR_Kaigo_", 1,         416,
+    17,          kMincho12, {"要介護１", "要介護２", "要介護３", "要介護４", "要介護５"},
+    "・",        12};
+const ChoiceGroup kSupportReasonChoices{
+    "QR_Riyu_", 1, 136, 414, kMincho12, {"1. 一人暮らし", "2. 家族等が障害、疾病等", "3. その他"},
+    "",         20};
+
+void AddChoices(Report& r, const int bands[2], const ChoiceGroup& g) {
+    double x = g.x;
+    const QString between = U(g.between);
+    for (std::size_t i = 0; i < g.choices.size(); ++i) {
+        const QString text = U(g.choices[i]);
+        r.AddLabel(bands[g.band], QString::fromLatin1(g.prefix) + QString::number(i + 1), x, g.y,
+                   text, g.font);
+        x += TextWidth(text, g.font);
+        if (i + 1 == g.choices.size()) break;
+        x += g.gap;
+        if (!between.isEmpty()) {
+            r.AddLabel(bands[g.band],
+                       QString::fromLatin1(g.prefix) + U("S") + QString::number(i + 1), x, g.y,
+                       between, g.font);
+            x += TextWidth(between, g.font);
+        }
+        x += g.gap;
+    }
+}
+
+// Shows the choices with choice `chosen` (0-based) circled, none for -1; with
+// `shown` false every choice and mark between them is left empty.
+void FillChoices(Report& r, const ChoiceGroup& g, int chosen, bool shown) {
+    for (std::size_t i = 0; i < g.choices.size(); ++i) {
+        Item* c = r.Find(QString::fromLatin1(g.prefix) + QString::number(i + 1));
+        c->SetText(shown ? U(g.choices[i]) : QString());
+        c->circled = shown && static_cast<int>(i) == chosen;
+        if (Item* b = r.Find(QString::fromLatin1(g.prefix) + U("S") + QString::number(i + 1)))
+            b->SetText(shown ? U(g.between) : QString());
+    }
+}
+
+// The index of `value` among the choices; half-width digits count as their
+// full-width forms. -1 when it is none of them.
+int ChoiceIndex(const ChoiceGroup& g, QString value) {
+    value = value.trimmed();
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        value.replace(QChar(d), QChar(char16_t(d - u'0' + 0xFF10)));
+    for (std::size_t i = 0; i < g.choices.size(); ++i)
+        if (value == U(g.choices[i])) return static_cast<int>(i);
+    return -1;
+}
+
 // The office line runs from the name's left edge to the right edge of the
 // header frames. A name wider than the gap before the address's own place
 // pushes the address along; when the two do not fit, both step down in size,
@@ -175,9 +246,15 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 219);
     const int T = r.AddBand(QStringLiteral("TitleBand1"), 528);
 
-    // Header frames and rules.
-    r.AddShape(H, QStringLiteral("QRShape12"), 816, 40, 57, 25);
-    r.AddShape(H, QStringLiteral("QRShape13"), 920, 40, 65, 25);
+    // The sheet's number at the top left, the creation date at the top
+    // right, as on the form.
+    r.AddShape(H, QStringLiteral("QRShape_Hyo"), 8, 8, 57, 25);
+    r.AddLabel(H, QStringLiteral("QRLabel_Hyo"), 14, 13, U("第１表"), kGothic11);
+    r.AddLabel(H, QStringLiteral("QRLabel_Sakusei"), 728, 16, U("作成年月日"), kGothic11);
+    r.AddLabel(H, QStringLiteral("QRLbl_Sakuseibi"), 808, 16, QString(), kMincho11, 177, 17,
+               Qt::AlignRight);
+
+    // Header rules.
     const Box rules[] = {
         {"QRShape14", 8, 90, 249, 1},    {"QRShape21", 288, 90, 209, 1},
         {"QRShape22", 520, 90, 465, 1},  {"QRShape16", 8, 122, 353, 1},
@@ -214,6 +291,9 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     // Header data.
     for (const HeaderLabel& l : kHeaderLabels)
         r.AddLabel(H, QString::fromLatin1(l.item), l.x, l.y, QString(), l.font);
+    const int bands[2] = {H, T};
+    AddChoices(r, bands, kUseReasonChoices);
+    AddChoices(r, bands, kCertStateChoices);
     for (const HeaderText& t : kHeaderTexts)
         r.AddRichText(H, QString::fromLatin1(t.item), t.x, t.y, t.w, t.h, kMincho11);
 
@@ -229,34 +309,88 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
         r.AddRichText(T, QString::fromLatin1(s.contentBox.name), s.contentBox.x, s.contentBox.y,
                       s.contentBox.w, s.contentBox.h, kMincho12);
     }
+    AddChoices(r, bands, kCareLevelChoices);
+    AddChoices(r, bands, kSupportReasonChoices);
+    // The reason of その他 in brackets after it (QR_RTxt52 holds the reason).
+    r.AddLabel(T, QStringLiteral("QR_Riyu_Open"), 0, 414, U("（"), kMincho12);
+    r.AddLabel(T, QStringLiteral("QR_Riyu_Close"), 0, 414, U("）"), kMincho12);
 
-    // The consent row.
+    // The consent row as the 2021 forms have it: the date of explanation and
+    // consent, and a field for the client's signature (no seal).
     const Box consent[] = {
-        {"QRShape1", 120, 444, 361, 41},  {"QRShape23", 480, 444, 73, 41},
-        {"QRShape24", 552, 444, 145, 41}, {"QRShape25", 696, 444, 89, 41},
-        {"QRShape26", 784, 444, 217, 41},
+        {"QRShape1", 120, 444, 361, 41},  {"QRShape23", 480, 444, 89, 41},
+        {"QRShape24", 568, 444, 145, 41}, {"QRShape25", 712, 444, 89, 41},
+        {"QRShape26", 800, 444, 201, 41},
     };
     for (const Box& b : consent)
         r.AddShape(T, QString::fromLatin1(b.name), b.x, b.y, b.w, b.h);
     r.AddLabel(T, QStringLiteral("QRLabel14"), 124, 460,
                U("居宅サービス計画書の説明を受け、内容に同意し受領しました。"), kGothic10);
-    r.AddLabel(T, QStringLiteral("QRLabel15"), 484, 460, U("同意年月日"), kGothic10, -1, -1,
-               Qt::AlignHCenter);
+    r.AddLabel(T, QStringLiteral("QRLabel15"), 485, 460, U("説明・同意日"), kGothic10);
     // A form for a hand-written date in the era of the day of printing.
-    r.AddLabel(T, QStringLiteral("QRLabel16"), 554, 460, ConsentDateForm(settings.date), kGothic10,
+    r.AddLabel(T, QStringLiteral("QRLabel16"), 570, 460, ConsentDateForm(settings.date), kGothic10,
                140, 14, Qt::AlignRight);
-    r.AddLabel(T, QStringLiteral("QRLabel17"), 700, 460, U("利用者確認欄"), kGothic10);
-    r.AddLabel(T, QStringLiteral("QRLabel18"), 968, 456, U("印"), kMincho12);
+    r.AddLabel(T, QStringLiteral("QRLabel17"), 717, 460, U("利用者同意欄"), kGothic10);
 
     // The plan.
     const Sheet1Values v = plan.sheet1();
+    r.subject =
+        (FromSjis(plan.clientName()) + QLatin1Char(' ') + FromSjis(plan.planDate())).trimmed();
     for (const HeaderLabel& l : kHeaderLabels)
         r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(v.*l.value));
     for (const HeaderText& t : kHeaderTexts)
         r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(v.*t.value));
     LayOutOfficeLine(r);
+    r.Find(QStringLiteral("QRLbl_Sakuseibi"))->SetText(FromSjis(v.planDate));
     for (const Section& s : kSections)
         r.Find(QString::fromLatin1(s.contentBox.name))->SetText(FromSjis(v.*s.value));
+
+    // Choices: the value made circled; a value that is none of them prints
+    // in its own item as before, and the choices stay empty.
+    const struct {
+        const ChoiceGroup& group;
+        const char* own;
+        std::string Sheet1Values::*value;
+    } choices[] = {{kUseReasonChoices, "QRLbl_Kai", &Sheet1Values::useReason},
+                   {kCertStateChoices, "QRLbl_Nintei", &Sheet1Values::certState},
+                   {kCareLevelChoices, "QR_RTxt12", &Sheet1Values::careLevel}};
+    for (const auto& c : choices) {
+        const QString value = FromSjis(v.*c.value);
+        const int chosen = ChoiceIndex(c.group, value);
+        const bool inTable = chosen >= 0 || value.trimmed().isEmpty();
+        FillChoices(r, c.group, chosen, inTable);
+        r.Find(QString::fromLatin1(c.own))->SetText(inTable ? QString() : value);
+    }
+
+    // 生活援助中心型の算定理由: 1, 2, or その他 with any other text as its
+    // reason in the brackets.
+    QString reason = FromSjis(v.supportReason).trimmed();
+    int chosen = -1;
+    if (reason == U("一人暮らし")) {
+        chosen = 0;
+    } else if (reason == U("家族等が障害、疾病等") || reason == U("家族が障害、疾病")) {
+        chosen = 1;
+    } else if (!reason.isEmpty()) {
+        chosen = 2;
+        if (reason.startsWith(U("その他"))) reason = reason.mid(3).trimmed();
+        if (reason.startsWith(U("（")) && reason.endsWith(U("）")))
+            reason = reason.mid(1, reason.size() - 2);
+    }
+    if (chosen != 2) reason.clear();
+    FillChoices(r, kSupportReasonChoices, chosen, true);
+    const Item* other = r.Find(QStringLiteral("QR_Riyu_3"));
+    Item* open = r.Find(QStringLiteral("QR_Riyu_Open"));
+    Item* box = r.Find(QStringLiteral("QR_RTxt52"));
+    Item* close = r.Find(QStringLiteral("QR_Riyu_Close"));
+    open->rect.moveLeft(other->rect.left() + TextWidth(other->text, other->font));
+    const double reasonX = open->rect.left() + TextWidth(open->text, open->font);
+    const double room = kSections[4].contentBox.x + kSections[4].contentBox.w - reasonX -
+                        TextWidth(close->text, close->font);
+    box->SetText(reason);
+    box->rect = QRectF(reasonX, kSupportReasonChoices.y, room, kSections[4].contentBox.h);
+    // The brackets close after the reason, or after a blank for writing one.
+    const double written = reason.isEmpty() ? Pt(12) * 6 : TextWidth(reason, box->font);
+    close->rect.moveLeft(reasonX + std::min(written, room));
     return r;
 }
 

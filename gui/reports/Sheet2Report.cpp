@@ -3,6 +3,10 @@
 #include "core/PlanRecord.h"
 #include "gui/widgets/Codec.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 using namespace homeplan;
 using namespace homeplan::report;
 
@@ -38,10 +42,11 @@ struct PeriodColumn {
     int firstLabel;
     double x, w;
     std::string Sheet2Row::*value;
+    int cell; // the column of the table the label stands in
 };
-const PeriodColumn kPeriods[3] = {{1, 298, 33, &Sheet2Row::longPeriod},
-                                  {5, 472, 33, &Sheet2Row::shortPeriod},
-                                  {13, 998, 30, &Sheet2Row::servicePeriod}};
+const PeriodColumn kPeriods[3] = {{1, 298, 33, &Sheet2Row::longPeriod, 2},
+                                  {5, 472, 33, &Sheet2Row::shortPeriod, 4},
+                                  {13, 998, 30, &Sheet2Row::servicePeriod, 10}};
 // The text boxes of a row from left to right: box 4 t + row + 1 is column t.
 std::string Sheet2Row::*const kTextColumns[7] = {
     &Sheet2Row::needs, &Sheet2Row::longGoal, &Sheet2Row::shortGoal, &Sheet2Row::services,
@@ -51,14 +56,57 @@ QString Name(const char* prefix, int n) {
     return QString::fromLatin1(prefix) + QString::number(n);
 }
 
+// A period in its narrow box: as designed when it fits on one line; a range
+// too wide for that ("R8.11.5～R9.4.30") prints whole on two lines, broken
+// after its "～", across the whole cell and in a smaller size, down to 5.5 pt.
+void FillPeriod(Item& label, const PeriodColumn& p, int row, const QString& text) {
+    const ItemFont designed = kMincho9;
+    label.font = designed;
+    label.rect = QRectF(p.x, kLabelY[row], p.w, 17);
+    label.SetText(text);
+    if (TextWidth(text, designed) <= p.w) return;
+    static const QRegularExpression kBetween(QStringLiteral("[～〜~]"));
+    const QRegularExpressionMatch m = kBetween.match(text);
+    QStringList lines = m.hasMatch() ? QStringList{text.left(m.capturedEnd()).trimmed(),
+                                                   text.mid(m.capturedEnd()).trimmed()}
+                                     : QStringList{text};
+    const double room = kColumns[p.cell].w - 6; // inside the cell's frame lines
+    auto widest = [&](const ItemFont& f) {
+        double w = 0;
+        for (const QString& l : lines)
+            w = std::max(w, TextWidth(l, f));
+        return w;
+    };
+    // Half points from 9 pt down to 5.5 pt; where even that is too wide, the
+    // "～" takes a line of its own.
+    ItemFont f = designed;
+    for (int halfPt = 18; halfPt >= 11; --halfPt) {
+        f.dots = Pt(halfPt / 2.0);
+        if (widest(f) <= room) break;
+        if (halfPt == 11 && m.hasMatch() && lines.size() == 2) {
+            lines = {text.left(m.capturedStart()).trimmed(), m.captured(),
+                     text.mid(m.capturedEnd()).trimmed()};
+            halfPt = 19; // once more from 9 pt with three lines
+        }
+    }
+    label.font = f;
+    label.rect = QRectF(kColumns[p.cell].x + 3, kLabelY[row] - 8, room,
+                        (f.dots * 1.5) * static_cast<double>(lines.size()));
+    label.SetText(lines.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 namespace homeplan {
 
 Report MakeSheet2Report(const PlanRecord& plan, const PrintSettings&) {
     Report r(U("居宅サービス計画書（２）"));
-    r.AddBand(QStringLiteral("PageHeaderBand1"), 59);
+    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 59);
     const int T = r.AddBand(QStringLiteral("TitleBand1"), 640);
+
+    // The sheet's number at the top left, as on the form.
+    r.AddShape(H, QStringLiteral("QRShape_Hyo"), 8, 16, 57, 25);
+    r.AddLabel(H, QStringLiteral("QRLabel_Hyo"), 14, 21, U("第２表"), kGothic11);
 
     // The title stands on the paper itself.
     r.AddLabel(kOnPage, QStringLiteral("QRLabel1"), 400, 44, U("居宅サービス計画書（２）"),
@@ -121,13 +169,15 @@ Report MakeSheet2Report(const PlanRecord& plan, const PrintSettings&) {
 
     // The plan.
     r.Find(QStringLiteral("QRRT_Name"))->SetText(FromSjis(plan.clientName()));
+    r.subject =
+        (FromSjis(plan.clientName()) + QLatin1Char(' ') + FromSjis(plan.planDate())).trimmed();
     r.Find(QStringLiteral("QRLabel20"))->SetText(FromSjis(plan.planDate()));
     for (int row = 0; row < kSheet2Rows; ++row) {
         const Sheet2Row v = plan.sheet2Row(row + 1);
         for (int t = 0; t < 7; ++t)
             r.Find(Name("QRRichText", 4 * t + row + 1))->SetText(FromSjis(v.*kTextColumns[t]));
         for (const PeriodColumn& p : kPeriods)
-            r.Find(Name("QRlbl_", p.firstLabel + row))->SetText(FromSjis(v.*p.value));
+            FillPeriod(*r.Find(Name("QRlbl_", p.firstLabel + row)), p, row, FromSjis(v.*p.value));
         r.Find(Name("QRlbl_", 9 + row))->SetText(FromSjis(v.covered));
     }
     return r;

@@ -22,6 +22,17 @@ struct CellGeometry {
 const CellGeometry kCellGeometry[3] = {{18, 16, 12}, {18, 8, 7}, {26, 8, 7}};
 
 constexpr int kFirstCellLabel = 40;
+
+// Whether cell b (the next row of the same day) carries on the service of
+// cell a: the same name, both coloured, and a meeting at the row line (a
+// full or lower-half cell followed by a full or upper-half one).
+bool ContinuesRun(const WeeklyValues& week, int a, int b) {
+    const WeekCellState& x = week.cells[static_cast<std::size_t>(a)];
+    const WeekCellState& y = week.cells[static_cast<std::size_t>(b)];
+    if (x.Text.empty() || x.Text != y.Text || x.Color == kColorWhite || y.Color == kColorWhite)
+        return false;
+    return CellSizeOf(x.Top, x.Height) != 1 && CellSizeOf(y.Top, y.Height) != 2;
+}
 constexpr int kFirstDailyLabel = 208;
 
 } // namespace
@@ -33,7 +44,9 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
     const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 99);
     const int T = r.AddBand(QStringLiteral("TitleBand1"), 616);
 
-    // Page header.
+    // Page header: the sheet's number at the top left, as on the form.
+    r.AddShape(H, QStringLiteral("QRShape_Hyo"), 8, 16, 57, 25);
+    r.AddLabel(H, QStringLiteral("QRLabel_Hyo"), 14, 21, U("第３表"), kGothic11);
     r.AddLabel(H, QStringLiteral("QRLabel1"), 400, 16, U("週間サービス計画表"), kGothic20);
     r.AddLabel(H, QStringLiteral("QRLabel2"), 24, 76,
                U("利用者名") + QString(16, QChar(0x3000)) + U("殿"), kGothic11);
@@ -118,6 +131,8 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
 
     // The plan.
     r.Find(QStringLiteral("QRLabel3"))->SetText(FromSjis(plan.clientName()));
+    r.subject =
+        (FromSjis(plan.clientName()) + QLatin1Char(' ') + FromSjis(plan.planDate())).trimmed();
     r.Find(QStringLiteral("QRLabel39"))->SetText(FromSjis(plan.planDate()));
     const WeeklyValues week = plan.weekly();
     const QColor fill = settings.cellFill;
@@ -132,6 +147,28 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
         cell->SetTop(19 * cell->tag + g.topOffset);
         cell->SetHeight(g.height);
         cell->SetFontDots(g.fontDots);
+    }
+    // A service over several cells of a day (halves included) prints as one
+    // block with its name once, in the size of a full cell; only a half cell
+    // standing alone keeps its small print.
+    for (int day = 0; day < 7; ++day) {
+        for (int row = 0; row < 24;) {
+            const int first = day * 24 + row;
+            int last = first;
+            while (last + 1 < (day + 1) * 24 && ContinuesRun(week, last, last + 1))
+                ++last;
+            row += last - first + 1;
+            if (last == first) continue;
+            Item* head = r.Find(Name("QRLabel", kFirstCellLabel + first));
+            const Item* tail = r.Find(Name("QRLabel", kFirstCellLabel + last));
+            head->SetHeight(tail->rect.bottom() - head->rect.top());
+            head->SetFontDots(kCellGeometry[0].fontDots);
+            for (int k = first + 1; k <= last; ++k) {
+                Item* covered = r.Find(Name("QRLabel", kFirstCellLabel + k));
+                covered->SetText(QString());
+                covered->SetHeight(0);
+            }
+        }
     }
     for (int i = 1; i <= kDailyCount; ++i)
         r.Find(Name("QRLabel", kFirstDailyLabel - 1 + i))

@@ -12,6 +12,7 @@
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
+#include "gui/widgets/PlanFileDialog.h"
 
 #include <QFile>
 
@@ -156,27 +157,33 @@ QStringList UnsavedSheets(const PlanInHand& plan) {
     return out;
 }
 
-void SavePlan(QWidget* parent, PlanInHand& plan) {
+void ForgetPlanInHand(PlanInHand& plan) {
+    plan.keep(PlanRecord::Blank(), std::string());
+    for (Sheet s : {Sheet::One, Sheet::Two, Sheet::Three})
+        plan.markChanged(s);
+}
+
+QString SavePlan(QWidget* parent, PlanInHand& plan) {
     try {
         // The name and the date come first: they find the plan in the file.
         QString problems;
         const PlanRecord inHand = GatherPlanRecord(problems);
         if (inHand.clientName().empty() || inHand.planDate().empty()) {
-            msg::Info(parent, U("利用者名又は作成日が入力されてません！"));
-            return;
+            msg::Info(parent, U("利用者名又は作成日が入力されていません。"));
+            return QString();
         }
         const std::optional<PlanRecord> record = GatherPlanInHand(parent, U("保存"));
-        if (!record) return;
+        if (!record) return QString();
         const std::string line = BuildRecordLine(*record);
-        const QString path =
-            msg::AskSaveFile(parent, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"),
-                             QStringLiteral("csv"));
-        if (path.isEmpty()) return;
+        const QString path = AskPlanFileToSave(parent);
+        if (path.isEmpty()) return QString();
         const std::string notice = AppendRecordLine(PathBytes(path), line);
         plan.keep(*record, PathBytes(path));
         RememberPlanFile(plan.file());
         if (!notice.empty()) msg::Info(parent, QString::fromUtf8(notice.c_str()));
+        return path;
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);
+        return QString();
     }
 }

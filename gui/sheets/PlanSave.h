@@ -10,8 +10,9 @@
 class QWidget;
 
 // "ﾃﾞｰﾀ保存": appends the plan in hand to a data file the user picks; the
-// plan in hand then counts as saved to that file.
-void SavePlan(QWidget* parent, homeplan::PlanInHand& plan);
+// plan in hand then counts as saved to that file. Returns the file, or empty
+// when nothing was saved.
+QString SavePlan(QWidget* parent, homeplan::PlanInHand& plan);
 
 // Reads the three editors into a record. Texts that code page 932 cannot
 // hold are listed in `problems`, one line per sheet naming the characters;
@@ -33,3 +34,7 @@ void KeepEditorsAsStart(homeplan::PlanInHand& plan);
 // sheet the user changed that differs from the plan last saved or loaded
 // (text the file cannot hold counts as a difference).
 QStringList UnsavedSheets(const homeplan::PlanInHand& plan);
+
+// The plan in hand is new, saved nowhere: every sheet that holds anything
+// counts as a change until it is saved.
+void ForgetPlanInHand(homeplan::PlanInHand& plan);

@@ -5,6 +5,8 @@
 #include "core/EraDate.h"
 #include "core/MasterRecords.h"
 #include "gui/sheets/PhraseHook.h"
+#include "gui/sheets/PlanSave.h"
+#include "gui/sheets/PlanStart.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <utility>
 
 using namespace homeplan;
 
@@ -54,7 +57,7 @@ const FixedCaption kHeaderCaptions[] = {
     {"Label7", 192, 80, "殿", 13},
     {"Label8", 240, 80, "生年月日", 13},
     {"Label9", 440, 80, "住所", 13},
-    {"Label3", 8, 112, "居宅サービス作成者氏名", 13},
+    {"Label3", 8, 112, "居宅サービス計画作成者氏名", 13},
     {"Label4", 8, 144, "居宅介護支援事業者・事業所名及び所在地", 13},
     {"Label5", 8, 176, "居宅サービス計画作成（変更）日", 13},
     {"Label11", 424, 176, "初回居宅サービス計画作成日", 13},
@@ -134,6 +137,18 @@ std::optional<std::string> MasterKey(const QString& name) {
     return std::move(key.bytes);
 }
 
+// A one-line box of the sheet shows its text from the first character; a
+// text wider than the box is drawn smaller, down to a legible 9 pixels.
+void ShowWholeText(QLineEdit* edit) {
+    QFont f = edit->font();
+    f.setPixelSize(12);
+    const int room = edit->width() - 4;
+    while (f.pixelSize() > 9 && QFontMetrics(f).horizontalAdvance(edit->text()) > room)
+        f.setPixelSize(f.pixelSize() - 1);
+    edit->setFont(f);
+    edit->setCursorPosition(0);
+}
+
 QPalette ButtonFaceBase(QWidget* w) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
@@ -162,6 +177,7 @@ Sheet1Editor::Sheet1Editor(PlanInHand& plan, AppSettingsData& settings)
     setTabOrder(officeAddressEdit_, planDatePicker_);
     setTabOrder(planDatePicker_, firstPlanDatePicker_);
     Memo[1]->setFocus();
+    ShowFocusFrame(this);
 
     clearSheet();
 
@@ -190,7 +206,7 @@ void Sheet1Editor::BuildHeader() {
     clientNameBox_->setGeometry(80, 75, 105, 21);
     authorBox_ = new QComboBox(this);
     authorBox_->setObjectName(QStringLiteral("ComboBox2"));
-    authorBox_->setGeometry(160, 107, 137, 21);
+    authorBox_->setGeometry(184, 107, 137, 21); // right of the whole caption
     SetUpNameBox(clientNameBox_, &Sheet1Editor::lookUpClient);
     SetUpNameBox(authorBox_, &Sheet1Editor::lookUpAuthor);
 
@@ -201,14 +217,15 @@ void Sheet1Editor::BuildHeader() {
     officeAddressEdit_ =
         MakeEdit(this, QStringLiteral("Edit2"), 440, 144, 353, 13, GothicFont(12), true);
     planDateLabel_ =
-        MakeLabel(this, QStringLiteral("Label16"), 216, 176, QString(), MinchoFont(12), 121, 17);
+        MakeLabel(this, QStringLiteral("Label16"), 216, 176, QString(), GothicFont(13), 121, 17);
     firstPlanDateLabel_ =
-        MakeLabel(this, QStringLiteral("Label17"), 600, 176, QString(), MinchoFont(12), 120, 17);
+        MakeLabel(this, QStringLiteral("Label17"), 600, 176, QString(), GothicFont(13), 120, 17);
     certDateLabel_ = MakeLabel(this, QStringLiteral("Label18"), 56, 208, QString(), f13);
     certFromLabel_ = MakeLabel(this, QStringLiteral("Label19"), 352, 208, QString(), f13, 120, 13);
     certUntilLabel_ = MakeLabel(this, QStringLiteral("Label21"), 504, 208, QString(), f13, 120, 13);
-    useReasonLabel_ = MakeLabel(this, QStringLiteral("Label13"), 656, 48, U("継続"), f13, 25, 13);
-    certStateLabel_ = MakeLabel(this, QStringLiteral("Label14"), 728, 48, U("認定済"), f13, 41, 13);
+    // Empty until a client is picked (or a plan loaded).
+    useReasonLabel_ = MakeLabel(this, QStringLiteral("Label13"), 656, 48, QString(), f13, 25, 13);
+    certStateLabel_ = MakeLabel(this, QStringLiteral("Label14"), 728, 48, QString(), f13, 41, 13);
 
     // The pickers are only their drop-down buttons: the sheet holds the
     // chosen dates as era texts in the labels beside them.
@@ -379,6 +396,7 @@ void Sheet1Editor::lookUpClient() {
     } catch (const CoreError&) {
         return;
     }
+    if (!askHowToStartFor(c->name)) return;
     SetCaption(addressLabel_, FromSjis(c->address));
     SetCaption(useReasonLabel_, FromSjis(c->useReason));
     SetCaption(certStateLabel_, FromSjis(c->certState));
@@ -392,6 +410,40 @@ void Sheet1Editor::lookUpClient() {
     plan_.markChanged(Sheet::One);
 }
 
+bool Sheet1Editor::askHowToStartFor(const std::string& client) {
+    // The sheets hold another client's plan: its texts must not pass to
+    // this client unasked.
+    const std::string previous = plan_.clientName;
+    if (previous.empty() || previous == client) return true;
+    try {
+        QString problems;
+        if (!HoldsPlanTexts(GatherPlanRecord(problems))) return true;
+    } catch (const std::exception&) {
+        return true; // the other sheets are not there (this sheet alone)
+    }
+    const bool unsaved = !UnsavedSheets(plan_).isEmpty();
+    const int answer = msg::Choose(
+        this,
+        U("計画書には「%1」さんの計画が入っています。「%2」さんの計画をどう始めますか？")
+                .arg(FromSjis(previous), FromSjis(client)) +
+            (unsaved ? U("\n（「%1」さんの計画には保存していない変更があります）")
+                           .arg(FromSjis(previous))
+                     : QString()),
+        {U("新しい計画"), U("前回の計画から作成"), U("文章を残す")}, unsaved ? 2 : 0);
+    if (answer == 2) return true;
+    const QString typed = clientNameBox_->currentText();
+    const std::string planFile = LastPlanFile();
+    if (answer != 1 || planFile.empty() || !StartFromLastPlan(this, plan_, planFile, client))
+        StartNewPlan(plan_);
+    // The name box keeps the name picked; the master then fills the rest.
+    {
+        const QSignalBlocker block(clientNameBox_);
+        const QSignalBlocker blockEdit(clientNameBox_->lineEdit());
+        clientNameBox_->setEditText(typed);
+    }
+    return true;
+}
+
 void Sheet1Editor::lookUpAuthor() {
     authorBox_->setProperty(kNameInHand, authorBox_->currentText());
     const std::optional<std::string> key = MasterKey(authorBox_->currentText());
@@ -399,8 +451,11 @@ void Sheet1Editor::lookUpAuthor() {
     const std::optional<AuthorRecord> a =
         FindAuthor(ReadQuietly(ReadAuthorFile, kAuthorFileName), *key);
     if (!a) return;
-    officeNameEdit_->setText(FromSjis(a->officeName));
-    officeAddressEdit_->setText(FromSjis(a->officeAddress));
+    for (auto [edit, text] :
+         {std::pair{officeNameEdit_, &a->officeName}, {officeAddressEdit_, &a->officeAddress}}) {
+        edit->setText(FromSjis(*text));
+        ShowWholeText(edit);
+    }
 }
 
 namespace {

@@ -59,6 +59,10 @@ class Sheet1Editor : public QDialog {
     void lookUpClient();
     // Fills the office fields from the author line of the name in the author box.
     void lookUpAuthor();
+    // Before a different client's data is filled in: asks whether to start a
+    // new plan, start from that client's last plan or keep the texts. False
+    // leaves the sheet as it is.
+    bool askHowToStartFor(const std::string& client);
     void takePlanDate();
     void takeFirstPlanDate();
 

@@ -88,6 +88,7 @@ Sheet2Editor::Sheet2Editor(PlanInHand& plan, AppSettingsData& settings)
     for (int i = 0; i + 1 < 12; ++i)
         setTabOrder(Edit[i], Edit[i + 1]);
     setTabOrder(Edit[11], backButton_);
+    ShowFocusFrame(this);
     Memo[0]->setFocus();
 
     SetOuterGeometry(this, settings_.Sheet2Left, settings_.Sheet2Top, 932, 625);
@@ -150,7 +151,7 @@ void Sheet2Editor::BuildTable() {
     caption(
         8, 552,
         "＊１　「保険給付対象か否かの区分」について、保険給付対象内サービスについては○印を付す。");
-    caption(8, 568, "＊２　「当該サービスを行う事業所」について記入する。");
+    caption(8, 568, "＊２　「当該サービス提供を行う事業所」について記入する。");
 }
 
 namespace homeplan {

@@ -10,11 +10,13 @@
 #include "gui/widgets/InputMode.h"
 #include "gui/widgets/LimitedMemo.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <vector>
 
 using namespace homeplan;
@@ -80,6 +82,7 @@ WeekCellLabel::WeekCellLabel(QWidget* parent, int number, int tag)
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     setAlignment(Qt::AlignCenter);
+    setFocusPolicy(Qt::ClickFocus); // the grid's cursor cell alone takes Tab
 }
 
 void WeekCellLabel::SetColor(std::int32_t c) {
@@ -102,6 +105,8 @@ std::string WeekCellLabel::TextBytes() const {
 void WeekCellLabel::SetTextBytes(const std::string& bytes) {
     bytes_ = bytes;
     setText(FromSjis(bytes));
+    // A half cell shows a few pixels of its name: the whole name on hover.
+    setToolTip(text());
     update();
 }
 
@@ -112,6 +117,55 @@ void WeekCellLabel::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.setPen(FromStoredColor(fontColor_));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (hasFocus()) {
+        // The cell cursor: a frame in the colour of a selection.
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void WeekCellLabel::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers keys = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    switch (e->key()) {
+    case Qt::Key_Left:
+        Q_EMIT moveCursor(this, -1, 0);
+        return;
+    case Qt::Key_Right:
+        Q_EMIT moveCursor(this, 1, 0);
+        return;
+    case Qt::Key_Up:
+        Q_EMIT moveCursor(this, 0, -1);
+        return;
+    case Qt::Key_Down:
+        Q_EMIT moveCursor(this, 0, 1);
+        return;
+    case Qt::Key_Space:
+        Q_EMIT mouseDown(this, Qt::LeftButton, keys);
+        return;
+    case Qt::Key_Menu:
+        Q_EMIT mouseDown(this, Qt::RightButton, {});
+        return;
+    case Qt::Key_F10:
+        if (keys == Qt::ShiftModifier) {
+            Q_EMIT mouseDown(this, Qt::RightButton, {});
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void WeekCellLabel::focusInEvent(QFocusEvent* e) {
+    QLabel::focusInEvent(e);
+    update();
+    Q_EMIT focused(this);
+}
+
+void WeekCellLabel::focusOutEvent(QFocusEvent* e) {
+    QLabel::focusOutEvent(e);
+    update();
 }
 
 void WeekCellLabel::mousePressEvent(QMouseEvent* e) {
@@ -175,8 +229,11 @@ WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
         auto* cell = new WeekCellLabel(this, kFirstCellLabel + k, row);
         cell->setGeometry(kCellLeft[day], CellRestTop(row), kCellWidth, kFullCellHeight);
         connect(cell, &WeekCellLabel::mouseDown, this, &WeeklyGridEditor::cellMouseDown);
+        connect(cell, &WeekCellLabel::moveCursor, this, &WeeklyGridEditor::moveCellCursor);
+        connect(cell, &WeekCellLabel::focused, this, &WeeklyGridEditor::takeCellCursor);
         cells_[static_cast<std::size_t>(k)] = cell;
     }
+    cells_[0]->setFocusPolicy(Qt::StrongFocus);
 
     // The daily activities beside the rows, then the memo.
     QWidget* previous = nullptr;
@@ -268,6 +325,21 @@ void WeeklyGridEditor::cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button
         SetCellState(k, out.Cell);
         plan_.markChanged(Sheet::Three);
     }
+}
+
+void WeeklyGridEditor::moveCellCursor(WeekCellLabel* cell, int dx, int dy) {
+    const int k = cell->Number() - kFirstCellLabel;
+    const int day = std::clamp(k / 24 + dx, 0, 6);
+    const int row = std::clamp(k % 24 + dy, 0, 23);
+    Cell(day * 24 + row)->setFocus(Qt::OtherFocusReason);
+}
+
+void WeeklyGridEditor::takeCellCursor(WeekCellLabel* cell) {
+    const int k = cell->Number() - kFirstCellLabel;
+    if (k == cursor_) return;
+    Cell(cursor_)->setFocusPolicy(Qt::ClickFocus);
+    cell->setFocusPolicy(Qt::StrongFocus);
+    cursor_ = k;
 }
 
 void WeeklyGridEditor::otherServicesChanged() {

@@ -39,10 +39,19 @@ class WeekCellLabel : public QLabel {
     void SetTextBytes(const std::string& bytes);
 
   Q_SIGNALS:
+    // A click, or the key that stands for it on the cell with the focus:
+    // Space (with Shift or Ctrl as the click has them) for the left button,
+    // the menu key or Shift+F10 for the right one.
     void mouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);
+    // An arrow key: the cell cursor moves by days (dx) and rows (dy).
+    void moveCursor(WeekCellLabel* cell, int dx, int dy);
+    void focused(WeekCellLabel* cell);
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
@@ -91,6 +100,10 @@ class WeeklyGridEditor : public QDialog {
     void keepPosition();
     void cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);
     void otherServicesChanged();
+    // The cell cursor: the one cell that Tab reaches, moved by the arrows.
+    void moveCellCursor(WeekCellLabel* cell, int dx, int dy);
+    void takeCellCursor(WeekCellLabel* cell);
+    int cursor_ = 0;
     void paintEvent(QPaintEvent*) override;
 
     std::array<WeekCellLabel*, homeplan::kCellCount> cells_{};

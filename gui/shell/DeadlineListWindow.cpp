@@ -5,19 +5,26 @@
 #include "core/MonthRecords.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
+#include "core/TextHelpers.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
+#include "gui/widgets/PlanFileDialog.h"
 
 #include <QCheckBox>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <algorithm>
 
 using namespace homeplan;
 
@@ -50,8 +57,14 @@ CalDate ToCal(const QDate& d) {
     return {d.year(), d.month(), d.day()};
 }
 
+// A deadline in the era form of the plans ("令和8年1月10日"); the western
+// date goes into the tooltip.
 QString DateText(const CalDate& d) {
-    return QString::fromStdString(FormatShortDate(d));
+    try {
+        return FromSjis(FormatEraDate(d));
+    } catch (const std::exception&) {
+        return QString::fromStdString(FormatShortDate(d)); // before the first era
+    }
 }
 
 } // namespace
@@ -65,9 +78,11 @@ DeadlineListWindow::DeadlineListWindow(PlanInHand& plan) : plan_(plan) {
 
     MakeLabel(this, QStringLiteral("Label1"), 16, 14, U("ファイル："), GothicFont(12));
     LabelFile =
-        MakeLabel(this, QStringLiteral("LabelFile"), 80, 14, QString(), GothicFont(12), 640, 14);
-    BtnFile = MakeButton(this, QStringLiteral("BtnFile"), 736, 8, 89, 25, U("ファイル選択"));
+        MakeLabel(this, QStringLiteral("LabelFile"), 80, 14, QString(), GothicFont(12), 552, 14);
+    BtnFile = MakeButton(this, QStringLiteral("BtnFile"), 640, 8, 89, 25, U("ファイル選択"));
     connect(BtnFile, &QPushButton::clicked, this, [this] { chooseFile(); });
+    BtnFolder = MakeButton(this, QStringLiteral("BtnFolder"), 736, 8, 89, 25, U("フォルダ追加"));
+    connect(BtnFolder, &QPushButton::clicked, this, [this] { addFolder(); });
 
     MakeLabel(this, QStringLiteral("Label2"), 16, 46, U("利用者名で絞込："), GothicFont(12));
     EditFilter = MakeEdit(this, QStringLiteral("EditFilter"), 120, 42, 137, 21, GothicFont(12));
@@ -170,22 +185,19 @@ void DeadlineListWindow::SavePrefs() {
 
 void DeadlineListWindow::Open() {
     ShowModeless(this);
-    // The last used file, read afresh: plans may have been saved since.
-    const QString last = PathFromBytes(ReadPrefsQuietly().Get(kFileKey));
-    if (!last.isEmpty() && QFile::exists(last)) ListFile(last);
+    // Read afresh: plans may have been saved since.
+    ListAll();
 }
 
-void DeadlineListWindow::chooseFile() {
-    const QString path =
-        msg::AskOpenFile(this, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"));
-    if (path.isEmpty()) return;
-    ListFile(path);
-}
-
-void DeadlineListWindow::ListFile(const QString& path) {
+void DeadlineListWindow::ListAll() {
+    const Prefs p = ReadPrefsQuietly();
+    const QString last = PathFromBytes(p.Get(kFileKey));
+    if (!last.isEmpty() && QFile::exists(last)) ListedFile = last;
     DueOverview o;
+    std::vector<std::string> files;
     try {
-        o = BuildDueOverview(FileBytes(path), ReadMasterCertDates(kClientFileName));
+        files = DuePlanFiles(p);
+        o = BuildDueOverviewOfFiles(files, ReadMasterCertDates(kClientFileName));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
@@ -197,13 +209,59 @@ void DeadlineListWindow::ListFile(const QString& path) {
         visits_.reset();
         msg::ReportError(this, e);
     }
-    ListedFile = path;
-    SetCaption(LabelFile, path);
-    RememberPlanFile(FileBytes(path));
+    QStringList names;
+    for (const std::string& f : files)
+        names << QDir::toNativeSeparators(PathFromBytes(f));
+    const std::size_t folders = DueAddedFolders(p).size();
+    SetCaption(LabelFile, U("作業フォルダ%1の計画データ %2 ファイル")
+                              .arg(folders ? U("ほか %1 フォルダ").arg(folders) : QString())
+                              .arg(files.size()));
+    LabelFile->setToolTip(names.join(QLatin1Char('\n')));
     Refill();
-    if (!overview_.badLines.empty())
+    QStringList problems;
+    for (const auto& [file, lines] : overview_.badLinesOf)
+        problems << QDir::toNativeSeparators(PathFromBytes(file)) + U("：") + LineList(lines);
+    if (!problems.isEmpty())
         msg::Error(this, U("次の行は計画データとして読めないため、一覧に入れていません：\n") +
-                             LineList(overview_.badLines));
+                             problems.join(QLatin1Char('\n')));
+    QStringList unreadable;
+    for (const auto& [file, why] : overview_.unreadable)
+        unreadable << QString::fromUtf8(why.c_str());
+    if (!unreadable.isEmpty())
+        msg::Error(this,
+                   U("次のファイルを読めませんでした：\n") + unreadable.join(QLatin1Char('\n')));
+}
+
+void DeadlineListWindow::addFolder() {
+    const QString folder = msg::AskFolder(this, QDir::currentPath());
+    if (folder.isEmpty()) return;
+    try {
+        Prefs p = ReadPrefsFile();
+        AddDueFolder(p, FileBytes(folder));
+        WritePrefsFile(p);
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+        return;
+    }
+    ListAll();
+}
+
+void DeadlineListWindow::chooseFile() {
+    const QString path = AskPlanFileToOpen(this);
+    if (path.isEmpty()) return;
+    ListFile(path);
+}
+
+void DeadlineListWindow::ListFile(const QString& path) {
+    // A file picked here joins the list wherever it is, as the last used.
+    try {
+        ListPlanFile(FileBytes(path)); // refused when it holds no plan
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+        return;
+    }
+    RememberPlanFile(FileBytes(path));
+    ListAll();
 }
 
 void DeadlineListWindow::Refill() {
@@ -236,17 +294,21 @@ void DeadlineListWindow::Refill() {
         listedPlan.name = c.name;
         listedPlan.date = c.planDateText;
         listed::Put(*first, listedPlan);
+        first->setData(kFileRole, QBytes(c.file));
         put(ColLevel, FromSjis(c.level));
         put(ColPlanDate, FromSjis(c.planDateText));
+        auto putDate = [&](int col, const CalDate& d) {
+            put(col, DateText(d))->setToolTip(QString::fromStdString(FormatShortDate(d)));
+        };
         if (c.certification.end) {
-            put(ColCertEnd, DateText(*c.certification.end));
+            putDate(ColCertEnd, *c.certification.end);
             put(ColCertDays, QString::number(DaysBetween(today, *c.certification.end)));
         } else {
             put(ColCertEnd, FromSjis(c.certification.text)); // shown as written
             put(ColCertDays, QString());
         }
         if (const DueItem* p = c.nearestPeriod()) {
-            put(ColPeriodEnd, DateText(*p->end));
+            putDate(ColPeriodEnd, *p->end);
             put(ColPeriodKind, FromSjis(p->label()));
             put(ColPeriodDays, QString::number(DaysBetween(today, *p->end)));
         } else {
@@ -270,7 +332,10 @@ void DeadlineListWindow::Refill() {
         QColor visitColour;
         if (ci < monitoring.size()) {
             const MonitoringStatus& m = monitoring[ci].status;
-            put(ColMonitorLast, m.lastVisit ? DateText(*m.lastVisit) : U("なし"));
+            if (m.lastVisit)
+                putDate(ColMonitorLast, *m.lastVisit);
+            else
+                put(ColMonitorLast, U("なし"));
             using S = MonitoringState;
             const QString month = QString::fromStdString(FormatCalMonth(m.month));
             put(ColMonitorMonth, m.state == S::Done        ? U("済")
@@ -304,7 +369,9 @@ void DeadlineListWindow::loadPlanOfRow(int row) {
         return;
     const PlanListEntry entry = listed::Entry(*item);
     try {
-        if (LoadListedPlan(this, plan_, FileBytes(ListedFile), entry) != ListedLoad::Loaded) return;
+        if (LoadListedPlan(this, plan_, StdBytes(item->data(kFileRole)), entry) !=
+            ListedLoad::Loaded)
+            return;
         hide();
     } catch (const std::exception& e) {
         // Nothing was loaded; the list stays open.

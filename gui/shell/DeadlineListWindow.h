@@ -1,5 +1,6 @@
 #pragma once
-// "期限一覧": for every client of a plan file, the end of the certification
+// "期限一覧": for every client with a plan in the plan files of the working
+// folder, of the folders added and the file last used, the end of the certification
 // and the nearest end of a goal or service period of the latest plan,
 // coloured by how soon they come. A double-click loads that plan.
 #include "core/Deadlines.h"
@@ -30,8 +31,9 @@ class DeadlineListWindow : public QDialog {
     // A plan double-clicked becomes `plan` (the plan in hand).
     explicit DeadlineListWindow(homeplan::PlanInHand& plan);
 
-    QLabel* LabelFile = nullptr;        // the file listed
-    QPushButton* BtnFile = nullptr;     // "ファイル選択"
+    QLabel* LabelFile = nullptr;        // what is listed (the files in its tooltip)
+    QPushButton* BtnFile = nullptr;     // "ファイル選択": a plan file elsewhere
+    QPushButton* BtnFolder = nullptr;   // "フォルダ追加"
     QLineEdit* EditFilter = nullptr;    // part of a client name
     QSpinBox* SpinOrange = nullptr;     // days: orange at or below
     QSpinBox* SpinYellow = nullptr;     // days: yellow at or below
@@ -59,17 +61,25 @@ class DeadlineListWindow : public QDialog {
     static inline const QColor kOrangeColor{255, 178, 102};
     static inline const QColor kYellowColor{255, 255, 128};
 
-    // Shows the window with the last used file listed.
+    // Item data of the name cell beside the listed plan (PlanLoad.h): the
+    // plan file it is in.
+    static constexpr int kFileRole = Qt::UserRole + 4;
+
+    // Shows the window with every plan file listed.
     void Open();
 
-    QString ListedFile;
+    QString ListedFile; // the plan file last used
     // The day the days are counted from: today, unless set (tests).
     QDate Today() const;
     void SetToday(const QDate& d) { today_ = d; }
 
   private:
-    // Lists a file and remembers it as the last used one.
+    // Lists every plan file: the working folder's, the added folders' and
+    // the last used one.
+    void ListAll();
+    // Remembers a file as the last used one and lists it with the others.
     void ListFile(const QString& path);
+    void addFolder();
     // Redraws the rows (filter, thresholds) without reading the file again.
     void Refill();
     void chooseFile();

@@ -9,14 +9,17 @@
 #include "gui/widgets/Codec.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace homeplan;
 
@@ -24,24 +27,41 @@ namespace {
 
 int Usage(const QString& why) {
     PrintError(why);
-    std::fputs("使い方: homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n", stderr);
+    std::fputs("使い方: homeplan --due DATAFILE|FOLDER... [--within DAYS] [--today YYYY/MM/DD]\n",
+               stderr);
     return 2;
 }
 
 struct DueOptions {
     const char* dataFile = nullptr;
+    // Several files, or a folder of them: each client's latest plan across
+    // all, each line also naming the file of its plan.
+    bool several = false;
+    std::vector<std::string> files;
     std::optional<int> within;
     CalDate today;
 };
 
-// Reads the command line (argv[0] is the data file, the options follow);
-// on a word it does not understand, the usage's exit code.
+// Reads the command line (the data files or folders first, the options
+// follow); on a word it does not understand, the usage's exit code.
 std::optional<int> ReadOptions(int argc, char** argv, DueOptions& o) {
-    if (argc < 1) return Usage(QString::fromUtf8("計画データのファイルを指定してください。"));
+    int first = 0;
+    while (first < argc && std::strncmp(argv[first], "--", 2) != 0)
+        ++first;
+    if (first == 0) return Usage(QString::fromUtf8("計画データのファイルを指定してください。"));
     o.dataFile = argv[0];
+    for (int i = 0; i < first; ++i) {
+        if (std::filesystem::is_directory(argv[i])) {
+            for (std::string& f : PlanFilesIn(argv[i]))
+                o.files.push_back(std::move(f));
+        } else {
+            o.files.emplace_back(argv[i]);
+        }
+    }
+    o.several = first > 1 || std::filesystem::is_directory(argv[0]);
     const QDate now = QDate::currentDate();
     o.today = {now.year(), now.month(), now.day()};
-    for (int i = 1; i < argc; i += 2) {
+    for (int i = first; i < argc; i += 2) {
         const char* opt = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (std::strcmp(opt, "--within") == 0 && value) {
@@ -91,10 +111,12 @@ int RunDueCommand(int argc, char** argv) {
     DueOverview overview;
     std::vector<ClientMonitoring> monitoring;
     try {
-        overview = BuildDueOverview(o.dataFile, ReadMasterCertDates(kClientFileName));
+        overview = o.several
+                       ? BuildDueOverviewOfFiles(o.files, ReadMasterCertDates(kClientFileName))
+                       : BuildDueOverview(o.dataFile, ReadMasterCertDates(kClientFileName));
         // The monthly visits of the support record in the working folder; an
         // office that keeps no support record here is not told about them.
-        if (QFileInfo::exists(QString::fromLocal8Bit(kSupportFileName)))
+        if (QFileInfo::exists(PathFromBytes(kSupportFileName)))
             monitoring = MonitoringOverview(
                 overview, ReadMonitoringVisits(kSupportFileName), o.today,
                 ReadPrefsFile().GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
@@ -102,19 +124,22 @@ int RunDueCommand(int argc, char** argv) {
         PrintError(QString::fromUtf8(e.what()));
         return 1;
     }
-    for (const DueLine& l : DueLines(overview, o.today, o.within)) {
+    for (const auto& [file, why] : overview.unreadable)
+        PrintError(QString::fromUtf8(why.c_str()));
+    for (const auto& [file, lines] : overview.badLinesOf)
+        PrintBadLines(file.c_str(), lines);
+    // Of several files, each line ends with the file of its plan.
+    auto print = [&](const std::vector<std::string>& values, const ClientDue& client) {
         QStringList columns;
-        for (const std::string& value : DueColumns(l))
+        for (const std::string& value : values)
             columns << FromSjis(value);
+        if (o.several) columns << PathFromBytes(client.file);
         PrintColumns(stdout, columns);
-    }
-    for (const ClientMonitoring& m : monitoring) {
-        if (!m.status.Wanted()) continue;
-        QStringList columns;
-        for (const std::string& value : MonitoringColumns(m))
-            columns << FromSjis(value);
-        PrintColumns(stdout, columns);
-    }
+    };
+    for (const DueLine& l : DueLines(overview, o.today, o.within))
+        print(DueColumns(l), *l.client);
+    for (const ClientMonitoring& m : monitoring)
+        if (m.status.Wanted()) print(MonitoringColumns(m), *m.client);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
         return 1;

@@ -1,14 +1,18 @@
 #include "gui/shell/LoadPlanDialog.h"
 
 #include "core/PlanFile.h"
+#include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
+#include "gui/widgets/PlanFileDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 
 using namespace homeplan;
@@ -33,6 +37,10 @@ LoadPlanDialog::LoadPlanDialog(PlanInHand& plan) : plan_(plan) {
     setWindowTitle(U("読込データー指定"));
     setFont(GothicFont(12));
 
+    LabelFile =
+        MakeLabel(this, QStringLiteral("LabelFile"), 32, 20, QString(), GothicFont(12), 385, 24);
+    LabelFile->setWordWrap(true);
+
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(32, 48, 385, 329);
@@ -54,9 +62,25 @@ LoadPlanDialog::LoadPlanDialog(PlanInHand& plan) : plan_(plan) {
     SetOuterGeometry(this, 275, 116, 461, 480);
 }
 
+void LoadPlanDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    // The plan file last used (saved to or loaded from, also in an earlier
+    // run) until the user picks one.
+    if (ChosenDataFile.isEmpty()) {
+        QString last;
+        try {
+            last = PathFromBytes(ReadPrefsFile().Get(kDuePlanFileKey));
+        } catch (const std::exception&) {
+        }
+        if (!last.isEmpty() && QFile::exists(last)) ChosenDataFile = last;
+    }
+    // Plans may have been saved into the file since it was last listed.
+    if (!ChosenDataFile.isEmpty()) listFile(ChosenDataFile);
+}
+
 void LoadPlanDialog::chooseFile() {
-    const QString path =
-        msg::AskOpenFile(this, U("CSVファイル (*.csv);;TXTファイル (*.txt);;すべて (*)"));
+    const QString path = AskPlanFileToOpen(this);
     if (path.isEmpty()) return; // the list stays as it was
     ChosenDataFile = path;
     listFile(path);
@@ -64,6 +88,7 @@ void LoadPlanDialog::chooseFile() {
 
 void LoadPlanDialog::listFile(const QString& path) {
     ListBox1->clear();
+    SetCaption(LabelFile, U("ファイル：") + QDir::toNativeSeparators(path));
     PlanListing listing;
     try {
         listing = ListPlanFile(PathBytes(path));

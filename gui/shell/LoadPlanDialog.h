@@ -18,9 +18,15 @@ class LoadPlanDialog : public QDialog {
 
     QListWidget* ListBox1 = nullptr;
     QLabel* Label1 = nullptr;
+    QLabel* LabelFile = nullptr; // the name of the file listed
     QPushButton* Button1 = nullptr;
-    // The file last chosen with Button1; the list describes it.
+    // The file the list describes: the one last chosen with Button1 or
+    // last saved to. Every opening lists it afresh.
     QString ChosenDataFile;
+    void SetDataFile(const QString& path) { ChosenDataFile = path; }
+
+  protected:
+    void showEvent(QShowEvent* e) override;
 
   private:
     void chooseFile();

@@ -13,6 +13,7 @@
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PlanSave.h"
+#include "gui/sheets/PlanStart.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
@@ -26,12 +27,16 @@
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
+#include "gui/widgets/PlanFileDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 using namespace homeplan;
 
@@ -40,10 +45,9 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     setObjectName(QStringLiteral("F_Main"));
     setWindowTitle(U("居宅介護サービス計画書メイン"));
     setFont(GothicFont(12));
-    // The title-bar close box is disabled: the program ends only through
-    // "処理終了".
+    // The title-bar close box ends the program as "処理終了" does.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                   Qt::CustomizeWindowHint);
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -61,6 +65,9 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
         connect(a, &QAction::triggered, this, handler);
     };
     QMenu* file = addMenu("File1", "ﾌｧｲﾙ");
+    addItem(file, "NNew", "新規作成", [this] { newPlan(); });
+    addItem(file, "NFromLast", "前回の計画から作成", [this] { planFromLast(); });
+    file->addSeparator();
     addItem(file, "N1", "ﾃﾞｰﾀ保存", [this] { savePlan(); });
     addItem(file, "N2", "ﾃﾞｰﾀ読込", [this] { loadPlan(); });
     addItem(file, "NRenkei", "連携CSV出力", [this] { exportPlan(); });
@@ -119,7 +126,9 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     setTabOrder(sheetButtons_[1], sheetButtons_[2]);
     setTabOrder(sheetButtons_[2], endButton_);
 
-    SetOuterGeometry(this, 287, 245, 376, 278);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(false);
+    SetOuterGeometry(this, 287, 245, 376, 278 + 20);
     readSettings();
 }
 
@@ -167,12 +176,14 @@ void MainWindow::endProgram() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    // Only "処理終了" ends the program; the close box and keyboard close do
-    // nothing.
-    if (ending_)
+    // The close box and the keyboard's close act as "処理終了", questions
+    // included; the window closes once that has ended the program.
+    if (ending_) {
         e->accept();
-    else
-        e->ignore();
+        return;
+    }
+    e->ignore();
+    endProgram();
 }
 
 void MainWindow::editSheet(Sheet s) {
@@ -189,8 +200,49 @@ void MainWindow::editSheet(Sheet s) {
     }
 }
 void MainWindow::savePlan() {
-    SavePlan(this, plan_);
+    const QString path = SavePlan(this, plan_);
+    if (path.isEmpty()) return;
+    statusBar()->showMessage(U("保存しました：") + QDir::toNativeSeparators(path));
+    if (LoadPlanDialog* d = Windows().loadDialog.created()) d->SetDataFile(path);
 }
+void MainWindow::newPlan() {
+    if (!ConfirmLeavingPlan(this, plan_, U("新規作成する"))) return;
+    StartNewPlan(plan_);
+    statusBar()->showMessage(U("新しい計画を始めました。"));
+}
+
+void MainWindow::planFromLast() {
+    std::string file = LastPlanFile();
+    if (file.empty()) {
+        const QString picked = AskPlanFileToOpen(this);
+        if (picked.isEmpty()) return;
+        file = PathBytes(picked);
+    }
+    std::vector<std::pair<std::string, std::string>> clients;
+    try {
+        clients = ClientsWithPlans(file);
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+        return;
+    }
+    const QString where = QDir::toNativeSeparators(PathFromBytes(file));
+    if (clients.empty()) {
+        msg::Info(this, U("「%1」には計画がありません。").arg(where));
+        return;
+    }
+    QStringList items;
+    for (const auto& [name, date] : clients)
+        items << U("%1（前回 %2）").arg(FromSjis(name), FromSjis(date));
+    const int picked =
+        msg::AskItem(this, U("どの利用者の前回の計画から作りますか？\n%1").arg(where), items);
+    if (picked < 0) return;
+    if (!ConfirmLeavingPlan(this, plan_, U("前回の計画から作成する"))) return;
+    const std::string& name = clients[static_cast<std::size_t>(picked)].first;
+    if (StartFromLastPlan(this, plan_, file, name))
+        statusBar()->showMessage(
+            U("「%1」さんの前回の計画から作成中です（作成日は未入力）。").arg(FromSjis(name)));
+}
+
 void MainWindow::loadPlan() {
     Windows().loadDialog->exec();
 }

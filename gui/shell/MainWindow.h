@@ -39,8 +39,15 @@ class MainWindow : public QMainWindow {
     QStringList unsavedChanges() const;
 
     void editSheet(homeplan::Sheet s);
+    // Says where the plan went (the status line); the load dialog lists that
+    // file at its next opening.
     void savePlan();
     void loadPlan();
+    // Empties the three sheets to a fresh plan, after asking about changes.
+    void newPlan();
+    // A client picked from the plan file last used; their latest plan starts
+    // the next one.
+    void planFromLast();
     void exportPlan();
     void importPlans();
     // Gathers the plan in hand from the editors and previews one sheet of it.

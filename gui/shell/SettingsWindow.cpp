@@ -21,14 +21,10 @@ SettingsWindow::SettingsWindow(AppSettingsData& settings) : settings_(settings) 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(8, 8, 329, 249);
-    const char* pages[] = {"計画書１", "計画書２", "週間計画"};
-    QWidget** sheets[] = {&TabSheet1, &TabSheet2, &TabSheet3};
-    for (int i = 0; i < 3; ++i) {
-        *sheets[i] = new QWidget();
-        (*sheets[i])->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
-        PageControl1->addTab(*sheets[i], U(pages[i]));
-    }
-    PageControl1->setCurrentIndex(2);
+    // The weekly sheet's colours are the only settings: no empty pages.
+    TabSheet3 = new QWidget();
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(TabSheet3, U("週間計画"));
 
     const char* captions[] = {"計画入力済みの色（入力用）", "計画入力済みの色（印刷用）",
                               "サービス名文字色（入力用）", "サービス名文字色（印刷用）"};
@@ -85,9 +81,9 @@ void SettingsWindow::showColours() {
 
 void SettingsWindow::pickColour(int n, Qt::MouseButton button) {
     if (button != Qt::LeftButton) return;
-    std::optional<QColor> chosen = msg::AskColor(this, lastConfirmed_);
+    // The dialog opens on the colour the swatch shows.
+    std::optional<QColor> chosen = msg::AskColor(this, FromStoredColor(settings_.at(n)));
     if (!chosen) return;
-    lastConfirmed_ = *chosen;
     Shapes[n]->setFill(*chosen);
     settings_.at(n) = ToStoredColor(*chosen);
 }

@@ -19,7 +19,7 @@ class SettingsWindow : public QDialog {
     explicit SettingsWindow(homeplan::AppSettingsData& settings);
 
     QTabWidget* PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+    QWidget* TabSheet3 = nullptr; // 週間計画
     QWidget* TabSheetFolder = nullptr;
     QLabel* Labels[4] = {};
     QLabel* LabelFolder = nullptr;
@@ -33,12 +33,11 @@ class SettingsWindow : public QDialog {
     // Shows the current settings on the swatches.
     void showColours();
     // A mouse press on swatch n (0..3): the left button opens the colour
-    // dialog, preset to the colour confirmed last in this run.
+    // dialog on the colour the swatch shows.
     void pickColour(int n, Qt::MouseButton button);
     // 変更…: asks for a folder, fills a new one with the samples and
     // remembers it for the next start.
     void chooseFolder();
 
-    QColor lastConfirmed_ = Qt::black;
     homeplan::AppSettingsData& settings_;
 };

@@ -48,9 +48,11 @@ bool HasDisplay() {
 #endif
 }
 
-void Usage() {
+// The usage, on standard error after a wrong command line, on standard
+// output when asked for with --help.
+void Usage(std::FILE* to = stderr) {
     homeplan::PrintText(
-        stderr,
+        to,
         homeplan::U(
             "使い方: homeplan                      画面を開きます\n"
             "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
@@ -64,15 +66,17 @@ void Usage() {
             "        homeplan --pdf-record [--force] KEIKAFILE CLIENT FROM TO OUT.pdf\n"
             "                                      利用者の FROM～TO（YYYY/MM/DD）の支援経過を\n"
             "                                      PDF にします\n"
-            "        homeplan --due DATAFILE [--within DAYS] [--today YYYY/MM/DD]\n"
+            "        homeplan --due DATAFILE|FOLDER... [--within DAYS] [--today YYYY/MM/DD]\n"
             "                                      認定と目標・サービスの期限を一覧にします\n"
+            "                                      （フォルダはその中の計画データすべて）\n"
             "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
             "                                      LINE 行目の計画を連携CSVにして、\n"
             "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n"
             "        homeplan --import-careplan DATAFILE CSVFILE... [--accept-changes]\n"
             "                                      連携CSV（ファイルかフォルダ）の計画を DATAFILE\n"
             "                                      に追加します（要確認の変更がある計画は\n"
-            "                                      --accept-changes のときだけ取り込みます）\n"));
+            "                                      --accept-changes のときだけ取り込みます）\n"
+            "        homeplan --help               この説明を表示します\n"));
 }
 
 #ifdef _WIN32
@@ -140,6 +144,10 @@ int HomeplanMain(int argc, char** argv) {
     // A file-size limit then makes a save fail and roll back instead of
     // ending the program in the middle of a record.
     homeplan::platform::IgnoreFileSizeSignal();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        Usage(stdout);
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
         if (argc != 3) return Usage(), 2;
         QCoreApplication app(argc, argv);

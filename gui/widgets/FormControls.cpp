@@ -1,5 +1,7 @@
 #include "gui/widgets/FormControls.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
@@ -192,6 +194,51 @@ void OutlineShape::paintEvent(QPaintEvent*) {
 
 void OutlineShape::mousePressEvent(QMouseEvent* e) {
     Q_EMIT mousePressed(e->button());
+}
+
+namespace {
+
+class FocusFrame : public QWidget {
+  public:
+    explicit FocusFrame(QWidget* window) : QWidget(window), window_(window) {
+        setObjectName(QStringLiteral("FocusFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now) { Follow(now); });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+  private:
+    void Follow(QWidget* now) {
+        // The control as a whole: a combo box or picker, not its inner edit.
+        QWidget* w = now;
+        while (w && w->parentWidget() &&
+               (qobject_cast<QComboBox*>(w->parentWidget()) ||
+                qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+            w = w->parentWidget();
+        if (!w || w == window_ || w->window() != window_) {
+            hide();
+            return;
+        }
+        setGeometry(QRect(w->mapTo(window_, QPoint(0, 0)), w->size()).adjusted(-2, -2, 2, 2));
+        raise();
+        show();
+    }
+    QWidget* window_;
+};
+
+} // namespace
+
+void ShowFocusFrame(QWidget* window) {
+    new FocusFrame(window);
 }
 
 QString ControlText(const QWidget* w) {

@@ -69,6 +69,11 @@ class OutlineShape : public QWidget {
     QColor fill_;
 };
 
+// Draws a frame around whichever control of `window` has the keyboard focus
+// (objectName "FocusFrame"), for the sheets whose flat memos, edits and name
+// boxes show no focus of their own.
+void ShowFocusFrame(QWidget* window);
+
 // Text of a control as the user sees it: a label's caption, an edit's or a
 // combo box's text, a memo's text with CR LF line breaks.
 QString ControlText(const QWidget* w);

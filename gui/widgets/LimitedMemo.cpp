@@ -3,13 +3,19 @@
 #include <QTimer>
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QToolButton>
 
 namespace {
 
@@ -136,8 +142,73 @@ void LimitedMemo::textChangedHandler() {
     pending_ = false;
     adjusting_ = true;
     if (foldsBreaks_) replaceFoldedCharacters();
-    if (maxLines_ > 0) cutToLimit();
+    if (maxLines_ > 0) {
+        const QString full = toPlainText();
+        cutToLimit();
+        const QString kept = toPlainText();
+        if (kept.size() < full.size()) {
+            cutFull_ = full;
+            cutBefore_ = accepted_;
+            showCutNote(full.mid(kept.size()).remove(QLatin1Char('\n')).size());
+        }
+    }
+    accepted_ = toPlainText();
     adjusting_ = false;
+}
+
+void LimitedMemo::hideEvent(QHideEvent* e) {
+    // A note belongs to the edit just made: it does not outlive the window.
+    if (cutNote_) cutNote_->hide();
+    QPlainTextEdit::hideEvent(e);
+}
+
+void LimitedMemo::showCutNote(qsizetype leftOut) {
+    QWidget* host = window();
+    if (!cutNote_) {
+        cutNote_ = new QFrame(host);
+        cutNote_->setObjectName(QStringLiteral("CutNote"));
+        cutNote_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        cutNote_->setAutoFillBackground(true);
+        QPalette pal = cutNote_->palette();
+        pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1)); // a tooltip's yellow
+        cutNote_->setPalette(pal);
+        auto* row = new QHBoxLayout(cutNote_);
+        row->setContentsMargins(4, 1, 2, 1);
+        row->setSpacing(4);
+        cutLabel_ = new QLabel(cutNote_);
+        cutLabel_->setObjectName(QStringLiteral("CutNoteText"));
+        cutLabel_->setTextFormat(Qt::PlainText);
+        row->addWidget(cutLabel_);
+        auto button = [&](const char* name, const QString& caption) {
+            auto* b = new QToolButton(cutNote_);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setText(caption);
+            b->setAutoRaise(false);
+            row->addWidget(b);
+            return b;
+        };
+        connect(button("BtnCutCopy", QString::fromUtf8("全文をコピー")), &QToolButton::clicked,
+                this, [this] { QGuiApplication::clipboard()->setText(cutFull_); });
+        connect(button("BtnCutRestore", QString::fromUtf8("入力前に戻す")), &QToolButton::clicked,
+                this, [this] {
+                    setPlainText(cutBefore_);
+                    moveCursor(QTextCursor::End);
+                    cutNote_->hide();
+                });
+        connect(button("BtnCutClose", QString::fromUtf8("×")), &QToolButton::clicked, cutNote_,
+                &QWidget::hide);
+    }
+    cutLabel_->setText(QString::fromUtf8("欄に入りきらない %1 文字を省きました。").arg(leftOut));
+    cutNote_->adjustSize();
+    // Just under the memo, inside the window; it floats over the controls
+    // below until it is closed.
+    QPoint at = mapTo(host, QPoint(0, height() + 1));
+    at.setX(std::min(at.x(), std::max(0, host->width() - cutNote_->width())));
+    if (at.y() + cutNote_->height() > host->height())
+        at.setY(std::max(0, mapTo(host, QPoint(0, 0)).y() - cutNote_->height() - 1));
+    cutNote_->move(at);
+    cutNote_->raise();
+    cutNote_->show();
 }
 
 void LimitedMemo::showFirstLine() {

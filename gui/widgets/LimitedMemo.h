@@ -2,6 +2,10 @@
 // The memo of the sheets: a borderless multi-line text that keeps at most N
 // displayed lines (0: no limit).
 #include <QPlainTextEdit>
+#include <QPointer>
+
+class QFrame;
+class QLabel;
 
 class LimitedMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -19,6 +23,15 @@ class LimitedMemo : public QPlainTextEdit {
     // The text of the first displayed line.
     QString firstDisplayedLine() const;
 
+    // The note shown under the memo after text was cut at its line limit
+    // (objectName "CutNote"; nullptr before the first cut). It says how much
+    // was left out and offers the whole text to copy ("BtnCutCopy") or the
+    // memo as it was before that edit ("BtnCutRestore"); "BtnCutClose"
+    // closes it. It is no modal box: typing goes on.
+    QFrame* cutNote() const { return cutNote_; }
+    // The whole text of the edit that was cut (what "BtnCutCopy" copies).
+    const QString& textBeforeCut() const { return cutFull_; }
+
     // The full-width yen sign that takes the place of "\" and "¥" in a memo
     // whose breaks are folded.
     static constexpr char16_t kFullWidthYen = 0xFFE5;
@@ -27,6 +40,7 @@ class LimitedMemo : public QPlainTextEdit {
     void inputMethodEvent(QInputMethodEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
   private:
     // Lays the document out at the width the memo shows it with, also while
@@ -41,6 +55,7 @@ class LimitedMemo : public QPlainTextEdit {
     void textChangedHandler();
     void replaceFoldedCharacters();
     void cutToLimit();
+    void showCutNote(qsizetype leftOut);
     void showFirstLine();
 
     int maxLines_;
@@ -49,4 +64,9 @@ class LimitedMemo : public QPlainTextEdit {
     bool pending_ = false;   // a change arrived while composing
     int layoutWidth_ = -1;   // the viewport width the document was laid out for
     bool fontFitted_ = false;
+    QString accepted_;  // the text after the last finished edit
+    QString cutFull_;   // the whole text of the last edit that was cut
+    QString cutBefore_; // the memo before that edit
+    QPointer<QFrame> cutNote_;
+    QLabel* cutLabel_ = nullptr;
 };

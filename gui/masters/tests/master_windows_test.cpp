@@ -151,11 +151,11 @@ const std::vector<WindowCase>& Windows() {
           {"Edit4", "架空区1-1 ひまわりビル"}},
          {{"Edit1", "あおぞら"},
           {"Edit2", "1300000155"},
-          {"ComboBox1", "15"},
+          {"ComboBox1", "15 通所介護"},
           {"Edit3", ""},
           {"Edit4", ""}},
          "ひまわり ヘルパー,1300000111,11 訪問介護,100-0011,架空区1-1 ひまわりビル",
-         "あおぞら,1300000155,15,,",
+         "あおぞら,1300000155,15 通所介護,,",
          nullptr},
     };
     return cases;
@@ -481,9 +481,6 @@ TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
         {"Riyou.txt", [] { return new ClientMasterWindow(); },
          "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,", "Btn_MOD", "Edit7", "やまだ",
          "フリガナ", "ヤマダ", "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,,,,ヤマダ,,"},
-        {"Riyou.txt", [] { return new ClientMasterWindow(); },
-         "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,", "Btn_MOD", "ComboBox5", "M",
-         "性別", "女", "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,,,,,女,"},
         {"Jisya.txt", [] { return new AuthorMasterWindow(); }, "みどり,架空区9-9,高橋 由美",
          "BtnMody", "Edit4", "13000000434", "事業所番号", "1300000043",
          "みどり,架空区9-9,高橋 由美,1300000043,"},
@@ -563,18 +560,88 @@ TEST_F(MastersTest, AuthorWindowLooksAsDesigned) {
     EXPECT_EQ(w.Bnt_Cansel->text(), U("戻る"));
 }
 
-TEST_F(MastersTest, ClientPickersStartAtTheirDatesAndStoreShortDates) {
+// A date nobody entered is stored empty; a date typed, picked or loaded is
+// stored as yyyy/mm/dd, and Delete takes it back to "not entered".
+TEST_F(MastersTest, ClientDatesNobodyEnteredStayEmpty) {
     ClientMasterWindow w;
-    EXPECT_EQ(w.DateTimePicker4->text(), U("1899/12/30"));
-    for (QDateEdit* d : {w.DateTimePicker1, w.DateTimePicker2, w.DateTimePicker3})
-        EXPECT_EQ(d->text(), U("2007/12/17"));
-    w.Edit2->setText(U("佐藤"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QList<QDateEdit*> pickers{w.DateTimePicker4, w.DateTimePicker1, w.DateTimePicker2,
+                                    w.DateTimePicker3};
+    for (QDateEdit* d : pickers)
+        EXPECT_EQ(d->text(), U("未入力")) << d->objectName().toStdString();
     auto* add = FindControl<QPushButton>(&w, QStringLiteral("Btn_ADD"));
     ASSERT_NE(add, nullptr);
-    add->click();
+    w.Edit1->setText(U("0009"));
+    w.Edit2->setText(U("佐藤"));
+    w.Edit4->setText(U("架空市1-1"));
+    QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_EQ(w.Entries().size(), 1u);
-    EXPECT_EQ(w.Entries()[0], S(",佐藤,1899/12/30,,,,2007/12/17,2007/12/17,2007/12/17,,,,,,,"));
+    EXPECT_EQ(w.Entries()[0], S("0009,佐藤,,架空市1-1,,,,,,,,,,,,"));
+
+    // Typed: the first digit starts the year of today's date.
+    w.DateTimePicker4->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w.DateTimePicker4, QStringLiteral("19400506"));
+    EXPECT_EQ(w.DateTimePicker4->date(), QDate(1940, 5, 6));
+    // An arrow key shows today; Delete clears again.
+    w.DateTimePicker1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.DateTimePicker1, Qt::Key_Up);
+    EXPECT_EQ(w.DateTimePicker1->date(), QDate::currentDate());
+    QTest::keyClick(w.DateTimePicker1, Qt::Key_Delete);
+    EXPECT_EQ(w.DateTimePicker1->text(), U("未入力"));
+    w.DateTimePicker3->setDate(QDate(2027, 3, 31));
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(w.Entries().size(), 2u);
+    EXPECT_EQ(w.Entries()[1], S("0009,佐藤,1940/05/06,架空市1-1,,,,,2027/03/31,,,,,,,"));
+
+    // Selecting an entry shows its dates, and "not entered" where it has none.
+    w.ListBox1->setCurrentRow(0);
+    for (QDateEdit* d : pickers)
+        EXPECT_EQ(d->text(), U("未入力")) << d->objectName().toStdString();
+    w.ListBox1->setCurrentRow(1);
+    EXPECT_EQ(w.DateTimePicker4->text(), U("1940/05/06"));
+    EXPECT_EQ(w.DateTimePicker1->text(), U("未入力"));
+    EXPECT_EQ(w.DateTimePicker3->text(), U("2027/03/31"));
     EXPECT_EQ(w.Label7->text(), QString(QChar(0xFF5E)));
+}
+
+// The lists of a code table take no typed text; a stored value outside the
+// table still loads, shows and is written back unchanged.
+TEST_F(MastersTest, CodeTableListsAreChooseOnly) {
+    const char* old = "1,山田,,住所,再開,認定済,,,,要支援１,,,,,M,";
+    WriteBytes(QStringLiteral("Riyou.txt"), S(old) + "\r\n" + S("2,佐藤,,,,,,,,,,,,,,") + "\r\n");
+    WriteBytes(QStringLiteral("Jigyosyo.txt"), S("あおぞら,1300000155,15,,") + "\r\n");
+    ClientMasterWindow w;
+    OfficeMasterWindow o;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (QComboBox* c : {w.ComboBox1, w.ComboBox2, w.ComboBox3, w.ComboBox5, o.ComboBox1}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        EXPECT_FALSE(c->isEditable());
+        EXPECT_EQ(c->currentText(), QString()) << "nothing chosen at first";
+    }
+    w.ComboBox1->setFocus();
+    QTest::keyClicks(w.ComboBox1, QStringLiteral("ZZZ"));
+    EXPECT_EQ(w.ComboBox1->currentText(), QString());
+
+    // The old values show as they are and go back into the line unchanged,
+    // except where a check refuses them (性別 is 男, 女 or empty).
+    w.ListBox1->setCurrentRow(0);
+    EXPECT_EQ(w.ComboBox1->currentText(), U("再開"));
+    EXPECT_EQ(w.ComboBox3->currentText(), U("要支援１"));
+    EXPECT_EQ(w.ComboBox5->currentText(), U("M"));
+    w.ComboBox5->setCurrentIndex(w.ComboBox5->findText(U("女")));
+    w.Btn_MOD->click();
+    EXPECT_EQ(w.Entries()[0], S("1,山田,,住所,再開,認定済,,,,要支援１,,,,,女,"));
+    // Another entry does not offer them.
+    w.ListBox1->setCurrentRow(1);
+    EXPECT_EQ(w.ComboBox1->findText(U("再開")), -1);
+    EXPECT_EQ(w.ComboBox1->currentText(), QString());
+
+    o.ListBox1->setCurrentRow(0);
+    EXPECT_EQ(o.ComboBox1->currentText(), U("15")) << "a code without its name";
+    FindControl<QPushButton>(&o, QStringLiteral("BtnMody"))->click();
+    EXPECT_EQ(o.Entries()[0], S("あおぞら,1300000155,15,,"));
 }
 
 TEST_F(MastersTest, ClientCombosCompleteATypedBeginning) {
@@ -588,10 +655,6 @@ TEST_F(MastersTest, ClientCombosCompleteATypedBeginning) {
         const char* typed;
         const char* result;
     } cases[] = {
-        {w.ComboBox1, "継", "継続"},
-        {w.ComboBox2, "申", "申請中"},
-        {w.ComboBox3, "要介護", "要介護１"},
-        {w.ComboBox3, "要介護4", "要介護4"},
         {w.ComboBox4, "家", "家族等が障害、疾病等"},
         {w.ComboBox4, "自立", "自立"},
     };
@@ -623,14 +686,16 @@ TEST_F(MastersTest, ClientLinesNotWrittenHereAreReadAsFarAsTheyGo) {
     EXPECT_EQ(w.Edit2->text(), U("短い 行"));
     EXPECT_EQ(w.Edit4->text(), QString());
     EXPECT_EQ(w.ComboBox4->currentText(), QString());
-    EXPECT_EQ(w.DateTimePicker1->date(), QDate(2010, 1, 1));
+    EXPECT_EQ(w.DateTimePicker1->text(), U("未入力")) << "a missing date was never entered";
     EXPECT_TRUE(msg::History().isEmpty()) << "missing fields are simply empty";
 
+    w.DateTimePicker1->setDate(QDate(2010, 1, 1));
+    w.DateTimePicker4->setDate(QDate(1930, 4, 1));
     w.ListBox1->setCurrentRow(1);
     EXPECT_EQ(w.Edit4->text(), U("住所"));
     EXPECT_EQ(w.DateTimePicker2->date(), QDate(2001, 2, 3));
     EXPECT_EQ(w.DateTimePicker3->date(), QDate(2002, 3, 4));
-    EXPECT_EQ(w.DateTimePicker4->date(), QDate(1899, 12, 30)) << "unreadable date left alone";
+    EXPECT_EQ(w.DateTimePicker4->date(), QDate(1930, 4, 1)) << "unreadable date left alone";
     EXPECT_EQ(w.DateTimePicker1->date(), QDate(2010, 1, 1));
     EXPECT_EQ(w.ComboBox4->currentText(), U("y"));
     ASSERT_EQ(msg::History().size(), 1);
@@ -778,5 +843,51 @@ TEST_F(MastersTest, DatePickersShowTheWholeDateAndTakeATypedYear) {
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(8, d->height() / 2));
         QTest::keyClicks(d, QStringLiteral("2030"));
         EXPECT_EQ(d->date(), QDate(2030, 12, 31));
+    }
+}
+
+// "戻る", Escape and the close box ask before leaving changes unwritten;
+// いいえ (the default) keeps the window open. Without changes they just close.
+TEST_F(MastersTest, LeavingWithUnwrittenChangesAsks) {
+    ClientMasterWindow w;
+    struct Way {
+        const char* what;
+        std::function<void()> leave;
+    } ways[] = {
+        {"戻る", [&] { QTest::mouseClick(w.Btn_RTN, Qt::LeftButton); }},
+        {"Escape", [&] { QTest::keyClick(w.Edit1, Qt::Key_Escape); }},
+        {"close box", [&] { w.close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.Edit1->setFocus();
+        msg::History().clear();
+        way.leave();
+        EXPECT_TRUE(Texts().isEmpty()) << "nothing to lose, no question";
+        EXPECT_FALSE(w.isVisible());
+
+        w.show();
+        w.Edit1->setFocus();
+        w.Edit2->setText(U("佐藤"));
+        QTest::mouseClick(w.Btn_ADD, Qt::LeftButton);
+        ASSERT_TRUE(w.HasUnsavedChanges());
+        way.leave(); // no answer queued: いいえ
+        ASSERT_EQ(Texts().size(), 1);
+        EXPECT_TRUE(Texts()[0].contains(U("書込"))) << Texts()[0].toStdString();
+        EXPECT_TRUE(w.isVisible());
+        msg::QueueAnswer(true);
+        way.leave();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(w.HasUnsavedChanges()) << "the list keeps them until the exit";
+        // Written: leaving asks nothing.
+        w.show();
+        QTest::mouseClick(FindControl<QPushButton>(&w, QStringLiteral("Btn_Write")),
+                          Qt::LeftButton);
+        msg::History().clear();
+        way.leave();
+        EXPECT_TRUE(Texts().isEmpty());
+        EXPECT_FALSE(w.isVisible());
     }
 }

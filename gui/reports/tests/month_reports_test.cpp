@@ -152,8 +152,8 @@ TEST(MeetingReport, EveryFieldOnceInItsFrame) {
                      QStringLiteral("Attendee%1").arg(i));
     }
     // Dates in era form, the time as a range.
-    ExpectOnceIn(printed, pages, QString::fromUtf8("令和08年4月1日"), QStringLiteral("HeldOn"));
-    ExpectOnceIn(printed, pages, QString::fromUtf8("令和08年4月2日"), QStringLiteral("MadeOn"));
+    ExpectOnceIn(printed, pages, QString::fromUtf8("令和8年4月1日"), QStringLiteral("HeldOn"));
+    ExpectOnceIn(printed, pages, QString::fromUtf8("令和8年4月2日"), QStringLiteral("MadeOn"));
     // The time as a range (the PDF's text gives the wave dash as U+301C).
     ExpectOnceIn(printed, pages, QString::fromUtf8("10:00〜11:30"), QStringLiteral("Time"));
     EXPECT_NE(homeplan::test::FindWord(printed.pages[0], QString::fromUtf8("第4表")), nullptr);

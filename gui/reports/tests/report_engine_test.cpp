@@ -219,6 +219,7 @@ TEST(ReportPreviewWindow, OffersZoomPagesPrintAndSavesThePdf) {
     test::ScopedWorkDir dir;
     TwoBands t;
     t.r.AddLabel(t.head, QStringLiteral("L"), 20, 20, QStringLiteral("XYZ"), kMincho12);
+    t.r.subject = QString::fromUtf8("山田 太郎 令和8年11月5日/写");
     ReportPreview w(t.r);
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("プレビュー"));
     for (const char* name : {"ActZoomIn", "ActZoomOut", "ActFitPage", "ActPrevPage", "ActNextPage",
@@ -231,6 +232,10 @@ TEST(ReportPreviewWindow, OffersZoomPagesPrintAndSavesThePdf) {
     msg::QueueFileName(QString()); // cancelled: nothing written
     w.findChild<QAction*>(QStringLiteral("ActSavePdf"))->trigger();
     EXPECT_FALSE(QFile::exists(pdf));
+    // The name offered: the sheet, the client and the date, nothing a file
+    // name cannot hold.
+    EXPECT_EQ(msg::LastFileDialog().state.suggestedName,
+              t.r.name() + QString::fromUtf8("_山田_太郎_令和8年11月5日_写.pdf"));
     msg::QueueFileName(pdf);
     w.findChild<QAction*>(QStringLiteral("ActSavePdf"))->trigger();
     ASSERT_TRUE(QFile::exists(pdf));

@@ -12,9 +12,11 @@
 #include "tests/TestWindows.h"
 
 #include <QAction>
+
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace homeplan;
@@ -93,10 +95,12 @@ TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
     EXPECT_EQ(previewed[1].name(), QString::fromUtf8("居宅サービス計画書（２）"));
     EXPECT_EQ(previewed[2].name(), QString::fromUtf8("週間サービス計画表"));
     const LaidOutPage one = previewed[0].Layout();
-    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Kai")),
+    // Nothing chosen before a client is picked: the choices, none circled.
+    EXPECT_TRUE(PrintedLines(one, QStringLiteral("QRLbl_Kai")).isEmpty());
+    EXPECT_TRUE(PrintedLines(one, QStringLiteral("QRLbl_Nintei")).isEmpty());
+    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Kai_3")),
               QStringList{QString::fromUtf8("継続")});
-    EXPECT_EQ(PrintedLines(one, QStringLiteral("QRLbl_Nintei")),
-              QStringList{QString::fromUtf8("認定済")});
+    EXPECT_FALSE(one.Find(QStringLiteral("QRLbl_Kai_3"))->item->circled);
     EXPECT_EQ(PrintedLines(one, QStringLiteral("QR_RTxt21")),
               (QStringList{QString::fromUtf8("利用者及び"), QString::fromUtf8("家族の生活に"),
                            QString::fromUtf8("対する意向を"), QString::fromUtf8("踏まえた課題"),
@@ -146,7 +150,6 @@ TEST_F(SheetReports, Sheet1HeaderItemsLandWhereDesignedWithThePlanTexts) {
         {CertUntil, "QRRTxt_Kikan2", 0, 515, 198},
         {CareLevel, "QR_RTxt12", 1, 408, 13},
         {BoardOpinion, "QR_RTxt32", 1, 128, 179},
-        {SupportReason, "QR_RTxt52", 1, 128, 410},
         {Intentions, "QR_RTxt22", 1, 128, 56},
         {AssistPolicy, "QR_RTxt42", 1, 128, 262},
     };
@@ -569,4 +572,186 @@ TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
         EXPECT_EQ(p->item->color, QColor(255, 0, 0));
     }
     EXPECT_TRUE(PrintedLines(page, QStringLiteral("QRLabel208")).join(QString()).isEmpty());
+}
+
+// A range written in a narrow period box prints whole: on two lines broken
+// after its "～" (three, the "～" alone, when even 5.5 pt is too wide), inside
+// the cell, no smaller than 5.5 pt; a short period prints as designed.
+TEST_F(SheetReports, Sheet2PeriodRangesPrintWhole) {
+    using namespace PlanField;
+    plan.f[Sheet2Edit(1)] = B("R8.11.5～R9.4.30");
+    plan.f[Sheet2Edit(5)] = B("1年");
+    plan.f[Sheet2Edit(12)] = B("R10.12.31～R11.12.30");
+    shown = MakeSheet2Report(plan, Printing());
+    const Report& r = shown;
+    const LaidOutPage page = r.Layout();
+    struct Case {
+        const char* item;
+        double cellX, cellW;
+        QStringList lines;
+    } cases[] = {
+        {"QRlbl_1", 294, 41, {QString::fromUtf8("R8.11.5～"), QStringLiteral("R9.4.30")}},
+        {"QRlbl_5", 468, 41, {QString::fromUtf8("1年")}},
+        {"QRlbl_16",
+         992,
+         41,
+         {QStringLiteral("R10.12.31"), QString::fromUtf8("～"), QStringLiteral("R11.12.30")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const PlacedItem* p = page.Find(QString::fromLatin1(c.item));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(PrintedLines(page, QString::fromLatin1(c.item)), c.lines);
+        EXPECT_GE(p->item->font.dots, Pt(5.5));
+        for (const PlacedLine& l : p->lines) {
+            EXPECT_GE(l.rect.left(), kMarginDots + c.cellX);
+            EXPECT_LE(l.rect.left() + TextWidth(l.text, p->item->font),
+                      kMarginDots + c.cellX + c.cellW);
+        }
+    }
+    // A short period afterwards prints as designed again.
+    plan.f[Sheet2Edit(1)] = B("6ヶ月");
+    shown = MakeSheet2Report(plan, Printing());
+    EXPECT_EQ(r.Find(QStringLiteral("QRlbl_1"))->rect, QRectF(298, 152, 33, 17));
+    EXPECT_EQ(r.Find(QStringLiteral("QRlbl_1"))->font.dots, Pt(9));
+}
+
+// A service over several cells of a day prints as one block with its name
+// once, in a full cell's size; a half cell alone keeps its own print.
+TEST_F(SheetReports, WeeklyRunsOfCellsPrintTheirNameOnce) {
+    AppSettingsData colours;
+    colours.PrintFillColor = 65280;
+    auto set = [&](int k, const char* text, int size) {
+        WeekCellState s = plan.cell(k);
+        s.Text = B(text);
+        s.Color = 65535;
+        if (size) s.Height = 8;
+        if (size == 2) s.Top += 9;
+        plan.setCell(k, s);
+    };
+    set(2, "訪問介護", 2); // Monday 6:30 ..
+    set(3, "訪問介護", 0);
+    set(4, "訪問介護", 1); // .. 8:30
+    set(5, "通所介護", 2); // another service right after
+    set(30, "通所", 1);    // alone
+    shown = MakeWeeklyReport(plan, PrintSettings::From(colours, QDate()));
+    const Report& r = shown;
+    const LaidOutPage page = r.Layout();
+    auto item = [&](int k) { return page.Find(QStringLiteral("QRLabel%1").arg(40 + k)); };
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel42")),
+              QStringList{QString::fromUtf8("訪問介護")});
+    EXPECT_EQ(item(2)->item->font.dots, 12);
+    EXPECT_DOUBLE_EQ(item(2)->rect.top(), r.BandTop(1) + 19 * 3 + 26);
+    EXPECT_DOUBLE_EQ(item(2)->rect.bottom(), r.BandTop(1) + 19 * 5 + 26);
+    for (int k : {3, 4})
+        EXPECT_TRUE(item(k)->lines.empty() || item(k)->lines[0].text.isEmpty()) << k;
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel45")),
+              QStringList{QString::fromUtf8("通所介護")});
+    EXPECT_EQ(item(30)->item->font.dots, 7);
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel70")),
+              QStringList{QString::fromUtf8("通所")});
+}
+
+// The 2021 forms: the sheet's number at the top left, the creation date at
+// the top right of sheet (1); every choice printed and the one made circled
+// (a value outside them prints as before); the consent row with the date of
+// explanation and consent and a field for a signature, no seal.
+TEST_F(SheetReports, Sheet1PrintsTheChoicesCircledAsThe2021Form) {
+    using namespace PlanField;
+    struct Case {
+        const char *useReason, *certState, *careLevel, *supportReason;
+        std::vector<const char*> circled; // items with a ring
+        const char* ownLevel;             // QR_RTxt12: a level outside the choices
+        const char* reason;               // QR_RTxt52: in the brackets of その他
+    } cases[] = {
+        {"継続",
+         "申請中",
+         "要介護3",
+         "その他（通院の付き添い）",
+         {"QRLbl_Kai_3", "QRLbl_Nintei_2", "QR_Kaigo_3", "QR_Riyu_3"},
+         "",
+         "通院の付き添い"},
+        {"初回",
+         "認定済",
+         "要支援１",
+         "家族が障害、疾病",
+         {"QRLbl_Kai_1", "QRLbl_Nintei_1", "QR_Riyu_2"},
+         "要支援１",
+         ""},
+        {"", "", "", "", {}, "", ""},
+        {"紹介", "", "要介護５", "一人暮らし", {"QRLbl_Kai_2", "QR_Kaigo_5", "QR_Riyu_1"}, "", ""},
+    };
+    const QStringList all = {"QRLbl_Kai_1",    "QRLbl_Kai_2", "QRLbl_Kai_3", "QRLbl_Nintei_1",
+                             "QRLbl_Nintei_2", "QR_Kaigo_1",  "QR_Kaigo_3",  "QR_Kaigo_5",
+                             "QR_Riyu_1",      "QR_Riyu_2",   "QR_Riyu_3"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.careLevel);
+        plan.f[UseReason] = B(c.useReason);
+        plan.f[CertState] = B(c.certState);
+        plan.f[CareLevel] = B(c.careLevel);
+        plan.f[SupportReason] = B(c.supportReason);
+        plan.f[PlanDate] = B("令和8年11月5日");
+        shown = MakeSheet1Report(plan, Printing());
+        const Report& r = shown;
+        const LaidOutPage page = r.Layout();
+        for (const QString& name : all) {
+            const bool ring = std::find_if(c.circled.begin(), c.circled.end(), [&](const char* n) {
+                                  return name == QString::fromLatin1(n);
+                              }) != c.circled.end();
+            EXPECT_EQ(page.Find(name)->item->circled, ring) << name.toStdString();
+        }
+        const bool levelOutside = *c.ownLevel != 0;
+        EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt12")).join(QString()),
+                  QString::fromUtf8(c.ownLevel));
+        EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_Kaigo_1")).isEmpty(), levelOutside);
+        EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt52")).join(QString()),
+                  QString::fromUtf8(c.reason));
+        // The bracket closes after the reason, inside the frame.
+        const PlacedItem* reason = page.Find(QStringLiteral("QR_RTxt52"));
+        const PlacedItem* close = page.Find(QStringLiteral("QR_Riyu_Close"));
+        EXPECT_GE(close->rect.left() + 0.01,
+                  reason->rect.left() + TextWidth(QString::fromUtf8(c.reason), reason->item->font));
+        EXPECT_LE(close->rect.right(), kMarginDots + 1001);
+
+        // On paper the ring shows left of a circled choice, not of the others.
+        const QImage img = r.Render(2.0);
+        for (const char* name : {"QRLbl_Kai_1", "QR_Riyu_1"}) {
+            const QRectF at = page.Find(QString::fromLatin1(name))->rect;
+            const QColor left = img.pixelColor(int((at.left() - 4) * 2), int(at.center().y() * 2));
+            const bool ring = page.Find(QString::fromLatin1(name))->item->circled;
+            EXPECT_EQ(left.lightness() < 200, ring) << name;
+        }
+    }
+
+    const LaidOutPage page = shown.Layout();
+    const PlacedItem* number = page.Find(QStringLiteral("QRLabel_Hyo"));
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel_Hyo")),
+              QStringList{QString::fromUtf8("第１表")});
+    EXPECT_LT(number->rect.left(), kMarginDots + 20);
+    EXPECT_LT(number->rect.top(), kMarginDots + 20);
+    const PlacedItem* made = page.Find(QStringLiteral("QRLbl_Sakuseibi"));
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLbl_Sakuseibi")),
+              QStringList{QString::fromUtf8("令和8年11月5日")});
+    EXPECT_GT(made->rect.left(), kMarginDots + 700);
+    EXPECT_LT(made->rect.top(), kMarginDots + 30);
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel15")),
+              QStringList{QString::fromUtf8("説明・同意日")});
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel17")),
+              QStringList{QString::fromUtf8("利用者同意欄")});
+    for (const PlacedItem& p : page.items)
+        for (const PlacedLine& l : p.lines)
+            EXPECT_NE(l.text.trimmed(), QString::fromUtf8("印")) << "no seal since 2021";
+
+    // Sheets (2) and (3) carry their numbers too.
+    const struct {
+        Report report;
+        const char* number;
+    } others[] = {{MakeSheet2Report(plan, Printing()), "第２表"},
+                  {MakeWeeklyReport(plan, Printing()), "第３表"}};
+    for (const auto& o : others) {
+        const LaidOutPage p = o.report.Layout();
+        EXPECT_EQ(PrintedLines(p, QStringLiteral("QRLabel_Hyo")),
+                  QStringList{QString::fromUtf8(o.number)});
+        EXPECT_LT(p.Find(QStringLiteral("QRLabel_Hyo"))->rect.left(), kMarginDots + 20);
+    }
 }

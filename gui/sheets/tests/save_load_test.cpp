@@ -5,6 +5,7 @@
 #include "gui/reports/ReportEngine.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/sheets/PlanSave.h"
+#include "gui/sheets/PlanStart.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/SheetFields.h"
@@ -20,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -171,7 +173,7 @@ TEST_F(SaveLoadTest, NameAndDateAreRequired) {
         set(Windows().sheet1, "ComboBox1", c.name);
         set(Windows().sheet1, "Label16", c.date);
         saveItem->trigger(); // no file name queued: a file dialog would cancel
-        EXPECT_EQ(shown(), QStringList({U("利用者名又は作成日が入力されてません！")}));
+        EXPECT_EQ(shown(), QStringList({U("利用者名又は作成日が入力されていません。")}));
     }
 }
 
@@ -292,7 +294,7 @@ TEST_F(SaveLoadTest, BadRecordLeavesTheEditorsAsTheyWere) {
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("1 行目"))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(U("Label132 の上端"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(U("金曜 8時のマスの上端"))) << boxes[0].toStdString();
     EXPECT_EQ(Snapshot(), before);
 }
 
@@ -573,4 +575,135 @@ TEST_F(SaveLoadTest, EachControlIsSavedInItsFieldOfTheFile) {
     for (const Slot& s : slots)
         EXPECT_EQ(ControlText(Control(s.window, s.name)), QStringLiteral("t%1").arg(s.index))
             << s.name.toStdString();
+}
+
+namespace {
+
+// Two plans of 山田 (the later one with its own texts) and one of 鈴木 in
+// plan.csv, and both in the client master.
+void WriteTwoClients() {
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               ToSjis(U("1,山田 太郎,1930/04/01,山田の住所,継続,認定済,2025/01/01,2025/02/01,"
+                        "2026/01/31,要介護２,なし\r\n2,鈴木花子,1925/01/08,鈴木の住所,初回,申請中,"
+                        ",,,要介護１,\r\n")));
+    auto plan = [](const char* name, const char* date, const char* intentions, const char* need) {
+        PlanRecord p = PlanRecord::Blank();
+        p.f[ClientName] = ToSjis(U(name));
+        p.f[PlanDate] = ToSjis(U(date));
+        p.f[UseReason] = ToSjis(U("初回"));
+        p.f[Intentions] = ToSjis(U(intentions));
+        p.f[Sheet2Memo(1)] = ToSjis(U(need));
+        p.f[Daily(3)] = ToSjis(U(name));
+        return BuildRecordLine(p) + "\r\n";
+    };
+    WriteBytes(QStringLiteral("plan.csv"),
+               plan("山田 太郎", "令和6年4月1日", "新しい意向", "新しい課題") +
+                   plan("鈴木花子", "令和6年5月1日", "鈴木の意向", "鈴木の課題") +
+                   plan("山田 太郎", "令和5年4月1日", "古い意向", "古い課題"));
+}
+
+QString Text(QWidget* window, const char* name) {
+    return ControlText(FindControl<QWidget>(window, QString::fromLatin1(name)));
+}
+
+void Trigger(const char* action) {
+    QAction* a = Windows().main->findChild<QAction*>(QString::fromLatin1(action));
+    ASSERT_NE(a, nullptr) << action;
+    a->trigger();
+}
+
+} // namespace
+
+// ﾌｧｲﾙ → 新規作成 empties the three sheets as at start-up, asking first
+// when changes would be lost (いいえ keeps them).
+TEST_F(SaveLoadTest, NewPlanEmptiesTheSheetsAfterAsking) {
+    const PlanState fresh = Snapshot();
+    fillEverything();
+    const PlanState filled = Snapshot();
+    Trigger("NNew"); // unsaved: asked, いいえ
+    QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("計画書（２）の変更"))) << boxes[0].toStdString();
+    EXPECT_EQ(Snapshot(), filled);
+
+    msg::QueueAnswer(true);
+    Trigger("NNew");
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(Snapshot(), fresh);
+    EXPECT_TRUE(UnsavedSheets(InHand()).isEmpty());
+
+    fillEverything();
+    save(file(QStringLiteral("plan.csv")));
+    ASSERT_EQ(shown(), QStringList());
+    Trigger("NNew"); // saved: nothing to ask
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(Snapshot(), fresh);
+}
+
+// ﾌｧｲﾙ → 前回の計画から作成: the client's latest plan, its creation date
+// cleared and 継続, everything else kept; unsaved until saved.
+TEST_F(SaveLoadTest, ANewPlanFromTheClientsLastOne) {
+    WriteTwoClients();
+    loadThroughDialog(1); // 鈴木's plan: the file becomes the one last used
+    ASSERT_EQ(shown(), QStringList());
+    const auto clients =
+        ClientsWithPlans(QFile::encodeName(file(QStringLiteral("plan.csv"))).toStdString());
+    ASSERT_EQ(clients.size(), 2u);
+    const int yamada = clients[0].first == ToSjis(U("山田 太郎")) ? 0 : 1;
+    msg::QueueChoice(yamada);
+    Trigger("NFromLast");
+    shown();
+    EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("山田 太郎"));
+    EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("新しい意向"));
+    EXPECT_EQ(Text(Windows().sheet2, "Memo1"), U("新しい課題"));
+    EXPECT_EQ(Text(Windows().weekly, "Edit3"), U("山田 太郎"));
+    EXPECT_EQ(Text(Windows().sheet1, "Label16"), QString()) << "the creation date is cleared";
+    EXPECT_EQ(Text(Windows().sheet1, "Label13"), U("継続"));
+    EXPECT_FALSE(UnsavedSheets(InHand()).isEmpty()) << "a new plan, saved nowhere yet";
+
+    // The pick cancelled: nothing changes.
+    const PlanState before = Snapshot();
+    Trigger("NFromLast");
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// Picking another client in sheet (1) while it holds a plan asks how to
+// start: a new plan, that client's last plan, or the texts kept.
+TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
+    WriteTwoClients();
+    struct Case {
+        int answer;
+        const char* intentions; // Memo_2 afterwards
+        const char* need;       // sheet (2) Memo1 afterwards
+    } cases[] = {
+        {0, "", ""},
+        {1, "鈴木の意向", "鈴木の課題"},
+        {2, "新しい意向", "新しい課題"},
+    };
+    Windows().sheet1->show();
+    Windows().sheet1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
+    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
+    ASSERT_NE(client, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        loadThroughDialog(0); // 山田's latest plan
+        ASSERT_EQ(shown(), QStringList());
+        msg::QueueChoice(c.answer);
+        QTest::mouseClick(client->lineEdit(), Qt::LeftButton);
+        client->showPopup();
+        QAbstractItemView* view = client->view();
+        const int row = client->findText(U("鈴木花子"));
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+        const QStringList boxes = shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(U("山田 太郎"))) << boxes[0].toStdString();
+        EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("鈴木花子"));
+        EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("鈴木の住所")) << "the master fills in";
+        EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U(c.intentions));
+        EXPECT_EQ(Text(Windows().sheet2, "Memo1"), U(c.need));
+    }
+    Windows().sheet1->hide();
 }

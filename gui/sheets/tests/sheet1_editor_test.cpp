@@ -8,8 +8,10 @@
 #include "tests/TestUtil.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -40,6 +42,8 @@ const char* const kSuzukiLater =
 const char* const kShortLine = "0004,短い行,1930/04/01,どこか";
 const char* const kBadDate = "0005,日付違い,昭和五年,住所,継続,認定済,2007/11/01,2007/12/01,"
                              "2008/11/30,要介護２,なし";
+// Added with only number, name and address: no date was ever entered.
+const char* const kNoDates = "0007,日付なし,,名古屋市,,,,,,,";
 const char* const kYamamoto =
     "0006,Yamamoto,1940/05/05,横浜市,継続,認定済,2007/11/01,2007/12/01,2008/11/30,要支援１,";
 
@@ -113,14 +117,15 @@ TEST_F(Keikaku1Test, ListsFollowTheMasterFilesAtEveryOpeningAndKeepTheTexts) {
 }
 
 TEST_F(Keikaku1Test, ClientLookupFillsTheSheetFromTheLastMatchingLine) {
-    test::WriteBytes("Riyou.txt", Lines({kSuzuki, kYamada, kSuzukiLater, kShortLine, kBadDate}));
+    test::WriteBytes("Riyou.txt",
+                     Lines({kSuzuki, kYamada, kSuzukiLater, kShortLine, kBadDate, kNoDates}));
     Open();
     EXPECT_FALSE(InHand().modified()) << "opening the sheet changes nothing";
 
     const QStringList yamada = {U8("東京都千代田区 一番町1-1"),
                                 U8("継続"),
                                 U8("認定済"),
-                                U8("昭和05年4月1日"),
+                                U8("昭和5年4月1日"),
                                 U8("平成19年11月1日"),
                                 U8("平成19年12月1日"),
                                 U8("平成20年11月30日"),
@@ -142,6 +147,9 @@ TEST_F(Keikaku1Test, ClientLookupFillsTheSheetFromTheLastMatchingLine) {
         {"a name that is no client's keeps the sheet", "鈴木", suzukiLater},
         {"a line with too few fields keeps the sheet", "短い行", suzukiLater},
         {"a birth date that is not a date keeps the sheet", "日付違い", suzukiLater},
+        {"dates nobody entered show nothing",
+         "日付なし",
+         {U8("名古屋市"), "", "", "", "", "", "", "", "", U8("日付なし")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,9 +243,14 @@ TEST_F(Keikaku1Test, DatePickersWriteEraDatesIntoTheirLabels) {
     EXPECT_EQ(sheet->planDateLabel()->text(), U8("平成19年12月17日"));
     EXPECT_EQ(sheet->firstPlanDateLabel()->text(), QString());
     sheet->firstPlanDatePicker()->setDate(QDate(2019, 5, 1));
-    EXPECT_EQ(sheet->firstPlanDateLabel()->text(), U8("令和01年5月1日"));
+    EXPECT_EQ(sheet->firstPlanDateLabel()->text(), U8("令和元年5月1日"));
     EXPECT_EQ(sheet->planDateLabel()->text(), U8("平成19年12月17日"));
     EXPECT_EQ(sheet->planDatePicker()->width(), 18);
+    // As the forms write the year, in the sheet's Gothic.
+    sheet->planDatePicker()->setDate(QDate(2026, 12, 1));
+    EXPECT_EQ(sheet->planDateLabel()->text(), U8("令和8年12月1日"));
+    for (QLabel* l : {sheet->planDateLabel(), sheet->firstPlanDateLabel()})
+        EXPECT_EQ(l->font().family(), sheet->addressLabel()->font().family());
 }
 
 TEST_F(Keikaku1Test, ClosingKeepsEntriesAndThePositionSurvivesARestart) {
@@ -304,4 +317,53 @@ TEST_F(Keikaku1Test, TabGoesThroughTheSectionsFirstThenTheHeader) {
         if (expected.contains(w->objectName()) && !order.contains(w->objectName()))
             order << w->objectName();
     EXPECT_EQ(order, expected);
+}
+
+// After each Tab the control with the focus is framed, whatever its own
+// look (flat memos and edits, name boxes, date buttons).
+TEST_F(Keikaku1Test, TheFocusedControlIsFramedAfterEachTab) {
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    sheet->activateWindow();
+    sheet->Memo[1]->setFocus(Qt::TabFocusReason);
+    auto* frame = sheet->findChild<QWidget*>(QStringLiteral("FocusFrame"));
+    ASSERT_NE(frame, nullptr);
+    QStringList framed;
+    for (int i = 0; i < 11; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        while (qobject_cast<QComboBox*>(focus->parentWidget()) ||
+               qobject_cast<QDateEdit*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        framed << focus->objectName();
+        EXPECT_TRUE(frame->isVisible()) << focus->objectName().toStdString();
+        EXPECT_TRUE(frame->geometry().contains(focus->geometry()))
+            << focus->objectName().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(framed.size(), 11);
+    EXPECT_TRUE(framed.contains(QStringLiteral("ComboBox2")));
+    EXPECT_TRUE(framed.contains(QStringLiteral("DateTimePicker1")));
+}
+
+// The captions read as on the printed form; the author box sits right of
+// its whole caption; a long office name shows from its first character.
+TEST_F(Keikaku1Test, CaptionsAndOfficeNameShowWhole) {
+    test::WriteBytes("Jisya.txt", Lines({"ひまわり居宅介護支援事業所,架空市1-2-3,佐藤一郎"}));
+    Open();
+    auto* caption = sheet->findChild<QLabel*>(QStringLiteral("Label3"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), U8("居宅サービス計画作成者氏名"));
+    EXPECT_LE(caption->x() + QFontMetrics(caption->font()).horizontalAdvance(caption->text()),
+              sheet->authorBox()->x());
+    EXPECT_EQ(sheet->useReasonLabel()->text(), QString()) << "nothing before a client is picked";
+    EXPECT_EQ(sheet->certStateLabel()->text(), QString());
+
+    Enter(sheet->authorBox(), U8("佐藤一郎"));
+    EXPECT_EQ(sheet->officeNameEdit()->text(), U8("ひまわり居宅介護支援事業所"));
+    EXPECT_EQ(sheet->officeNameEdit()->cursorPosition(), 0);
+    EXPECT_LE(QFontMetrics(sheet->officeNameEdit()->font())
+                  .horizontalAdvance(sheet->officeNameEdit()->text()),
+              sheet->officeNameEdit()->width() - 4);
+    EXPECT_GE(sheet->officeNameEdit()->font().pixelSize(), 9);
 }

@@ -5,11 +5,14 @@
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
 #include "tests/UserInput.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -220,6 +223,44 @@ TEST_F(Keikaku2Test, RightClickOnAPeriodFieldOpensThePicker) {
     EXPECT_EQ(picker->Target(), Edit(10));
     for (int n = 1; n <= 12; ++n)
         EXPECT_EQ(Edit(n)->text(), n == 10 ? U8("3ヶ月") : QString()) << n;
+}
+
+// A range: the first day, a length that sets the last day as periods are
+// counted (the day before the same day later), written in the short era form.
+TEST_F(Keikaku2Test, PickerWritesARangeOfDates) {
+    sheet->show();
+    struct Case {
+        QDate from;
+        const char* length; // nullptr: the last day picked by hand
+        QDate to;
+        const char* written;
+    } cases[] = {
+        {QDate(2026, 12, 1), "6ヶ月", QDate(2027, 5, 31), "R8.12.1～R9.5.31"},
+        {QDate(2026, 1, 31), "1ヶ月", QDate(2026, 2, 28), "R8.1.31～R8.2.28"},
+        {QDate(2019, 4, 1), nullptr, QDate(2019, 5, 10), "H31.4.1～R1.5.10"},
+        {QDate(2026, 11, 5), nullptr, QDate(2026, 11, 4), nullptr}, // ends before it starts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toString().toStdString());
+        Edit(6)->setText(QStringLiteral("before"));
+        msg::History().clear();
+        QTimer::singleShot(0, [&] {
+            picker->DateFrom->setDate(c.from);
+            if (c.length) {
+                const int i = picker->ComboLength->findText(U8(c.length));
+                ASSERT_GT(i, 0);
+                picker->ComboLength->setCurrentIndex(i);
+            } else {
+                picker->DateTo->setDate(c.to);
+            }
+            EXPECT_EQ(picker->DateTo->date(), c.to);
+            QTest::mouseClick(picker->BtnRange, Qt::LeftButton);
+            if (picker->isVisible()) picker->reject();
+        });
+        QTest::mouseClick(Edit(6), Qt::RightButton);
+        EXPECT_EQ(Edit(6)->text(), c.written ? U8(c.written) : QStringLiteral("before"));
+        EXPECT_EQ(msg::History().size(), c.written ? 0 : 1);
+    }
 }
 
 TEST_F(Keikaku2Test, ShowsTheClientAndStoresItsPositionOnClose) {

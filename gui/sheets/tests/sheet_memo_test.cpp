@@ -10,10 +10,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -270,4 +273,55 @@ TEST(LimitedMemo, TheEditorsMemosShowTheirFirstLineAfterACut) {
         EXPECT_TRUE(firstLineShows()) << "Enter";
         c.window->hide();
     }
+}
+
+// A paste past the limit keeps what fits and says so in a note under the
+// memo, which offers the whole text to copy or the memo as it was.
+TEST(LimitedMemo, ACutPasteIsNotedWithTheWholeTextOffered) {
+    homeplan::PlanInHand plan;
+    homeplan::AppSettingsData settings;
+    Sheet2Editor sheet2(plan, settings);
+    sheet2.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet2));
+    auto* memo = homeplan::FindControl<LimitedMemo>(&sheet2, QStringLiteral("Memo13"));
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus();
+    PutText(memo, Source::Typing, U("訪問介護"));
+    EXPECT_EQ(memo->cutNote(), nullptr) << "text that fits is not noted";
+
+    const QString pasted = U("\n") + Lines(1, memo->maxLines() + 4, false);
+    PutText(memo, Source::Paste, pasted);
+    const QString kept = memo->toPlainText();
+    ASSERT_LT(kept.size(), U("訪問介護").size() + pasted.size());
+    QFrame* note = memo->cutNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->window(), &sheet2);
+    EXPECT_GE(note->y(), memo->geometry().bottom()) << "under the memo";
+    const QString whole = U("訪問介護") + pasted;
+    const qsizetype leftOut = QString(whole).remove(QLatin1Char('\n')).size() -
+                              QString(kept).remove(QLatin1Char('\n')).size();
+    auto* text = note->findChild<QLabel*>(QStringLiteral("CutNoteText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(U("%1 文字").arg(leftOut))) << text->text().toStdString();
+
+    auto* copy = note->findChild<QToolButton*>(QStringLiteral("BtnCutCopy"));
+    auto* restore = note->findChild<QToolButton*>(QStringLiteral("BtnCutRestore"));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(restore, nullptr);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), whole);
+    EXPECT_EQ(memo->toPlainText(), kept) << "copying leaves the memo";
+    QTest::mouseClick(restore, Qt::LeftButton);
+    EXPECT_EQ(memo->toPlainText(), U("訪問介護"));
+    EXPECT_FALSE(note->isVisible());
+
+    // Typed past the last line: noted too, and closed with ×.
+    PutText(memo, Source::Typing, U("\n") + Lines(1, memo->maxLines(), false));
+    ASSERT_TRUE(note->isVisible());
+    auto* close = note->findChild<QToolButton*>(QStringLiteral("BtnCutClose"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(note->isVisible());
 }

@@ -412,3 +412,46 @@ TEST_F(WeeklyWindow, FlatEditsShowAFrameAndAWhiteField) {
         EXPECT_LT(img.pixelColor(img.width() / 2, 0).lightness(), 200) << c.edit;
     }
 }
+
+// Without a mouse: Tab reaches the grid's cursor cell, the arrows move it,
+// Space, Shift+Space and Ctrl+Space do what the clicks do, and the menu key
+// picks in the service master as the right button does.
+TEST_F(WeeklyWindow, TheKeyboardWorksTheGridAsTheMouseDoes) {
+    Open();
+    ServiceName()->setText(U("訪問介護"));
+    auto* memo = FindControl<QWidget>(w, QStringLiteral("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Label(32)) << "Tab reaches the grid";
+    auto key = [](int k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), m);
+    };
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), Label(32 + 24 + 2)); // Tuesday, third row
+    EXPECT_EQ(Label(58)->grab().toImage().pixelColor(1, 1),
+              Label(58)->palette().color(QPalette::Highlight))
+        << "the cursor cell shows a frame";
+    key(Qt::Key_Space);
+    EXPECT_EQ(State(58).Text, S("訪問介護"));
+    EXPECT_EQ(State(58).Color, kYellow);
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(State(58).Color, kColorWhite);
+    key(Qt::Key_Down);
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(State(59), (WeekCellState{"", kYellow, kRed, State(59).Top, 17}));
+    key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(State(59).Height, 8) << "Ctrl+Space halves as Ctrl+click";
+    key(Qt::Key_Left);
+    key(Qt::Key_Left); // stops at Monday
+    EXPECT_EQ(QApplication::focusWidget(), Label(32 + 3));
+
+    MasterAnswer answer;
+    answer.Arm(U("通所介護"));
+    key(Qt::Key_Menu);
+    EXPECT_TRUE(answer.cameModal);
+    EXPECT_EQ(ServiceName()->text(), U("通所介護"));
+    EXPECT_EQ(State(35).Text, "") << "picking leaves the cell";
+}

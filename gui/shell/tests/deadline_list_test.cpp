@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,9 +104,11 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
     EXPECT_EQ(Windows().dueList->windowTitle(), U("期限一覧"));
     EXPECT_EQ(Windows().dueList->ListedFile, planPath_); // the last used file, offered first
     // The bad line is named once.
-    EXPECT_EQ(
-        shown(),
-        QStringList{U("次の行は計画データとして読めないため、一覧に入れていません：\n3 行目")});
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(
+        boxes[0].startsWith(U("次の行は計画データとして読めないため、一覧に入れていません：\n")));
+    EXPECT_TRUE(boxes[0].endsWith(U("plan.csv：3 行目"))) << boxes[0].toStdString();
 
     EXPECT_EQ(names(), (QStringList{U("佐藤"), U("山田"), U("田中"), U("鈴木")}));
     using C = DeadlineListWindow;
@@ -113,11 +116,12 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
         int row;
         const char *level, *plan, *cert, *certDays, *periodEnd, *kind, *periodDays, *unknown;
     } rows[] = {
-        {0, "要介護１", "令和08年1月1日", "2026/01/10", "-22", "2026/12/31", "長期目標 1", "333",
-         ""},
-        {1, "要介護２", "令和08年1月15日", "2026/03/31", "58", "2026/02/14", "短期目標 1", "13",
-         ""},
-        {2, "要介護４", "令和08年1月20日", "2026/02/20", "19", "", "", "", "サービス 2「随時」"},
+        {0, "要介護１", "令和08年1月1日", "令和8年1月10日", "-22", "令和8年12月31日", "長期目標 1",
+         "333", ""},
+        {1, "要介護２", "令和08年1月15日", "令和8年3月31日", "58", "令和8年2月14日", "短期目標 1",
+         "13", ""},
+        {2, "要介護４", "令和08年1月20日", "令和8年2月20日", "19", "", "", "",
+         "サービス 2「随時」"},
         {3, "要支援１", "令和08年1月20日", "未定", "", "", "", "", ""},
     };
     for (const Row& r : rows) {
@@ -129,6 +133,8 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
         EXPECT_EQ(got, want) << r.row;
     }
     EXPECT_EQ(colours(), (QStringList{"red", "orange", "orange", "none"}));
+    // The western date of a deadline in its tooltip.
+    EXPECT_EQ(Windows().dueList->GridDue->item(0, C::ColCertEnd)->toolTip(), U("2026/01/10"));
 
     // Thresholds: set in the window, applied at once and remembered.
     Windows().dueList->SpinOrange->setValue(10);
@@ -173,7 +179,7 @@ TEST_F(DueListTest, MonitoringVisitsOfTheSupportRecord) {
     };
     ASSERT_EQ(names(), (QStringList{U("佐藤"), U("山田"), U("田中"), U("鈴木")}));
     EXPECT_EQ(column(C::ColMonitorLast),
-              (QStringList{U("なし"), U("2026/02/10"), U("なし"), U("なし")}));
+              (QStringList{U("なし"), U("令和8年2月10日"), U("なし"), U("なし")}));
     EXPECT_EQ(
         column(C::ColMonitorMonth),
         (QStringList{U("認定期間外"), U("未"), U("2026/02 訪問なし"), U("2026/02 訪問なし")}));
@@ -238,6 +244,7 @@ TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->isHidden()); // no file used yet
 
+    // The plan files of the working folder count without being used.
     rememberPlanFile(); // its certifications are long past
     CloseWindows();
     OpenWindows();
@@ -283,4 +290,37 @@ TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
     shown();
     DoubleClickPlan(0);
     EXPECT_EQ(ReadPrefsFile().Get("due.file"), QFile::encodeName(planPath_).toStdString());
+}
+
+// An office that keeps one file per client, in folders of its own: the list
+// covers every plan file of the working folder and of each folder added,
+// each client's latest plan, and a double-click loads it from its file.
+TEST_F(DueListTest, EveryPlanFileOfTheFoldersIsListed) {
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("clients/takahashi")));
+    const QString other = file(QStringLiteral("clients/takahashi/plan.txt"));
+    WriteBytes(other, BuildRecordLine(DuePlan("高橋", "令和08年1月25日", "要介護３",
+                                              "令和08年4月30日", {{5, "3ヶ月"}})) +
+                          "\r\n");
+    Windows().dueList->SetToday(QDate(2026, 2, 1));
+    openThroughMenu();
+    shown();
+    EXPECT_EQ(names().size(), 4) << "the working folder's plan.csv without any choice";
+    EXPECT_FALSE(names().contains(U("高橋")));
+
+    msg::QueueFileName(file(QStringLiteral("clients/takahashi")));
+    QTest::mouseClick(FindControl<QPushButton>(Windows().dueList, QStringLiteral("BtnFolder")),
+                      Qt::LeftButton);
+    shown();
+    ASSERT_TRUE(names().contains(U("高橋"))) << names().join(U(",")).toStdString();
+    EXPECT_TRUE(Windows().dueList->LabelFile->toolTip().contains(QDir::toNativeSeparators(other)));
+    // Remembered: the next start lists it again.
+    CloseWindows();
+    OpenWindows();
+    openThroughMenu();
+    shown();
+    const int row = names().indexOf(U("高橋"));
+    ASSERT_GE(row, 0);
+    doubleClickRow(row);
+    EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), U("高橋"));
+    EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"), U("3ヶ月"));
 }

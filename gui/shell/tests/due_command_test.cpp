@@ -3,6 +3,8 @@
 #include "tests/DueSamples.h"
 #include "tests/RunProgram.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace homeplan;
@@ -107,6 +109,34 @@ TEST(DueCommand, BadArgumentsAndFiles) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.named))) << r.err.toStdString();
+    }
+}
+
+// Several files, or a folder of them: each client's latest plan across all,
+// each line naming the file of its plan; the masters beside them are passed
+// over.
+TEST(DueCommand, SeveralFilesOrAFolder) {
+    test::ScopedWorkDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plans")));
+    const QString a = dir.file(QStringLiteral("plans/a.csv"));
+    const QString b = dir.file(QStringLiteral("plans/b.txt"));
+    test::WriteBytes(
+        a, BuildRecordLine(test::DuePlan("山田", "令和07年4月1日", "要介護１", "令和07年9月30日")) +
+               "\r\n");
+    test::WriteBytes(b, BuildRecordLine(test::DuePlan("山田", "令和08年1月15日", "要介護２",
+                                                      "令和08年3月31日")) +
+                            "\r\n");
+    test::WriteBytes(dir.file(QStringLiteral("plans/Riyou.txt")),
+                     test::S("1,山田,,住所,,,,,,,\r\n"));
+    const QString want =
+        QString::fromUtf8("山田\t認定の有効期間\t2026/03/31\t58\t令和08年1月15日\t1\t");
+    for (const QStringList& inputs :
+         {QStringList{a, b}, QStringList{dir.file(QStringLiteral("plans"))}}) {
+        test::ProgramRun r =
+            Due(dir, inputs + QStringList{QStringLiteral("--today"), QStringLiteral("2026/02/01")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, want + b + QLatin1Char('\n'))
+            << inputs.join(QLatin1Char(' ')).toStdString();
     }
 }
 

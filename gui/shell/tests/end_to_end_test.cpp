@@ -150,7 +150,7 @@ const char* const kDaily = "昼食・服薬";
 const char* const kWeeklyMemo = "月一回通院";
 // The end of the certification typed in the client master, as sheet (1)
 // shows it.
-const char* const kCertUntil = "令和09年3月31日";
+const char* const kCertUntil = "令和9年3月31日";
 
 constexpr int kNamedCell = 60;   // Tuesday, the 5th row
 constexpr int kHalfCell = 61;    // coloured, then made the upper half

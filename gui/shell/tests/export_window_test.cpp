@@ -38,6 +38,7 @@ PlanRecord Plan() {
     p.f[UseReason] = S("初回");
     p.f[CertState] = S("認定済");
     p.f[Sheet2Memo(1)] = S("入浴できる");
+    p.f[Sheet2Memo(13)] = S("入浴介助"); // the service its ○ stands for
     p.f[Sheet2Memo(21)] = S("あおぞらデイ");
     WeekCellState s;
     s.Text = S("通所介護");
@@ -167,7 +168,7 @@ TEST_F(ExportWindowTest, OfficeMasterFromTheMenuChecksItsFields) {
     EXPECT_TRUE(shown().join(QString()).contains(QString::fromUtf8("事業所番号")));
     EXPECT_EQ(Windows().officeMaster->ListBox1->count(), 0);
     Windows().officeMaster->Edit2->setText(QStringLiteral("1300000111"));
-    Windows().officeMaster->ComboBox1->setCurrentIndex(6);
+    Windows().officeMaster->ComboBox1->setCurrentIndex(7); // after the empty entry
     Windows().officeMaster->Button1->click();
     Windows().officeMaster->Btn_Write->click();
     EXPECT_EQ(test::ReadBytes(QStringLiteral("Jigyosyo.txt")),

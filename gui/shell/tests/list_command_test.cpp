@@ -55,3 +55,30 @@ TEST(ListCommand, UnreadableFileFailsWithAMessage) {
         EXPECT_TRUE(r.err.contains(f)) << r.err.toStdString();
     }
 }
+
+// A master file given for a plan file is refused by its name, not listed.
+TEST(ListCommand, AMasterFileIsNoPlanFile) {
+    test::ScopedWorkDir dir;
+    test::WriteBytes(dir.file(QStringLiteral("Riyou.txt")),
+                     "0001,A,1930/04/01,x,,,,,,,,,,,,\r\n0002,B,,y,,,,,,,,,,,,");
+    test::ProgramRun r = ListCommand(dir.file(QStringLiteral("Riyou.txt")));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("計画データのファイルではありません")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Riyou.txt"))) << r.err.toStdString();
+}
+
+// --help prints the usage and succeeds; a command line it cannot read still
+// fails with the usage on standard error.
+TEST(ListCommand, HelpSucceedsAndAWrongCommandLineFails) {
+    test::ProgramRun help = test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
+                                             {QStringLiteral("--help")}, QString(), 20000);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QString::fromUtf8("使い方"))) << help.out.toStdString();
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    test::ProgramRun wrong = test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
+                                              {QStringLiteral("--lists")}, QString(), 20000);
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains(QString::fromUtf8("使い方"))) << wrong.err.toStdString();
+}

@@ -15,11 +15,14 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QStatusBar>
+#include <QTimer>
 
 using namespace homeplan;
 using namespace homeplan::test;
@@ -129,7 +132,7 @@ TEST_F(ReadDTTest, BadRecordIsReportedWithLineAndField) {
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("2 行目"))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(U("Label35 の背景色"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(U("月曜 7時のマスの背景色"))) << boxes[0].toStdString();
     EXPECT_EQ(InHand().clientName, "before");
 }
 
@@ -173,6 +176,19 @@ TEST_F(ReadDTTest, TheDemoSamplePlanLoadsWithItsMasters) {
             EXPECT_FALSE(
                 ControlText(FindControl(Windows().sheet2, QString::fromLatin1(name))).isEmpty())
                 << name;
+        // A ○ (insurance cover) only where a service is written and given
+        // by a service office, never on the family's row or an empty one.
+        for (int r = 1; r <= 4; ++r) {
+            auto text = [&](int memo) {
+                return ControlText(
+                    FindControl(Windows().sheet2, QStringLiteral("Memo%1").arg(memo)));
+            };
+            const QString mark =
+                ControlText(FindControl(Windows().sheet2, QStringLiteral("Label%1").arg(18 + r)));
+            if (mark.isEmpty()) continue;
+            EXPECT_FALSE(text(12 + r).isEmpty()) << "row " << r << " of plan " << row;
+            EXPECT_FALSE(text(16 + r).contains(U("家族"))) << "row " << r << " of plan " << row;
+        }
         int filled = 0, halves = 0;
         for (int k = 0; k < kCellCount; ++k) {
             const WeekCellState s = Windows().weekly->CellState(k);
@@ -186,4 +202,91 @@ TEST_F(ReadDTTest, TheDemoSamplePlanLoadsWithItsMasters) {
         EXPECT_FALSE(ControlText(FindControl(Windows().weekly, QStringLiteral("Memo1"))).isEmpty());
     }
     EXPECT_EQ(names.size(), 2);
+}
+
+// The file dialog offers plan data (*.csv and *.txt alike) first, and opens
+// again in the folder and with the filter the user last picked with.
+TEST_F(ReadDTTest, TheFileDialogOffersPlanDataAndRemembersFolderAndFilter) {
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("sub")));
+    const QString sample = file(QStringLiteral("sub/SamplePlan.txt"));
+    WriteBytes(sample, Line("A", "d") + "\r\n");
+    msg::QueueFilter(U("TXTファイル (*.txt)"));
+    list(sample);
+    const QStringList filters = msg::LastFileDialog().filter.split(QStringLiteral(";;"));
+    ASSERT_GE(filters.size(), 2);
+    EXPECT_EQ(filters.front(), U("計画データ (*.csv *.txt)"));
+    EXPECT_EQ(filters.back(), U("すべてのファイル (*)"));
+    EXPECT_EQ(entries(), QStringList({U("A / d / L")}));
+
+    list(QString()); // opened again, cancelled
+    EXPECT_EQ(QDir(msg::LastFileDialog().state.folder), QDir(file(QStringLiteral("sub"))));
+    EXPECT_EQ(msg::LastFileDialog().state.selectedFilter, U("TXTファイル (*.txt)"));
+
+    // Saving asks with the same filters, from the same folder.
+    QAction* save = Windows().main->findChild<QAction*>(QStringLiteral("N1"));
+    ASSERT_NE(save, nullptr);
+    SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("B"));
+    SetControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")), U("令和8年1月5日"));
+    save->trigger(); // cancelled
+    EXPECT_EQ(msg::LastFileDialog().filter, filters.join(QStringLiteral(";;")));
+    EXPECT_EQ(QDir(msg::LastFileDialog().state.folder), QDir(file(QStringLiteral("sub"))));
+}
+
+// Every opening of ﾃﾞｰﾀ読込 lists its file afresh and names it; after
+// ﾃﾞｰﾀ保存 it lists the file saved to, and the status line says where.
+TEST_F(ReadDTTest, EachOpeningListsTheFileAfreshAndNamesIt) {
+    WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n");
+    list(file(QStringLiteral("plan.csv")));
+    EXPECT_TRUE(Windows().loadDialog->LabelFile->text().contains(QStringLiteral("plan.csv")));
+    Windows().loadDialog->hide();
+
+    QAction* save = Windows().main->findChild<QAction*>(QStringLiteral("N1"));
+    QAction* load = Windows().main->findChild<QAction*>(QStringLiteral("N2"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(load, nullptr);
+    // What ﾃﾞｰﾀ読込 shows, read while it is open; then it is closed.
+    auto opened = [&] {
+        QStringList seen;
+        QTimer::singleShot(0, Windows().loadDialog, [&] {
+            seen = entries();
+            seen.prepend(Windows().loadDialog->LabelFile->text());
+            Windows().loadDialog->reject();
+        });
+        load->trigger();
+        return seen;
+    };
+    SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("B"));
+    SetControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")), U("令和8年1月5日"));
+    for (const char* name : {"plan.csv", "other.csv"}) {
+        SCOPED_TRACE(name);
+        msg::QueueFileName(file(QString::fromLatin1(name)));
+        save->trigger();
+        ASSERT_EQ(shown(), QStringList());
+        EXPECT_TRUE(
+            Windows().main->statusBar()->currentMessage().contains(QString::fromLatin1(name)))
+            << Windows().main->statusBar()->currentMessage().toStdString();
+        const QStringList seen = opened();
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_TRUE(seen[0].contains(QString::fromLatin1(name))) << seen[0].toStdString();
+        EXPECT_EQ(seen.back(), U("B / 令和8年1月5日 / ")) << seen.join(U("|")).toStdString();
+    }
+    // Written by someone else in the meantime: seen at the next opening.
+    WriteBytes(file(QStringLiteral("other.csv")),
+               ReadBytes(file(QStringLiteral("other.csv"))) + Line("C", "e") + "\r\n");
+    EXPECT_EQ(opened().back(), U("C / e / L"));
+}
+
+// A master file picked by mistake is refused by its name; no message names
+// a control of the program.
+TEST_F(ReadDTTest, AMasterFileIsRefusedAsNoPlanFile) {
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               ToSjis(U("0001,山田 太郎,1930/04/01,東京都,継続,認定済,,,,要介護２,,,,,,\r\n"
+                        "0002,佐藤 花子,,大阪府,,,,,,,,,,,,\r\n")));
+    list(file(QStringLiteral("Riyou.txt")));
+    EXPECT_TRUE(entries().isEmpty());
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("計画データのファイルではありません")))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Riyou.txt"))) << boxes[0].toStdString();
 }

@@ -39,6 +39,7 @@
 
 using namespace homeplan;
 using homeplan::test::ClickEndsProgram;
+using homeplan::test::EndsProgram;
 using homeplan::test::ReadBytes;
 using homeplan::test::ScopedWorkDir;
 using homeplan::test::WriteBytes;
@@ -140,12 +141,34 @@ TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
     EXPECT_EQ(tops, (QStringList{U("ﾌｧｲﾙ"), U("印刷"), U("管理"), U("記録"), U("ヘルプ")}));
 }
 
-TEST_F(MainWindowTest, CloseBoxDoesNothing) {
+// The title-bar close box ends the program as "処理終了" does, with the
+// same question about changes; いいえ keeps it running.
+TEST_F(MainWindowTest, CloseBoxActsAsTheExitButton) {
     OpenWindows();
     Windows().main->show();
-    EXPECT_FALSE(Windows().main->close());
+    EXPECT_TRUE(Windows().main->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("山田"));
+    InHand().markChanged(Sheet::One);
+    msg::History().clear();
+    msg::QueueAnswer(false);
+    EXPECT_FALSE(EndsProgram([] { Windows().main->close(); }));
     EXPECT_TRUE(Windows().main->isVisible());
-    EXPECT_FALSE(Windows().main->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    ASSERT_EQ(msg::History().size(), 1);
+    EXPECT_TRUE(msg::LastText().contains(U("計画書（１）の変更"))) << msg::LastText().toStdString();
+
+    QFile::remove(QStringLiteral("Conf.txt"));
+    msg::QueueAnswer(true);
+    EXPECT_TRUE(EndsProgram([] { Windows().main->close(); }));
+    EXPECT_FALSE(ReadBytes(QStringLiteral("Conf.txt")).empty()) << "the settings were written";
+}
+
+// Every question that may lose work takes いいえ on Enter and on Escape.
+TEST_F(MainWindowTest, QuestionsDefaultToNo) {
+    std::unique_ptr<QMessageBox> box(msg::MakeQuestionBox(nullptr, U("終了しますか？")));
+    ASSERT_NE(box->button(QMessageBox::No), nullptr);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+    EXPECT_EQ(box->button(QMessageBox::No)->text(), U("いいえ"));
 }
 
 TEST_F(MainWindowTest, ReadsConfAtStartAndWritesItAtExit) {
@@ -264,9 +287,12 @@ TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
     EXPECT_TRUE(QFile::exists(QStringLiteral("Conf.txt")));
 }
 
-TEST_F(MainWindowTest, ColourDialogKeepsTheLastConfirmedColour) {
+TEST_F(MainWindowTest, ColourDialogOpensOnTheSwatchColour) {
     OpenWindows();
-    EXPECT_EQ(Windows().settings->PageControl1->currentIndex(), 2);
+    // The weekly sheet's colours and the working folder: no empty pages.
+    ASSERT_EQ(Windows().settings->PageControl1->count(), 2);
+    EXPECT_EQ(Windows().settings->PageControl1->tabText(0), U("週間計画"));
+    EXPECT_EQ(Windows().settings->PageControl1->tabText(1), U("作業フォルダ"));
     OutlineShape* swatch[4] = {};
     for (int i = 0; i < 4; ++i) {
         swatch[i] =
@@ -281,10 +307,12 @@ TEST_F(MainWindowTest, ColourDialogKeepsTheLastConfirmedColour) {
 
     msg::QueueColor(QColor(255, 0, 0));
     QTest::mouseClick(swatch[0], Qt::LeftButton);
+    EXPECT_EQ(msg::LastColorOffered(), QColor(255, 255, 0)) << "opens on the current colour";
     EXPECT_EQ(Settings().InputFillColor, 255);
     // a cancel after a confirmation changes nothing
     msg::QueueColor(std::nullopt);
     QTest::mouseClick(swatch[1], Qt::LeftButton);
+    EXPECT_EQ(msg::LastColorOffered(), FromStoredColor(10789024));
     EXPECT_EQ(Settings().PrintFillColor, 10789024); // as the first run set it
     // the right button does nothing (and takes no queued answer)
     msg::QueueColor(QColor(0, 0, 255));
@@ -418,4 +446,15 @@ TEST_F(MainWindowTest, AHugeBadWordInConfIsQuotedShort) {
     const QString text = msg::History()[0].text;
     EXPECT_TRUE(text.contains(U("3 行目"))) << text.toStdString();
     EXPECT_LT(text.size(), 200);
+}
+
+// A box with a short text is still wide enough for its whole title.
+TEST_F(MainWindowTest, MessageBoxesAreWideEnoughForTheirTitle) {
+    std::unique_ptr<QMessageBox> box(msg::MakeQuestionBox(nullptr, U("はい？")));
+    box->show();
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    EXPECT_GE(box->width(), QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 100)
+        << box->windowTitle().toStdString();
+    box->hide();
 }
