@@ -2,12 +2,19 @@
 # make test  : install what is missing, build, run every test (ctest)
 # make bench : build and run the benchmarks
 # make fuzz  : build the fuzz targets with clang and run each briefly
+# make windows: homeplan.exe, dataconv.exe and the installer homeplan-setup.exe
+#               (builds a static Qt for Windows once, into ~/.cache/homeplan)
+# make test-wine: the core's tests built for Windows and run under Wine
 # make format: apply .clang-format
 # make format-check: fail when a source file is not formatted (make test runs it)
 
 BUILD      ?= build
 ASAN_BUILD ?= build/asan
+WINE_BUILD ?= build/wine
+WIN_BUILD  ?= build/windows
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# The static Qt for Windows that scripts/build-qt-mingw.sh builds and reuses.
+QT_MINGW   ?= $(HOME)/.cache/homeplan/qt6-mingw-6.4.2
 CMAKE_ARGS ?=
 # The CI build treats compiler warnings as errors.
 ifneq ($(CI),)
@@ -15,15 +22,21 @@ CMAKE_ARGS += -DHOMEPLAN_WERROR=ON
 endif
 
 DEB_PACKAGES := cmake g++ make pkg-config ccache qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                fonts-ipafont-gothic fonts-ipafont-mincho poppler-utils qt6-translations-l10n clang-format
+                fonts-ipafont-gothic fonts-ipafont-mincho poppler-utils qt6-translations-l10n clang-format \
+                g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+                wine wine64 locales nsis xvfb xauth ninja-build dpkg-dev
 # Files whose presence shows that the packages above are installed.
 DEB_MARKERS  := /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake \
                 /usr/include/gtest/gtest.h /usr/include/benchmark/benchmark.h \
                 /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
                 /usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf /usr/bin/pdftotext \
-                /usr/share/qt6/translations/qtbase_ja.qm /usr/bin/clang-format
+                /usr/share/qt6/translations/qtbase_ja.qm /usr/bin/clang-format \
+                /usr/bin/x86_64-w64-mingw32-g++-posix /usr/lib/wine/wine64 \
+                /usr/share/i18n/locales/ja_JP /usr/bin/makensis /usr/bin/Xvfb /usr/bin/ninja \
+                /usr/bin/dpkg-source
 
-.PHONY: all deps configure build run test test-core-sanitized bench fuzz format format-check clean
+.PHONY: all deps packages configure build run test test-core-sanitized test-wine test-windows \
+        windows windows-programs qt-mingw bench fuzz format format-check clean
 
 all: build
 
@@ -40,6 +53,15 @@ deps:
 	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $(DEB_PACKAGES) \
 	    || { echo "error: apt-get could not install the packages." >&2; exit 1; }; \
 	fi
+	@# Wine runs the Windows tests as a Japanese Windows: it needs the ja_JP.UTF-8 locale.
+	@if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$$'; then \
+	  echo "Generating the ja_JP.UTF-8 locale"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+	  $$SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 \
+	    || { echo "error: could not generate the ja_JP.UTF-8 locale." >&2; exit 1; }; \
+	fi
+
+packages: deps
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
@@ -69,6 +91,49 @@ test-core-sanitized: deps $(ASAN_BUILD)/CMakeCache.txt
 test: format-check build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-core-sanitized
+	$(MAKE) --no-print-directory test-wine
+	$(MAKE) --no-print-directory test-windows
+
+# The core's tests (and the code page 932 table test) built with mingw-w64
+# and run under Wine, in a Wine prefix of their own build folder. The table
+# test compares with the table the Linux build's run wrote.
+$(WINE_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(WINE_BUILD) -DHOMEPLAN_CORE_ONLY=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DHOMEPLAN_CP932_REFERENCE=$(abspath $(BUILD))/cp932-table.txt
+
+test-wine: deps configure $(WINE_BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target cp932_table_tests
+	cd $(BUILD) && ctest -R '^cp932_table_tests$$' --output-on-failure
+	cmake --build $(WINE_BUILD) -j $(JOBS)
+	cd $(WINE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Windows programs, when the static Qt for Windows is there (make windows
+# builds it once; it takes long, so make test never starts that build).
+test-windows: deps
+	@if [ -e $(QT_MINGW)/.homeplan-complete ]; then \
+	  $(MAKE) --no-print-directory windows-programs && scripts/windows-smoke-test.sh $(WIN_BUILD) $(BUILD); \
+	else \
+	  echo "SKIPPED: the Windows programs were not built or tried: no static Qt for Windows in"; \
+	  echo "         $(QT_MINGW) (make windows builds it once, about 35 minutes on two cores)."; \
+	fi
+
+qt-mingw: deps
+	HOMEPLAN_QT_MINGW=$(QT_MINGW) nice -n 19 scripts/build-qt-mingw.sh
+
+$(WIN_BUILD)/CMakeCache.txt: | deps
+	$(QT_MINGW)/bin/qt-cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DHOMEPLAN_WINDOWS_PROGRAMS=ON
+
+windows-programs: deps
+	@[ -e $(QT_MINGW)/.homeplan-complete ] || { echo "error: no static Qt for Windows in $(QT_MINGW); run make qt-mingw" >&2; exit 1; }
+	$(MAKE) --no-print-directory $(WIN_BUILD)/CMakeCache.txt
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target homeplan dataconv
+
+# homeplan.exe, dataconv.exe and the installer (Qt for Windows built first
+# when it is not in the cache yet).
+windows: qt-mingw windows-programs
+	scripts/make-installer.sh $(WIN_BUILD)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -310,10 +310,13 @@ bool LooksLikeUtf8Japanese(std::string_view s) {
     return three;
 }
 
-std::string TempNameFor(const fs::path& output) {
+// The name stays a path: on Windows a name the narrow encoding cannot hold
+// survives only as one.
+fs::path TempNameFor(const fs::path& output) {
     static unsigned counter = 0;
-    return output.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-           std::to_string(counter++);
+    fs::path name = output.filename();
+    name += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    return name;
 }
 
 // Opens the input only when it is a regular file, without waiting on a FIFO.

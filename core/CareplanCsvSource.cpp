@@ -2,6 +2,7 @@
 // plan names.
 #include "core/CareplanCsv.h"
 
+#include "core/Platform.h"
 #include "core/TextHelpers.h"
 
 #include <filesystem>
@@ -9,9 +10,10 @@
 namespace homeplan::exchange {
 
 Source LoadSource(const PlanRecord& plan, const std::string& folder) {
-    namespace fs = std::filesystem;
     auto path = [&](const char* name) {
-        return folder.empty() ? std::string(name) : (fs::path(folder) / name).string();
+        return folder.empty() ? std::string(name)
+                              : platform::PathString(platform::NativePath(folder) /
+                                                     platform::NativePath(name));
     };
     Source src;
     src.plan = plan;

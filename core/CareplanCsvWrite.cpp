@@ -3,6 +3,7 @@
 #include "core/CareplanCsv.h"
 
 #include "core/CoreError.h"
+#include "core/Platform.h"
 #include "core/SafeFile.h"
 
 #include <algorithm>
@@ -47,8 +48,9 @@ SameSetIn(const std::string& folder, const std::vector<NewFile>& files, const st
     const std::size_t cut = files[0].name.size() - stamp.size() - 4;
     const std::string head = files[0].name.substr(0, cut);
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    const fs::path dir = platform::NativePath(folder);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = platform::PathString(it->path().filename());
         if (name.size() != files[0].name.size() || name.compare(0, cut, head) != 0) continue;
         const std::string other = name.substr(cut, stamp.size());
         std::vector<std::string> names;
@@ -58,7 +60,8 @@ SameSetIn(const std::string& folder, const std::vector<NewFile>& files, const st
                 f.name.substr(0, f.name.size() - stamp.size() - 4) + other + ".CSV";
             names.push_back(n);
             try {
-                same = same && ReadWholeFile((fs::path(folder) / n).string()) == f.bytes;
+                same = same && ReadWholeFile(platform::PathString(dir / platform::NativePath(n))) ==
+                                   f.bytes;
             } catch (const CoreError&) {
                 same = false;
             }
@@ -88,7 +91,7 @@ Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
     if (!result.problems.empty()) return result;
 
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec))
+    if (!std::filesystem::is_directory(platform::NativePath(folder), ec))
         throw CoreError("出力先のフォルダ「" + folder + "」がありません。");
     // What a killed export left behind, first.
     result.recovered = RecoverFileSets(folder);

@@ -3,6 +3,7 @@
 #include "core/CareplanCsv.h"
 #include "core/CoreError.h"
 #include "core/EraDate.h"
+#include "core/Platform.h"
 #include "core/SafeFile.h"
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
@@ -862,18 +863,25 @@ void ConvertSet(ImportSet& set, const SetBytes& files, const ImportLook& look) {
     }
 }
 
+namespace {
+// The name of the file a UTF-8 path leads to.
+std::string FileName(const std::string& path) {
+    return platform::PathString(platform::NativePath(path).filename());
+}
+} // namespace
+
 std::vector<ImportSet> FindSets(const std::vector<std::string>& paths) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
     for (const std::string& p : paths) {
         std::error_code ec;
-        if (fs::is_directory(p, ec)) {
+        if (fs::is_directory(platform::NativePath(p), ec)) {
             std::vector<std::string> inside;
-            for (const auto& e : fs::directory_iterator(p, ec))
-                if (e.is_regular_file(ec)) inside.push_back(e.path().string());
+            for (const auto& e : fs::directory_iterator(platform::NativePath(p), ec))
+                if (e.is_regular_file(ec)) inside.push_back(platform::PathString(e.path()));
             std::sort(inside.begin(), inside.end());
             for (std::string& f : inside)
-                if (ParseSetFileName(fs::path(f).filename().string())) files.push_back(f);
+                if (ParseSetFileName(FileName(f))) files.push_back(f);
         } else {
             files.push_back(p);
         }
@@ -881,7 +889,7 @@ std::vector<ImportSet> FindSets(const std::vector<std::string>& paths) {
     std::map<std::string, ImportSet> sets;
     std::vector<ImportSet> loose;
     for (const std::string& f : files) {
-        const std::string name = fs::path(f).filename().string();
+        const std::string name = FileName(f);
         const auto parsed = ParseSetFileName(name);
         if (!parsed) {
             ImportSet s;
@@ -933,8 +941,8 @@ void ReadSet(ImportSet& set, const ImportLook& look) {
     SetBytes files;
     for (std::size_t k = 0; k < 5; ++k) {
         const std::string& path = set.paths[k];
-        files.names[k] = path.empty() ? std::string(kPrefixes[k]) + set.name.setKey() + ".CSV"
-                                      : fs::path(path).filename().string();
+        files.names[k] =
+            path.empty() ? std::string(kPrefixes[k]) + set.name.setKey() + ".CSV" : FileName(path);
         if (k == Index(FileKind::Supplement) && path.empty())
             files.names[k] = std::string(kPrefixes[k]) + "000000_" + set.name.setKey() + ".CSV";
         if (path.empty()) continue;

@@ -1,6 +1,7 @@
 #include "core/CareplanImportClients.h"
 
 #include "core/CoreError.h"
+#include "core/Platform.h"
 #include "core/SafeFile.h"
 
 #include <filesystem>
@@ -61,7 +62,9 @@ std::string UpdatedClientMaster(std::string_view oldBytes,
 
 void WriteClientMaster(const std::string& path, const std::vector<ClientUpdate>& updates) {
     std::error_code ec;
-    const std::string old = std::filesystem::exists(path, ec) ? ReadWholeFile(path) : std::string();
+    const std::string old = std::filesystem::exists(platform::NativePath(path), ec)
+                                ? ReadWholeFile(path)
+                                : std::string();
     WriteFileAtomically(path, UpdatedClientMaster(old, updates));
 }
 

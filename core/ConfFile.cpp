@@ -1,6 +1,7 @@
 #include "core/ConfFile.h"
 
 #include "core/CoreError.h"
+#include "core/Platform.h"
 #include "core/SafeFile.h"
 #include "core/Sjis.h"
 
@@ -68,7 +69,8 @@ bool ReadConfFile(const std::string& path, AppSettingsData& s) {
     std::error_code ec;
     // symlink_status: a dangling link is a file that cannot be read, not a
     // first run.
-    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+    if (std::filesystem::symlink_status(platform::NativePath(path), ec).type() ==
+        std::filesystem::file_type::not_found)
         return false;
     ParseConf(ReadTextFile(path), s);
     return true;

@@ -1,6 +1,7 @@
 #include "core/MasterLine.h"
 
 #include "core/CoreError.h"
+#include "core/Platform.h"
 #include "core/SafeFile.h"
 
 #include <filesystem>
@@ -44,7 +45,7 @@ std::string BreakInValueMessage(std::string_view caption) {
 std::vector<std::string> ReadMasterFile(const std::string& path) {
     std::vector<std::string> lines;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return lines;
+    if (!std::filesystem::exists(platform::NativePath(path), ec)) return lines;
     const std::string text = ReadTextFile(path);
     ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;

@@ -29,8 +29,9 @@ std::uint64_t Fnv1a(std::string_view bytes) {
 MasterSnapshot Snapshot(const std::string& path) {
     MasterSnapshot s;
     std::error_code ec;
-    if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return s;
-    const auto before = fs::last_write_time(path, ec);
+    const fs::path native = platform::NativePath(path);
+    if (fs::symlink_status(native, ec).type() == fs::file_type::not_found) return s;
+    const auto before = fs::last_write_time(native, ec);
     const std::string bytes = ReadTextFile(path);
     s.stamp.exists = true;
     s.stamp.size = bytes.size();

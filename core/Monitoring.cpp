@@ -3,6 +3,7 @@
 #include "core/CommaText.h"
 #include "core/MonthRecords.h"
 #include "core/PlanFile.h"
+#include "core/Platform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,7 +80,7 @@ std::map<std::string, std::vector<CalDate>> ReadMonitoringVisits(const std::stri
     std::set<std::string, std::less<>> replaced;
     std::map<std::string, std::vector<CalDate>> out;
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::path(keikaPath), ec) && !ec) return out;
+    if (!std::filesystem::exists(platform::NativePath(keikaPath), ec) && !ec) return out;
     // client 0, id 1, replaces 2, state 3, author 4, date 5, time 6, category 7
     constexpr std::size_t kCount = 8;
     constexpr std::uint64_t kKeep = 1 | 2 | 4 | 8 | (1 << 5) | (1 << 7);

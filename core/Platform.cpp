@@ -26,12 +26,49 @@ namespace homeplan::platform {
 
 using faults::Op;
 
+#ifdef _WIN32
+std::filesystem::path NativePath(const std::string& utf8) {
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string PathString(const std::filesystem::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+std::FILE* CreateNewFile(const std::string& path) {
+    // The C library's "x" mode is missing from msvcrt: create the file
+    // exclusively, then give it a stream.
+    errno = 0;
+    int fd = -1;
+    if (_wsopen_s(&fd, NativePath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
+        return nullptr;
+    std::FILE* f = _fdopen(fd, "wb");
+    if (!f) {
+        _close(fd);
+        return nullptr;
+    }
+    faults::Opened(f, path);
+    return f;
+}
+#else
+std::filesystem::path NativePath(const std::string& utf8) {
+    return std::filesystem::path(utf8);
+}
+
+std::string PathString(const std::filesystem::path& p) {
+    return p.string();
+}
+
 std::FILE* CreateNewFile(const std::string& path) {
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "wbx");
     if (f) faults::Opened(f, path);
     return f;
 }
+#endif
 
 bool WriteBytes(std::FILE* f, const char* data, std::size_t n) {
     int err = 0;
@@ -64,17 +101,6 @@ bool CloseFile(std::FILE* f) {
     return closed;
 }
 
-bool RenameFile(const std::string& from, const std::string& to) {
-    int err = 0;
-    if (faults::Hit(Op::Rename, from, err, to)) return errno = err, false;
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (!ec) return true;
-    const std::error_condition c = ec.default_error_condition();
-    errno = c.category() == std::generic_category() ? c.value() : EIO;
-    return false;
-}
-
 bool SyncFolder(const std::string& path) {
 #ifdef _WIN32
     (void)path;
@@ -100,26 +126,48 @@ long ProcessId() {
 
 namespace {
 DWORD g_lastError = 0;
+// A reason that has no Windows error code (kErrNotRegularFile), else 0.
+int g_lastReason = 0;
 HANDLE Handle(int fd) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 bool Fail() {
     g_lastError = GetLastError();
+    g_lastReason = 0;
     return false;
+}
+bool FailWith(int reason) {
+    g_lastError = 0;
+    g_lastReason = reason;
+    return false;
+}
+// A file the user marked read-only. Windows refuses to write or replace it;
+// Wine run as root would do both, so the refusal is made here, the same on
+// both.
+bool MarkedReadOnly(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) &&
+           !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+bool FailReadOnly() {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Fail();
 }
 bool Injected(int err) {
     g_lastError = err == ENOSPC   ? ERROR_DISK_FULL
                   : err == EACCES ? ERROR_ACCESS_DENIED
                                   : ERROR_WRITE_FAULT;
+    g_lastReason = 0;
     return false;
 }
 } // namespace
 
 int OpenForAppend(const std::string& path) {
     int fd = -1;
-    if (_sopen_s(&fd, path.c_str(), _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY, _SH_DENYNO,
-                 _S_IREAD | _S_IWRITE) != 0) {
-        g_lastError = GetLastError();
+    if (MarkedReadOnly(NativePath(path).wstring())) return FailReadOnly(), -1;
+    if (_wsopen_s(&fd, NativePath(path).c_str(), _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
+        Fail();
         return -1;
     }
     faults::Opened(fd, path);
@@ -196,14 +244,16 @@ void CloseFd(int fd) {
 }
 
 int LastErrorNumber() {
+    if (g_lastReason != 0) return g_lastReason;
     switch (g_lastError) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
         return ENOENT;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
         return EACCES;
+    case ERROR_SHARING_VIOLATION: // another program holds the file open
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return ENOSPC;
@@ -227,15 +277,20 @@ std::string LastErrorText() {
 }
 
 std::FILE* OpenRegularForRead(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const std::wstring wide = NativePath(path).wstring();
+    std::FILE* f = _wfopen(wide.c_str(), L"rb");
     if (!f) {
-        g_lastError = GetLastError();
+        Fail();
+        // Opening a folder is refused as "access denied": say what it is.
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            FailWith(kErrNotRegularFile);
         return nullptr;
     }
-    struct _stat64 st;
-    if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    // A device (NUL, CON, COM1, a pipe) is no disk file.
+    if (GetFileType(Handle(_fileno(f))) != FILE_TYPE_DISK) {
         std::fclose(f);
-        g_lastError = ERROR_INVALID_FUNCTION;
+        FailWith(kErrNotRegularFile);
         return nullptr;
     }
     return f;
@@ -250,6 +305,21 @@ bool ProcessAlive(long pid) {
 }
 
 void IgnoreFileSizeSignal() {}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    int err = 0;
+    if (faults::Hit(Op::Rename, from, err, to)) return errno = err, Injected(err);
+    errno = 0;
+    if (MarkedReadOnly(NativePath(to).wstring()))
+        FailReadOnly();
+    else if (MoveFileExW(NativePath(from).c_str(), NativePath(to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    else
+        Fail();
+    errno = LastErrorNumber();
+    return false;
+}
 
 bool CopyPermissions(std::FILE*, const std::string&) {
     return true;
@@ -414,6 +484,13 @@ bool CopyPermissions(std::FILE* f, const std::string& from) {
     if (::stat(from.c_str(), &st) != 0) return true; // a new file: the usual bits
     if (::fchmod(fileno(f), st.st_mode & 07777) == 0) return true;
     return Fail();
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    int err = 0;
+    if (faults::Hit(Op::Rename, from, err, to)) return errno = err, Injected(err);
+    errno = 0;
+    return std::rename(from.c_str(), to.c_str()) == 0 || Fail();
 }
 
 void IgnoreFileSizeSignal() {

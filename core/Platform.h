@@ -2,14 +2,25 @@
 // The few operating-system calls of the core, one place for each platform.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace homeplan::platform {
 
+// ---- paths -----------------------------------------------------------------
+// Paths are UTF-8 strings everywhere in the program. On Windows they reach
+// the system as wide strings (UTF-16), never through the ANSI code page: a
+// documents folder named in Japanese works, and so does any name the code
+// page 932 cannot hold. Every std::filesystem::path of the core is made here.
+std::filesystem::path NativePath(const std::string& utf8);
+// The UTF-8 string of a path.
+std::string PathString(const std::filesystem::path& p);
+
 // ---- writing a new file ----------------------------------------------------
 // These calls go through the fault seam of core/PlatformFaults.h. On failure
 // errno tells why.
-// Creates a file that must not exist yet and opens it for writing.
+// Creates a file that must not exist yet and opens it for writing in binary
+// mode (errno EEXIST when the name exists).
 std::FILE* CreateNewFile(const std::string& path);
 // Writes all n bytes into the stream.
 bool WriteBytes(std::FILE* f, const char* data, std::size_t n);
@@ -18,8 +29,9 @@ bool WriteBytes(std::FILE* f, const char* data, std::size_t n);
 bool SyncFile(std::FILE* f);
 // Closes the stream (always; false when the close reported an error).
 bool CloseFile(std::FILE* f);
-// Renames a file, replacing a file of the new name (rename /
-// MoveFileEx with MOVEFILE_REPLACE_EXISTING, through std::filesystem).
+// Renames a file, replacing a file of the new name in one step (rename /
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING and write-through). On Windows a
+// file marked read-only or one another program holds open is not replaced.
 bool RenameFile(const std::string& from, const std::string& to);
 
 // Process id, for unique temporary names.

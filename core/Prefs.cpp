@@ -1,6 +1,7 @@
 #include "core/Prefs.h"
 
 #include "core/CoreError.h"
+#include "core/Platform.h"
 #include "core/SafeFile.h"
 
 #include <charconv>
@@ -58,7 +59,7 @@ std::string Prefs::Format() const {
 Prefs ReadPrefsFile(const std::string& path) {
     Prefs p;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return p;
+    if (!std::filesystem::exists(platform::NativePath(path), ec)) return p;
     p.Parse(ReadTextFile(path));
     return p;
 }

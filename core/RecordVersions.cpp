@@ -131,7 +131,7 @@ void ScanRecordFile(const std::string& path, std::string_view prefix,
                     const std::function<void(std::string_view, long)>& onLine,
                     std::vector<long>& bad, long& unfinished) {
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::path(path), ec) && !ec) return;
+    if (!std::filesystem::exists(platform::NativePath(path), ec) && !ec) return;
     LineReader reader(path, LineReader::kDefaultChunk, kMaxRecordLine + 1);
     std::string_view line;
     while (reader.Next(line)) {

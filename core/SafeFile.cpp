@@ -29,7 +29,7 @@ constexpr const char* kTempMark = ".tmp";
 // The file a path finally names: a symbolic link is followed to its target,
 // so that the link stays and the target is replaced.
 std::string FinalTarget(const std::string& path) {
-    fs::path p(path);
+    fs::path p = platform::NativePath(path);
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
@@ -37,19 +37,19 @@ std::string FinalTarget(const std::string& path) {
         if (ec) break;
         p = to.is_absolute() ? to : p.parent_path() / to;
     }
-    return p.string();
+    return platform::PathString(p);
 }
 
 // Removes temporary files beside `path` that a program which no longer runs
 // left behind ("NAME.tmpPID_N").
 void RemoveStaleTemporaries(const std::string& path) {
-    const fs::path target(path);
-    const std::string prefix = target.filename().string() + kTempMark;
+    const fs::path target = platform::NativePath(path);
+    const std::string prefix = platform::PathString(target.filename()) + kTempMark;
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = platform::PathString(it->path().filename());
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string rest = name.substr(prefix.size());
         const std::size_t bar = rest.find('_');
@@ -71,7 +71,7 @@ void WriteFileAtomically(const std::string& shownPath, std::string_view bytes) {
                              std::to_string(g_tempCounter++);
     auto fail = [&](const char* what, int err) {
         std::error_code ec;
-        fs::remove(temp, ec);
+        fs::remove(platform::NativePath(temp), ec);
         throw CoreError(std::string("ファイル「") + shownPath + "」を" + what + "できません（" +
                         SystemErrorText(err) + "）。元のファイルは変更されていません。");
     };
@@ -133,26 +133,31 @@ std::optional<std::vector<std::string>> CommittedNames(int fd) {
 } // namespace
 
 void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>& files) {
-    const fs::path dir(folder);
+    const fs::path dir = platform::NativePath(folder);
+    // UTF-8 paths of the folder's and the staging folder's files.
+    auto in = [](const fs::path& d, const std::string& name) {
+        return platform::PathString(d / platform::NativePath(name));
+    };
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         throw CoreError("出力先のフォルダ「" + folder + "」がありません。");
     for (const NewFile& nf : files)
-        if (fs::exists(dir / nf.name, ec)) SetFailed((dir / nf.name).string(), "上書き", EEXIST);
+        if (fs::exists(platform::NativePath(in(dir, nf.name)), ec))
+            SetFailed(in(dir, nf.name), "上書き", EEXIST);
 
     // 1. Every file of the set goes into a staging folder of its own, with a
     //    journal that this program holds locked while it works.
-    const fs::path stage =
-        dir / (std::string(kStagingPrefix) + std::to_string(platform::ProcessId()) + "-" +
-               std::to_string(g_tempCounter++));
+    const fs::path stage = dir / platform::NativePath(std::string(kStagingPrefix) +
+                                                      std::to_string(platform::ProcessId()) + "-" +
+                                                      std::to_string(g_tempCounter++));
     if (!fs::create_directory(stage, ec))
-        SetFailed((dir / files.front().name).string(), "書き込み", ec.value());
-    const int journal = platform::OpenForAppend((stage / kJournalName).string());
+        SetFailed(in(dir, files.front().name), "書き込み", ec.value());
+    const int journal = platform::OpenForAppend(in(stage, kJournalName));
     if (journal < 0 || !platform::LockExclusive(journal)) {
         const int err = platform::LastErrorNumber();
         if (journal >= 0) platform::CloseFd(journal);
         RemoveFolder(stage);
-        SetFailed((dir / files.front().name).string(), "書き込み", err);
+        SetFailed(in(dir, files.front().name), "書き込み", err);
     }
     auto abandon = [&](const std::string& path, const char* what, int err) {
         platform::CloseFd(journal);
@@ -160,19 +165,20 @@ void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>
         SetFailed(path, what, err);
     };
     for (const NewFile& nf : files) {
-        const std::string temp = (stage / nf.name).string();
+        const std::string temp = in(stage, nf.name);
         std::FILE* f = platform::CreateNewFile(temp);
-        if (!f) abandon((dir / nf.name).string(), "書き込み", errno);
+        if (!f) abandon(in(dir, nf.name), "書き込み", errno);
         const bool written =
             platform::WriteBytes(f, nf.bytes.data(), nf.bytes.size()) && platform::SyncFile(f);
         const int err = errno;
         if (!platform::CloseFile(f) || !written)
-            abandon((dir / nf.name).string(), "書き込み", written ? errno : err);
+            abandon(in(dir, nf.name), "書き込み", written ? errno : err);
     }
-    if (!platform::SyncFolder(stage.string()))
-        abandon((dir / files.front().name).string(), "書き込み", errno);
+    if (!platform::SyncFolder(platform::PathString(stage)))
+        abandon(in(dir, files.front().name), "書き込み", errno);
     for (const NewFile& nf : files)
-        if (fs::exists(dir / nf.name, ec)) abandon((dir / nf.name).string(), "上書き", EEXIST);
+        if (fs::exists(platform::NativePath(in(dir, nf.name)), ec))
+            abandon(in(dir, nf.name), "上書き", EEXIST);
 
     // 2. The commit: the journal lists the set and ends with its mark, on
     //    the disk. From here on the set is there, even if this program dies:
@@ -182,45 +188,51 @@ void WriteNewFilesTogether(const std::string& folder, const std::vector<NewFile>
         list += nf.name + "\r\n";
     list += kJournalEnd;
     if (!platform::WriteAll(journal, list.data(), list.size()) || !platform::SyncFd(journal))
-        abandon((dir / files.front().name).string(), "書き込み", platform::LastErrorNumber());
+        abandon(in(dir, files.front().name), "書き込み", platform::LastErrorNumber());
 
     // 3. The renames into the folder.
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (platform::RenameFile((stage / files[i].name).string(), (dir / files[i].name).string()))
-            continue;
+        if (platform::RenameFile(in(stage, files[i].name), in(dir, files[i].name))) continue;
         const int err = errno;
         // Undo: first the commit, so that a kill from here on leaves the set
         // to be removed, then the files already renamed.
         platform::TruncateTo(journal, 0);
         platform::SyncFd(journal);
         for (std::size_t j = 0; j < i; ++j)
-            fs::remove(dir / files[j].name, ec);
-        abandon((dir / files[i].name).string(), "置き換え", err);
+            fs::remove(platform::NativePath(in(dir, files[j].name)), ec);
+        abandon(in(dir, files[i].name), "置き換え", err);
     }
-    platform::SyncFolder(dir.string());
-    fs::remove(stage / kJournalName, ec);
+    platform::SyncFolder(platform::PathString(dir));
+    fs::remove(stage / platform::NativePath(kJournalName), ec);
     platform::CloseFd(journal);
     RemoveFolder(stage);
 }
 
 std::vector<std::vector<std::string>> RecoverFileSets(const std::string& folder) {
     std::vector<std::vector<std::string>> completed;
-    const fs::path dir(folder);
+    const fs::path dir = platform::NativePath(folder);
+    // A file of the folder or of a staging folder, and its UTF-8 path.
+    auto at = [](const fs::path& d, const std::string& name) {
+        return d / platform::NativePath(name);
+    };
+    auto in = [&](const fs::path& d, const std::string& name) {
+        return platform::PathString(at(d, name));
+    };
     std::error_code ec;
     std::vector<fs::path> stages, temporaries;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = platform::PathString(it->path().filename());
         if (name.rfind(kStagingPrefix, 0) == 0)
             stages.push_back(it->path());
         else if (name.find(kTempMark) != std::string::npos)
             temporaries.push_back(it->path());
     }
     for (const fs::path& stage : stages) {
-        const std::string journalPath = (stage / kJournalName).string();
-        if (!fs::exists(journalPath, ec)) {
+        const std::string journalPath = in(stage, kJournalName);
+        if (!fs::exists(at(stage, kJournalName), ec)) {
             // Stopped before its journal was made, or still making it.
             const std::string rest =
-                stage.filename().string().substr(std::string(kStagingPrefix).size());
+                platform::PathString(stage.filename()).substr(std::string(kStagingPrefix).size());
             const long pid = std::atol(rest.c_str());
             if (pid == platform::ProcessId() || platform::ProcessAlive(pid)) continue;
             RemoveFolder(stage);
@@ -235,17 +247,17 @@ std::vector<std::vector<std::string>> RecoverFileSets(const std::string& folder)
         if (const auto names = CommittedNames(fd)) {
             bool whole = true;
             for (const std::string& n : *names)
-                whole = whole && (fs::exists(stage / n, ec) || fs::exists(dir / n, ec));
+                whole = whole && (fs::exists(at(stage, n), ec) || fs::exists(at(dir, n), ec));
             bool moved = whole;
             for (const std::string& n : *names)
-                if (moved && fs::exists(stage / n, ec) && !fs::exists(dir / n, ec))
-                    moved = platform::RenameFile((stage / n).string(), (dir / n).string());
+                if (moved && fs::exists(at(stage, n), ec) && !fs::exists(at(dir, n), ec))
+                    moved = platform::RenameFile(in(stage, n), in(dir, n));
             if (moved) {
-                platform::SyncFolder(dir.string());
+                platform::SyncFolder(platform::PathString(dir));
                 completed.push_back(*names);
             } else { // a set that cannot be made whole goes as a whole
                 for (const std::string& n : *names)
-                    fs::remove(dir / n, ec);
+                    fs::remove(at(dir, n), ec);
             }
         }
         platform::CloseFd(fd);
@@ -253,7 +265,7 @@ std::vector<std::vector<std::string>> RecoverFileSets(const std::string& folder)
     }
     // Temporary files that an older version of the program left ("NAME.tmpPID_N").
     for (const fs::path& t : temporaries) {
-        const std::string name = t.filename().string();
+        const std::string name = platform::PathString(t.filename());
         const std::size_t mark = name.rfind(kTempMark);
         const std::string rest = name.substr(mark + std::string(kTempMark).size());
         const std::size_t bar = rest.find('_');

@@ -5,7 +5,11 @@
 // byte order mark. A violation is a test failure.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -71,6 +75,25 @@ inline std::vector<CsvRow> ReadExchangeCsv(std::string_view in) {
 }
 
 // Code page 932 bytes of a UTF-8 text, and back.
+#ifdef _WIN32
+inline std::string Convert(std::string_view s, UINT to, UINT from) {
+    const int n = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, s.data(),
+                                      static_cast<int>(s.size()), nullptr, 0);
+    EXPECT_TRUE(s.empty() || n > 0) << "unconvertible text";
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(from, 0, s.data(), static_cast<int>(s.size()), wide.data(), n);
+    const int m = WideCharToMultiByte(to, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(m), '\0');
+    WideCharToMultiByte(to, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
+    return out;
+}
+inline std::string Sj(std::string_view utf8) {
+    return Convert(utf8, 932, CP_UTF8);
+}
+inline std::string Utf(std::string_view sj) {
+    return Convert(sj, CP_UTF8, 932);
+}
+#else
 inline std::string Convert(std::string_view s, const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
     std::string in(s), out(s.size() * 4 + 8, '\0');
@@ -89,5 +112,6 @@ inline std::string Sj(std::string_view utf8) {
 inline std::string Utf(std::string_view sj) {
     return Convert(sj, "UTF-8", "CP932");
 }
+#endif
 
 } // namespace homeplan::test

@@ -11,7 +11,11 @@
 #include "core/TextHelpers.h"
 #include "core/WeekCellRules.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <random>
 #include <string>
@@ -19,8 +23,18 @@
 
 namespace homeplan::test {
 
-// Code page 932 of a UTF-8 text (glibc's CP932).
+// Code page 932 of a UTF-8 text (glibc's CP932, Windows' code page 932).
 inline std::string SjisOf(std::string_view utf8) {
+#ifdef _WIN32
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    const int m = WideCharToMultiByte(932, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(m), '\0');
+    WideCharToMultiByte(932, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
+    return out;
+#else
     iconv_t cd = iconv_open("CP932", "UTF-8");
     std::string in(utf8), out(utf8.size() * 2 + 8, '\0');
     char* ip = in.data();
@@ -30,6 +44,7 @@ inline std::string SjisOf(std::string_view utf8) {
     iconv_close(cd);
     out.resize(out.size() - ol);
     return out;
+#endif
 }
 
 // A source whose plan is number `n` of the seed: client, author and plan.

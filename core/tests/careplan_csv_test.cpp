@@ -72,7 +72,7 @@ class Folder {
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(path_))
-            names.push_back(e.path().filename());
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -492,7 +492,7 @@ TEST(ExchangeFiles, AFailedSetLeavesNothingOfItAndTheOthersStand) {
     EXPECT_TRUE(o.AnyFailed());
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(out))
-        left.push_back(e.path().filename());
+        left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     std::vector<std::string> want = o.offices[1].names;
     want.push_back(taken);

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using namespace homeplan;
 namespace fs = std::filesystem;
@@ -152,9 +154,11 @@ TEST_F(ConfDir, UnreadableFileIsReported) {
     AppSettingsData s;
     EXPECT_THROW(ReadConfFile((dir / "Conf.txt").string(), s), CoreError);
     // a FIFO, a device and a link to one: refused at once, never read
+#ifndef _WIN32 // Windows has no FIFOs; devices: safe_file_test.cpp
     fs::remove(dir / "Conf.txt");
     ASSERT_EQ(mkfifo((dir / "Conf.txt").c_str(), 0600), 0);
     EXPECT_THROW(ReadConfFile((dir / "Conf.txt").string(), s), CoreError);
     fs::create_symlink("/dev/zero", dir / "zero.txt");
     EXPECT_THROW(ReadConfFile((dir / "zero.txt").string(), s), CoreError);
+#endif
 }

@@ -4,6 +4,7 @@
 #include "core/Monitoring.h"
 #include "core/MonthRecords.h"
 #include "core/PlanFile.h"
+#include "core/Platform.h"
 #include "core/Prefs.h"
 #include "tests/TempFolderTest.h"
 
@@ -13,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using namespace homeplan;
 
@@ -294,9 +297,15 @@ TEST_F(MonthRecordFiles, LineBoundsAndFileKinds) {
     EXPECT_EQ(read.badLines, (std::vector<long>{1, 3}));
 
     EXPECT_TRUE(ReadRecordFile<SupportEntry>(Path("missing.txt")).versions.empty());
+    // A folder, and a FIFO where the system has them, are no record files.
+    const std::string folder = platform::PathString(dir_);
+    EXPECT_THROW(ReadRecordFile<MeetingRecord>(folder), CoreError);
+    EXPECT_THROW(ReadMonitoringVisits(folder), CoreError);
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
     EXPECT_THROW(ReadRecordFile<MeetingRecord>(Path("fifo")), CoreError);
     EXPECT_THROW(ReadMonitoringVisits(Path("fifo")), CoreError);
+#endif
 }
 
 TEST(MonthRecords, CategoriesTheUserAdds) {

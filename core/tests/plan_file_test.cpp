@@ -10,13 +10,19 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
+
+// Killing a child, file-size limits and user ids are tested here with POSIX
+// calls; on Windows, windows_file_test.cpp tests the same with
+// TerminateProcess and LockFileEx.
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace homeplan;
 using namespace homeplan::PlanField;
@@ -29,7 +35,7 @@ class PlanFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("plandata_test_" + std::to_string(getpid()) + "_" +
+               ("plandata_test_" + std::to_string(platform::ProcessId()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -63,6 +69,7 @@ std::string MessageOf(const std::function<void()>& f) {
     return "(no error)";
 }
 
+#ifndef _WIN32
 // Runs f in a child process; returns its exit status.
 int InChild(const std::function<int()>& f) {
     pid_t pid = fork();
@@ -71,6 +78,7 @@ int InChild(const std::function<int()>& f) {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+#endif
 
 } // namespace
 
@@ -305,6 +313,7 @@ TEST_F(PlanFileTest, AppendAddsOneLineAfterTheLastLine) {
     EXPECT_FALSE(fs::exists(path("no")));
 }
 
+#ifndef _WIN32
 // A save cut off by the death of the program leaves a last line without its
 // CR LF. The next save moves that tail, byte for byte, to "<name>.unfinished"
 // and tells so once; loading it needs a confirmation.
@@ -356,7 +365,9 @@ TEST_F(PlanFileTest, CutOffSaveIsMovedAsideByTheNextSave) {
     EXPECT_NE(AppendRecordLine(path(), "x"), "");
     EXPECT_EQ(read(), "x\r\n");
 }
+#endif
 
+#ifndef _WIN32
 // While one program holds the lock, another one's save waits; when that save
 // then fails and is rolled back, it cuts nothing of the record written
 // meanwhile.
@@ -433,3 +444,4 @@ TEST_F(PlanFileTest, FailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read(), before);
 }
+#endif

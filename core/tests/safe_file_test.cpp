@@ -1,14 +1,18 @@
 #include "core/CoreError.h"
+#include "core/Platform.h"
 #include "core/SafeFile.h"
+#ifndef _WIN32 // no small disk to fill under Wine
 #include "tests/SmallDisk.h"
+#endif
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 using namespace homeplan;
 namespace fs = std::filesystem;
@@ -69,28 +73,35 @@ TEST(SafeFile, ReadingAMissingFileThrows) {
 // Replacing keeps what the user set up around the file: its permission bits
 // and a symbolic link to it; a temporary file that a crashed program left is
 // removed by the next successful write, one of a running program is not.
+// (Windows has neither the permission bits nor links a user makes: there the
+// temporaries alone are checked.)
 TEST(SafeFile, ReplacingKeepsPermissionsAndLinksAndClearsStaleTemporaries) {
     fs::path d = FreshDir("hp_safe_keep");
     const std::string path = (d / "Conf.txt").string();
     WriteFileAtomically(path, "1\r\n");
+#ifndef _WIN32
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_directories(d / "real");
     WriteFileAtomically((d / "real" / "Riyou.txt").string(), "a\r\n");
     fs::create_symlink("real/Riyou.txt", d / "Riyou.txt");
+#endif
     // A dead process's temporary (pid 2^22 + 1 is above Linux's default pid
-    // limit) and this process's own.
+    // limit; Windows gives no such id) and this process's own.
     const std::string stale = path + ".tmp4194305_0";
-    const std::string live = path + ".tmp" + std::to_string(getpid()) + "_999";
+    const std::string live = path + ".tmp" + std::to_string(platform::ProcessId()) + "_999";
     std::ofstream(stale) << "half";
     std::ofstream(live) << "busy";
 
     WriteFileAtomically(path, "2\r\n");
+#ifndef _WIN32
     WriteFileAtomically((d / "Riyou.txt").string(), "b\r\n");
 
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_TRUE(fs::is_symlink(d / "Riyou.txt"));
     EXPECT_EQ(ReadWholeFile((d / "real" / "Riyou.txt").string()), "b\r\n");
+#endif
+    EXPECT_EQ(ReadWholeFile(path), "2\r\n");
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(live));
     fs::remove_all(d);
@@ -100,17 +111,23 @@ TEST(SafeFile, ReplacingKeepsPermissionsAndLinksAndClearsStaleTemporaries) {
 // end); every failure names the file and gives the reason in Japanese.
 TEST(SafeFile, OnlyRegularFilesAreReadAndReasonsAreJapanese) {
     fs::path d = FreshDir("hp_safe_special");
-    const std::string fifo = (d / "Conf.txt").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
         const char* reason;
     } cases[] = {
-        {fifo, "通常のファイルではありません"},
+#ifdef _WIN32
+        // Windows has no FIFOs in the file system; its devices have names.
+        {"NUL", "通常のファイルではありません"},
+#else
+        {(d / "Conf.txt").string(), "通常のファイルではありません"}, // a FIFO, below
         {"/dev/zero", "通常のファイルではありません"},
+#endif
         {d.string(), "通常のファイルではありません"},
         {(d / "none.txt").string(), "ファイルまたはフォルダがありません"},
     };
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo(cases[0].path.c_str(), 0600), 0);
+#endif
     for (const Case& c : cases) {
         try {
             ReadWholeFile(c.path);
@@ -136,6 +153,7 @@ TEST(SafeFile, OnlyRegularFilesAreReadAndReasonsAreJapanese) {
 // of the set is left.
 TEST(SafeFile, NewFilesTogetherKeepTheSystemsReason) {
     const fs::path d = FreshDir("hp_safe_set_full");
+#ifndef _WIN32 // Wine offers no small drive to fill, Windows no file-size limit
     homeplan::test::SmallDisk disk(d / "small", 64 * 1024);
     disk.LeaveFree(8 * 1024);
     const std::string folder = disk.dir().string();
@@ -155,6 +173,7 @@ TEST(SafeFile, NewFilesTogetherKeepTheSystemsReason) {
     EXPECT_EQ(rc, 0);
     for (const auto& e : fs::directory_iterator(disk.dir()))
         EXPECT_EQ(e.path().filename(), ".filler");
+#endif
 
     // A name that is taken is refused with that reason.
     std::ofstream(d / "B.CSV") << "old";

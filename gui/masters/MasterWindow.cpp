@@ -299,7 +299,7 @@ void MasterWindow::WriteClick() {
 }
 
 bool MasterWindow::MergeWithChangedFile(const MasterSnapshot& now) {
-    const QString file = QString::fromLocal8Bit(fileName_.c_str());
+    const QString file = PathFromBytes(fileName_);
     msg::Info(this, U("「%1」は、この画面で読み込んだ後に他の端末で変更されています。\n"
                       "ファイルを読み直し、この画面での追加・編集・削除をその上に重ねます。")
                         .arg(file));

@@ -346,7 +346,7 @@ void WritePdf(const std::vector<const Report*>& reports, const QString& path) {
     }
     if (!pdf.startsWith("%PDF")) throw CoreError("PDFを作れません。", where);
     // The message of WriteFileAtomically names the file and the reason.
-    WriteFileAtomically(QFile::encodeName(path).toStdString(),
+    WriteFileAtomically(PathBytes(path),
                         std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 

@@ -53,7 +53,7 @@ bool StartFromLastPlan(QWidget* parent, PlanInHand& plan, const std::string& pla
             return true;
         }
         msg::Info(parent, U("「%1」には「%2」の計画がありません。")
-                              .arg(QFile::decodeName(planFile.c_str()), FromSjis(client)));
+                              .arg(PathFromBytes(planFile), FromSjis(client)));
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);
     }
@@ -63,7 +63,7 @@ bool StartFromLastPlan(QWidget* parent, PlanInHand& plan, const std::string& pla
 std::string LastPlanFile() {
     try {
         const std::string file = ReadPrefsFile().Get(kDuePlanFileKey);
-        if (!file.empty() && QFile::exists(QFile::decodeName(file.c_str()))) return file;
+        if (!file.empty() && QFile::exists(PathFromBytes(file))) return file;
     } catch (const std::exception&) {
     }
     return {};

@@ -1,5 +1,6 @@
 #include "gui/shell/CommandOutput.h"
 
+#include "gui/widgets/Codec.h"
 #include "gui/widgets/Console.h"
 
 #include <QByteArray>
@@ -9,9 +10,7 @@ namespace homeplan {
 
 namespace {
 void Write(std::FILE* stream, const QString& text) {
-    QByteArray out = text.toLocal8Bit();
-    out += '\n';
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stream);
+    PrintText(stream, text + QLatin1Char('\n'));
 }
 } // namespace
 
@@ -50,7 +49,7 @@ void PrintBadLines(const char* dataFile, const std::vector<long>& lines) {
     QStringList numbers;
     for (long l : lines)
         numbers << QString::number(l);
-    PrintError(QString::fromLocal8Bit(dataFile) +
+    PrintError(QString::fromUtf8(dataFile) +
                QString::fromUtf8(": 次の行は計画データとして読めないため、一覧に入れていません: ") +
                numbers.join(QStringLiteral(", ")));
 }

@@ -50,7 +50,7 @@ Prefs ReadPrefsQuietly() {
 }
 
 std::string FileBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return PathBytes(path);
 }
 
 CalDate ToCal(const QDate& d) {
@@ -191,7 +191,7 @@ void DeadlineListWindow::Open() {
 
 void DeadlineListWindow::ListAll() {
     const Prefs p = ReadPrefsQuietly();
-    const QString last = QFile::decodeName(p.Get(kFileKey).c_str());
+    const QString last = PathFromBytes(p.Get(kFileKey));
     if (!last.isEmpty() && QFile::exists(last)) ListedFile = last;
     DueOverview o;
     std::vector<std::string> files;
@@ -211,7 +211,7 @@ void DeadlineListWindow::ListAll() {
     }
     QStringList names;
     for (const std::string& f : files)
-        names << QDir::toNativeSeparators(QFile::decodeName(f.c_str()));
+        names << QDir::toNativeSeparators(PathFromBytes(f));
     const std::size_t folders = DueAddedFolders(p).size();
     SetCaption(LabelFile, U("作業フォルダ%1の計画データ %2 ファイル")
                               .arg(folders ? U("ほか %1 フォルダ").arg(folders) : QString())
@@ -220,8 +220,7 @@ void DeadlineListWindow::ListAll() {
     Refill();
     QStringList problems;
     for (const auto& [file, lines] : overview_.badLinesOf)
-        problems << QDir::toNativeSeparators(QFile::decodeName(file.c_str())) + U("：") +
-                        LineList(lines);
+        problems << QDir::toNativeSeparators(PathFromBytes(file)) + U("：") + LineList(lines);
     if (!problems.isEmpty())
         msg::Error(this, U("次の行は計画データとして読めないため、一覧に入れていません：\n") +
                              problems.join(QLatin1Char('\n')));

@@ -70,7 +70,7 @@ std::optional<int> ReadOptions(int argc, char** argv, DueOptions& o) {
             auto [p, ec] = std::from_chars(value, end, days);
             if (ec != std::errc() || p != end || days < 0)
                 return Usage(QString::fromUtf8("--within には 0 以上の日数を指定してください: ") +
-                             QString::fromLocal8Bit(value));
+                             QString::fromUtf8(value));
             o.within = days;
         } else if (std::strcmp(opt, "--today") == 0 && value) {
             try {
@@ -78,10 +78,10 @@ std::optional<int> ReadOptions(int argc, char** argv, DueOptions& o) {
             } catch (const std::exception&) {
                 return Usage(
                     QString::fromUtf8("--today には YYYY/MM/DD の日付を指定してください: ") +
-                    QString::fromLocal8Bit(value));
+                    QString::fromUtf8(value));
             }
         } else {
-            return Usage(QString::fromUtf8("分からない指定です: ") + QString::fromLocal8Bit(opt));
+            return Usage(QString::fromUtf8("分からない指定です: ") + QString::fromUtf8(opt));
         }
     }
     return std::nullopt;
@@ -116,7 +116,7 @@ int RunDueCommand(int argc, char** argv) {
                        : BuildDueOverview(o.dataFile, ReadMasterCertDates(kClientFileName));
         // The monthly visits of the support record in the working folder; an
         // office that keeps no support record here is not told about them.
-        if (QFileInfo::exists(QString::fromLocal8Bit(kSupportFileName)))
+        if (QFileInfo::exists(PathFromBytes(kSupportFileName)))
             monitoring = MonitoringOverview(
                 overview, ReadMonitoringVisits(kSupportFileName), o.today,
                 ReadPrefsFile().GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
@@ -133,7 +133,7 @@ int RunDueCommand(int argc, char** argv) {
         QStringList columns;
         for (const std::string& value : values)
             columns << FromSjis(value);
-        if (o.several) columns << QFile::decodeName(client.file.c_str());
+        if (o.several) columns << PathFromBytes(client.file);
         PrintColumns(stdout, columns);
     };
     for (const DueLine& l : DueLines(overview, o.today, o.within))

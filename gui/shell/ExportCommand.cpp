@@ -30,7 +30,7 @@ int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
     const char* end = line + std::strlen(line);
     if (std::from_chars(line, end, lineNumber).ptr != end || lineNumber < 1) {
         PrintError(QString::fromUtf8("行番号は1以上の数で指定してください: ") +
-                   QString::fromLocal8Bit(line));
+                   QString::fromUtf8(line));
         return 2;
     }
     try {
@@ -39,7 +39,7 @@ int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
             for (int k = 0; k < i; ++k)
                 if (std::strcmp(officeNumbers[i], officeNumbers[k]) == 0) {
                     PrintError(QString::fromUtf8("事業所番号 ") +
-                               QString::fromLocal8Bit(officeNumbers[i]) +
+                               QString::fromUtf8(officeNumbers[i]) +
                                QString::fromUtf8(" が2回指定されています。何も出力していません。"));
                     return 2;
                 }
@@ -54,7 +54,7 @@ int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
                 if (src.offices[k].officeNo == number) found = k;
             if (found == src.offices.size()) {
                 PrintError(QString::fromUtf8("事業所マスター（Jigyosyo.txt）に事業所番号 ") +
-                           QString::fromLocal8Bit(number.c_str()) +
+                           QString::fromUtf8(number.c_str()) +
                            QString::fromUtf8(" がありません。"));
                 unknown = true;
             } else {

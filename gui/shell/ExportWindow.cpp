@@ -1,6 +1,7 @@
 #include "gui/shell/ExportWindow.h"
 
 #include "core/CoreError.h"
+#include "core/Platform.h"
 #include "core/Prefs.h"
 #include "core/SafeFile.h"
 #include "gui/sheets/PlanSave.h"
@@ -152,7 +153,7 @@ void ExportWindow::BtnOutputClick() {
     try {
         const std::string stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
-        out = ExportPlan(src, receivers, QFile::encodeName(folder).toStdString(), stamp);
+        out = ExportPlan(src, receivers, PathBytes(folder), stamp);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
@@ -224,10 +225,11 @@ void ExportWindow::ShowResults(const Source& src, const Outcome& out, const QStr
 
 void RecoverExportFolder(QWidget* parent) {
     try {
-        const std::string folder = ReadPrefsFile().Get(kFolderKey);
+        // Kept in Prefs.txt as code page 932 text, like every value there.
+        const std::string folder = PathBytes(FromSjis(ReadPrefsFile().Get(kFolderKey)));
         if (folder.empty()) return;
         std::error_code ec;
-        if (!std::filesystem::is_directory(folder, ec)) return;
+        if (!std::filesystem::is_directory(platform::NativePath(folder), ec)) return;
         QStringList lines;
         for (const std::vector<std::string>& set : RecoverFileSets(folder)) {
             QStringList names;

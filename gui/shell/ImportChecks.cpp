@@ -2,6 +2,7 @@
 
 #include "core/PlanFile.h"
 #include "core/PlanRecord.h"
+#include "core/Platform.h"
 #include "gui/sheets/PlanFit.h"
 
 #include <filesystem>
@@ -44,7 +45,7 @@ std::vector<PlanAlreadyThere> PlansAlreadyIn(const std::string& dataFile,
                                              const std::vector<const ImportedPlan*>& plans) {
     std::vector<PlanAlreadyThere> out;
     std::error_code ec;
-    if (plans.empty() || (!std::filesystem::exists(std::filesystem::path(dataFile), ec) && !ec))
+    if (plans.empty() || (!std::filesystem::exists(platform::NativePath(dataFile), ec) && !ec))
         return out;
     std::map<std::pair<std::string, std::string>, long> held;
     ScanPlanFile(

@@ -61,7 +61,7 @@ int RunImportCommand(int argc, char** argv) {
             refused = true;
         }
         for (const Deletion& d : set.deletions) {
-            Report(QString::fromLocal8Bit(d.file) + QString::fromUtf8(" %1 行目: ").arg(d.line) +
+            Report(PathFromBytes(d.file) + QString::fromUtf8(" %1 行目: ").arg(d.line) +
                    U("計画の削除の指示です（") + KeyText(d.key) +
                    U("）。削除は行いません。必要なら計画データを確かめてください。"));
             refused = true;

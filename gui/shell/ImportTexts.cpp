@@ -27,7 +27,7 @@ QString ChangeText(const Change& change) {
 
 QString IssueText(const Issue& issue) {
     // The file name as the file system gives it, the rest UTF-8.
-    QString where = QString::fromLocal8Bit(issue.file);
+    QString where = homeplan::PathFromBytes(issue.file);
     if (issue.line > 0) where += QString::fromUtf8(" %1 行目").arg(issue.line);
     if (!issue.column.empty())
         where +=

@@ -26,7 +26,7 @@ using namespace homeplan::exchange;
 
 namespace {
 std::string Path(const QString& p) {
-    return QFile::encodeName(p).toStdString();
+    return PathBytes(p);
 }
 QString Stamp(const std::string& s) {
     if (s.size() != 14) return QString::fromStdString(s);
@@ -95,7 +95,7 @@ void ImportWindow::Prepare() {
     ClientList->clear();
     if (EditDataFile->text().isEmpty()) {
         try {
-            EditDataFile->setText(QFile::decodeName(ReadPrefsFile().Get(kDuePlanFileKey).c_str()));
+            EditDataFile->setText(PathFromBytes(ReadPrefsFile().Get(kDuePlanFileKey)));
         } catch (const std::exception& e) {
             msg::ReportError(this, e);
         }
@@ -158,7 +158,7 @@ void ImportWindow::ReadInputs(const std::vector<std::string>& paths) {
         for (const Deletion& d : s.deletions)
             ProblemList->addItem(
                 U("削除の指示（取り込みません。必要なら計画データを確かめてください） ") +
-                QString::fromLocal8Bit(d.file) + U(" ") + KeyText(d.key));
+                PathFromBytes(d.file) + U(" ") + KeyText(d.key));
         for (const ImportedPlan& p : s.plans) {
             QString text = PlanTitle(p);
             if (!p.importable())

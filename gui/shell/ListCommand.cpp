@@ -21,7 +21,7 @@ int RunListCommand(const char* dataFile) {
     long listed = 0; // whole records
     // A record cut off by a save is printed once a whole record shows that
     // the file is a plan file (a master file's last line may look like one).
-    QByteArray held;
+    QString held;
     try {
         QString row; // one line of the list, reused
         ScanPlanFile(
@@ -32,12 +32,11 @@ int RunListCommand(const char* dataFile) {
                 row += QString::number(e.line);
                 row += QLatin1Char('\t');
                 AppendVisible(row, FromSjis(e.text()));
-                QByteArray out = row.toLocal8Bit();
-                out += '\n';
+                row += QLatin1Char('\n');
                 if (!e.unfinished) ++listed;
-                held += out;
+                held += row;
                 if (listed == 0) return;
-                std::fwrite(held.constData(), 1, static_cast<std::size_t>(held.size()), stdout);
+                PrintText(stdout, held);
                 held.clear();
             },
             [&](long line) { bad.push_back(line); });
@@ -51,7 +50,7 @@ int RunListCommand(const char* dataFile) {
         PrintError(QString::fromUtf8(NotAPlanFileMessage(dataFile).c_str()));
         return 1;
     }
-    std::fwrite(held.constData(), 1, static_cast<std::size_t>(held.size()), stdout);
+    if (!held.isEmpty()) PrintText(stdout, held);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
         return 1;

@@ -70,7 +70,7 @@ void LoadPlanDialog::showEvent(QShowEvent* e) {
     if (ChosenDataFile.isEmpty()) {
         QString last;
         try {
-            last = QFile::decodeName(ReadPrefsFile().Get(kDuePlanFileKey).c_str());
+            last = PathFromBytes(ReadPrefsFile().Get(kDuePlanFileKey));
         } catch (const std::exception&) {
         }
         if (!last.isEmpty() && QFile::exists(last)) ChosenDataFile = last;
@@ -91,7 +91,7 @@ void LoadPlanDialog::listFile(const QString& path) {
     SetCaption(LabelFile, U("ファイル：") + QDir::toNativeSeparators(path));
     PlanListing listing;
     try {
-        listing = ListPlanFile(QFile::encodeName(path).toStdString());
+        listing = ListPlanFile(PathBytes(path));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
@@ -114,8 +114,7 @@ void LoadPlanDialog::loadSelected() {
     if (!item || !item->isSelected()) return;
     const PlanListEntry entry = listed::Entry(*item);
     try {
-        if (LoadListedPlan(this, plan_, QFile::encodeName(ChosenDataFile).toStdString(), entry) ==
-            ListedLoad::Declined)
+        if (LoadListedPlan(this, plan_, PathBytes(ChosenDataFile), entry) == ListedLoad::Declined)
             return;
         accept();
     } catch (const std::exception& e) {

@@ -216,7 +216,7 @@ void MainWindow::planFromLast() {
     if (file.empty()) {
         const QString picked = AskPlanFileToOpen(this);
         if (picked.isEmpty()) return;
-        file = QFile::encodeName(picked).toStdString();
+        file = PathBytes(picked);
     }
     std::vector<std::pair<std::string, std::string>> clients;
     try {
@@ -225,7 +225,7 @@ void MainWindow::planFromLast() {
         msg::ReportError(this, e);
         return;
     }
-    const QString where = QDir::toNativeSeparators(QFile::decodeName(file.c_str()));
+    const QString where = QDir::toNativeSeparators(PathFromBytes(file));
     if (clients.empty()) {
         msg::Info(this, U("「%1」には計画がありません。").arg(where));
         return;

@@ -25,7 +25,7 @@ using namespace homeplan::pdfcmd;
 namespace homeplan::pdfcmd {
 
 void Fail(const QString& text) {
-    std::fprintf(stderr, "homeplan: %s\n", console::Visible(text).toLocal8Bit().constData());
+    PrintText(stderr, QStringLiteral("homeplan: ") + console::Visible(text) + QLatin1Char('\n'));
 }
 
 // A line number: decimal digits only, from 1.
@@ -69,20 +69,21 @@ namespace homeplan::pdfcmd {
 QString RefuseOutput(const char* dataFile, const char* out, bool force, const QString& dataKind) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path in(dataFile), target(out);
+    const fs::path in = homeplan::platform::NativePath(dataFile),
+                   target = homeplan::platform::NativePath(out);
     if (!fs::exists(target, ec)) return {};
     if (fs::equivalent(in, target, ec) ||
         (fs::weakly_canonical(in, ec) == fs::weakly_canonical(target, ec) && !ec))
         return U("出力ファイル「%1」は%2のファイルと同じファイルです。別の名前を指定してください。")
-            .arg(QString::fromLocal8Bit(out), dataKind);
+            .arg(PathFromBytes(out), dataKind);
     // Not even --force replaces a file the program reads (by file, whatever
     // the path or link that names it).
     for (const char* own : kWorkFolderFiles) {
         std::error_code e;
-        if (fs::equivalent(fs::path(own), target, e) && !e)
+        if (fs::equivalent(homeplan::platform::NativePath(own), target, e) && !e)
             return U("出力ファイル「%1」は作業フォルダの「%2」で、このプログラムが読むファイル"
                      "です。--force でも置き換えません。別の名前を指定してください。")
-                .arg(QString::fromLocal8Bit(out), QString::fromLatin1(own));
+                .arg(PathFromBytes(out), QString::fromLatin1(own));
     }
     if (force) return {};
     char head[4] = {};
@@ -93,7 +94,7 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force, const QS
     return U("出力ファイル「%1」はすでにあり、PDF "
              "ではありません。置き換えるときは --force "
              "を付けてください。")
-        .arg(QString::fromLocal8Bit(out));
+        .arg(QString::fromUtf8(out));
 }
 
 } // namespace homeplan::pdfcmd
@@ -101,7 +102,7 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force, const QS
 int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bool force) {
     long lineNumber = 0;
     if (!ParseLineNumber(line, lineNumber)) {
-        Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromLocal8Bit(line));
+        Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromUtf8(line));
         return 2;
     }
     if (const QString why = RefuseOutput(dataFile, outPdf, force, U("計画データ"));
@@ -116,7 +117,7 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bo
         const PlanRecord record = ReadRecordAtLine(dataFile, lineNumber);
         const std::vector<report::Report> pages =
             PrintForms(record, {Sheet::One, Sheet::Two, Sheet::Three}, settings);
-        report::WritePdf({&pages[0], &pages[1], &pages[2]}, QString::fromLocal8Bit(outPdf));
+        report::WritePdf({&pages[0], &pages[1], &pages[2]}, PathFromBytes(outPdf));
     } catch (const std::exception& e) {
         Fail(msg::ErrorText(e));
         return 1;

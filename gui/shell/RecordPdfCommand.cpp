@@ -26,7 +26,7 @@ bool IsShortDate(const char* text) {
 
 // Writes the pages; the exit code.
 int Write(const report::Pages& pages, const char* outPdf) {
-    report::WritePdf(report::PagePointers(pages), QString::fromLocal8Bit(outPdf));
+    report::WritePdf(report::PagePointers(pages), PathFromBytes(outPdf));
     PassOnMessages();
     return 0;
 }
@@ -36,7 +36,7 @@ int Write(const report::Pages& pages, const char* outPdf) {
 int RunMeetingPdfCommand(const char* kaigiFile, const char* line, const char* outPdf, bool force) {
     long lineNumber = 0;
     if (!ParseLineNumber(line, lineNumber)) {
-        Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromLocal8Bit(line));
+        Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromUtf8(line));
         return 2;
     }
     if (const QString why = RefuseOutput(kaigiFile, outPdf, force, U("会議の記録"));
@@ -69,12 +69,12 @@ int RunRecordPdfCommand(const char* keikaFile, const char* client, const char* f
                         const char* outPdf, bool force) {
     for (const char* date : {from, to})
         if (!IsShortDate(date)) {
-            Fail(U("日付は YYYY/MM/DD で指定してください: ") + QString::fromLocal8Bit(date));
+            Fail(U("日付は YYYY/MM/DD で指定してください: ") + QString::fromUtf8(date));
             return 2;
         }
     if (std::string(from) > std::string(to)) {
         Fail(U("期間の始まり %1 が終わり %2 より後です。")
-                 .arg(QString::fromLocal8Bit(from), QString::fromLocal8Bit(to)));
+                 .arg(QString::fromUtf8(from), QString::fromUtf8(to)));
         return 2;
     }
     if (const QString why = RefuseOutput(keikaFile, outPdf, force, U("支援経過")); !why.isEmpty()) {
@@ -83,7 +83,7 @@ int RunRecordPdfCommand(const char* keikaFile, const char* client, const char* f
     }
     msg::SetTestMode(true);
     try {
-        const std::string name = ToSjis(QString::fromLocal8Bit(client));
+        const std::string name = ToSjis(QString::fromUtf8(client));
         const ClientEntries read = ReadClientEntries(keikaFile, name);
         const EntryFilter filter{from, to, {}, {}};
         std::vector<const SupportEntry*> chosen;
@@ -94,8 +94,8 @@ int RunRecordPdfCommand(const char* keikaFile, const char* client, const char* f
                      .arg(read.unfinishedLine));
         if (chosen.empty()) {
             Fail(U("「%1」の %2～%3 の記録はありません。")
-                     .arg(QString::fromLocal8Bit(client), QString::fromLocal8Bit(from),
-                          QString::fromLocal8Bit(to)));
+                     .arg(QString::fromUtf8(client), QString::fromUtf8(from),
+                          QString::fromUtf8(to)));
             return 1;
         }
         const QDate today = QDate::currentDate();

@@ -1,9 +1,13 @@
 #include "gui/shell/SettingsWindow.h"
 
+#include "gui/shell/WorkingFolder.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace homeplan;
@@ -32,6 +36,35 @@ SettingsWindow::SettingsWindow(AppSettingsData& settings) : settings_(settings) 
         connect(Shapes[i], &OutlineShape::mousePressed, this,
                 [this, i](Qt::MouseButton b) { pickColour(i, b); });
     }
+
+    TabSheetFolder = new QWidget();
+    TabSheetFolder->setObjectName(QStringLiteral("TabSheetFolder"));
+    PageControl1->addTab(TabSheetFolder, U("作業フォルダ"));
+    MakeLabel(TabSheetFolder, QStringLiteral("LabelFolderCaption"), 8, 16,
+              U("マスター・計画データを置くフォルダ（次回の起動から）"), GothicFont(12));
+    LabelFolder = MakeLabel(TabSheetFolder, QStringLiteral("LabelFolder"), 8, 40, QString(),
+                            GothicFont(12), 305, 96);
+    LabelFolder->setWordWrap(true);
+    LabelFolder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ButtonFolder =
+        MakeButton(TabSheetFolder, QStringLiteral("ButtonFolder"), 8, 144, 89, 25, U("変更…"));
+    connect(ButtonFolder, &QPushButton::clicked, this, [this] { chooseFolder(); });
+}
+
+void SettingsWindow::chooseFolder() {
+    QString current = StartingWorkingFolder();
+    if (current.isEmpty()) current = QDir::currentPath();
+    const QString folder = msg::AskFolder(this, current);
+    if (folder.isEmpty()) return;
+    if (const QString why = PrepareWorkingFolder(folder, InstalledDemoFolder()); !why.isEmpty()) {
+        msg::Error(this, why);
+        return;
+    }
+    RememberWorkingFolder(folder);
+    LabelFolder->setText(QDir::toNativeSeparators(folder));
+    msg::Info(
+        this,
+        U("次回の起動から作業フォルダ「%1」を使います。").arg(QDir::toNativeSeparators(folder)));
 }
 
 void SettingsWindow::showEvent(QShowEvent* e) {
@@ -42,6 +75,8 @@ void SettingsWindow::showEvent(QShowEvent* e) {
 void SettingsWindow::showColours() {
     for (int i = 0; i < 4; ++i)
         Shapes[i]->setFill(FromStoredColor(settings_.at(i)));
+    const QString folder = StartingWorkingFolder();
+    LabelFolder->setText(QDir::toNativeSeparators(folder.isEmpty() ? QDir::currentPath() : folder));
 }
 
 void SettingsWindow::pickColour(int n, Qt::MouseButton button) {

@@ -10,6 +10,8 @@
 #include "gui/shell/PdfCommand.h"
 #include "gui/shell/RecordPdfCommand.h"
 #include "gui/shell/WindowOwner.h"
+#include "gui/shell/WorkingFolder.h"
+#include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 
@@ -23,7 +25,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -42,32 +51,55 @@ bool HasDisplay() {
 // The usage, on standard error after a wrong command line, on standard
 // output when asked for with --help.
 void Usage(std::FILE* to = stderr) {
-    std::fputs(
-        "使い方: homeplan                      画面を開きます\n"
-        "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
-        "        homeplan --pdf [--force] DATAFILE LINE OUT.pdf\n"
-        "                                      LINE 行目の計画を PDF にします\n"
-        "                                      （PDF でない既存のファイルは --force の\n"
-        "                                      ときだけ置き換えます）\n"
-        "        homeplan --pdf-meeting [--force] KAIGIFILE LINE OUT.pdf\n"
-        "                                      LINE 行目のサービス担当者会議の要点を PDF にします\n"
-        "        homeplan --pdf-record [--force] KEIKAFILE CLIENT FROM TO OUT.pdf\n"
-        "                                      利用者の FROM～TO（YYYY/MM/DD）の支援経過を\n"
-        "                                      PDF にします\n"
-        "        homeplan --due DATAFILE|FOLDER... [--within DAYS] [--today YYYY/MM/DD]\n"
-        "                                      認定と目標・サービスの期限を一覧にします\n"
-        "                                      （複数のファイルかフォルダでは、利用者ごとに\n"
-        "                                      最新の計画とそのファイル）\n"
-        "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
-        "                                      LINE 行目の計画を連携CSVにして、\n"
-        "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n"
-        "        homeplan --import-careplan DATAFILE CSVFILE... [--accept-changes]\n"
-        "                                      連携CSV（ファイルかフォルダ）の計画を DATAFILE\n"
-        "                                      に追加します（要確認の変更がある計画は\n"
-        "                                      --accept-changes のときだけ取り込みます）\n"
-        "        homeplan --help               この説明を表示します\n",
-        to);
+    homeplan::PrintText(
+        to,
+        homeplan::U(
+            "使い方: homeplan                      画面を開きます\n"
+            "        homeplan --list DATAFILE      保存された計画の一覧を表示します\n"
+            "        homeplan --pdf [--force] DATAFILE LINE OUT.pdf\n"
+            "                                      LINE 行目の計画を PDF にします\n"
+            "                                      （PDF でない既存のファイルは --force の\n"
+            "                                      ときだけ置き換えます）\n"
+            "        homeplan --pdf-meeting [--force] KAIGIFILE LINE OUT.pdf\n"
+            "                                      LINE 行目のサービス担当者会議の要点を PDF "
+            "にします\n"
+            "        homeplan --pdf-record [--force] KEIKAFILE CLIENT FROM TO OUT.pdf\n"
+            "                                      利用者の FROM～TO（YYYY/MM/DD）の支援経過を\n"
+            "                                      PDF にします\n"
+            "        homeplan --due DATAFILE|FOLDER... [--within DAYS] [--today YYYY/MM/DD]\n"
+            "                                      認定と目標・サービスの期限を一覧にします\n"
+            "                                      （フォルダはその中の計画データすべて）\n"
+            "        homeplan --export-careplan DATAFILE LINE OUTDIR OFFICE_NUMBER...\n"
+            "                                      LINE 行目の計画を連携CSVにして、\n"
+            "                                      事業所番号の事業所ごとに OUTDIR へ書き出します\n"
+            "        homeplan --import-careplan DATAFILE CSVFILE... [--accept-changes]\n"
+            "                                      連携CSV（ファイルかフォルダ）の計画を DATAFILE\n"
+            "                                      に追加します（要確認の変更がある計画は\n"
+            "                                      --accept-changes のときだけ取り込みます）\n"
+            "        homeplan --help               この説明を表示します\n"));
 }
+
+#ifdef _WIN32
+// The arguments as UTF-8, taken from Windows' wide command line (the narrow
+// argv of Windows is in the ANSI code page and loses what that cannot hold).
+struct Utf8Arguments {
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+    void Take(int& argc, char**& argv) {
+        int n = 0;
+        LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+        if (!wide) return;
+        for (int i = 0; i < n; ++i)
+            texts.push_back(homeplan::PathBytes(QString::fromWCharArray(wide[i])));
+        LocalFree(wide);
+        for (std::string& t : texts)
+            pointers.push_back(t.data());
+        pointers.push_back(nullptr);
+        argc = n;
+        argv = pointers.data();
+    }
+};
+#endif
 
 } // namespace
 
@@ -91,10 +123,13 @@ bool SetUpApplication() {
 
 namespace {
 // Runs a command line that draws or measures texts: that needs fonts but no
-// screen. No window is made, but the editors' line rule measures texts in
-// memo widgets, and widgets need a QApplication.
+// screen (Windows draws without showing anything on its own platform). No
+// window is made, but the editors' line rule measures texts in memo widgets,
+// and widgets need a QApplication.
 template <class Run> int WithFontsNoScreen(int& argc, char** argv, Run run) {
+#ifndef _WIN32
     if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication app(argc, argv);
     homeplan::InstallFontSubstitutions();
     return run();
@@ -102,6 +137,10 @@ template <class Run> int WithFontsNoScreen(int& argc, char** argv, Run run) {
 } // namespace
 
 int HomeplanMain(int argc, char** argv) {
+#ifdef _WIN32
+    Utf8Arguments utf8;
+    utf8.Take(argc, argv);
+#endif
     // A file-size limit then makes a save fail and roll back instead of
     // ending the program in the middle of a record.
     homeplan::platform::IgnoreFileSizeSignal();
@@ -162,6 +201,9 @@ int HomeplanMain(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication();
     homeplan::InstallFontSubstitutions();
+    // Before any window reads Conf.txt or a master.
+    const QString folderProblem = homeplan::EnterWorkingFolder();
+    if (!folderProblem.isEmpty()) homeplan::msg::Error(nullptr, folderProblem);
     WindowOwner windows;
     Windows().main->show();
     // An export that was killed is finished or undone in its folder.

@@ -2,117 +2,18 @@
 
 #include "core/CoreError.h"
 #include "core/Sjis.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cerrno>
-#include <iconv.h>
-#endif
+#include "gui/widgets/Cp932.h"
 
 #include <QList>
 
 #include <atomic>
-#include <vector>
 
-namespace homeplan {
-
-namespace {
-
-// Code points that input methods produce where code page 932 has a
-// different one for the same character.
-char32_t MapJisVariant(char32_t c) {
-    switch (c) {
-    case 0x301C:
-        return 0xFF5E; // WAVE DASH -> FULLWIDTH TILDE (8160)
-    case 0x2016:
-        return 0x2225; // DOUBLE VERTICAL LINE -> PARALLEL TO (8161)
-    case 0x2212:
-        return 0xFF0D; // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS (817C)
-    case 0x00A2:
-        return 0xFFE0; // CENT SIGN (8191)
-    case 0x00A3:
-        return 0xFFE1; // POUND SIGN (8192)
-    case 0x00AC:
-        return 0xFFE2; // NOT SIGN (81CA)
-    case 0x2014:
-        return 0x2015; // EM DASH -> HORIZONTAL BAR (815C)
-    case 0x00A5:
-        return 0x005C; // YEN SIGN -> the single byte 5C
-    default:
-        return c;
-    }
-}
-
-#ifndef _WIN32
-// One converter per direction, opened once; the GUI thread is the only user,
-// and tests that use threads convert on one thread at a time.
-struct Iconv {
-    iconv_t cd;
-    Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-    ~Iconv() {
-        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-    }
-};
-
-thread_local Iconv g_decoder("UTF-32LE", "CP932");
-thread_local Iconv g_encoder("CP932", "UTF-32LE");
-
-// Decodes one character of up to two bytes; returns false when it is none.
-bool DecodeOne(const unsigned char* in, std::size_t len, char32_t& out) {
-    char* src = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
-    std::size_t srcLeft = len;
-    char buf[8];
-    char* dst = buf;
-    std::size_t dstLeft = sizeof buf;
-    iconv(g_decoder.cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(g_decoder.cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) ||
-        srcLeft != 0 || dst - buf != 4)
-        return false;
-    out = static_cast<unsigned char>(buf[0]) | (static_cast<unsigned char>(buf[1]) << 8) |
-          (static_cast<unsigned char>(buf[2]) << 16) |
-          (static_cast<char32_t>(static_cast<unsigned char>(buf[3])) << 24);
-    return true;
-}
-
-bool EncodeOne(char32_t c, std::string& out) {
-    char in[4] = {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF),
-                  char((c >> 24) & 0xFF)};
-    char* src = in;
-    std::size_t srcLeft = 4;
-    char buf[8];
-    char* dst = buf;
-    std::size_t dstLeft = sizeof buf;
-    iconv(g_encoder.cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(g_encoder.cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) ||
-        dst == buf)
-        return false;
-    out.append(buf, dst);
-    return true;
-}
-#else
-bool DecodeOne(const unsigned char* in, std::size_t len, char32_t& out) {
-    wchar_t w[2];
-    int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in),
-                                static_cast<int>(len), w, 2);
-    if (n != 1) return false;
-    out = static_cast<char32_t>(w[0]);
-    return true;
-}
-
-bool EncodeOne(char32_t c, std::string& out) {
-    if (c > 0xFFFF) return false;
-    wchar_t w = static_cast<wchar_t>(c);
-    char buf[4];
-    BOOL usedDefault = FALSE;
-    int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &w, 1, buf, 4, nullptr, &usedDefault);
-    if (n <= 0 || usedDefault) return false;
-    out.append(buf, n);
-    return true;
-}
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
 #endif
 
-} // namespace
+namespace homeplan {
 
 namespace {
 // Decoded characters of bytes 80-FF, filled on first use (the system
@@ -127,7 +28,8 @@ char32_t DecodeCached(const unsigned char* p, std::size_t len) {
     std::atomic<char32_t>& slot = g_decoded[len == 2 ? (p[0] << 8) | p[1] : p[0]];
     char32_t u = slot.load(std::memory_order_relaxed);
     if (u == 0) {
-        if (!DecodeOne(p, len, u) || u == 0) u = kNoChar;
+        cp932::DecodeChar(p, len, u);
+        if (u == 0) u = kNoChar;
         slot.store(u, std::memory_order_relaxed);
     }
     return u == kNoChar ? 0xFFFD : u;
@@ -167,12 +69,7 @@ SjisResult EncodeSjis(const QString& text) {
     r.bytes.reserve(static_cast<std::size_t>(text.size()) * 2);
     const QList<uint> ucs = text.toUcs4();
     for (uint cp : ucs) {
-        char32_t c = MapJisVariant(static_cast<char32_t>(cp));
-        if (c < 0x80) {
-            r.bytes.push_back(static_cast<char>(c));
-            continue;
-        }
-        if (!EncodeOne(c, r.bytes)) {
+        if (!cp932::EncodeChar(static_cast<char32_t>(cp), r.bytes)) {
             char32_t orig = static_cast<char32_t>(cp);
             QString ch = QString::fromUcs4(&orig, 1);
             if (!r.unencodable.contains(ch)) r.unencodable += ch;
@@ -188,6 +85,33 @@ std::string ToSjis(const QString& text) {
                             .arg(r.unencodable)
                             .toStdString());
     return std::move(r.bytes);
+}
+
+std::string PathBytes(const QString& path) {
+    return path.toUtf8().toStdString();
+}
+
+QString PathFromBytes(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void PrintText(std::FILE* stream, const QString& text) {
+#ifdef _WIN32
+    std::fflush(stream);
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
+        DWORD written = 0;
+        WriteConsoleW(h, reinterpret_cast<const wchar_t*>(text.utf16()),
+                      static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    SjisResult r = EncodeSjis(text);
+    std::fwrite(r.bytes.data(), 1, r.bytes.size(), stream);
+#else
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+#endif
 }
 
 } // namespace homeplan

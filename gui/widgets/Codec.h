@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,20 @@ SjisResult EncodeSjis(const QString& text);
 // held by code page 932.
 std::string ToSjis(const QString& text);
 
+// Paths: the program holds them as UTF-8 strings on every system
+// (core/Platform.h turns them into wide strings for Windows). Command-line
+// arguments arrive as UTF-8 too (homeplan's main converts Windows' wide
+// command line).
+std::string PathBytes(const QString& path);
+QString PathFromBytes(std::string_view utf8);
+
+// Writes text for the user to stdout or stderr: on Windows a console gets it
+// as wide characters, a file or pipe as code page 932 bytes (the ANSI code
+// page of a Japanese Windows); on Linux it is UTF-8.
+void PrintText(std::FILE* stream, const QString& text);
+
 // Bytes carried unchanged between the core's strings and Qt's byte arrays
-// (item data, file names already in the local 8-bit form): no conversion.
+// (item data, file names already as PathBytes gives them): no conversion.
 inline QByteArray QBytes(const std::string& s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }

@@ -20,11 +20,15 @@ const QString kMincho = QString::fromUtf8("ＭＳ Ｐ明朝");
 void InstallFontSubstitutions() {
     // Qt takes a substitute only when the requested family is missing, so
     // the originals win where they are installed; asking the font database
-    // here would cost a scan of every font at start-up.
+    // here would cost a scan of every font at start-up. Windows names them
+    // in English too; Windows without the MS fonts has Yu Gothic / Yu
+    // Mincho; Linux has the IPA fonts.
     QFont::insertSubstitutions(kGothic,
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+                               {QStringLiteral("MS PGothic"), QStringLiteral("Yu Gothic"),
+                                QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
     QFont::insertSubstitutions(kMincho,
-                               {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")});
+                               {QStringLiteral("MS PMincho"), QStringLiteral("Yu Mincho"),
+                                QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")});
 }
 
 QFont GothicFont(int pixelHeight, bool bold) {

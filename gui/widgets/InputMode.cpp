@@ -5,8 +5,11 @@
 #include <QWidget>
 
 #ifdef _WIN32
-#include <imm.h>
+// <windows.h> first: <imm.h> needs its types (a block of its own, so that
+// sorting the includes keeps the order).
 #include <windows.h>
+
+#include <imm.h>
 #endif
 
 namespace homeplan {

@@ -26,7 +26,7 @@ Prefs ReadQuietly() {
 msg::FileDialogState LastState() {
     const Prefs p = ReadQuietly();
     msg::FileDialogState s;
-    const QString folder = QFile::decodeName(p.Get(kFolderKey).c_str());
+    const QString folder = PathFromBytes(p.Get(kFolderKey));
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) s.folder = folder;
     s.selectedFilter = FromSjis(p.Get(kFilterKey));
     return s;
@@ -37,8 +37,7 @@ msg::FileDialogState LastState() {
 void Remember(const QString& path, const msg::FileDialogState& s) {
     try {
         Prefs p = ReadPrefsFile();
-        const std::string folder =
-            QFile::encodeName(QFileInfo(path).absoluteDir().path()).toStdString();
+        const std::string folder = PathBytes(QFileInfo(path).absoluteDir().path());
         const std::string filter = ToSjis(s.selectedFilter);
         if (p.Get(kFolderKey) == folder && p.Get(kFilterKey) == filter) return;
         p.Set(kFolderKey, folder);

@@ -10,6 +10,7 @@
 #include "gui/shell/SettingsWindow.h"
 #include "gui/shell/Start.h"
 #include "gui/shell/VersionBox.h"
+#include "gui/shell/WorkingFolder.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -287,9 +289,10 @@ TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
 
 TEST_F(MainWindowTest, ColourDialogOpensOnTheSwatchColour) {
     OpenWindows();
-    // One page, the weekly sheet's colours: no empty pages.
-    ASSERT_EQ(Windows().settings->PageControl1->count(), 1);
+    // The weekly sheet's colours and the working folder: no empty pages.
+    ASSERT_EQ(Windows().settings->PageControl1->count(), 2);
     EXPECT_EQ(Windows().settings->PageControl1->tabText(0), U("週間計画"));
+    EXPECT_EQ(Windows().settings->PageControl1->tabText(1), U("作業フォルダ"));
     OutlineShape* swatch[4] = {};
     for (int i = 0; i < 4; ++i) {
         swatch[i] =
@@ -319,6 +322,50 @@ TEST_F(MainWindowTest, ColourDialogOpensOnTheSwatchColour) {
     EXPECT_EQ(Settings().InputTextColor, 16711680);
     EXPECT_EQ(swatch[2]->fill(), QColor(0, 0, 255));
     Windows().settings->hide();
+}
+
+// 環境設定 → 作業フォルダ → 変更…: the chosen folder is made, gets the
+// sample masters and plan without losing a file of the user's, and is where
+// the next start goes.
+TEST_F(MainWindowTest, WorkingFolderChosenInSettingsIsFilledAndUsedAtTheNextStart) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, work.file("user-settings"));
+    const QString demo = QString::fromLocal8Bit(qgetenv("HOMEPLAN_SOURCE_DIR")) + "/demo";
+    ASSERT_TRUE(QFileInfo::exists(demo + "/SamplePlan.txt")) << demo.toStdString();
+    // An office folder that already holds its own client master.
+    const QString chosen = work.file(U("共有フォルダ/居宅介護支援"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    WriteBytes(chosen + "/Riyou.txt", "own\r\n");
+    EXPECT_EQ(PrepareWorkingFolder(chosen, demo), QString());
+    EXPECT_EQ(ReadBytes(chosen + "/Riyou.txt"), "own\r\n");
+    for (const QString& f : QDir(demo).entryList(QDir::Files))
+        EXPECT_TRUE(QFileInfo::exists(chosen + "/" + f)) << f.toStdString();
+
+    OpenWindows();
+    auto* button = FindControl<QPushButton>(Windows().settings, QStringLiteral("ButtonFolder"));
+    ASSERT_NE(button, nullptr);
+    Windows().settings->show();
+    // A folder that cannot be made (a file is in the way): said, not kept.
+    WriteBytes(work.file("file"), "x");
+    msg::QueueFileName(work.file("file/sub"));
+    button->click();
+    EXPECT_TRUE(msg::LastText().contains(U("作れません"))) << msg::LastText().toStdString();
+    EXPECT_EQ(ChosenWorkingFolder(), QString());
+
+    const QString fresh = work.file(U("ドキュメント/homeplan"));
+    msg::QueueFileName(fresh);
+    button->click();
+    EXPECT_EQ(ChosenWorkingFolder(), fresh);
+    EXPECT_TRUE(QFileInfo(fresh).isDir());
+    EXPECT_EQ(FindControl<QLabel>(Windows().settings, QStringLiteral("LabelFolder"))->text(),
+              QDir::toNativeSeparators(fresh));
+    EXPECT_TRUE(msg::LastText().contains(U("次回の起動から"))) << msg::LastText().toStdString();
+    Windows().settings->hide();
+
+    // The next start enters it.
+    EXPECT_EQ(StartingWorkingFolder(), fresh);
+    EXPECT_EQ(EnterWorkingFolder(), QString());
+    EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(),
+              QFileInfo(fresh).canonicalFilePath());
 }
 
 TEST_F(MainWindowTest, VersionBoxTexts) {

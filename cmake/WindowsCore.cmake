@@ -1,0 +1,29 @@
+# The core's tests built for Windows with mingw-w64 and run under Wine
+# (make test-wine): GoogleTest from Debian's source, the core, its tests.
+#   cmake -S . -B build/wine -DHOMEPLAN_CORE_ONLY=ON
+#         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+enable_testing()
+
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(HOMEPLAN_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source (Debian's googletest)")
+add_subdirectory(${HOMEPLAN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+if(NOT TARGET GTest::gtest)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+endif()
+
+if(CMAKE_CROSSCOMPILING)
+  # ctest starts each test program through Wine, in a prefix of this build
+  # folder (made on first use).
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+  set(HOMEPLAN_TEST_ENV "HOMEPLAN_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+  # Static runtime libraries: the test programs run without mingw's DLLs.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+
+set(HOMEPLAN_CP932_REFERENCE "" CACHE FILEPATH
+    "The table the Linux build's cp932_table_tests wrote, to compare with")
+add_subdirectory(core)
+add_subdirectory(core/tests)
+include(cmake/Cp932.cmake)

@@ -1,0 +1,43 @@
+#!/bin/sh
+# Runs a Windows program under Wine as a Japanese Windows would (ANSI code
+# page 932), in a private Wine prefix, without a display unless one is given:
+#   HOMEPLAN_WINEPREFIX=<folder> scripts/wine-run.sh program.exe args...
+# The prefix is made on first use (wineboot -i, no display needed; it takes
+# half a minute) and kept for the next runs. HOMEPLAN_WINE_DISPLAY, when set,
+# becomes DISPLAY (for windows under Xvfb); otherwise DISPLAY is unset so that
+# nothing waits for an X server.
+set -eu
+prefix=${HOMEPLAN_WINEPREFIX:?set HOMEPLAN_WINEPREFIX to the Wine prefix folder}
+WINEPREFIX=$prefix
+WINEDEBUG=${HOMEPLAN_WINEDEBUG:--all}
+# Wine takes its code pages from the Unix locale (ja_JP.UTF-8 gives 932).
+LANG=ja_JP.UTF-8
+LC_ALL=ja_JP.UTF-8
+WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEPREFIX WINEDEBUG LANG LC_ALL WINEDLLOVERRIDES
+unset DISPLAY WAYLAND_DISPLAY
+if [ -n "${HOMEPLAN_WINE_DISPLAY:-}" ]; then
+  DISPLAY=$HOMEPLAN_WINE_DISPLAY
+  export DISPLAY
+fi
+wine=$(command -v wine64 || command -v wine || true)
+[ -n "$wine" ] || { echo "wine-run: wine is not installed (make packages installs it)" >&2; exit 127; }
+# Wine 8 installs the 64-bit loader as /usr/lib/wine/wine64.
+[ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
+
+if [ ! -f "$prefix/.homeplan-ready" ]; then
+  mkdir -p "$prefix"
+  # One first-time setup at a time for a prefix (ctest may start several).
+  (
+    flock 9
+    if [ ! -f "$prefix/.homeplan-ready" ]; then
+      "$wine" wineboot -i >/dev/null 2>&1 || true
+      wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+      [ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
+      "$wineserver" -w 2>/dev/null || true
+      [ -d "$prefix/drive_c/windows" ] || { echo "wine-run: wineboot did not make $prefix" >&2; exit 1; }
+      touch "$prefix/.homeplan-ready"
+    fi
+  ) 9>"$prefix.lock"
+fi
+exec "$wine" "$@"
