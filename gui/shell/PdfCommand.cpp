@@ -97,19 +97,26 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force, const QS
         .arg(QString::fromUtf8(out));
 }
 
-} // namespace homeplan::pdfcmd
-
-int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bool force) {
-    long lineNumber = 0;
+int CheckLineAndOutput(const char* dataFile, const char* line, const char* out, bool force,
+                       const QString& dataKind, long& lineNumber) {
     if (!ParseLineNumber(line, lineNumber)) {
         Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromUtf8(line));
         return 2;
     }
-    if (const QString why = RefuseOutput(dataFile, outPdf, force, U("計画データ"));
-        !why.isEmpty()) {
+    if (const QString why = RefuseOutput(dataFile, out, force, dataKind); !why.isEmpty()) {
         Fail(why);
         return 1;
     }
+    return 0;
+}
+
+} // namespace homeplan::pdfcmd
+
+int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bool force) {
+    long lineNumber = 0;
+    if (const int code =
+            CheckLineAndOutput(dataFile, line, outPdf, force, U("計画データ"), lineNumber))
+        return code;
     try {
         // The plan goes from the file to the three print forms by the print
         // menu's path: no window is created and none can show a message.

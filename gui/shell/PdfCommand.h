@@ -21,4 +21,10 @@ void PassOnMessages();
 // the data file itself (`dataKind` names its kind, e.g. 計画データ), and
 // never over a file that is not a PDF unless forced.
 QString RefuseOutput(const char* dataFile, const char* out, bool force, const QString& dataKind);
+// The first steps of a command that prints the record on line `line` of
+// `dataFile`: the line number read into `lineNumber` and the output checked
+// (RefuseOutput). 0 when the command may go on, else the exit code, the
+// reason printed (2: the line number is not one, 1: the output is refused).
+int CheckLineAndOutput(const char* dataFile, const char* line, const char* out, bool force,
+                       const QString& dataKind, long& lineNumber);
 } // namespace homeplan::pdfcmd

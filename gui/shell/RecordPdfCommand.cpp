@@ -35,15 +35,9 @@ int Write(const report::Pages& pages, const char* outPdf) {
 
 int RunMeetingPdfCommand(const char* kaigiFile, const char* line, const char* outPdf, bool force) {
     long lineNumber = 0;
-    if (!ParseLineNumber(line, lineNumber)) {
-        Fail(U("行番号は 1 以上の整数で指定してください: ") + QString::fromUtf8(line));
-        return 2;
-    }
-    if (const QString why = RefuseOutput(kaigiFile, outPdf, force, U("会議の記録"));
-        !why.isEmpty()) {
-        Fail(why);
-        return 1;
-    }
+    if (const int code =
+            CheckLineAndOutput(kaigiFile, line, outPdf, force, U("会議の記録"), lineNumber))
+        return code;
     msg::SetTestMode(true);
     try {
         const MeetingRecord m = ReadVersionAtLine<MeetingRecord>(kaigiFile, lineNumber);
