@@ -112,14 +112,15 @@ test-wine: deps configure $(WINE_BUILD)/CMakeCache.txt
 # builds it once; it takes long, so make test never starts that build).
 test-windows: deps
 	@if [ -e $(QT_MINGW)/.homeplan-complete ]; then \
-	  $(MAKE) --no-print-directory windows-programs && scripts/windows-smoke-test.sh $(WIN_BUILD) $(BUILD); \
+	  $(MAKE) --no-print-directory windows-programs && scripts/make-installer.sh $(WIN_BUILD) && \
+	  scripts/windows-smoke-test.sh $(WIN_BUILD) $(BUILD); \
 	else \
 	  echo "SKIPPED: the Windows programs were not built or tried: no static Qt for Windows in"; \
 	  echo "         $(QT_MINGW) (make windows builds it once, about 35 minutes on two cores)."; \
 	fi
 
 qt-mingw: deps
-	HOMEPLAN_QT_MINGW=$(QT_MINGW) nice -n 19 scripts/build-qt-mingw.sh
+	HOMEPLAN_QT_MINGW=$(QT_MINGW) HOMEPLAN_QT_JOBS=$(JOBS) nice -n 19 scripts/build-qt-mingw.sh
 
 $(WIN_BUILD)/CMakeCache.txt: | deps
 	$(QT_MINGW)/bin/qt-cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -21,25 +21,47 @@ cp "$here"/demo/* "$out/work/"
 cp "$here"/demo/* "$out/linux/"
 export HOMEPLAN_WINEPREFIX="$win/wineprefix"
 run() { "$here/scripts/wine-run.sh" "$@"; }
-fail=0
-check() { # name, then the command's status
-  if [ "$2" -eq 0 ]; then echo "  ok    $1"; else echo "  FAIL  $1"; fail=1; fi
+passed=0
+failed=0
+# check NAME COMMAND...: runs the command and counts it (set -e does not stop
+# the script at a failed check: every check is tried and reported).
+check() {
+  name=$1
+  shift
+  if "$@"; then
+    echo "  ok    $name"
+    passed=$((passed + 1))
+  else
+    echo "  FAIL  $name"
+    failed=$((failed + 1))
+  fi
 }
 to_utf8() { iconv -f CP932 -t UTF-8 | tr -d '\r'; }
+same() { cmp -s "$1" "$2" || { diff "$1" "$2" | head -n 20; false; }; }
 
 echo "Windows programs under Wine (artefacts in $out):"
+# Everything a command line prints reaches the console in code page 932.
+(cd "$out/work" && run "$win/homeplan.exe" --help) 2>&1 | to_utf8 > "$out/help-windows.txt" || true
+"$linux/homeplan" --help > "$out/help-linux.txt" 2>&1 || true
+check "--help in code page 932, as on Linux" same "$out/help-windows.txt" "$out/help-linux.txt"
+
 (cd "$out/work" && run "$win/homeplan.exe" --list SamplePlan.txt) 2>&1 | to_utf8 > "$out/list-windows.txt" || true
 (cd "$out/linux" && "$linux/homeplan" --list SamplePlan.txt) > "$out/list-linux.txt" 2>&1 || true
-cmp -s "$out/list-windows.txt" "$out/list-linux.txt"; check "--list as on Linux" $?
+check "--list as on Linux" same "$out/list-windows.txt" "$out/list-linux.txt"
 
 (cd "$out/work" && run "$win/homeplan.exe" --due SamplePlan.txt --today 2026/01/15) 2>&1 | to_utf8 > "$out/due-windows.txt" || true
 (cd "$out/linux" && "$linux/homeplan" --due SamplePlan.txt --today 2026/01/15) > "$out/due-linux.txt" 2>&1 || true
-cmp -s "$out/due-windows.txt" "$out/due-linux.txt"; check "--due as on Linux" $?
+check "--due as on Linux" same "$out/due-windows.txt" "$out/due-linux.txt"
+
+(cd "$out/work" && run "$win/homeplan.exe" --list Riyou.txt) 2>&1 | to_utf8 > "$out/refusal-windows.txt" || true
+(cd "$out/linux" && "$linux/homeplan" --list Riyou.txt) > "$out/refusal-linux.txt" 2>&1 || true
+check "an error message in code page 932, as on Linux" same "$out/refusal-windows.txt" "$out/refusal-linux.txt"
 
 (cd "$out/work" && run "$win/homeplan.exe" --pdf SamplePlan.txt 1 plan.pdf) > "$out/pdf-windows.log" 2>&1 || true
 (cd "$out/linux" && "$linux/homeplan" --pdf SamplePlan.txt 1 plan.pdf) > "$out/pdf-linux.log" 2>&1 || true
-python3 "$here/scripts/compare-pdf-words.py" "$out/linux/plan.pdf" "$out/work/plan.pdf" > "$out/pdf-compare.txt" 2>&1
-check "--pdf: the Linux PDF's words at the same places (2 pt)" $?
+check "--pdf: the Linux PDF's words at the same places (2 pt)" \
+  sh -c 'python3 "$1" "$2" "$3" > "$4" 2>&1' - "$here/scripts/compare-pdf-words.py" \
+  "$out/linux/plan.pdf" "$out/work/plan.pdf" "$out/pdf-compare.txt"
 
 python3 - "$out/old.txt" <<'PY'
 import sys
@@ -55,32 +77,53 @@ cp "$out/old.txt" "$out/conv-windows/"
 cp "$out/old.txt" "$out/conv-linux/"
 (cd "$out/conv-windows" && run "$win/dataconv.exe" old.txt) > "$out/dataconv-windows.log" 2>&1 || true
 (cd "$out/conv-linux" && "$linux/dataconv" old.txt) > "$out/dataconv-linux.log" 2>&1 || true
-diff -r "$out/conv-windows" "$out/conv-linux" > /dev/null 2>&1 && [ "$(ls "$out/conv-linux" | wc -l)" -gt 1 ]
-check "dataconv.exe converts a V.0.0 file as on Linux" $?
+converted() { diff -r "$out/conv-windows" "$out/conv-linux" > /dev/null 2>&1 && [ "$(ls "$out/conv-linux" | wc -l)" -gt 1 ]; }
+check "dataconv.exe converts a V.0.0 file as on Linux" converted
 
 if [ -f "$win/homeplan-setup.exe" ] && command -v Xvfb > /dev/null 2>&1; then
   export HOMEPLAN_WINEPREFIX="$out/installed-prefix"
-  run "$win/homeplan-setup.exe" /S > "$out/install.log" 2>&1
-  check "homeplan-setup.exe /S" $?
-  Xvfb :57 -screen 0 1280x1024x24 > /dev/null 2>&1 &
+  check "homeplan-setup.exe /S" sh -c '"$1" "$2" /S > "$3" 2>&1' - "$here/scripts/wine-run.sh" \
+    "$win/homeplan-setup.exe" "$out/install.log"
+  installed="C:\\Program Files\\homeplan\\homeplan.exe"
+  check "the programs under Program Files" test -f "$out/installed-prefix/drive_c/Program Files/homeplan/homeplan.exe" \
+    -a -f "$out/installed-prefix/drive_c/Program Files/homeplan/dataconv.exe"
+  # A display of its own; Wine's desktop window draws the title bars (there
+  # is no window manager under Xvfb).
+  display=:57
+  while [ -e "/tmp/.X${display#:}-lock" ]; do display=":$((${display#:} + 1))"; done
+  Xvfb "$display" -screen 0 1280x1024x24 > /dev/null 2>&1 &
   xvfb=$!
   sleep 2
-  HOMEPLAN_WINE_DISPLAY=:57 run "C:\\Program Files\\homeplan\\homeplan.exe" > "$out/gui.log" 2>&1 &
-  sleep 25
-  DISPLAY=:57 xwininfo -root -tree > "$out/windows.txt" 2>&1 || true
-  grep -q "居宅介護サービス計画書" "$out/windows.txt"; check "main window with its Japanese title" $?
-  if command -v convert > /dev/null 2>&1; then
-    DISPLAY=:57 convert x:root "$out/main-window.png" 2> /dev/null || true
+  (cd "$out" && HOMEPLAN_WINE_DISPLAY=$display run explorer /desktop=homeplan,1200x900 "$installed") > "$out/gui.log" 2>&1 &
+  shown=""
+  for _ in $(seq 1 60); do
+    sleep 1
+    DISPLAY=$display xwininfo -root -tree > "$out/windows.txt" 2>&1 || true
+    if grep -q "居宅介護サービス計画書メイン" "$out/windows.txt"; then shown=yes; break; fi
+  done
+  check "main window with its Japanese title" test -n "$shown"
+  sleep 3
+  if command -v import > /dev/null 2>&1; then
+    DISPLAY=$display import -window root "$out/main-window.png" 2> /dev/null || true
   fi
-  docs=$(find "$out/installed-prefix/drive_c/users" -path "*homeplan/SamplePlan.txt" 2> /dev/null | head -n 1)
-  [ -n "$docs" ]; check "working folder in the documents, with the samples" $?
+  # The working folder: Documents\homeplan (the prefix's Documents is its
+  # own home, see wine-run.sh), with the samples copied in on the first start.
+  docs="$out/installed-prefix.home/homeplan"
+  check "working folder in the documents, with the samples" test -f "$docs/SamplePlan.txt" -a -f "$docs/Riyou.txt"
   "$here/scripts/wine-run.sh" wineboot -k > /dev/null 2>&1 || true
   kill "$xvfb" 2> /dev/null || true
-  if [ -n "$docs" ]; then
-    (cd "$(dirname "$docs")" && run "C:\\Program Files\\homeplan\\homeplan.exe" --pdf SamplePlan.txt 1 installed.pdf) > "$out/installed-pdf.log" 2>&1
-    check "the installed program prints the sample to PDF" $?
+  if [ -f "$docs/SamplePlan.txt" ]; then
+    (cd "$docs" && run "$installed" --pdf SamplePlan.txt 1 installed.pdf) > "$out/installed-pdf.log" 2>&1 || true
+    check "the installed program prints the sample from its working folder to PDF" \
+      sh -c 'python3 "$1" "$2" "$3" > "$4" 2>&1' - "$here/scripts/compare-pdf-words.py" \
+      "$out/linux/plan.pdf" "$docs/installed.pdf" "$out/installed-pdf-compare.txt"
   fi
+  check "the uninstaller removes the programs and keeps the working folder" sh -c \
+    '"$1" "C:\\Program Files\\homeplan\\uninstall.exe" /S > "$2" 2>&1; sleep 3;
+     [ ! -e "$3/homeplan.exe" ] && [ -f "$4/SamplePlan.txt" ]' - "$here/scripts/wine-run.sh" \
+    "$out/uninstall.log" "$out/installed-prefix/drive_c/Program Files/homeplan" "$docs"
 else
   echo "  SKIPPED the installer and the window: no homeplan-setup.exe (make windows) or no Xvfb"
 fi
-exit $fail
+echo "windows smoke test: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

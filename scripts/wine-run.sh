@@ -6,9 +6,15 @@
 # half a minute) and kept for the next runs. HOMEPLAN_WINE_DISPLAY, when set,
 # becomes DISPLAY (for windows under Xvfb); otherwise DISPLAY is unset so that
 # nothing waits for an X server.
+# Wine links the prefix's Documents, Desktop and the like to $HOME; a home of
+# the prefix's own (<prefix>.home) keeps a program's working folder in the
+# documents out of the real home folder.
 set -eu
 prefix=${HOMEPLAN_WINEPREFIX:?set HOMEPLAN_WINEPREFIX to the Wine prefix folder}
 WINEPREFIX=$prefix
+HOME=$prefix.home
+mkdir -p "$HOME"
+export HOME
 WINEDEBUG=${HOMEPLAN_WINEDEBUG:--all}
 # Wine takes its code pages from the Unix locale (ja_JP.UTF-8 gives 932).
 LANG=ja_JP.UTF-8
