@@ -1,7 +1,8 @@
 // What Windows does its own way, tested with its own calls: a save ended by
 // TerminateProcess, a save and a master read waiting for another program's
 // LockFileEx, an exported set left by an ended program, and replacing a file
-// that is read-only or held open by another program. The Linux counterparts
+// that is read-only or held open by another program, and a disk that fills
+// up during a save. The Linux counterparts
 // (fork, kill, fcntl locks, rlimits) are in plan_file_test.cpp,
 // master_merge_test.cpp and careplan_csv_test.cpp.
 // These run under Wine in make test; names say when a behaviour is only
@@ -16,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <windows.h>
 
@@ -329,3 +333,53 @@ TEST_F(WindowsFiles, CommittedSetIsFinishedOnlyAfterItsProgramEnded_UnderWine) {
 // Not tested on Windows: a full disk. Wine offers no small drive to fill,
 // and Windows has no file-size limit for a process; the Linux build tests
 // the failed write on a small tmpfs (tests/SmallDisk.h).
+
+// A disk that fills up during a save: the message names the file and says
+// the disk is full, the replaced file keeps its old contents, the plan file
+// its old records, and no temporary is left. HOMEPLAN_SMALL_DISK names a
+// folder on a small drive (make test runs this through
+// scripts/with-small-disk.sh, which mounts one for the run).
+TEST_F(WindowsFiles, FullDiskLosesNothingAndSaysWhy_UnderWine) {
+    const std::string disk = Env(L"HOMEPLAN_SMALL_DISK");
+    if (disk.empty())
+        GTEST_SKIP() << "no small drive to fill: run through scripts/with-small-disk.sh "
+                        "(it needs root to mount one)";
+    const fs::path folder = platform::NativePath(disk) / U8("作業フォルダ");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string conf = platform::PathString(folder / "Conf.txt");
+    const std::string plan = platform::PathString(folder / "plan.csv");
+    WriteFileAtomically(conf, "old\r\n");
+    const std::string first = Line("A", "d1") + "\r\n";
+    WriteFileAtomically(plan, first);
+    // Leave a few KB: a filler takes the rest of the drive.
+    {
+        HANDLE h = CreateFileW((folder / "filler").c_str(), GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        const std::string block(4096, 'f');
+        DWORD written = 0;
+        while (WriteFile(h, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+               written == block.size()) {
+        }
+        CloseHandle(h);
+        ULARGE_INTEGER freeBytes{};
+        ASSERT_TRUE(GetDiskFreeSpaceExW(folder.c_str(), &freeBytes, nullptr, nullptr));
+        ASSERT_LT(freeBytes.QuadPart, 64u * 1024) << "the drive did not fill";
+    }
+    const std::string big(256 * 1024, 'x');
+    for (const auto& [file, msg] :
+         {std::pair{conf, MessageOf([&] { WriteFileAtomically(conf, big); })},
+          std::pair{plan, MessageOf([&] { AppendRecordLine(plan, Line("B", "d2") + big); })}}) {
+        EXPECT_NE(msg.find(file), std::string::npos) << msg;
+        EXPECT_NE(msg.find("空き容量が足りません"), std::string::npos) << msg;
+    }
+    EXPECT_EQ(ReadWholeFile(conf), "old\r\n");
+    EXPECT_TRUE(Same(ReadWholeFile(plan), first));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder))
+        left.push_back(platform::PathString(e.path().filename()));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Conf.txt", "filler", "plan.csv"}));
+    fs::remove_all(folder);
+}
