@@ -19,11 +19,14 @@ include(cmake/Cp932.cmake)
 add_subdirectory(gui)
 add_subdirectory(convert)
 
-# A console program: the command lines (--list, --pdf, --due, ...) write to
-# the console they were started from.
 add_executable(homeplan main.cpp)
 target_link_libraries(homeplan PRIVATE homeplan_shell)
 set_target_properties(homeplan PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# Programs of the windows subsystem: started from the start menu they open
+# their window and no console beside it. Their command lines (--list, --pdf,
+# ...) write to the console they were started from (UseParentConsole), or to
+# the file or pipe their output is redirected to.
+set_target_properties(homeplan dataconv PROPERTIES WIN32_EXECUTABLE ON)
 
 # The static plugins: the Windows platform and style, and printing.
 foreach(program homeplan dataconv)

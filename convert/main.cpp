@@ -1,6 +1,7 @@
 // dataconv: converts plan data files from layout V.0.0 to V.0.1.
 // With file names it converts them without a window; without, it opens one.
 #include "convert/CommandLine.h"
+#include "convert/ConsoleText.h"
 #include "convert/WindowMain.h"
 
 #include <csignal>
@@ -47,8 +48,10 @@ int main(int argc, char** argv) {
     // instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    if (argc > 1)
-        return dataconv::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                        std::cerr);
+    if (argc > 1) {
+        dataconv::ConsoleText console;
+        return dataconv::RunCommandLine(dataconv::CommandArguments(argc, argv), console.out(),
+                                        console.err());
+    }
     return OpenWindow(argc, argv);
 }

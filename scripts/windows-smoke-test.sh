@@ -73,12 +73,23 @@ for n, name in enumerate(["\u5c71\u7530", "\u8868\u30bd"]):
 open(sys.argv[1], "wb").write(b"".join(rows))
 PY
 mkdir -p "$out/conv-windows" "$out/conv-linux"
-cp "$out/old.txt" "$out/conv-windows/"
-cp "$out/old.txt" "$out/conv-linux/"
-(cd "$out/conv-windows" && run "$win/dataconv.exe" old.txt) > "$out/dataconv-windows.log" 2>&1 || true
-(cd "$out/conv-linux" && "$linux/dataconv" old.txt) > "$out/dataconv-linux.log" 2>&1 || true
-converted() { diff -r "$out/conv-windows" "$out/conv-linux" > /dev/null 2>&1 && [ "$(ls "$out/conv-linux" | wc -l)" -gt 1 ]; }
-check "dataconv.exe converts a V.0.0 file as on Linux" converted
+for d in conv-windows conv-linux; do
+  cp "$out/old.txt" "$out/$d/"
+  cp "$out/old.txt" "$out/$d/旧データ.txt" # a name in Japanese, as users give them
+done
+(cd "$out/conv-windows" && run "$win/dataconv.exe" old.txt 旧データ.txt) 2>&1 | to_utf8 > "$out/dataconv-windows.log" || true
+(cd "$out/conv-linux" && "$linux/dataconv" old.txt 旧データ.txt) > "$out/dataconv-linux.log" 2>&1 || true
+converted() { diff -r "$out/conv-windows" "$out/conv-linux" > /dev/null 2>&1 && [ "$(ls "$out/conv-linux" | wc -l)" -eq 4 ]; }
+check "dataconv.exe converts V.0.0 files as on Linux (one named in Japanese)" converted
+# Once more: the outputs are there, and the refusal names them.
+(cd "$out/conv-windows" && run "$win/dataconv.exe" 旧データ.txt) 2>&1 | to_utf8 >> "$out/dataconv-windows.log" || true
+(cd "$out/conv-linux" && "$linux/dataconv" 旧データ.txt) >> "$out/dataconv-linux.log" 2>&1 || true
+check "dataconv.exe's messages in code page 932, as on Linux" same "$out/dataconv-windows.log" "$out/dataconv-linux.log"
+
+# Programs of the windows subsystem: no console window opens beside them.
+check "homeplan.exe and dataconv.exe are windows programs (no console window)" \
+  sh -c 'for f; do x86_64-w64-mingw32-objdump -p "$f" | grep -q "^Subsystem.*(Windows GUI)" || exit 1; done' - \
+  "$win/homeplan.exe" "$win/dataconv.exe"
 
 if [ -f "$win/homeplan-setup.exe" ] && command -v Xvfb > /dev/null 2>&1; then
   export HOMEPLAN_WINEPREFIX="$out/installed-prefix"

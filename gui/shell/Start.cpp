@@ -141,6 +141,7 @@ int HomeplanMain(int argc, char** argv) {
     Utf8Arguments utf8;
     utf8.Take(argc, argv);
 #endif
+    if (argc >= 2) homeplan::UseParentConsole();
     // A file-size limit then makes a save fail and roll back instead of
     // ending the program in the middle of a record.
     homeplan::platform::IgnoreFileSizeSignal();

@@ -114,4 +114,19 @@ void PrintText(std::FILE* stream, const QString& text) {
 #endif
 }
 
+void UseParentConsole() {
+#ifdef _WIN32
+    const auto missing = [](DWORD which) {
+        const HANDLE h = GetStdHandle(which);
+        return h == nullptr || h == INVALID_HANDLE_VALUE;
+    };
+    const bool out = missing(STD_OUTPUT_HANDLE);
+    const bool err = missing(STD_ERROR_HANDLE);
+    if (!out && !err) return; // both go to a file, a pipe or a console already
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return; // started without a console
+    if (out && std::freopen("CONOUT$", "w", stdout)) std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (err && std::freopen("CONOUT$", "w", stderr)) std::setvbuf(stderr, nullptr, _IONBF, 0);
+#endif
+}
+
 } // namespace homeplan

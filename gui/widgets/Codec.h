@@ -43,6 +43,13 @@ QString PathFromBytes(std::string_view utf8);
 // page of a Japanese Windows); on Linux it is UTF-8.
 void PrintText(std::FILE* stream, const QString& text);
 
+// On Windows the programs are of the windows subsystem (no console window
+// opens beside them from the start menu), so a command line started from a
+// console has none of its own: this attaches it to that console, for the
+// standard streams that were not redirected to a file or pipe. Elsewhere it
+// does nothing.
+void UseParentConsole();
+
 // Bytes carried unchanged between the core's strings and Qt's byte arrays
 // (item data, file names already as PathBytes gives them): no conversion.
 inline QByteArray QBytes(const std::string& s) {
