@@ -93,6 +93,9 @@ check "homeplan.exe and dataconv.exe are windows programs (no console window)" \
 
 if [ -f "$win/homeplan-setup.exe" ] && command -v Xvfb > /dev/null 2>&1; then
   export HOMEPLAN_WINEPREFIX="$out/installed-prefix"
+  # The user's documents in a folder named in Japanese, as on a Japanese
+  # Windows: the working folder is made and used under that name.
+  export HOMEPLAN_WINE_HOME="$out/ユーザー/ドキュメント"
   check "homeplan-setup.exe /S" sh -c '"$1" "$2" /S > "$3" 2>&1' - "$here/scripts/wine-run.sh" \
     "$win/homeplan-setup.exe" "$out/install.log"
   installed="C:\\Program Files\\homeplan\\homeplan.exe"
@@ -117,9 +120,9 @@ if [ -f "$win/homeplan-setup.exe" ] && command -v Xvfb > /dev/null 2>&1; then
   if command -v import > /dev/null 2>&1; then
     DISPLAY=$display import -window root "$out/main-window.png" 2> /dev/null || true
   fi
-  # The working folder: Documents\homeplan (the prefix's Documents is its
-  # own home, see wine-run.sh), with the samples copied in on the first start.
-  docs="$out/installed-prefix.home/homeplan"
+  # The working folder: Documents\homeplan (the prefix's Documents is the
+  # home given to wine-run.sh), with the samples copied in on the first start.
+  docs="$HOMEPLAN_WINE_HOME/homeplan"
   check "working folder in the documents, with the samples" test -f "$docs/SamplePlan.txt" -a -f "$docs/Riyou.txt"
   "$here/scripts/wine-run.sh" wineboot -k > /dev/null 2>&1 || true
   kill "$xvfb" 2> /dev/null || true

@@ -7,12 +7,12 @@
 # becomes DISPLAY (for windows under Xvfb); otherwise DISPLAY is unset so that
 # nothing waits for an X server.
 # Wine links the prefix's Documents, Desktop and the like to $HOME; a home of
-# the prefix's own (<prefix>.home) keeps a program's working folder in the
-# documents out of the real home folder.
+# the prefix's own (<prefix>.home, or HOMEPLAN_WINE_HOME when it is made)
+# keeps a program's working folder in the documents out of the real home.
 set -eu
 prefix=${HOMEPLAN_WINEPREFIX:?set HOMEPLAN_WINEPREFIX to the Wine prefix folder}
 WINEPREFIX=$prefix
-HOME=$prefix.home
+HOME=${HOMEPLAN_WINE_HOME:-$prefix.home}
 mkdir -p "$HOME"
 export HOME
 WINEDEBUG=${HOMEPLAN_WINEDEBUG:--all}
