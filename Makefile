@@ -116,7 +116,7 @@ test-windows: deps
 	  scripts/windows-smoke-test.sh $(WIN_BUILD) $(BUILD); \
 	else \
 	  echo "SKIPPED: the Windows programs were not built or tried: no static Qt for Windows in"; \
-	  echo "         $(QT_MINGW) (make windows builds it once, about 35 minutes on two cores)."; \
+	  echo "         $(QT_MINGW) (make windows builds it once: 3.5 minutes with 10 jobs on 15 cores)."; \
 	fi
 
 qt-mingw: deps

@@ -8,7 +8,9 @@
 #
 # Needs: root or sudo for apt-get (a deb-src entry and the packages are added
 # when missing), about 3 GB in the cache folder while building, 116 MB after.
-# Environment: HOMEPLAN_QT_JOBS (default 2), HOMEPLAN_QT_MINGW (the prefix).
+# Environment: HOMEPLAN_QT_JOBS (default 2; make qt-mingw gives it every core),
+# HOMEPLAN_QT_MINGW (the prefix). Measured cold: 3.5 minutes with 10 jobs on
+# 15 cores (20 s configuring, 184 s building 1,222 steps, 116 MB installed).
 set -eu
 
 QT_VERSION=6.4.2
