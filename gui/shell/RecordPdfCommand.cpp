@@ -38,7 +38,6 @@ int RunMeetingPdfCommand(const char* kaigiFile, const char* line, const char* ou
     if (const int code =
             CheckLineAndOutput(kaigiFile, line, outPdf, force, U("会議の記録"), lineNumber))
         return code;
-    msg::SetTestMode(true);
     try {
         const MeetingRecord m = ReadVersionAtLine<MeetingRecord>(kaigiFile, lineNumber);
         // An older version prints as it was; the user is told.
@@ -75,7 +74,6 @@ int RunRecordPdfCommand(const char* keikaFile, const char* client, const char* f
         Fail(why);
         return 1;
     }
-    msg::SetTestMode(true);
     try {
         const std::string name = ToSjis(QString::fromUtf8(client));
         const ClientEntries read = ReadClientEntries(keikaFile, name);
