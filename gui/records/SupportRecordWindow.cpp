@@ -369,12 +369,10 @@ void SupportRecordWindow::BtnPrintClick() {
         msg::Info(this, U("印刷する記録がありません。"));
         return;
     }
-    const QString path = msg::AskSaveFile(this, U("PDF (*.pdf)"), QStringLiteral("pdf"));
-    if (path.isEmpty()) return;
     try {
         const report::Pages pages = report::MakeSupportRecordReport(
             ToSjis(client_), chosen.back()->author, Today().toStdString(), chosen);
-        report::WritePdf(report::PagePointers(pages), path);
+        report::Preview(report::PagePointers(pages), this);
     } catch (const std::exception& ex) {
         msg::ReportError(this, ex);
     }
