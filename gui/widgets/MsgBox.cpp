@@ -2,6 +2,7 @@
 
 #include "core/CoreError.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -61,6 +62,8 @@ static QMessageBox* MakeBox(QWidget* parent, QMessageBox::Icon icon, const QStri
                             QMessageBox::StandardButtons buttons) {
     auto* box = new QMessageBox(icon, kTitle, text, buttons, parent);
     box->setTextFormat(Qt::PlainText); // user data is never read as markup
+    // Messages name files and folders: their "_" must show.
+    box->setFont(FileNameFont(12));
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     // A short text must not make the box so narrow that the title bar cuts
     // the title: the box is at least as wide as the title and the title
