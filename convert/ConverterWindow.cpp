@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
@@ -20,6 +22,27 @@ namespace dataconv {
 namespace {
 
 const QString kGothic = QString::fromUtf8("ＭＳ Ｐゴシック");
+
+// Qt's file list writes sizes and dates in the system's locale (English
+// under LANG=C, and whatever Windows is set to), not the default one the
+// program sets: this writes them in the default locale.
+class LocaleFileColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1: // size; a folder has none
+            if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+            break;
+        case 3: // date modified
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 // Paths go to the conversion as the system's bytes and come back the same way.
 std::string ToPathBytes(const QString& path) {
@@ -84,6 +107,7 @@ ConverterWindow::ConverterWindow() {
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setProxyModel(new LocaleFileColumns(OpenDialog1));
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setNameFilters(

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
@@ -165,12 +167,30 @@ TEST_F(DataconvWindow, TheQuestionBoxAnswersInJapanese) {
 }
 
 // The open dialog speaks Japanese: its captions, buttons, tooltips, column
-// heads and file types (the dates of the files listed follow the system's
-// locale).
+// heads, file types, and the sizes and dates of the files listed (the test
+// runs under LC_ALL=C, where Qt's file list would write "4 Jan 2027").
 TEST_F(DataconvWindow, TheOpenDialogIsJapanese) {
+    WriteBytes(dir.file("plan.csv"), "0123456789");
+    const QString plan = QString::fromStdString(dir.file("plan.csv").string());
     QStringList texts;
+    QString size, date;
     QTimer::singleShot(0, [&] {
         QFileDialog* d = form.OpenDialog1;
+        if (auto* tree = d->findChild<QTreeView*>()) {
+            // The list is read in the background.
+            QAbstractItemModel* m = tree->model();
+            QModelIndex row;
+            const bool listed = QTest::qWaitFor([&] {
+                for (int r = 0; r < m->rowCount(tree->rootIndex()); ++r)
+                    if (m->index(r, 0, tree->rootIndex()).data().toString() == "plan.csv")
+                        row = m->index(r, 0, tree->rootIndex());
+                return row.isValid();
+            });
+            EXPECT_TRUE(listed) << "plan.csv is not listed";
+            size = row.siblingAtColumn(1).data().toString();
+            date = row.siblingAtColumn(3).data().toString();
+            texts << size << date;
+        }
         for (QLabel* l : d->findChildren<QLabel*>())
             if (l->isVisible()) texts << l->text();
         for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
@@ -195,6 +215,9 @@ TEST_F(DataconvWindow, TheOpenDialogIsJapanese) {
         EXPECT_FALSE(english.match(t).hasMatch()) << t.toStdString();
     }
     EXPECT_TRUE(texts.contains(QString::fromUtf8("計画データ (*.csv *.txt)")));
+    EXPECT_EQ(size, QString::fromUtf8("10 バイト"));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    EXPECT_EQ(date, japanese.toString(QFileInfo(plan).lastModified(), QLocale::ShortFormat));
 }
 
 } // namespace

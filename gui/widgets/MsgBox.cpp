@@ -8,7 +8,9 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -164,10 +166,32 @@ QString TestFileAnswer(FileDialogState* state) {
     return g_files.isEmpty() ? QString() : g_files.dequeue();
 }
 
+// Qt's file list writes sizes and dates in the system's locale (English
+// under LANG=C, and whatever Windows is set to), not the default one the
+// program sets: this writes them in the default locale.
+class LocaleFileColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1: // size; a folder has none
+            if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+            break;
+        case 3: // date modified
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 // Runs Qt's file dialog with the state's folder, filter and name, and keeps
 // the filter the user left it with.
 QString RunFileDialog(QFileDialog& dlg, FileDialogState* state) {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setProxyModel(new LocaleFileColumns(&dlg));
     dlg.setDirectory(state && !state->folder.isEmpty() ? state->folder : QDir::currentPath());
     if (state && !state->selectedFilter.isEmpty()) dlg.selectNameFilter(state->selectedFilter);
     if (state && !state->suggestedName.isEmpty()) dlg.selectFile(state->suggestedName);
@@ -204,8 +228,12 @@ QString AskSaveFile(QWidget* parent, const QString& filter, const QString& defau
 
 QString AskFolder(QWidget* parent, const QString& start) {
     if (g_testMode) return g_files.isEmpty() ? QString() : g_files.dequeue();
-    return QFileDialog::getExistingDirectory(
-        parent, QString(), start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    QFileDialog dlg(parent);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    FileDialogState state;
+    state.folder = start;
+    return RunFileDialog(dlg, &state);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/shell/DeadlineListWindow.h"
 #include "gui/shell/LoadPlanDialog.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/SettingsWindow.h"
@@ -22,6 +23,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,8 +34,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "tests/QStringPrinter.h"
+
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -399,6 +405,75 @@ TEST_F(MainWindowTest, QtTextsAndQuestionButtonsAreJapanese) {
     EXPECT_FALSE(yes);
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{U("いいえ"), U("はい")}));
+}
+
+// Qt's file dialogs list the sizes and dates of the files in Japanese, also
+// where the system is set to English (this test runs under LC_ALL=C): the
+// open dialog of ﾃﾞｰﾀ読込 → ファイル選択 and the folder dialog of
+// 期限一覧 → フォルダ追加.
+TEST_F(MainWindowTest, FileDialogsListSizesAndDatesInJapanese) {
+    ASSERT_TRUE(SetUpApplication()) << "Qt's Japanese translation (qtbase_ja.qm) is not installed";
+    OpenWindows();
+    WriteBytes(QStringLiteral("plan.csv"), "0123456789");
+    QDir().mkdir(QStringLiteral("sub"));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    auto modified = [&](const char* name) {
+        return japanese.toString(QFileInfo(QString::fromLatin1(name)).lastModified(),
+                                 QLocale::ShortFormat);
+    };
+    auto click = [](QWidget* window, const char* button) {
+        window->show();
+        auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    struct Case {
+        const char* dialog;
+        std::function<void()> open;
+        const char* entry;
+        int column; // 1 size, 3 date modified
+        QString expected;
+    };
+    const Case cases[] = {
+        {"ファイル選択", [&] { click(Windows().loadDialog, "Button1"); }, "plan.csv", 1,
+         U("10 バイト")},
+        {"ファイル選択", [&] { click(Windows().loadDialog, "Button1"); }, "plan.csv", 3,
+         modified("plan.csv")},
+        {"フォルダ追加",
+         [&] {
+             Windows().main->findChild<QAction*>(QStringLiteral("N12"))->trigger();
+             click(Windows().dueList, "BtnFolder");
+         },
+         "sub", 3, modified("sub")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.entry);
+        QString cell;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            shown = true;
+            auto* tree = d->findChild<QTreeView*>();
+            QAbstractItemModel* m = tree ? tree->model() : nullptr;
+            QModelIndex row;
+            // The list is read in the background.
+            const bool listed = m && QTest::qWaitFor([&] {
+                                    for (int r = 0; r < m->rowCount(tree->rootIndex()); ++r)
+                                        if (m->index(r, 0, tree->rootIndex()).data().toString() ==
+                                            QString::fromLatin1(c.entry))
+                                            row = m->index(r, 0, tree->rootIndex());
+                                    return row.isValid();
+                                });
+            if (listed) cell = row.siblingAtColumn(c.column).data().toString();
+            d->reject();
+        });
+        msg::SetTestMode(false);
+        c.open();
+        msg::SetTestMode(true);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(cell, c.expected);
+    }
 }
 
 // No application display name: the window system would append it to every
