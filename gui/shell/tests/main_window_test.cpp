@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -374,11 +375,28 @@ TEST_F(MainWindowTest, WorkingFolderChosenInSettingsIsFilledAndUsedAtTheNextStar
               QFileInfo(fresh).canonicalFilePath());
 }
 
-TEST_F(MainWindowTest, VersionBoxTexts) {
+// ﾍﾙﾌﾟ → ｳﾞｧｰｼﾞｮﾝ: the heading keeps its margin from both edges of the box.
+TEST_F(MainWindowTest, VersionBoxTextsKeepTheirMargins) {
     OpenWindows();
     EXPECT_EQ(Windows().versionBox->Label1->text(), U("居宅介護サービス計画 homeplan"));
     EXPECT_EQ(Windows().versionBox->Label3->text(), U("version 0.1.0"));
     EXPECT_EQ(Windows().versionBox->Label1->textFormat(), Qt::PlainText);
+    QStringList tooClose;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<VersionBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = true;
+        for (QLabel* l : {box->Label1, box->Label3}) {
+            const int ink = QFontMetrics(l->font()).horizontalAdvance(l->text());
+            if (l->x() < VersionBox::kMargin || l->x() + ink > box->width() - VersionBox::kMargin)
+                tooClose << l->text();
+        }
+        box->reject();
+    });
+    Windows().main->findChild<QAction*>(QStringLiteral("N10"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(tooClose, QStringList());
 }
 
 // Qt's own menus and dialogs speak Japanese, and a question always answers
