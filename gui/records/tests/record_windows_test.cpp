@@ -346,3 +346,21 @@ TEST_F(RecordWindowsTest, PrintShowsEveryPageInThePreviewAndSavesThemAsOnePdf) {
         EXPECT_TRUE(test::PdfPageText(pdf, seen.pages + 1).isEmpty());
     }
 }
+
+// The entry row of 支援経過 shows a full name and the longest category of
+// the list whole, as the window opens.
+TEST_F(RecordWindowsTest, EntryRowShowsAFullNameAndTheLongestCategory) {
+    Choose("支援経過");
+    SupportRecordWindow* w = Support();
+    const std::pair<const char*, const char*> fields[] = {
+        {"ComboAuthor", "佐々木　小百合子"},
+        {"ComboCategory", "訪問（モニタリング）"},
+    };
+    for (auto [name, text] : fields) {
+        auto* box = C<QComboBox>(w, name);
+        box->setEditText(U(text));
+        QLineEdit* shown = box->lineEdit();
+        ASSERT_TRUE(shown) << name;
+        EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(U(text)) + 4) << name;
+    }
+}
