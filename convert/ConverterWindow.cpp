@@ -9,12 +9,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTranslator>
+#include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace dataconv {
@@ -43,6 +47,22 @@ class LocaleFileColumns : public QIdentityProxyModel {
         return QIdentityProxyModel::data(index, role);
     }
 };
+
+// Qt's dialog opens with fixed column widths that cut the sizes, types and
+// dates, and a places list that cuts "コンピュータ": the columns take the
+// width their texts need and the name the rest, in a dialog wide enough.
+void FitFileColumns(QFileDialog& dlg) {
+    if (auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* head = tree->header();
+        head->setStretchLastSection(false);
+        head->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < head->count(); ++c)
+            head->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    dlg.resize(std::max(dlg.width(), 820), std::max(dlg.height(), 480));
+    if (auto* split = dlg.findChild<QSplitter*>(QStringLiteral("splitter")))
+        split->setSizes({160, dlg.width() - 160});
+}
 
 // Paths go to the conversion as the system's bytes and come back the same way.
 std::string ToPathBytes(const QString& path) {
@@ -108,6 +128,7 @@ ConverterWindow::ConverterWindow() {
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setProxyModel(new LocaleFileColumns(OpenDialog1));
+    FitFileColumns(*OpenDialog1);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setNameFilters(

@@ -10,12 +10,17 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
 #include <QSpacerItem>
+#include <QSplitter>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace homeplan::msg {
 
@@ -187,11 +192,28 @@ class LocaleFileColumns : public QIdentityProxyModel {
     }
 };
 
+// Qt's dialog opens with fixed column widths that cut the sizes, types and
+// dates, and a places list that cuts "コンピュータ": the columns take the
+// width their texts need and the name the rest, in a dialog wide enough.
+void FitFileColumns(QFileDialog& dlg) {
+    if (auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* head = tree->header();
+        head->setStretchLastSection(false);
+        head->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < head->count(); ++c)
+            head->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    dlg.resize(std::max(dlg.width(), 820), std::max(dlg.height(), 480));
+    if (auto* split = dlg.findChild<QSplitter*>(QStringLiteral("splitter")))
+        split->setSizes({160, dlg.width() - 160});
+}
+
 // Runs Qt's file dialog with the state's folder, filter and name, and keeps
 // the filter the user left it with.
 QString RunFileDialog(QFileDialog& dlg, FileDialogState* state) {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setProxyModel(new LocaleFileColumns(&dlg));
+    FitFileColumns(dlg);
     dlg.setDirectory(state && !state->folder.isEmpty() ? state->folder : QDir::currentPath());
     if (state && !state->selectedFilter.isEmpty()) dlg.selectNameFilter(state->selectedFilter);
     if (state && !state->suggestedName.isEmpty()) dlg.selectFile(state->suggestedName);

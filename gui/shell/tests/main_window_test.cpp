@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -425,8 +426,9 @@ TEST_F(MainWindowTest, QtTextsAndQuestionButtonsAreJapanese) {
     EXPECT_EQ(buttons, (QStringList{U("いいえ"), U("はい")}));
 }
 
-// Qt's file dialogs list the sizes and dates of the files in Japanese, also
-// where the system is set to English (this test runs under LC_ALL=C): the
+// Qt's file dialogs list the sizes and dates of the files in Japanese and
+// whole, also where the system is set to English (this test runs under
+// LC_ALL=C): the
 // open dialog of ﾃﾞｰﾀ読込 → ファイル選択 and the folder dialog of
 // 期限一覧 → フォルダ追加.
 TEST_F(MainWindowTest, FileDialogsListSizesAndDatesInJapanese) {
@@ -467,7 +469,7 @@ TEST_F(MainWindowTest, FileDialogsListSizesAndDatesInJapanese) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.dialog) + " " + c.entry);
         QString cell;
-        bool shown = false;
+        bool shown = false, whole = false;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!d) return;
@@ -484,6 +486,14 @@ TEST_F(MainWindowTest, FileDialogsListSizesAndDatesInJapanese) {
                                     return row.isValid();
                                 });
             if (listed) cell = row.siblingAtColumn(c.column).data().toString();
+            // Shown whole, not cut to "2027/0…".
+            auto* view = static_cast<QAbstractItemView*>(tree);
+            whole = listed && QTest::qWaitFor(
+                                  [&] {
+                                      return tree->header()->sectionSize(c.column) >=
+                                             view->sizeHintForColumn(c.column);
+                                  },
+                                  500);
             d->reject();
         });
         msg::SetTestMode(false);
@@ -491,6 +501,7 @@ TEST_F(MainWindowTest, FileDialogsListSizesAndDatesInJapanese) {
         msg::SetTestMode(true);
         EXPECT_TRUE(shown);
         EXPECT_EQ(cell, c.expected);
+        EXPECT_TRUE(whole);
     }
 }
 
