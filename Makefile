@@ -22,7 +22,7 @@ CMAKE_ARGS += -DHOMEPLAN_WERROR=ON
 endif
 
 DEB_PACKAGES := cmake g++ make pkg-config ccache qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                fonts-ipafont-gothic fonts-ipafont-mincho poppler-utils qt6-translations-l10n clang-format \
+                fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core poppler-utils qt6-translations-l10n clang-format \
                 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
                 wine wine64 locales nsis xvfb xauth ninja-build dpkg-dev
 # Files whose presence shows that the packages above are installed.
@@ -30,6 +30,7 @@ DEB_MARKERS  := /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets/Qt6WidgetsConfig.cmak
                 /usr/include/gtest/gtest.h /usr/include/benchmark/benchmark.h \
                 /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
                 /usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf /usr/bin/pdftotext \
+                /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
                 /usr/share/qt6/translations/qtbase_ja.qm /usr/bin/clang-format \
                 /usr/bin/x86_64-w64-mingw32-g++-posix /usr/lib/wine/wine64 \
                 /usr/share/i18n/locales/ja_JP /usr/bin/makensis /usr/bin/Xvfb /usr/bin/ninja \

@@ -8,11 +8,17 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTranslator>
+#include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace dataconv {
@@ -20,6 +26,43 @@ namespace dataconv {
 namespace {
 
 const QString kGothic = QString::fromUtf8("ＭＳ Ｐゴシック");
+
+// Qt's file list writes sizes and dates in the system's locale (English
+// under LANG=C, and whatever Windows is set to), not the default one the
+// program sets: this writes them in the default locale.
+class LocaleFileColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1: // size; a folder has none
+            if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+            break;
+        case 3: // date modified
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt's dialog opens with fixed column widths that cut the sizes, types and
+// dates, and a places list that cuts "コンピュータ": the columns take the
+// width their texts need and the name the rest, in a dialog wide enough.
+void FitFileColumns(QFileDialog& dlg) {
+    if (auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* head = tree->header();
+        head->setStretchLastSection(false);
+        head->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < head->count(); ++c)
+            head->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    dlg.resize(std::max(dlg.width(), 820), std::max(dlg.height(), 480));
+    if (auto* split = dlg.findChild<QSplitter*>(QStringLiteral("splitter")))
+        split->setSizes({160, dlg.width() - 160});
+}
 
 // Paths go to the conversion as the system's bytes and come back the same way.
 std::string ToPathBytes(const QString& path) {
@@ -84,6 +127,8 @@ ConverterWindow::ConverterWindow() {
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setProxyModel(new LocaleFileColumns(OpenDialog1));
+    FitFileColumns(*OpenDialog1);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setNameFilters(

@@ -49,22 +49,41 @@ inline const PdfWord* FindWord(const std::vector<PdfWord>& words, const QString&
     return nullptr;
 }
 
-// The reports that preview windows showed while `action` ran, in order: each
-// preview that opens is copied and closed, as the user closes it.
-inline std::vector<report::Report> Previewed(const std::function<void()>& action) {
-    std::vector<report::Report> out;
+// Runs `action`; every preview window that opens meanwhile is handed to
+// `use` and then closed, as the user closes it.
+inline void OnEveryPreview(const std::function<void()>& action,
+                           const std::function<void(report::ReportPreview&)>& use) {
     QTimer poll;
     poll.setInterval(0);
+    bool busy = false; // `use` may run an event loop of its own
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* p = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget())) {
-            out.push_back(p->report());
-            p->accept();
-        }
+        auto* p = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
+        if (!p || busy) return;
+        busy = true;
+        use(*p);
+        p->accept();
+        busy = false;
     });
     poll.start();
     action();
     poll.stop();
+}
+
+// The pages that preview windows showed while `action` ran, in order.
+inline std::vector<report::Report> Previewed(const std::function<void()>& action) {
+    std::vector<report::Report> out;
+    OnEveryPreview(action, [&](report::ReportPreview& p) {
+        out.insert(out.end(), p.pages().begin(), p.pages().end());
+    });
     return out;
+}
+
+// The text of one page of a PDF (counted from 1), its words joined by blanks.
+inline QString PdfPageText(const QString& pdf, int page) {
+    QStringList words;
+    for (const PdfWord& w : PdfWords(pdf, page))
+        words << w.text;
+    return words.join(QLatin1Char(' '));
 }
 
 // Dots of 1/96 inch to PDF points.

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -15,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
@@ -165,12 +169,43 @@ TEST_F(DataconvWindow, TheQuestionBoxAnswersInJapanese) {
 }
 
 // The open dialog speaks Japanese: its captions, buttons, tooltips, column
-// heads and file types (the dates of the files listed follow the system's
-// locale).
+// heads, file types, and the sizes and dates of the files listed (the test
+// runs under LC_ALL=C, where Qt's file list would write "4 Jan 2027"),
+// which it shows whole.
 TEST_F(DataconvWindow, TheOpenDialogIsJapanese) {
+    WriteBytes(dir.file("plan.csv"), "0123456789");
+    const QString plan = QString::fromStdString(dir.file("plan.csv").string());
     QStringList texts;
+    QString size, date;
+    QStringList cut;
     QTimer::singleShot(0, [&] {
         QFileDialog* d = form.OpenDialog1;
+        if (auto* tree = d->findChild<QTreeView*>()) {
+            // The list is read in the background.
+            QAbstractItemModel* m = tree->model();
+            QModelIndex row;
+            const bool listed = QTest::qWaitFor([&] {
+                for (int r = 0; r < m->rowCount(tree->rootIndex()); ++r)
+                    if (m->index(r, 0, tree->rootIndex()).data().toString() == "plan.csv")
+                        row = m->index(r, 0, tree->rootIndex());
+                return row.isValid();
+            });
+            EXPECT_TRUE(listed) << "plan.csv is not listed";
+            size = row.siblingAtColumn(1).data().toString();
+            date = row.siblingAtColumn(3).data().toString();
+            texts << size << date;
+            // Size, type and date shown whole, not cut to "2027/0…".
+            for (int c = 1; c <= 3; ++c) {
+                const QString cell = row.siblingAtColumn(c).data().toString();
+                if (!QTest::qWaitFor(
+                        [&] {
+                            return tree->header()->sectionSize(c) >=
+                                   static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c);
+                        },
+                        500))
+                    cut << cell;
+            }
+        }
         for (QLabel* l : d->findChildren<QLabel*>())
             if (l->isVisible()) texts << l->text();
         for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
@@ -195,12 +230,20 @@ TEST_F(DataconvWindow, TheOpenDialogIsJapanese) {
         EXPECT_FALSE(english.match(t).hasMatch()) << t.toStdString();
     }
     EXPECT_TRUE(texts.contains(QString::fromUtf8("計画データ (*.csv *.txt)")));
+    EXPECT_EQ(cut, QStringList());
+    EXPECT_EQ(size, QString::fromUtf8("10 バイト"));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    EXPECT_EQ(date, japanese.toString(QFileInfo(plan).lastModified(), QLocale::ShortFormat));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's file dialog keeps its columns and places in the user's settings:
+    // each run starts without them and leaves the user's alone.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     InstallFontSubstitutions();
     if (!UseJapaneseTexts()) {

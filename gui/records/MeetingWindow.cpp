@@ -374,9 +374,7 @@ void MeetingWindow::BtnPrintClick() {
     try {
         MeetingRecord m = Gathered();
         if (std::string why = m.Check(); !why.empty()) throw CoreError(why);
-        const QString path = msg::AskSaveFile(this, U("PDF (*.pdf)"), QStringLiteral("pdf"));
-        if (path.isEmpty()) return;
-        report::WritePdf(report::PagePointers(report::MakeMeetingReport(m)), path);
+        report::Preview(report::PagePointers(report::MakeMeetingReport(m)), this);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }

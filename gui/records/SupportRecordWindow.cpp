@@ -107,6 +107,12 @@ SupportRecordWindow::SupportRecordWindow(QWidget* parent) : QDialog(parent) {
     ComboCategory->setInsertPolicy(QComboBox::NoInsert);
     MemoContent = MakeRecordMemo(this, QStringLiteral("MemoContent"),
                                  PhraseCategory(PhraseKind::SupportRecord));
+    // Room for a full name and the longest category; the date and the time
+    // need little.
+    ComboAuthor->setMinimumWidth(160);
+    ComboCategory->setMinimumWidth(180);
+    EditDate->setMaximumWidth(100);
+    EditTime->setMaximumWidth(60);
     const std::pair<const char*, QWidget*> fields[] = {
         {"作成者", ComboAuthor}, {"年月日", EditDate}, {"時刻", EditTime}, {"項目", ComboCategory}};
     int col = 0;
@@ -116,6 +122,9 @@ SupportRecordWindow::SupportRecordWindow(QWidget* parent) : QDialog(parent) {
         entry->addWidget(lb, 0, col++);
         entry->addWidget(w, 0, col++);
     }
+    // What is left goes to the two lists, not between a caption and its field.
+    entry->setColumnStretch(1, 1);
+    entry->setColumnStretch(7, 1);
     auto* contentLabel = new QLabel(U("内容"), this);
     entry->addWidget(contentLabel, 1, 0, Qt::AlignTop);
     entry->addWidget(MemoContent, 1, 1, 1, col - 1);
@@ -369,12 +378,10 @@ void SupportRecordWindow::BtnPrintClick() {
         msg::Info(this, U("印刷する記録がありません。"));
         return;
     }
-    const QString path = msg::AskSaveFile(this, U("PDF (*.pdf)"), QStringLiteral("pdf"));
-    if (path.isEmpty()) return;
     try {
         const report::Pages pages = report::MakeSupportRecordReport(
             ToSjis(client_), chosen.back()->author, Today().toStdString(), chosen);
-        report::WritePdf(report::PagePointers(pages), path);
+        report::Preview(report::PagePointers(pages), this);
     } catch (const std::exception& ex) {
         msg::ReportError(this, ex);
     }

@@ -123,6 +123,8 @@ Pages MakeMeetingReport(const MeetingRecord& m) {
     auto newPage = [&]() -> Report& {
         pages.push_back(std::make_unique<Report>(U("サービス担当者会議の要点")));
         Report& r = *pages.back();
+        r.subject = FromSjis(m.version.client) + QLatin1Char(' ') +
+                    Era(m.heldOn.empty() ? m.madeOn : m.heldOn);
         TitleLine(r, "第4表", "サービス担当者会議の要点", m.madeOn);
         ClientRow(r, 64, m.version.client, "居宅サービス計画作成者（担当者）氏名", m.author);
         const double y = 88, h = 24;
@@ -228,9 +230,17 @@ Pages MakeSupportRecordReport(const std::string& client, const std::string& auth
     Pages pages;
     const double headTop = 92, headH = 22, top = headTop + headH;
     const double halfW = (kWidth - 10) / 2, dateW = 78, catW = 100, textW = halfW - dateW - catW;
+    // The client and the dates the entries span.
+    QString subject = FromSjis(client);
+    if (!entries.empty()) {
+        const std::string& from = entries.front()->date;
+        const std::string& to = entries.back()->date;
+        subject += QLatin1Char(' ') + Era(from) + (to == from ? QString() : U("～") + Era(to));
+    }
     auto newPage = [&]() -> Report& {
         pages.push_back(std::make_unique<Report>(U("居宅介護支援経過")));
         Report& r = *pages.back();
+        r.subject = subject;
         TitleLine(r, "第5表", "居宅介護支援経過", madeOn);
         ClientRow(r, 60, client, "居宅サービス計画作成者氏名", author);
         for (int half = 0; half < 2; ++half) {

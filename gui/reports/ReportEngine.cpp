@@ -350,17 +350,31 @@ void WritePdf(const std::vector<const Report*>& reports, const QString& path) {
                         std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
-bool PaintPages(QPrinter& printer, const std::vector<const Report*>& reports) {
+bool PaintPages(QPrinter& printer, const std::vector<const Report*>& reports,
+                const std::function<bool()>& goOn) {
     printer.setFullPage(true);
     QPainter p;
     if (!p.begin(&printer)) return false;
-    PaintAll(p, printer, reports, [&] { return printer.newPage(); });
+    bool stopped = false;
+    PaintAll(p, printer, reports, [&] {
+        stopped = goOn && !goOn();
+        return !stopped && printer.newPage();
+    });
+    if (stopped) {
+        printer.abort();
+        p.end();
+        return false;
+    }
     return p.end();
 }
 
-void Preview(const Report& report) {
-    ReportPreview window(report, QApplication::activeWindow());
+void Preview(const std::vector<const Report*>& pages, QWidget* parent) {
+    ReportPreview window(pages, parent ? parent : QApplication::activeWindow());
     window.exec();
+}
+
+void Preview(const Report& report) {
+    Preview(std::vector<const Report*>{&report});
 }
 
 } // namespace homeplan::report

@@ -187,10 +187,15 @@ QPageLayout PaperLayout(const PageSetup& s);
 void WritePdf(const std::vector<const Report*>& reports, const QString& path);
 // Paints the reports as pages onto a printer (or any paged device already
 // set up); false when the painter could not start or printing was aborted.
-bool PaintPages(QPrinter& printer, const std::vector<const Report*>& reports);
+// `goOn`, when given, is asked before every page after the first: false
+// aborts the print job there.
+bool PaintPages(QPrinter& printer, const std::vector<const Report*>& reports,
+                const std::function<bool()>& goOn = {});
 
-// Shows the report in the preview window (ReportPreview, a modal dialog that
-// keeps its own copy) and returns when it is closed.
+// Shows the pages in the preview window (ReportPreview, a modal dialog that
+// keeps its own copy) over `parent` (the active window when none) and
+// returns when it is closed.
+void Preview(const std::vector<const Report*>& pages, QWidget* parent = nullptr);
 void Preview(const Report& report);
 
 } // namespace homeplan::report

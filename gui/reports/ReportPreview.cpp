@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -16,35 +17,50 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace homeplan::report {
 
-ReportPreview::ReportPreview(Report report, QWidget* parent)
-    : QDialog(parent), report_(std::move(report)), printer_(QPrinter::HighResolution) {
+ReportPreview::ReportPreview(const Report& page, QWidget* parent)
+    : ReportPreview(std::vector<const Report*>{&page}, parent) {}
+
+ReportPreview::ReportPreview(const std::vector<const Report*>& pages, QWidget* parent)
+    : QDialog(parent), printer_(QPrinter::HighResolution) {
+    for (const Report* r : pages)
+        pages_.push_back(*r);
+    if (pages_.empty()) pages_.emplace_back(U("プレビュー")); // a blank sheet
+    for (const Report& r : pages_)
+        pointers_.push_back(&r);
+    const Report& first = pages_.front();
     setObjectName(QStringLiteral("QRStandardPreview"));
     setWindowTitle(U("プレビュー"));
     // The sheets draw on the whole paper and keep their own margins; the
     // layout carries those margins so that the printer setup shows them.
-    QPageLayout layout = PaperLayout(report_.page);
+    // The pages of one report share their paper.
+    QPageLayout layout = PaperLayout(first.page);
     layout.setMinimumMargins(QMarginsF(0, 0, 0, 0));
-    layout.setMargins(QMarginsF(report_.page.leftMargin, report_.page.topMargin,
-                                report_.page.rightMargin, report_.page.bottomMargin));
+    layout.setMargins(QMarginsF(first.page.leftMargin, first.page.topMargin, first.page.rightMargin,
+                                first.page.bottomMargin));
     printer_.setPageLayout(layout);
     printer_.setFullPage(true);
     printer_.setCopyCount(1);
     printer_.setDuplex(QPrinter::DuplexNone);
     printer_.setPrintRange(QPrinter::AllPages);
-    printer_.setDocName(report_.name());
+    printer_.setDocName(first.name());
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar"));
     view_ = new QPrintPreviewWidget(&printer_, this);
     view_->setObjectName(QStringLiteral("PreviewView"));
     connect(view_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { PaintPages(*printer, {&report_}); });
+            [this](QPrinter* printer) { PaintPages(*printer, pointers_); });
     connect(view_, &QPrintPreviewWidget::previewChanged, this, [this] { UpdatePageLabel(); });
+    // Scrolling through the pages changes the page shown too.
+    if (auto* pane = view_->findChild<QAbstractScrollArea*>())
+        connect(pane->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this] { UpdatePageLabel(); });
 
     auto add = [&](const char* name, const char* caption, auto&& slot) {
         QAction* a = bar->addAction(U(caption));
@@ -103,11 +119,12 @@ void ReportPreview::UpdatePageLabel() {
 }
 
 void ReportPreview::SavePdf() {
-    // The sheet, the client and the plan's date as the name offered; what a
-    // file name cannot hold becomes "_".
+    // The sheet, the client and the date as the name offered; what a file
+    // name cannot hold becomes "_".
     msg::FileDialogState state;
-    QString name = report_.name() + (report_.subject.isEmpty() ? QString() : U("_")) +
-                   report_.subject.simplified().replace(QLatin1Char(' '), QLatin1Char('_'));
+    const Report& first = pages_.front();
+    QString name = first.name() + (first.subject.isEmpty() ? QString() : U("_")) +
+                   first.subject.simplified().replace(QLatin1Char(' '), QLatin1Char('_'));
     static const QRegularExpression kNotInNames(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     state.suggestedName = name.replace(kNotInNames, QStringLiteral("_")) + QStringLiteral(".pdf");
     const QString path =
@@ -118,7 +135,7 @@ void ReportPreview::SavePdf() {
                     U("「%1」は既にあります。置き換えますか？").arg(QFileInfo(path).fileName())))
         return;
     try {
-        WritePdf({&report_}, path);
+        WritePdf(pointers_, path);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }
@@ -142,7 +159,10 @@ bool ReportPreview::PrintNow() {
     if (dlg.exec() != QDialog::Accepted) return false;
     printer_.setFullPage(true);
 
-    QProgressDialog progress(U("印刷中..."), U("キャンセル"), 0, 1, this);
+    // Counts the pages; a cancel stops before the next page and drops the
+    // print job.
+    const int count = static_cast<int>(pointers_.size());
+    QProgressDialog progress(U("印刷中..."), U("キャンセル"), 0, count, this);
     progress.setObjectName(QStringLiteral("PrintProgress"));
     progress.setWindowTitle(U("印刷中"));
     progress.setWindowModality(Qt::WindowModal);
@@ -150,13 +170,14 @@ bool ReportPreview::PrintNow() {
     progress.setValue(0);
     QApplication::processEvents();
     if (progress.wasCanceled()) return false;
-    const bool ok = PaintPages(printer_, {&report_});
-    QApplication::processEvents();
-    if (progress.wasCanceled()) {
-        printer_.abort();
-        return false;
-    }
-    progress.setValue(1);
+    int done = 0;
+    const bool ok = PaintPages(printer_, pointers_, [&] {
+        progress.setValue(++done);
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    if (progress.wasCanceled()) return false;
+    progress.setValue(count);
     if (!ok) msg::Error(this, U("印刷できませんでした。プリンタの設定を確かめてください。"));
     return ok;
 }

@@ -54,6 +54,7 @@ ExportWindow::ExportWindow() {
     MakeLabel(this, QStringLiteral("Label4"), 8, 248, U("確認結果"), font());
     ProblemList = new QListWidget(this);
     ProblemList->setObjectName(QStringLiteral("ProblemList"));
+    ProblemList->setFont(FileNameFont(12)); // the names of the files written
     ProblemList->setGeometry(8, 266, 609, 200);
     BtnCheck = MakeButton(this, QStringLiteral("BtnCheck"), 8, 480, 97, 25, U("再確認"));
     BtnOutput = MakeButton(this, QStringLiteral("BtnOutput"), 440, 480, 81, 25, U("出力"));

@@ -9,6 +9,7 @@ class VersionBox : public QDialog {
     Q_OBJECT
   public:
     VersionBox();
+    static constexpr int kMargin = 32; // of the texts from the box's edges
     QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
 };

@@ -44,6 +44,14 @@ QFont MinchoFont(int pixelHeight) {
     return f;
 }
 
+QFont FileNameFont(int pixelHeight) {
+    QFont f = GothicFont(pixelHeight);
+    // Where the first is missing (Windows as a rule) the Gothic draws all;
+    // its "_" is solid there.
+    f.setFamilies({QStringLiteral("DejaVu Sans"), kGothic});
+    return f;
+}
+
 QColor FromStoredColor(std::int32_t c) {
     if (c < 0) {
         // System colours: the index is in the low byte.

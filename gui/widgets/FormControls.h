@@ -22,6 +22,13 @@ extern const QString kMincho; // "ＭＳ Ｐ明朝"
 void InstallFontSubstitutions();
 QFont GothicFont(int pixelHeight, bool bold = false);
 QFont MinchoFont(int pixelHeight);
+// The Gothic for texts that show file names and paths: letters, digits and
+// marks from a face whose "_" is a stroke one can see at screen sizes, the
+// rest (Japanese) from the Gothic. The IPA faces that stand in for the Gothic
+// on Linux, and the one a Japanese Linux desktop gives by default, draw "_"
+// 0.3 to 0.6 pixels thick at 12 pixels, which antialiasing leaves a faint
+// grey or nothing: "UP1KYO_13…" read as "UP1KYO 13…".
+QFont FileNameFont(int pixelHeight);
 
 // Colour integers (blue * 65536 + green * 256 + red; negative: system colour).
 QColor FromStoredColor(std::int32_t c);

@@ -2,17 +2,25 @@
 
 #include "core/CoreError.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
 #include <QSpacerItem>
+#include <QSplitter>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace homeplan::msg {
 
@@ -61,6 +69,8 @@ static QMessageBox* MakeBox(QWidget* parent, QMessageBox::Icon icon, const QStri
                             QMessageBox::StandardButtons buttons) {
     auto* box = new QMessageBox(icon, kTitle, text, buttons, parent);
     box->setTextFormat(Qt::PlainText); // user data is never read as markup
+    // Messages name files and folders: their "_" must show.
+    box->setFont(FileNameFont(12));
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     // A short text must not make the box so narrow that the title bar cuts
     // the title: the box is at least as wide as the title and the title
@@ -161,10 +171,49 @@ QString TestFileAnswer(FileDialogState* state) {
     return g_files.isEmpty() ? QString() : g_files.dequeue();
 }
 
+// Qt's file list writes sizes and dates in the system's locale (English
+// under LANG=C, and whatever Windows is set to), not the default one the
+// program sets: this writes them in the default locale.
+class LocaleFileColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1: // size; a folder has none
+            if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+            break;
+        case 3: // date modified
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt's dialog opens with fixed column widths that cut the sizes, types and
+// dates, and a places list that cuts "コンピュータ": the columns take the
+// width their texts need and the name the rest, in a dialog wide enough.
+void FitFileColumns(QFileDialog& dlg) {
+    if (auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* head = tree->header();
+        head->setStretchLastSection(false);
+        head->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < head->count(); ++c)
+            head->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    dlg.resize(std::max(dlg.width(), 820), std::max(dlg.height(), 480));
+    if (auto* split = dlg.findChild<QSplitter*>(QStringLiteral("splitter")))
+        split->setSizes({160, dlg.width() - 160});
+}
+
 // Runs Qt's file dialog with the state's folder, filter and name, and keeps
 // the filter the user left it with.
 QString RunFileDialog(QFileDialog& dlg, FileDialogState* state) {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setProxyModel(new LocaleFileColumns(&dlg));
+    FitFileColumns(dlg);
     dlg.setDirectory(state && !state->folder.isEmpty() ? state->folder : QDir::currentPath());
     if (state && !state->selectedFilter.isEmpty()) dlg.selectNameFilter(state->selectedFilter);
     if (state && !state->suggestedName.isEmpty()) dlg.selectFile(state->suggestedName);
@@ -201,8 +250,12 @@ QString AskSaveFile(QWidget* parent, const QString& filter, const QString& defau
 
 QString AskFolder(QWidget* parent, const QString& start) {
     if (g_testMode) return g_files.isEmpty() ? QString() : g_files.dequeue();
-    return QFileDialog::getExistingDirectory(
-        parent, QString(), start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    QFileDialog dlg(parent);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    FileDialogState state;
+    state.folder = start;
+    return RunFileDialog(dlg, &state);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "tests/GuiFixture.h"
+#include "tests/ReportTestUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewWidget>
 #include <QTableWidget>
+#include <QToolBar>
 
 using namespace homeplan;
 using homeplan::test::ReadBytes;
@@ -88,6 +91,39 @@ class RecordWindowsTest : public homeplan::test::WindowsTest {
         cat->setEditText(U(category));
         TypeMemo(w, "MemoContent", content);
         Click(w, "BtnSave");
+    }
+    // What the preview that the window's 印刷（PDF） opens shows, the page
+    // label before and after 次頁, and the PDF saved from its toolbar as `pdf`.
+    struct PreviewSeen {
+        int previews = 0;
+        int pages = 0;
+        QString firstLabel, nextLabel, offeredName;
+    };
+    PreviewSeen PrintThroughPreview(QWidget* w, const QString& pdf) {
+        PreviewSeen seen;
+        test::OnEveryPreview([&] { Click(w, "BtnPrint"); },
+                             [&](report::ReportPreview& p) {
+                                 ++seen.previews;
+                                 seen.pages = p.view()->pageCount();
+                                 auto* label = C<QLabel>(&p, "PageLabel");
+                                 seen.firstLabel = label->text().trimmed();
+                                 ClickTool(p, "ActNextPage");
+                                 seen.nextLabel = label->text().trimmed();
+                                 msg::QueueFileName(pdf);
+                                 ClickTool(p, "ActSavePdf");
+                                 seen.offeredName = msg::LastFileDialog().state.suggestedName;
+                                 ClickTool(p, "ActClose");
+                             });
+        return seen;
+    }
+    // A click on the preview's toolbar button of that action.
+    static void ClickTool(QWidget& preview, const char* action) {
+        auto* bar = C<QToolBar>(&preview, "ToolBar");
+        QAction* a = preview.findChild<QAction*>(QString::fromLatin1(action));
+        ASSERT_TRUE(bar && a) << action;
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_TRUE(button) << action << " is not on the toolbar";
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     QStringList Column(int col) {
         QStringList out;
@@ -252,4 +288,79 @@ TEST_F(RecordWindowsTest, MemosUseThePhraseLibraryWithTheirCategories) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(keep).center());
     EXPECT_EQ(ReadBytes(QStringLiteral("Bunrei.txt")),
               S("支援経過,定期訪問。変化なし。\r\n残された課題,次回は更新時\r\n"));
+}
+
+// 印刷（PDF） in either window opens the preview of every page: a long text
+// runs on to a second page, the page label steps to it, and PDF保存 offers
+// the client and date as the name and writes all pages into one file.
+TEST_F(RecordWindowsTest, PrintShowsEveryPageInThePreviewAndSavesThemAsOnePdf) {
+    QStringList lines;
+    for (int i = 1; i <= 70; ++i)
+        lines << U("%1. 入浴の手順と福祉用具の使い方を確かめた。").arg(i);
+    lines << QStringLiteral("LASTLINE");
+
+    Choose("サービス担当者会議の要点");
+    MeetingWindow* m = Meeting();
+    PickClient(m, "山田　花子");
+    Type(m, "EditMadeOn", "2026/04/01");
+    Type(m, "EditHeldOn", "2026/03/30");
+    TypeMemo(m, "MemoDiscussion", lines.join(QLatin1Char('\n')));
+
+    Choose("支援経過");
+    SupportRecordWindow* s = Support();
+    PickClient(s, "山田　花子");
+    C<QComboBox>(s, "ComboAuthor")->setCurrentIndex(0);
+    for (int day = 1; day <= 6; ++day)
+        AddEntry(qPrintable(QStringLiteral("2026/04/%1").arg(day, 2, 10, QLatin1Char('0'))), "訪問",
+                 day == 6 ? lines.join(QLatin1Char('\n'))
+                          : lines.mid(0, 30).join(QLatin1Char('\n')));
+    ASSERT_EQ(C<QTableWidget>(s, "GridEntries")->rowCount(), 6);
+    shown();
+
+    struct Case {
+        QWidget* window;
+        const char* file;
+        const char* name; // offered for PDF保存
+    };
+    const Case cases[] = {
+        {m, "meeting.pdf", "サービス担当者会議の要点_山田_花子_令和8年3月30日.pdf"},
+        {s, "record.pdf", "居宅介護支援経過_山田_花子_令和8年4月1日～令和8年4月6日.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString pdf = file(QString::fromLatin1(c.file));
+        const PreviewSeen seen = PrintThroughPreview(c.window, pdf);
+        EXPECT_EQ(shown(), QStringList());
+        ASSERT_EQ(seen.previews, 1);
+        ASSERT_GE(seen.pages, 2);
+        EXPECT_EQ(seen.firstLabel, QStringLiteral("1 / %1").arg(seen.pages));
+        EXPECT_EQ(seen.nextLabel, QStringLiteral("2 / %1").arg(seen.pages));
+        EXPECT_EQ(seen.offeredName, U(c.name));
+        ASSERT_TRUE(QFile::exists(pdf));
+        // Every page is in the file, each under the header; the long text
+        // ends on a later page.
+        const QString last = test::PdfPageText(pdf, seen.pages);
+        EXPECT_TRUE(last.contains(QStringLiteral("LASTLINE"))) << last.toStdString();
+        EXPECT_TRUE(last.contains(U("利用者名")) && last.contains(U("山田"))) << last.toStdString();
+        EXPECT_FALSE(test::PdfPageText(pdf, 1).contains(QStringLiteral("LASTLINE")));
+        EXPECT_TRUE(test::PdfPageText(pdf, seen.pages + 1).isEmpty());
+    }
+}
+
+// The entry row of 支援経過 shows a full name and the longest category of
+// the list whole, as the window opens.
+TEST_F(RecordWindowsTest, EntryRowShowsAFullNameAndTheLongestCategory) {
+    Choose("支援経過");
+    SupportRecordWindow* w = Support();
+    const std::pair<const char*, const char*> fields[] = {
+        {"ComboAuthor", "佐々木　小百合子"},
+        {"ComboCategory", "訪問（モニタリング）"},
+    };
+    for (auto [name, text] : fields) {
+        auto* box = C<QComboBox>(w, name);
+        box->setEditText(U(text));
+        QLineEdit* shown = box->lineEdit();
+        ASSERT_TRUE(shown) << name;
+        EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(U(text)) + 4) << name;
+    }
 }

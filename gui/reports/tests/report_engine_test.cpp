@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -322,4 +324,50 @@ TEST(ReportPreviewWindow, SavingThePdfOnAFullDiskKeepsTheEarlierFile) {
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(test::ReadBytes(pdf), "%PDF-1.4 earlier");
+}
+
+// 印刷 prints every page of the preview, counting them in the "印刷中"
+// window; a cancel there stops before the next page and the job is dropped.
+TEST(ReportPreviewWindow, PrintsEveryPageAndACancelStopsBeforeTheNext) {
+    test::ScopedWorkDir dir;
+    std::vector<Report> pages;
+    for (int i = 1; i <= 3; ++i) {
+        TwoBands t;
+        t.r.AddLabel(t.head, QStringLiteral("L"), 20, 20, QStringLiteral("PAGE%1").arg(i),
+                     kMincho12);
+        pages.push_back(t.r);
+    }
+    const std::vector<const Report*> pointers{&pages[0], &pages[1], &pages[2]};
+    struct Case {
+        int cancelAfter; // pages printed when the cancel is pressed; 0: never
+        bool printed;
+        int lastPage;
+    };
+    for (const Case c : {Case{0, true, 3}, Case{1, false, 0}}) {
+        SCOPED_TRACE(c.cancelAfter);
+        ReportPreview w(pointers);
+        const QString pdf = dir.file(QStringLiteral("printed%1.pdf").arg(c.cancelAfter));
+        w.printer().setOutputFileName(pdf);
+        int progressMax = -1;
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QPrintDialog*>(modal)) d->accept();
+            auto* progress = w.findChild<QProgressDialog*>(QStringLiteral("PrintProgress"));
+            if (!progress || !progress->isVisible()) return;
+            progressMax = progress->maximum();
+            if (c.cancelAfter > 0 && progress->value() >= c.cancelAfter) progress->cancel();
+        });
+        answer.start();
+        EXPECT_EQ(w.PrintNow(), c.printed);
+        answer.stop();
+        EXPECT_EQ(progressMax, 3);
+        if (c.lastPage > 0) {
+            EXPECT_TRUE(test::PdfPageText(pdf, c.lastPage).contains(QStringLiteral("PAGE3")));
+            EXPECT_TRUE(test::PdfPageText(pdf, c.lastPage + 1).isEmpty());
+        } else {
+            EXPECT_FALSE(test::PdfPageText(pdf, 2).contains(QStringLiteral("PAGE2")));
+        }
+    }
 }

@@ -11,12 +11,17 @@
 #include "tests/SmallDisk.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 
 using namespace homeplan;
 using homeplan::test::S;
@@ -127,6 +132,74 @@ TEST_F(ExportWindowTest, MenuOpensThePlanAndWritesTheSetForTheCheckedOffice) {
     delete Windows().exportWindow;
     Windows().exportWindow = nullptr;
     EXPECT_EQ(open()->EditFolder->text(), file(QStringLiteral("out")));
+}
+
+// How plainly the "_" of a text shows in a widget: the most clearly dark
+// pixels (darker than mid-grey) that one pixel row of its picture has beyond
+// the picture of the same text with blanks for the "_" (the row where the
+// "_" sits).
+static int UnderscoreInk(QWidget* shows, const std::function<void(const QString&)>& setText,
+                         const QString& text) {
+    EXPECT_TRUE(text.contains(QLatin1Char('_'))) << text.toStdString();
+    auto darkByRow = [&] {
+        const QImage img = shows->grab().toImage();
+        std::vector<int> rows(static_cast<std::size_t>(img.height()));
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                rows[static_cast<std::size_t>(y)] += qGray(img.pixel(x, y)) < 128;
+        return rows;
+    };
+    const std::vector<int> with = darkByRow();
+    // No-break blanks: the lines break where they broke with the "_".
+    setText(QString(text).replace(QLatin1Char('_'), QChar(0x00A0)));
+    const std::vector<int> without = darkByRow();
+    setText(text);
+    int most = 0;
+    for (std::size_t y = 0; y < with.size() && y < without.size(); ++y)
+        most = std::max(most, with[y] - without[y]);
+    return most;
+}
+
+// The names of the files written show their "_" after 出力, in the result
+// list and in the box, also where the desktop's own face is one whose "_"
+// is a hairline (a Japanese Linux desktop's IPA Gothic).
+TEST_F(ExportWindowTest, WrittenFileNamesShowTheirUnderscores) {
+    WriteMasters(kGoodClient);
+    LoadRecordIntoEditors(InHand(), Plan());
+    QDir().mkdir(QStringLiteral("out"));
+    const QFont desktop = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
+    ExportWindow* w = open();
+    w->EditFolder->setText(file(QStringLiteral("out")));
+
+    int boxInk = -1;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll.stop();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label)
+            boxInk = UnderscoreInk(
+                label, [&](const QString& t) { label->setText(t); }, label->text());
+        box->accept();
+    });
+    poll.start();
+    msg::SetTestMode(false);
+    w->BtnOutput->click();
+    msg::SetTestMode(true);
+    QApplication::setFont(desktop);
+    ASSERT_EQ(files(file(QStringLiteral("out"))).size(), 4);
+
+    QListWidgetItem* result = w->ProblemList->item(0);
+    ASSERT_TRUE(result->text().startsWith(QString::fromUtf8("出力しました")))
+        << result->text().toStdString();
+    const int listInk = UnderscoreInk(
+        w->ProblemList->viewport(), [&](const QString& t) { result->setText(t); }, result->text());
+    // At least two of the names' "_" drawn plainly: each is some 6 pixels wide.
+    EXPECT_GE(boxInk, 12);
+    EXPECT_GE(listInk, 12);
 }
 
 TEST_F(ExportWindowTest, MissingValuesAreListedAndNothingIsWritten) {

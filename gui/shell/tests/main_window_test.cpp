@@ -5,6 +5,7 @@
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/shell/DeadlineListWindow.h"
 #include "gui/shell/LoadPlanDialog.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/SettingsWindow.h"
@@ -22,7 +23,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,8 +36,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "tests/QStringPrinter.h"
+
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -368,11 +376,28 @@ TEST_F(MainWindowTest, WorkingFolderChosenInSettingsIsFilledAndUsedAtTheNextStar
               QFileInfo(fresh).canonicalFilePath());
 }
 
-TEST_F(MainWindowTest, VersionBoxTexts) {
+// ﾍﾙﾌﾟ → ｳﾞｧｰｼﾞｮﾝ: the heading keeps its margin from both edges of the box.
+TEST_F(MainWindowTest, VersionBoxTextsKeepTheirMargins) {
     OpenWindows();
     EXPECT_EQ(Windows().versionBox->Label1->text(), U("居宅介護サービス計画 homeplan"));
     EXPECT_EQ(Windows().versionBox->Label3->text(), U("version 0.1.0"));
     EXPECT_EQ(Windows().versionBox->Label1->textFormat(), Qt::PlainText);
+    QStringList tooClose;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<VersionBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = true;
+        for (QLabel* l : {box->Label1, box->Label3}) {
+            const int ink = QFontMetrics(l->font()).horizontalAdvance(l->text());
+            if (l->x() < VersionBox::kMargin || l->x() + ink > box->width() - VersionBox::kMargin)
+                tooClose << l->text();
+        }
+        box->reject();
+    });
+    Windows().main->findChild<QAction*>(QStringLiteral("N10"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(tooClose, QStringList());
 }
 
 // Qt's own menus and dialogs speak Japanese, and a question always answers
@@ -399,6 +424,85 @@ TEST_F(MainWindowTest, QtTextsAndQuestionButtonsAreJapanese) {
     EXPECT_FALSE(yes);
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{U("いいえ"), U("はい")}));
+}
+
+// Qt's file dialogs list the sizes and dates of the files in Japanese and
+// whole, also where the system is set to English (this test runs under
+// LC_ALL=C): the
+// open dialog of ﾃﾞｰﾀ読込 → ファイル選択 and the folder dialog of
+// 期限一覧 → フォルダ追加.
+TEST_F(MainWindowTest, FileDialogsListSizesAndDatesInJapanese) {
+    ASSERT_TRUE(SetUpApplication()) << "Qt's Japanese translation (qtbase_ja.qm) is not installed";
+    OpenWindows();
+    WriteBytes(QStringLiteral("plan.csv"), "0123456789");
+    QDir().mkdir(QStringLiteral("sub"));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    auto modified = [&](const char* name) {
+        return japanese.toString(QFileInfo(QString::fromLatin1(name)).lastModified(),
+                                 QLocale::ShortFormat);
+    };
+    auto click = [](QWidget* window, const char* button) {
+        window->show();
+        auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    struct Case {
+        const char* dialog;
+        std::function<void()> open;
+        const char* entry;
+        int column; // 1 size, 3 date modified
+        QString expected;
+    };
+    const Case cases[] = {
+        {"ファイル選択", [&] { click(Windows().loadDialog, "Button1"); }, "plan.csv", 1,
+         U("10 バイト")},
+        {"ファイル選択", [&] { click(Windows().loadDialog, "Button1"); }, "plan.csv", 3,
+         modified("plan.csv")},
+        {"フォルダ追加",
+         [&] {
+             Windows().main->findChild<QAction*>(QStringLiteral("N12"))->trigger();
+             click(Windows().dueList, "BtnFolder");
+         },
+         "sub", 3, modified("sub")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.entry);
+        QString cell;
+        bool shown = false, whole = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            shown = true;
+            auto* tree = d->findChild<QTreeView*>();
+            QAbstractItemModel* m = tree ? tree->model() : nullptr;
+            QModelIndex row;
+            // The list is read in the background.
+            const bool listed = m && QTest::qWaitFor([&] {
+                                    for (int r = 0; r < m->rowCount(tree->rootIndex()); ++r)
+                                        if (m->index(r, 0, tree->rootIndex()).data().toString() ==
+                                            QString::fromLatin1(c.entry))
+                                            row = m->index(r, 0, tree->rootIndex());
+                                    return row.isValid();
+                                });
+            if (listed) cell = row.siblingAtColumn(c.column).data().toString();
+            // Shown whole, not cut to "2027/0…".
+            auto* view = static_cast<QAbstractItemView*>(tree);
+            whole = listed && QTest::qWaitFor(
+                                  [&] {
+                                      return tree->header()->sectionSize(c.column) >=
+                                             view->sizeHintForColumn(c.column);
+                                  },
+                                  500);
+            d->reject();
+        });
+        msg::SetTestMode(false);
+        c.open();
+        msg::SetTestMode(true);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(cell, c.expected);
+        EXPECT_TRUE(whole);
+    }
 }
 
 // No application display name: the window system would append it to every
