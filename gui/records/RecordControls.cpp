@@ -51,6 +51,9 @@ void RefillNames(QComboBox* box, const QStringList& names) {
 
 LimitedMemo* MakeRecordMemo(QWidget* parent, const QString& name, const std::string& category) {
     auto* memo = new LimitedMemo(parent, name, 0, 0, 100, 60, GothicFont(13), 0, true);
+    // A record's text has no line limit (the form runs it on to the next
+    // page): what is below the box is reached with the scroll bar.
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     InstallPhraseHook(memo, category);
     return memo;
 }

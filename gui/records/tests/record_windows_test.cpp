@@ -18,8 +18,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolBar>
+
+#include <utility>
 
 using namespace homeplan;
 using homeplan::test::ReadBytes;
@@ -288,6 +291,29 @@ TEST_F(RecordWindowsTest, MemosUseThePhraseLibraryWithTheirCategories) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(keep).center());
     EXPECT_EQ(ReadBytes(QStringLiteral("Bunrei.txt")),
               S("支援経過,定期訪問。変化なし。\r\n残された課題,次回は更新時\r\n"));
+}
+
+// A record's texts have no line limit: a text longer than its box gets a
+// scroll bar in both windows, and a short one none.
+TEST_F(RecordWindowsTest, LongTextsCanBeScrolledTo) {
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << U("%1. 体調の変化を確かめた。").arg(i);
+    Choose("サービス担当者会議の要点");
+    Choose("支援経過");
+    PickClient(Support(), "山田　花子");
+    using Memo = std::pair<QWidget*, const char*>;
+    for (auto [window, name] : {Memo{Meeting(), "MemoDiscussion"}, Memo{Meeting(), "MemoTopics"},
+                                Memo{Support(), "MemoContent"}}) {
+        auto* memo = C<LimitedMemo>(window, name);
+        memo->setPlainText(U("短い文"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(memo->verticalScrollBar()->isVisible()) << name;
+        memo->setPlainText(lines.join(QLatin1Char('\n')));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(memo->verticalScrollBar()->isVisible()) << name;
+        EXPECT_GT(memo->verticalScrollBar()->maximum(), 0) << name;
+    }
 }
 
 // 印刷（PDF） in either window opens the preview of every page: a long text
