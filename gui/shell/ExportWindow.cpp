@@ -239,7 +239,8 @@ void RecoverExportFolder(QWidget* parent) {
             lines << names.join(U(", "));
         }
         if (!lines.isEmpty())
-            msg::Info(parent, U("前回途中で止まった連携CSVの出力を、出力先「") + FromSjis(folder) +
+            msg::Info(parent, U("前回途中で止まった連携CSVの出力を、出力先「") +
+                                  QDir::toNativeSeparators(PathFromBytes(folder)) +
                                   U("」で完成させました。\n") + lines.join(QLatin1Char('\n')));
     } catch (const std::exception& e) {
         msg::ReportError(parent, e);

@@ -202,6 +202,27 @@ TEST_F(ExportWindowTest, WrittenFileNamesShowTheirUnderscores) {
     EXPECT_GE(listInk, 12);
 }
 
+// A set whose program stopped after its commit is finished at the next
+// start in the export folder of Option.txt, a folder named in Japanese here,
+// and the message names that folder as the user wrote it.
+TEST_F(ExportWindowTest, ASetLeftByAStoppedProgramIsFinishedAtStartInItsFolder) {
+    const QString folder = file(U("送付フォルダ"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/.homeplan-staging-1-0")));
+    WriteBytes(folder + QStringLiteral("/.homeplan-staging-1-0/UP1KYO_a.csv"), "z");
+    WriteBytes(folder + QStringLiteral("/.homeplan-staging-1-0/journal"),
+               "UP1KYO_a.csv\r\nEND\r\n");
+    Prefs prefs;
+    prefs.Set("export.folder", ToSjis(folder));
+    WritePrefsFile(prefs);
+
+    RecoverExportFolder(Windows().main);
+    EXPECT_EQ(files(folder), QStringList{QStringLiteral("UP1KYO_a.csv")});
+    ASSERT_EQ(msg::History().size(), 1);
+    const QString told = msg::History().front().text;
+    EXPECT_TRUE(told.contains(U("出力先「") + folder + U("」"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("UP1KYO_a.csv"))) << told.toStdString();
+}
+
 TEST_F(ExportWindowTest, MissingValuesAreListedAndNothingIsWritten) {
     WriteMasters(kOldClient);
     PlanRecord p = Plan();
