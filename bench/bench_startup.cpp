@@ -1,8 +1,11 @@
 // Start-up time: from the start of the process to the first paint of the
-// main window with every window created, beside a bare Qt program that
-// shows one empty window. Each measurement runs a fresh child process of
-// this executable on the offscreen platform.
+// main window, set up as the program sets it up (Qt's Japanese texts, the
+// font substitutions, the windows the start makes), beside a bare Qt program
+// that shows one window. Each measurement runs a fresh child process of
+// this executable on the offscreen platform, in a folder without Conf.txt or
+// masters.
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/Start.h"
 #include "gui/widgets/FormControls.h"
 #include "tests/TestWindows.h"
 
@@ -42,6 +45,7 @@ int RunChild(Child kind) {
     QApplication app(argc, argv);
     ExitOnFirstPaint watcher;
     if (kind == Child::Full) {
+        SetUpApplication();
         homeplan::InstallFontSubstitutions();
         OpenWindows();
         Windows().main->installEventFilter(&watcher);
