@@ -4,7 +4,8 @@
 // pairs' ratios.
 //
 //   bench_pairs [--pairs N] [--only NAME] [--keep]
-//   (BENCH_DATACONV / BENCH_HOMEPLAN: other builds of the programs to measure)
+//   (BENCH_DATACONV / BENCH_HOMEPLAN / BENCH_STARTUP: other builds of the
+//   programs and of bench_startup to measure)
 //
 //   dataconv    dataconv --force on 20,000 old records / a buffered copy of as many bytes
 //   dataconv-synced   the same / the copy into a temporary file, synced and renamed
@@ -191,13 +192,16 @@ int main(int argc, char** argv) {
                 static_cast<double>(fs::file_size(plans)) / 1e6);
     std::printf("median of %d pairs each, both orders alternating:\n\n", pairs);
 
-    // BENCH_DATACONV and BENCH_HOMEPLAN name other builds of the programs
+    // BENCH_DATACONV, BENCH_HOMEPLAN and BENCH_STARTUP name other builds of
+    // the programs and of bench_startup
     // (an earlier one, for figures before and after a change).
     const char* otherDataconv = std::getenv("BENCH_DATACONV");
     const char* otherHomeplan = std::getenv("BENCH_HOMEPLAN");
     const std::string dataconvExe = otherDataconv ? otherDataconv : DATACONV_EXE;
     const std::string homeplanExe = otherHomeplan ? otherHomeplan : HOMEPLAN_EXE;
-    const std::string copy = Exe("copy_same_bytes"), startup = Exe("bench_startup");
+    const char* otherStartup = std::getenv("BENCH_STARTUP");
+    const std::string copy = Exe("copy_same_bytes");
+    const std::string startup = otherStartup ? otherStartup : Exe("bench_startup");
     const std::vector<Pair> all = {
         {"dataconv",
          "dataconv --force (20,000 records) / buffered copy of as many bytes",
