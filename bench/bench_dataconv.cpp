@@ -4,6 +4,7 @@
 #include "bench/OldRecordFixture.h"
 #include "convert/CommaText.h"
 #include "convert/Convert.h"
+#include "convert/FastLine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024; // the converter's own buffer size
+constexpr std::size_t kBufferSize = 64 * 1024; // the copy's buffer
 constexpr int kRecords = 20000;
 
 const fs::path& WorkDir() {
@@ -50,8 +51,9 @@ fs::path NewFile(const fs::path& old) {
 }
 
 // A plain buffered copy that reads as many bytes as the conversion reads and
-// writes as many as it writes: the input, then the rest of the converted
-// file's size taken from the input again. The yardstick of the conversion.
+// writes as many as it writes (the input, then the rest of the converted
+// file's size taken from the input again), synced and renamed as the
+// conversion's output is.
 void BM_CopySameBytes(benchmark::State& state) {
     const fs::path in = OldFile(kRecords);
     const fs::path converted = NewFile(in);
@@ -101,31 +103,62 @@ void BM_Convert(benchmark::State& state) {
 }
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
 
-// The conversion alone, on lines held in memory: what it costs besides the
-// reading and writing.
-void BM_ConvertInMemory(benchmark::State& state) {
+// The file's bytes, held in memory.
+std::string OldText() {
     const fs::path in = OldFile(kRecords);
     std::string text(fs::file_size(in), '\0');
     std::FILE* f = std::fopen(in.c_str(), "rb");
     const std::size_t got = std::fread(text.data(), 1, text.size(), f);
     std::fclose(f);
     text.resize(got);
+    return text;
+}
+
+// Calls convert(line) for each line of `text` (without its CR LF) and adds
+// up the bytes it gives.
+template <class Convert> std::size_t ConvertEachLine(const std::string& text, Convert&& convert) {
+    std::size_t start = 0, written = 0;
+    while (start < text.size()) {
+        const std::size_t nl = text.find('\n', start);
+        written += convert(std::string_view(text).substr(start, nl - start - 1));
+        start = nl + 1;
+    }
+    return written;
+}
+
+// The conversion alone, on lines held in memory, as dataconv converts each
+// line: the quick way, and the exact rule for a line it does not take.
+void BM_ConvertInMemory(benchmark::State& state) {
+    const std::string text = OldText();
     dataconv::FieldList fields;
-    std::vector<char> room;
+    std::vector<char> room, out;
     for (auto _ : state) {
-        std::size_t start = 0, written = 0;
-        while (start < text.size()) {
-            const std::size_t nl = text.find('\n', start);
-            dataconv::SplitCommaText(std::string_view(text).substr(start, nl - start - 1), fields);
-            written += dataconv::ConvertRecord(fields, room).size();
-            start = nl + 1;
-        }
-        benchmark::DoNotOptimize(written);
+        benchmark::DoNotOptimize(ConvertEachLine(text, [&](std::string_view line) {
+            out.resize(dataconv::FastLineBound(line.size()));
+            if (char* end = dataconv::ConvertCanonicalLine(line, out.data()))
+                return static_cast<std::size_t>(end - out.data());
+            return dataconv::ConvertLineExactly(line, fields, room).text.size() + 2;
+        }));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_ConvertInMemory)->Unit(benchmark::kMillisecond);
+
+// The exact rule alone on every line: what the quick way saves.
+void BM_ExactRuleInMemory(benchmark::State& state) {
+    const std::string text = OldText();
+    dataconv::FieldList fields;
+    std::vector<char> room;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ConvertEachLine(text, [&](std::string_view line) {
+            return dataconv::ConvertLineExactly(line, fields, room).text.size() + 2;
+        }));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_ExactRuleInMemory)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's times (real and CPU) for the ratios printed at the
 // end; with repetitions, the medians.
@@ -173,8 +206,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n");
-    reporter.PrintRatio("conversion / copy of as many bytes (goal: at most 1.5)", "BM_Convert",
+    // The goal's ratio (against a copy that is not synced) is bench_pairs'.
+    reporter.PrintRatio("conversion / synced copy of as many bytes", "BM_Convert",
                         "BM_CopySameBytes");
+    reporter.PrintRatio("quick way / exact rule, in memory", "BM_ConvertInMemory",
+                        "BM_ExactRuleInMemory");
 
     std::printf("\npeak memory of a dataconv run (ru_maxrss):\n");
     long base = -1;

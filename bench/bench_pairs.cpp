@@ -4,7 +4,8 @@
 // pairs' ratios.
 //
 //   bench_pairs [--pairs N] [--only NAME] [--keep]
-//   (BENCH_DATACONV / BENCH_HOMEPLAN: other builds of the programs to measure)
+//   (BENCH_DATACONV / BENCH_HOMEPLAN / BENCH_STARTUP: other builds of the
+//   programs and of bench_startup to measure)
 //
 //   dataconv    dataconv --force on 20,000 old records / a buffered copy of as many bytes
 //   dataconv-synced   the same / the copy into a temporary file, synced and renamed
@@ -41,18 +42,29 @@ struct Timed {
     long maxRssKb = 0;
 };
 
-// Runs argv (stdout to /dev/null) and returns its wall time; stops the
-// benchmark when it fails.
+// The folder the programs run in (no Conf.txt, no masters) and the file
+// that takes their standard error, shown when a run fails.
+fs::path g_runDir;
+fs::path RunErrors() {
+    return g_runDir / "stderr.txt";
+}
+
+// Runs argv in g_runDir (stdout to /dev/null) and returns its wall time;
+// stops the benchmark when it fails.
 Timed Run(const Args& args) {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    const std::string errors = RunErrors().string();
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err >= 0) dup2(err, 2);
+        if (chdir(g_runDir.c_str()) != 0) _exit(126);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -65,6 +77,9 @@ Timed Run(const Args& args) {
         for (const auto& a : args)
             std::fprintf(stderr, " %s", a.c_str());
         std::fprintf(stderr, "\n");
+        std::ifstream err(RunErrors());
+        for (std::string line; std::getline(err, line);)
+            std::fprintf(stderr, "  %s\n", line.c_str());
         std::exit(1);
     }
     const auto secs = [](const timeval& t) {
@@ -155,6 +170,15 @@ int main(int argc, char** argv) {
     }
     const fs::path dir = fs::temp_directory_path() / ("bench_pairs_" + std::to_string(getpid()));
     fs::create_directories(dir);
+    g_runDir = dir / "run";
+    fs::create_directories(g_runDir);
+    // Qt wants a private runtime folder; without one each start warns.
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        const fs::path runtime = dir / "runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
     const fs::path old = dir / "old.csv";
     const fs::path converted = dir / "oldNEW.csv"; // dataconv's output
     const fs::path plans = dir / "plans.csv";      // the same, for homeplan
@@ -168,13 +192,16 @@ int main(int argc, char** argv) {
                 static_cast<double>(fs::file_size(plans)) / 1e6);
     std::printf("median of %d pairs each, both orders alternating:\n\n", pairs);
 
-    // BENCH_DATACONV and BENCH_HOMEPLAN name other builds of the programs
+    // BENCH_DATACONV, BENCH_HOMEPLAN and BENCH_STARTUP name other builds of
+    // the programs and of bench_startup
     // (an earlier one, for figures before and after a change).
     const char* otherDataconv = std::getenv("BENCH_DATACONV");
     const char* otherHomeplan = std::getenv("BENCH_HOMEPLAN");
     const std::string dataconvExe = otherDataconv ? otherDataconv : DATACONV_EXE;
     const std::string homeplanExe = otherHomeplan ? otherHomeplan : HOMEPLAN_EXE;
-    const std::string copy = Exe("copy_same_bytes"), startup = Exe("bench_startup");
+    const char* otherStartup = std::getenv("BENCH_STARTUP");
+    const std::string copy = Exe("copy_same_bytes");
+    const std::string startup = otherStartup ? otherStartup : Exe("bench_startup");
     const std::vector<Pair> all = {
         {"dataconv",
          "dataconv --force (20,000 records) / buffered copy of as many bytes",

@@ -1,8 +1,11 @@
 // Start-up time: from the start of the process to the first paint of the
-// main window with every window created, beside a bare Qt program that
-// shows one empty window. Each measurement runs a fresh child process of
-// this executable on the offscreen platform.
+// main window, set up as the program sets it up (Qt's Japanese texts, the
+// font substitutions, the windows the start makes), beside a bare Qt program
+// that shows one window. Each measurement runs a fresh child process of
+// this executable on the offscreen platform, in a folder without Conf.txt or
+// masters.
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/Start.h"
 #include "gui/widgets/FormControls.h"
 #include "tests/TestWindows.h"
 
@@ -42,6 +45,7 @@ int RunChild(Child kind) {
     QApplication app(argc, argv);
     ExitOnFirstPaint watcher;
     if (kind == Child::Full) {
+        SetUpApplication();
         homeplan::InstallFontSubstitutions();
         OpenWindows();
         Windows().main->installEventFilter(&watcher);
@@ -97,9 +101,11 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--child-text") == 0)
         return RunChild(Child::BareWithText);
     if (argc == 2 && std::strcmp(argv[1], "--child-full") == 0) return RunChild(Child::Full);
-    // The children start in a fresh folder each run: no Conf.txt, no masters.
+    // The children start in a fresh folder: no Conf.txt, no masters. It is
+    // Qt's private runtime folder too, when there is none.
     char tmpl[] = "/tmp/hp_startup_XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return 1;
+    setenv("XDG_RUNTIME_DIR", tmpl, 0);
     g_self = "/proc/" + std::to_string(getpid()) + "/exe";
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -107,5 +113,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (chdir("/") == 0) rmdir(tmpl);
     return 0;
 }

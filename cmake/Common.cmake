@@ -19,6 +19,11 @@ if(HOMEPLAN_WERROR)
 endif()
 target_compile_definitions(homeplan_common INTERFACE
   QT_NO_KEYWORDS)
+# Position-independent code (the layers go into homeplan_app.so) that still
+# calls and inlines its own functions directly: nothing replaces them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32)
+  target_compile_options(homeplan_common INTERFACE -fno-semantic-interposition)
+endif()
 if(HOMEPLAN_SANITIZE)
   target_compile_options(homeplan_common INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -414,10 +414,22 @@ class OutputFile {
 
   private:
     static constexpr std::size_t kChunk = 1 << 20;
+    static constexpr std::uint64_t kWriteBehind = 8 << 20;
 
     bool WriteHeld() {
         if (held_ > 0 && std::fwrite(buf_.data(), 1, held_, f_) != held_) return false;
+        written_ += held_;
         held_ = 0;
+#ifdef __linux__
+        // The disk starts on each few MiB as soon as they are written, while
+        // the next lines convert, so that the sync at the end has little
+        // left to wait for.
+        if (written_ - started_ >= kWriteBehind) {
+            ::sync_file_range(fileno(f_), static_cast<off_t>(started_),
+                              static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+            started_ = written_;
+        }
+#endif
         return true;
     }
     bool SyncToDisk() {
@@ -438,6 +450,7 @@ class OutputFile {
     std::FILE* f_ = nullptr;
     std::vector<char> buf_;
     std::size_t held_ = 0;
+    std::uint64_t written_ = 0, started_ = 0; // bytes written; those whose writing was started
 };
 
 // Converts every line of `src` into `dst`: the quick way for a canonical

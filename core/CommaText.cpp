@@ -197,4 +197,29 @@ std::size_t SplitCommaTextSelected(std::string_view line, std::size_t count, std
     });
 }
 
+bool HasCommas(std::string_view line, std::size_t n) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    std::size_t found = 0;
+#if defined(__SSE2__)
+    // Each byte lane counts its commas (0xFF per hit, subtracted); four
+    // steps of 64 bytes add at most 16 to a lane before the lanes are summed.
+    const __m128i comma = _mm_set1_epi8(',');
+    while (found < n && end - p >= 256) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int i = 0; i < 16; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, comma));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        found += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        p += 256;
+    }
+#endif
+    for (; found < n && p < end; ++p)
+        found += *p == ',';
+    return found >= n;
+}
+
 } // namespace homeplan

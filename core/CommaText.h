@@ -26,4 +26,9 @@ std::vector<std::string> SplitCommaTextPrefix(std::string_view line, std::size_t
 std::size_t SplitCommaTextSelected(std::string_view line, std::size_t count, std::uint64_t keep,
                                    std::vector<std::string>& out);
 
+// Whether `line` holds at least `n` commas, inside quotes or not; it stops
+// reading soon after the n-th. Sixteen bytes at a time where the processor
+// has SSE2.
+bool HasCommas(std::string_view line, std::size_t n);
+
 } // namespace homeplan

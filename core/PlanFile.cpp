@@ -197,8 +197,7 @@ void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntr
         // too, which only errs towards listing. A save cut off may have
         // stopped anywhere after the level.
         if (found < kNeeded || reader.overlong() ||
-            (!reader.unterminated() &&
-             std::count(line.begin(), line.end(), ',') < kOldLayoutFields - 1)) {
+            (!reader.unterminated() && !HasCommas(line, kOldLayoutFields - 1))) {
             onBadLine(reader.lineNumber());
             continue;
         }

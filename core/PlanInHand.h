@@ -27,9 +27,12 @@ class PlanInHand {
     void clearChanges() { changed_ = {}; }
 
     // The plan as it stands in `file` after a save or a load: kept as the
-    // plan to compare with, the change marks cleared. An empty `file` is the
-    // untouched editors at start.
+    // plan to compare with, the change marks cleared.
     void keep(const PlanRecord& record, std::string file);
+    // What the editors show when they are made (they are made on first
+    // use): kept to compare with until the first save or load; the change
+    // marks and the file stay as they are.
+    void keepEditorsStart(const PlanRecord& record) { kept_ = record; }
     // The plan as last saved or loaded (the untouched editors at start).
     const PlanRecord& kept() const { return kept_; }
     // The plan file it came from or went to last; empty before either.

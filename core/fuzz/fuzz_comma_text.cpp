@@ -1,7 +1,9 @@
 // SplitCommaText on any bytes: the prefix split agrees with the full split,
-// and every list of values survives JoinCommaText then SplitCommaText.
+// every list of values survives JoinCommaText then SplitCommaText, and
+// HasCommas agrees with a plain count.
 #include "core/CommaText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (prefix != expected) std::abort();
     }
     if (SplitCommaText(JoinCommaText(fields)) != fields) std::abort();
+
+    const auto commas = static_cast<std::size_t>(std::count(text.begin(), text.end(), ','));
+    for (std::size_t n : {commas, commas + 1, commas / 2, commas > 0 ? commas - 1 : 0})
+        if (HasCommas(text, n) != (commas >= n)) std::abort();
 
     // The input as a list of values separated by NUL bytes.
     std::vector<std::string> values;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using homeplan::JoinCommaText;
@@ -125,6 +126,29 @@ TEST(CommaText, SelectedValuesMatchTheFullSplit) {
                 } else if (i > 0) {
                     EXPECT_EQ(picked[i], "") << line << " #" << i; // left as it was
                 }
+            }
+        }
+    }
+}
+
+// Counting commas gives the plain count's answer for every threshold around
+// the true count, with commas at the edges of the 256-byte steps and beyond
+// them, inside quotes and among double-byte characters.
+TEST(CommaText, HasCommasAgreesWithAPlainCount) {
+    for (std::size_t len : {0u, 1u, 255u, 256u, 257u, 511u, 512u, 700u, 5000u}) {
+        for (std::size_t every : {1u, 3u, 16u, 255u, 256u}) {
+            std::string line(len, 'x');
+            for (std::size_t i = 0; i < len; ++i) {
+                if ((i + 1) % every == 0)
+                    line[i] = ',';
+                else if (i % 5 == 0)
+                    line[i] = static_cast<char>(i % 2 ? '"' : '\x95');
+            }
+            const auto count = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
+            for (std::size_t n :
+                 {std::size_t{0}, count > 0 ? count - 1 : 0, count, count + 1, count + 300}) {
+                EXPECT_EQ(homeplan::HasCommas(line, n), count >= n)
+                    << "length " << len << ", a comma every " << every << ", n " << n;
             }
         }
     }

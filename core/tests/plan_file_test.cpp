@@ -199,6 +199,7 @@ TEST_F(PlanFileTest, AFileWithoutPlanLinesIsRefusedByName) {
          "0001,A,,x,,,,,,,,,,,,\r\n0002,B,,y,,,,,,,,,,,,", true},
         {"one plan cut off by its save", Line("A", "d1").substr(0, 300), false},
         {"twelve fields", Numbers(12) + "\r\n", true},
+        {"one field fewer than the old layout", Numbers(420) + "\r\n", true},
         {"empty file", "", false},
         {"one plan among master lines", Numbers(16) + "\r\n" + Line("A", "d1") + "\r\n", false},
     };

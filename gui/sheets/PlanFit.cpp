@@ -7,12 +7,14 @@
 #include "gui/widgets/LimitedMemo.h"
 
 #include <map>
+#include <tuple>
 
 namespace homeplan {
 
 namespace {
 
-// A memo of each shape, made when first needed.
+// A memo of each shape, made when first needed: memos of one size, font and
+// rule keep a text alike, so one of them measures for all.
 class MemoSet {
   public:
     explicit MemoSet(const std::vector<MemoShape>& shapes) {
@@ -22,12 +24,12 @@ class MemoSet {
     LimitedMemo* memo(const QString& name) {
         const auto it = shapes_.find(name);
         if (it == shapes_.end()) return nullptr;
-        std::unique_ptr<LimitedMemo>& made = memos_[name];
-        if (!made) {
-            const MemoShape& m = it->second;
+        const MemoShape& m = it->second;
+        std::unique_ptr<LimitedMemo>& made =
+            memos_[{m.width, m.height, m.font.key(), m.maxLines, m.foldsBreaks}];
+        if (!made)
             made = std::make_unique<LimitedMemo>(nullptr, m.name, 0, 0, m.width, m.height, m.font,
                                                  m.maxLines, m.foldsBreaks);
-        }
         return made.get();
     }
     bool limited(const QString& name) const {
@@ -36,8 +38,9 @@ class MemoSet {
     }
 
   private:
+    using Shape = std::tuple<int, int, QString, int, bool>; // width, height, font, lines, folds
     std::map<QString, MemoShape> shapes_;
-    std::map<QString, std::unique_ptr<LimitedMemo>> memos_;
+    std::map<Shape, std::unique_ptr<LimitedMemo>> memos_;
 };
 
 // `text` as a memo of that shape keeps it and saving reads it. An empty text

@@ -124,9 +124,9 @@ std::optional<PlanRecord> GatherPlanInHand(QWidget* parent, const QString& verb)
 void KeepEditorsAsStart(PlanInHand& plan) {
     QString problems;
     try {
-        plan.keep(GatherPlanRecord(problems), std::string());
+        plan.keepEditorsStart(GatherPlanRecord(problems));
     } catch (const std::exception&) {
-        plan.keep(PlanRecord::Blank(), std::string());
+        plan.keepEditorsStart(PlanRecord::Blank());
     }
 }
 

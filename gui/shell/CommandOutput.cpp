@@ -27,19 +27,6 @@ void PrintColumns(std::FILE* stream, const QStringList& columns) {
     Write(stream, line);
 }
 
-QString Visible(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
-            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
 void PrintError(const QString& text) {
     PrintLine(stderr, QStringLiteral("homeplan: ") + text);
 }

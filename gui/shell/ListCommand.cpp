@@ -6,10 +6,12 @@
 #include "gui/widgets/Console.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using namespace homeplan;
@@ -19,28 +21,30 @@ using console::AppendVisible;
 int RunListCommand(const char* dataFile) {
     std::vector<long> bad;
     long listed = 0; // whole records
-    // A record cut off by a save is printed once a whole record shows that
-    // the file is a plan file (a master file's last line may look like one).
-    QString held;
+    // The lines not yet printed, which go out in pieces of about 64 K
+    // characters. A record cut off by a save is printed only once a whole
+    // record shows that the file is a plan file (a master file's last line
+    // may look like one).
+    QString out;
+    constexpr qsizetype kPiece = 64 * 1024;
     try {
-        QString row; // one line of the list, reused
         ScanPlanFile(
             dataFile,
             [&](PlanListEntry&& e) {
                 // The line number first: --pdf takes it.
-                row.clear();
-                row += QString::number(e.line);
-                row += QLatin1Char('\t');
-                AppendVisible(row, FromSjis(e.text()));
-                row += QLatin1Char('\n');
+                out += QString::number(e.line);
+                out += QLatin1Char('\t');
+                AppendVisible(out, FromSjis(e.text()));
+                out += QLatin1Char('\n');
                 if (!e.unfinished) ++listed;
-                held += row;
-                if (listed == 0) return;
-                PrintText(stdout, held);
-                held.clear();
+                if (listed > 0 && out.size() >= kPiece) {
+                    PrintText(stdout, out);
+                    out.clear();
+                }
             },
             [&](long line) { bad.push_back(line); });
     } catch (const std::exception& e) {
+        if (listed > 0) PrintText(stdout, out);
         std::fflush(stdout);
         PrintError(QString::fromUtf8(e.what()));
         return 1;
@@ -50,11 +54,20 @@ int RunListCommand(const char* dataFile) {
         PrintError(QString::fromUtf8(NotAPlanFileMessage(dataFile).c_str()));
         return 1;
     }
-    if (!held.isEmpty()) PrintText(stdout, held);
+    PrintText(stdout, out);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         PrintError(QString::fromUtf8("一覧を出力できませんでした。"));
         return 1;
     }
     PrintBadLines(dataFile, bad);
     return 0;
+}
+
+bool IsListCommandLine(int argc, char** argv) {
+    return argc == 3 && std::strcmp(argv[1], "--list") == 0;
+}
+
+int RunListCommandLine(int& argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    return RunListCommand(argv[2]);
 }

@@ -149,11 +149,8 @@ int HomeplanMain(int argc, char** argv) {
         Usage(stdout);
         return 0;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
-        if (argc != 3) return Usage(), 2;
-        QCoreApplication app(argc, argv);
-        return RunListCommand(argv[2]);
-    }
+    if (IsListCommandLine(argc, argv)) return RunListCommandLine(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) return Usage(), 2;
     if (argc >= 2 && std::strcmp(argv[1], "--due") == 0) {
         if (argc < 3) return Usage(), 2;
         QCoreApplication app(argc, argv);

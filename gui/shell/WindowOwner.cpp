@@ -34,10 +34,20 @@ WindowOwner::WindowOwner() {
     assert(!w.main && "one owner of the windows at a time");
     w.main = new MainWindow(plan_, settings_);
     w.mainWidget = w.main;
-    w.sheet1 = new Sheet1Editor(plan_, settings_);
-    w.sheet2 = new Sheet2Editor(plan_, settings_);
-    w.weekly = new WeeklyGridEditor(plan_, settings_);
-    // The windows not shown at the start are made when first reached.
+    // The windows not shown at the start are made when first reached. The
+    // plan editors together, as they hold the plan in hand together: what
+    // they show when made is the plan at the start.
+    const auto makeEditors = [this] {
+        AppWindows& w = Windows();
+        assert(!w.sheet1.created() && !w.sheet2.created() && !w.weekly.created());
+        w.sheet1 = new Sheet1Editor(plan_, settings_);
+        w.sheet2 = new Sheet2Editor(plan_, settings_);
+        w.weekly = new WeeklyGridEditor(plan_, settings_);
+        KeepEditorsAsStart(plan_);
+    };
+    w.sheet1.setMaker([=] { return makeEditors(), Windows().sheet1.created(); });
+    w.sheet2.setMaker([=] { return makeEditors(), Windows().sheet2.created(); });
+    w.weekly.setMaker([=] { return makeEditors(), Windows().weekly.created(); });
     MakeOnFirstUse(w.authorMaster);
     MakeOnFirstUse(w.clientMaster);
     MakeOnFirstUse(w.periodPicker);
@@ -48,7 +58,6 @@ WindowOwner::WindowOwner() {
     w.dueList.setMaker([this] { return new DeadlineListWindow(plan_); });
     w.main->ShowDueReminder();
     MakeOnFirstUse(w.phraseMaster);
-    KeepEditorsAsStart(plan_);
 }
 
 template <class T> static void Destroy(T*& p) {

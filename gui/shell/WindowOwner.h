@@ -1,11 +1,11 @@
 #pragma once
 // Owns the program's state and windows. It creates the plan in hand and the
-// settings, then the windows in a fixed order, handing each the state it
-// works on (the main window first, as it reads "Conf.txt" into the settings;
-// all others hidden; the main window itself makes the office master and the
-// export window on first use), and destroys them in reverse order. One
-// exists while the program runs; tests make one per program start they play,
-// so each start has a fresh plan in hand.
+// settings, then the main window (it reads "Conf.txt" into the settings);
+// every other window is made when first reached, handed the state it works
+// on (the three plan editors together; the main window itself makes the
+// office master and the export window), and all are destroyed in a fixed
+// order. One exists while the program runs; tests make one per program start
+// they play, so each start has a fresh plan in hand.
 #include "core/ConfFile.h"
 #include "core/PlanInHand.h"
 

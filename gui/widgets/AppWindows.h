@@ -1,10 +1,11 @@
 #pragma once
 // The windows of the running program, for the windows that open or consult
 // one another. They are created and destroyed by one owner (WindowOwner,
-// gui/shell); outside its lifetime every entry is null. The main window and
-// the three plan editors are made at the start; the others are made on first
-// use (see OnFirstUse), so that the main window shows sooner. Printed sheets
-// are no windows: they are report values (gui/reports/PrintForms.h).
+// gui/shell); outside its lifetime every entry is null. Only the main window
+// is made at the start; the others are made on first use (see OnFirstUse),
+// so that the main window shows sooner. The three plan editors hold the plan
+// in hand together: reaching one makes all three. Printed sheets are no
+// windows: they are report values (gui/reports/PrintForms.h).
 #include <functional>
 
 class MainWindow;
@@ -58,9 +59,9 @@ template <class T> class OnFirstUse {
 struct AppWindows {
     MainWindow* main = nullptr;
     QWidget* mainWidget = nullptr; // the same window, for the layers below the shell
-    Sheet1Editor* sheet1 = nullptr;
-    Sheet2Editor* sheet2 = nullptr;
-    WeeklyGridEditor* weekly = nullptr;
+    OnFirstUse<Sheet1Editor> sheet1;
+    OnFirstUse<Sheet2Editor> sheet2;
+    OnFirstUse<WeeklyGridEditor> weekly;
     OnFirstUse<PeriodPicker> periodPicker;
     OnFirstUse<ClientMasterWindow> clientMaster;
     OnFirstUse<AuthorMasterWindow> authorMaster;

@@ -83,8 +83,31 @@ TEST(ListCommand, HelpSucceedsAndAWrongCommandLineFails) {
           "--due DATAFILE|FOLDER...", "--export-careplan", "--import-careplan", "--help"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("homeplan ") + QString::fromLatin1(command)))
             << command;
-    test::ProgramRun wrong = test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
-                                              {QStringLiteral("--lists")}, QString(), 20000);
-    EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_TRUE(wrong.err.contains(QString::fromUtf8("使い方"))) << wrong.err.toStdString();
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--lists")}, QStringList{QStringLiteral("--list")},
+          QStringList{QStringLiteral("--list"), QStringLiteral("a"), QStringLiteral("b")}}) {
+        test::ProgramRun wrong =
+            test::RunProgram(QStringLiteral(HOMEPLAN_EXE), args, QString(), 20000);
+        EXPECT_EQ(wrong.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(wrong.err.contains(QString::fromUtf8("使い方"))) << wrong.err.toStdString();
+    }
+}
+
+// A long listing goes out in pieces: every entry once, in the file's order.
+TEST(ListCommand, ALongListingPrintsEveryEntryOnceInOrder) {
+    test::ScopedWorkDir dir;
+    std::string file;
+    QString expected;
+    const std::string longName(300, 'n');
+    for (int i = 1; i <= 1000; ++i) {
+        const std::string name = longName + std::to_string(i);
+        file += BuildRecordLine(test::SampleRecord(name, "R1", "L1")) + "\r\n";
+        expected += QString::number(i) + QLatin1Char('\t') + QString::fromStdString(name) +
+                    QStringLiteral(" / R1 / L1\n");
+    }
+    test::WriteBytes(dir.file(QStringLiteral("plan.csv")), file);
+    const test::ProgramRun r = ListCommand(dir.file(QStringLiteral("plan.csv")));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_GT(expected.size(), 4 * 64 * 1024);
+    EXPECT_EQ(r.out, expected);
 }

@@ -2,6 +2,7 @@
 #include "core/PlanInHand.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
+#include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
@@ -86,13 +87,29 @@ TEST_F(MainWindowTest, CreatesEveryWindowOnceWithItsCaption) {
     EXPECT_NE(Windows().weekly, nullptr);
 }
 
-// The start makes the main window and the plan editors only; a window not
-// shown at the start is made when the user first opens it, under its name.
+// The start makes the main window only; a window not shown at the start is
+// made when the user first opens it, under its name. Reaching one plan
+// editor makes all three, and what they show then is the plan at the start:
+// the exit question finds nothing lost.
 TEST_F(MainWindowTest, WindowsNotShownAtTheStartAreMadeWhenFirstOpened) {
     OpenWindows();
-    EXPECT_NE(Windows().sheet1, nullptr);
-    EXPECT_NE(Windows().sheet2, nullptr);
-    EXPECT_NE(Windows().weekly, nullptr);
+    EXPECT_EQ(Windows().sheet1.created(), nullptr);
+    EXPECT_EQ(Windows().sheet2.created(), nullptr);
+    EXPECT_EQ(Windows().weekly.created(), nullptr);
+    InHand().markChanged(Sheet::Two); // a change and its undoing, before the editors exist
+    QWidget* sheet2 = Windows().sheet2;
+    ASSERT_NE(sheet2, nullptr);
+    EXPECT_EQ(sheet2->objectName(), QStringLiteral("F_Keikaku2"));
+    EXPECT_FALSE(sheet2->isVisible());
+    ASSERT_NE(Windows().sheet1.created(), nullptr);
+    ASSERT_NE(Windows().weekly.created(), nullptr);
+    EXPECT_EQ(Windows().sheet1.created()->objectName(), QStringLiteral("F_Keikaku1"));
+    EXPECT_EQ(Windows().weekly.created()->objectName(), QStringLiteral("F_Keikaku3"));
+    EXPECT_TRUE(InHand().changed(Sheet::Two));
+    for (Sheet s : {Sheet::One, Sheet::Three})
+        InHand().markChanged(s);
+    EXPECT_EQ(UnsavedSheets(InHand()), QStringList());
+
     EXPECT_EQ(Windows().clientMaster.created(), nullptr);
     EXPECT_EQ(Windows().authorMaster.created(), nullptr);
     EXPECT_EQ(Windows().serviceMaster.created(), nullptr);

@@ -47,7 +47,8 @@ std::string Lines(int n, const char* word) {
 } // namespace
 
 // A plan file written elsewhere holds seven lines of 総合的な援助の方針,
-// whose memo keeps six: both paths print the six the editor shows.
+// whose memo keeps six: both paths print the six the editor shows; so for
+// two memos of one column of sheet (2) that keep 8 and 5 lines.
 TEST_F(PrintPathTest, AMemoWithMoreLinesThanItsEditorKeepsPrintsTheSameBothWays) {
     using namespace PlanField;
     PlanRecord plan = PlanRecord::Blank();
@@ -55,6 +56,7 @@ TEST_F(PrintPathTest, AMemoWithMoreLinesThanItsEditorKeepsPrintsTheSameBothWays)
     plan.f[PlanDate] = ToSjis(U("令和05年4月1日"));
     plan.f[AssistPolicy] = EscapeBreaks(Lines(7, "方針"));
     plan.f[Sheet2Memo(1)] = EscapeBreaks(Lines(10, "課題")); // its memo keeps 8
+    plan.f[Sheet2Memo(4)] = EscapeBreaks(Lines(10, "段"));   // the same column's last row: 5
     const QString data = file(QStringLiteral("plans.csv"));
     WriteBytes(data, BuildRecordLine(plan) + "\r\n");
 
@@ -69,6 +71,8 @@ TEST_F(PrintPathTest, AMemoWithMoreLinesThanItsEditorKeepsPrintsTheSameBothWays)
     EXPECT_EQ(FindWord(one, U("方針7")), nullptr) << "--pdf printed the line the editor cuts";
     EXPECT_NE(FindWord(two, U("課題8")), nullptr);
     EXPECT_EQ(FindWord(two, U("課題9")), nullptr);
+    EXPECT_NE(FindWord(two, U("段5")), nullptr);
+    EXPECT_EQ(FindWord(two, U("段6")), nullptr);
 
     PickPlanFile(data);
     DoubleClickPlan(0);
