@@ -101,6 +101,9 @@ if [ -f "$win/homeplan-setup.exe" ] && command -v Xvfb > /dev/null 2>&1; then
   installed="C:\\Program Files\\homeplan\\homeplan.exe"
   check "the programs under Program Files" test -f "$out/installed-prefix/drive_c/Program Files/homeplan/homeplan.exe" \
     -a -f "$out/installed-prefix/drive_c/Program Files/homeplan/dataconv.exe"
+  menu="$out/installed-prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/homeplan"
+  check "the start menu's entries" test -f "$menu/居宅サービス計画書.lnk" -a -f "$menu/旧形式データの変換.lnk" \
+    -a -f "$menu/アンインストール.lnk"
   # A display of its own; Wine's desktop window draws the title bars (there
   # is no window manager under Xvfb).
   display=:57

@@ -19,7 +19,9 @@ WINEDEBUG=${HOMEPLAN_WINEDEBUG:--all}
 # Wine takes its code pages from the Unix locale (ja_JP.UTF-8 gives 932).
 LANG=ja_JP.UTF-8
 LC_ALL=ja_JP.UTF-8
-WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No .NET or HTML engine to install, and no menu entries or file links
+# written into the desktop of the home.
+WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 export WINEPREFIX WINEDEBUG LANG LC_ALL WINEDLLOVERRIDES
 unset DISPLAY WAYLAND_DISPLAY
 if [ -n "${HOMEPLAN_WINE_DISPLAY:-}" ]; then
