@@ -146,9 +146,6 @@ Pages MakeMeetingReport(const MeetingRecord& m) {
             Cell(r, QString::fromLatin1(c.name), x, y, c.w, h, c.text);
             x += c.w;
         }
-        if (pages.size() > 1)
-            r.AddLabel(kOnPage, QStringLiteral("PageNumber"), kRight - 100, kBottom + 4,
-                       QString::number(pages.size()) + U(" 枚目"), kSmall, 100, -1, Qt::AlignRight);
         return r;
     };
 
@@ -219,6 +216,12 @@ Pages MakeMeetingReport(const MeetingRecord& m) {
             ++part;
         } while (done < w.lines.size());
     }
+    // Pages numbered when the meeting takes more than one, the first too.
+    if (pages.size() > 1)
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            pages[i]->AddLabel(kOnPage, QStringLiteral("PageNumber"), kRight - 100, kBottom + 4,
+                               QString::number(i + 1) + U(" 枚目"), kSmall, 100, -1,
+                               Qt::AlignRight);
     return pages;
 }
 

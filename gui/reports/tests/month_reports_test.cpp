@@ -178,6 +178,14 @@ TEST(MeetingReport, LongDiscussionContinuesOnTheNextPage) {
     ExpectOnceIn(printed, pages, QStringLiteral("D050"), QStringLiteral("Discussion_2"));
     // The header again on the next page; the attendees only once.
     EXPECT_NE(homeplan::test::FindWord(printed.pages[1], QStringLiteral("Mclient")), nullptr);
+    // Every page numbered, the first too.
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Item* number = pages[i]->Find(QStringLiteral("PageNumber"));
+        ASSERT_NE(number, nullptr) << "page " << i + 1;
+        EXPECT_EQ(number->text, QString::number(i + 1) + QString::fromUtf8(" 枚目"));
+        EXPECT_NE(homeplan::test::FindWord(printed.pages[i], QString::fromUtf8("枚目")), nullptr)
+            << "page " << i + 1;
+    }
     EXPECT_EQ(printed.Count(QStringLiteral("Mname1")), 1);
     // The texts after it follow on the second page.
     ExpectOnceIn(printed, pages, QStringLiteral("Mconclusion"), QStringLiteral("Conclusion_1"));
