@@ -40,6 +40,10 @@
 
 using namespace homeplan;
 
+namespace {
+constexpr int kDueLineHeight = 14; // the reminder's label as designed, one line
+} // namespace
+
 MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     : plan_(plan), settings_(settings) {
     setObjectName(QStringLiteral("F_Main"));
@@ -116,11 +120,12 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     }
     endButton_ = MakeButton(central, QStringLiteral("BtnOwari"), 56, 184, 241, 25, U("処理終了"));
     connect(endButton_, &QPushButton::clicked, this, &MainWindow::endProgram);
-    dueReminderLabel_ =
-        MakeLabel(central, QStringLiteral("LabelDue"), 8, 216, QString(), GothicFont(12), 352, 14);
+    dueReminderLabel_ = MakeLabel(central, QStringLiteral("LabelDue"), 8, 216, QString(),
+                                  GothicFont(12), 352, kDueLineHeight);
     QPalette duePal = dueReminderLabel_->palette();
     duePal.setColor(QPalette::WindowText, Qt::red);
     dueReminderLabel_->setPalette(duePal);
+    dueReminderLabel_->setWordWrap(true);
     dueReminderLabel_->hide();
     setTabOrder(sheetButtons_[0], sheetButtons_[1]);
     setTabOrder(sheetButtons_[1], sheetButtons_[2]);
@@ -129,6 +134,7 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(false);
     SetOuterGeometry(this, 287, 245, 376, 278 + 20);
+    designedHeight_ = height();
     readSettings();
 }
 
@@ -302,4 +308,16 @@ void MainWindow::ShowDueReminder() {
     }
     SetCaption(dueReminderLabel_, QString::fromStdString(text));
     dueReminderLabel_->setVisible(!text.empty());
+    // A long line (deadlines and missed visits together) wraps: the label
+    // and the window grow by what the lines after the first need.
+    const int oneLine = dueReminderLabel_->fontMetrics().height();
+    const int needed = text.empty()
+                           ? oneLine
+                           : dueReminderLabel_->fontMetrics()
+                                 .boundingRect(QRect(0, 0, dueReminderLabel_->width(), 1000),
+                                               Qt::TextWordWrap, dueReminderLabel_->text())
+                                 .height();
+    const int extra = std::max(0, needed - oneLine);
+    dueReminderLabel_->resize(dueReminderLabel_->width(), kDueLineHeight + extra);
+    resize(width(), designedHeight_ + extra);
 }

@@ -69,5 +69,6 @@ class MainWindow : public QMainWindow {
     QPushButton* sheetButtons_[3] = {};
     QPushButton* endButton_ = nullptr;
     QLabel* dueReminderLabel_ = nullptr;
+    int designedHeight_ = 0; // the window's height with a one-line reminder
     bool ending_ = false;
 };

@@ -276,6 +276,32 @@ TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
     EXPECT_TRUE(FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"))->isHidden());
 }
 
+// A past deadline and a missed visit together make a line of two parts: it
+// is shown whole, above the status line, however long it gets.
+TEST_F(DueListTest, StartUpLineOfBothKindsIsShownWhole) {
+    WriteBytes(QStringLiteral("plan.csv"),
+               BuildRecordLine(DuePlan("山田", "令和07年1月15日", "要介護２", "2099/12/31",
+                                       {{1, "R7.1.1～R7.12.31"}})) +
+                   "\r\n");
+    WriteBytes(QStringLiteral("Keika.txt"), ""); // no visit recorded yet
+    CloseWindows();
+    OpenWindows();
+    QLabel* line = FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"));
+    ASSERT_TRUE(line);
+    ASSERT_FALSE(line->isHidden());
+    ASSERT_TRUE(line->text().contains(U("期限切れ "))) << line->text().toStdString();
+    ASSERT_TRUE(line->text().contains(U("モニタリング訪問"))) << line->text().toStdString();
+    const QRect room = line->fontMetrics().boundingRect(QRect(0, 0, line->width(), 1000),
+                                                        Qt::TextWordWrap, line->text());
+    EXPECT_LE(room.width(), line->width());
+    EXPECT_LE(room.height(), line->height()) << line->text().toStdString();
+    EXPECT_TRUE(line->wordWrap());
+    Windows().main->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(line->geometry().bottom(), line->parentWidget()->height())
+        << "the line runs under the status line";
+}
+
 TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
     const QString saved = file(QStringLiteral("saved.csv"));
     SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("ComboBox1")), U("山田"));
