@@ -5,13 +5,10 @@
 #include "gui/shell/ListCommand.h"
 
 #ifdef HOMEPLAN_APP_MODULE
+#include "core/ModuleBeside.h"
 #include "core/Platform.h"
 
 #include <cstdio>
-#include <string>
-
-#include <dlfcn.h>
-#include <unistd.h>
 #else
 #include "gui/shell/Start.h"
 #endif
@@ -20,19 +17,14 @@ namespace {
 
 #ifdef HOMEPLAN_APP_MODULE
 int RunAppModule(int argc, char** argv) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string module = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0];
-    module = module.substr(0, module.rfind('/') + 1) + "homeplan_app.so";
-    void* lib = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto* entry =
-        lib ? reinterpret_cast<int (*)(int, char**)>(::dlsym(lib, "HomeplanAppMain")) : nullptr;
-    if (!entry) {
+    const homeplan::platform::ModuleLookup module =
+        homeplan::platform::EntryOfModuleBeside("homeplan_app.so", "HomeplanAppMain", argv[0]);
+    if (!module.entry) {
         std::fprintf(stderr, "homeplan: プログラムの部品「%s」を読み込めません（%s）。\n",
-                     module.c_str(), ::dlerror());
+                     module.path.c_str(), module.why.c_str());
         return 1;
     }
-    return entry(argc, argv);
+    return module.entry(argc, argv);
 }
 #endif
 

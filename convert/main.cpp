@@ -11,8 +11,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <dlfcn.h>
-#include <unistd.h>
+#include "core/ModuleBeside.h"
 #endif
 
 namespace {
@@ -24,19 +23,14 @@ int OpenWindow(int argc, char** argv) {
 #else
 // The window's module lies beside the program.
 int OpenWindow(int argc, char** argv) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string module = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0];
-    module = module.substr(0, module.rfind('/') + 1) + "dataconv_window.so";
-    void* lib = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto* entry =
-        lib ? reinterpret_cast<int (*)(int, char**)>(::dlsym(lib, "DataconvWindowMain")) : nullptr;
-    if (!entry) {
-        std::fprintf(stderr, "dataconv: 画面の部品「%s」を読み込めません（%s）。\n", module.c_str(),
-                     ::dlerror());
+    const homeplan::platform::ModuleLookup module = homeplan::platform::EntryOfModuleBeside(
+        "dataconv_window.so", "DataconvWindowMain", argv[0]);
+    if (!module.entry) {
+        std::fprintf(stderr, "dataconv: 画面の部品「%s」を読み込めません（%s）。\n",
+                     module.path.c_str(), module.why.c_str());
         return 1;
     }
-    return entry(argc, argv);
+    return module.entry(argc, argv);
 }
 #endif
 

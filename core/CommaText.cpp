@@ -202,8 +202,8 @@ bool HasCommas(std::string_view line, std::size_t n) {
     const char* const end = p + line.size();
     std::size_t found = 0;
 #if defined(__SSE2__)
-    // Each byte lane counts its commas (0xFF per hit, subtracted); four
-    // steps of 64 bytes add at most 16 to a lane before the lanes are summed.
+    // Each byte lane counts its commas (0xFF per hit, subtracted): sixteen
+    // loads of 16 bytes add at most 16 to a lane before the lanes are summed.
     const __m128i comma = _mm_set1_epi8(',');
     while (found < n && end - p >= 256) {
         __m128i lanes = _mm_setzero_si128();

@@ -4,6 +4,8 @@
 #include "tests/RunProgram.h"
 #include "tests/TestUtil.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -110,4 +112,23 @@ TEST(ListCommand, ALongListingPrintsEveryEntryOnceInOrder) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_GT(expected.size(), 4 * 64 * 1024);
     EXPECT_EQ(r.out, expected);
+}
+
+// Copied alone, without homeplan_app.so beside it, the program still lists
+// (that needs nothing more) and says which file it misses for the rest.
+TEST(ListCommand, WithoutItsModuleTheProgramStillListsAndNamesTheMissingFile) {
+    test::ScopedWorkDir dir;
+    const QString alone = dir.file(QStringLiteral("homeplan"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HOMEPLAN_EXE), alone));
+    test::WriteBytes(dir.file(QStringLiteral("plan.csv")),
+                     BuildRecordLine(test::SampleRecord("A", "R1", "L1")) + "\r\n");
+    const test::ProgramRun list =
+        test::RunProgram(alone, {QStringLiteral("--list"), dir.file(QStringLiteral("plan.csv"))});
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_EQ(list.out, QStringLiteral("1\tA / R1 / L1\n"));
+    const test::ProgramRun help = test::RunProgram(alone, {QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 1);
+    EXPECT_TRUE(help.err.contains(dir.file(QStringLiteral("homeplan_app.so"))))
+        << help.err.toStdString();
+    EXPECT_TRUE(help.err.contains(QString::fromUtf8("読み込めません"))) << help.err.toStdString();
 }
