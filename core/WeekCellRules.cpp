@@ -2,11 +2,20 @@
 
 #include "core/Sjis.h"
 
+#include <utility>
+
 namespace homeplan {
 
 WeekCellState RestoreFullCell(WeekCellState c, int row) {
     c.Top = CellRestTop(row);
     c.Height = kFullCellHeight;
+    return c;
+}
+
+WeekCellState SetCellSize(WeekCellState c, int row, std::uint8_t size) {
+    c = RestoreFullCell(std::move(c), row);
+    if (size == kCellUpperHalf || size == kCellLowerHalf) c.Height = kHalfCellHeight;
+    if (size == kCellLowerHalf) c.Top += kLowerHalfOffset;
     return c;
 }
 

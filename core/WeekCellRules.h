@@ -51,6 +51,10 @@ inline bool IsCellFilled(const WeekCellState& c) {
 // Full height at the rest position of row `row` (1..24).
 WeekCellState RestoreFullCell(WeekCellState c, int row);
 
+// The cell at size `size` (kCellFull, kCellUpperHalf, kCellLowerHalf) in
+// row `row` (1..24): its place and height change, its name and colours stay.
+WeekCellState SetCellSize(WeekCellState c, int row, std::uint8_t size);
+
 // The click on a cell of row `row` whose state is `cell`, with the grid's
 // half-cell step `halfCellStep` (one step for all cells).
 WeekClickOutcome ApplyWeekClick(const WeekCellState& cell, int row, const WeekClick& click,

@@ -1,4 +1,6 @@
 // The click rules of the weekly grid, walked through row by row.
+#include "core/PlanRecord.h"
+#include "core/TimeBands.h"
 #include "core/WeekCellRules.h"
 
 #include <gtest/gtest.h>
@@ -225,5 +227,55 @@ TEST(WeeklyRules, PickedServiceNameKeepsWholeCharactersOfTwelveBytes) {
         std::string got = PickedServiceName(c.field);
         EXPECT_EQ(got, c.name) << "field of " << c.field.size() << " bytes";
         EXPECT_LE(got.size(), 12u);
+    }
+}
+
+// The time bands of the benefit rules on the grid that starts at 4:00: every
+// hour falls in exactly one band, and the bands run down the rows in order.
+TEST(TimeBands, EveryHourFallsInTheBandOfTheBenefitRules) {
+    const std::string lateNight = "\x90\x5b\x96\xe9";                           // 深夜
+    const std::string early = "\x91\x81\x92\xa9";                               // 早朝
+    const std::string morning = "\x8c\xdf\x91\x4f";                             // 午前
+    const std::string afternoon = "\x8c\xdf\x8c\xe3";                           // 午後
+    const std::string evening = "\x96\xe9\x8a\xd4";                             // 夜間
+    const std::string byHour[24] = {lateNight, lateNight, lateNight, lateNight, // 0-3
+                                    lateNight, lateNight, early,     early,     // 4-7
+                                    morning,   morning,   morning,   morning,   // 8-11
+                                    afternoon, afternoon, afternoon, afternoon,
+                                    afternoon, afternoon,                     // 12-17
+                                    evening,   evening,   evening,   evening, // 18-21
+                                    lateNight, lateNight};                    // 22-23
+    for (int hour = 0; hour < 24; ++hour) {
+        SCOPED_TRACE(hour);
+        EXPECT_EQ(TimeBandOfHour(hour).name, byHour[hour]);
+        EXPECT_EQ(WeeklyRowHour(WeeklyRowOfHour(hour)), hour);
+    }
+    int row = 1;
+    for (const TimeBand& band : kTimeBands) {
+        EXPECT_EQ(FirstRow(band), row) << band.fromHour;
+        EXPECT_GE(RowCount(band), 2);
+        row += RowCount(band);
+    }
+    EXPECT_EQ(row, 25) << "the six bands cover the 24 rows once";
+    EXPECT_EQ(WeeklyRowOfHour(4), 1);
+    EXPECT_EQ(WeeklyRowOfHour(3), 24);
+}
+
+// The buttons of the weekly window set a cell's size directly: its name and
+// colours stay, only its place and height change.
+TEST(WeeklyRules, SetCellSizeKeepsNameAndColours) {
+    const WeekCellState named = Cell(kHoumon, kOldFill, kOldText, kRestTop + 9, 8);
+    struct Case {
+        std::uint8_t size;
+        int top, height;
+    } cases[] = {{kCellUpperHalf, kRestTop, 8},
+                 {kCellLowerHalf, kRestTop + 9, 8},
+                 {kCellFull, kRestTop, 17}};
+    for (const WeekCellState& before : {named, Untouched(), Filled(""), Upper(kHyou)}) {
+        for (const Case& c : cases) {
+            const WeekCellState after = SetCellSize(before, kRow, c.size);
+            EXPECT_EQ(after, Cell(before.Text, before.Color, before.FontColor, c.top, c.height))
+                << int(c.size);
+        }
     }
 }

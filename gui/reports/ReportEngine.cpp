@@ -103,6 +103,7 @@ PlacedItem LayOutText(const Item& it, QPointF origin) {
         r.setHeight(y / kTextScale);
     r.translate(origin);
     placed.rect = r;
+    placed.fill = it.fill.isEmpty() ? r : it.fill.translated(origin);
 
     const double w = r.width() * kTextScale;
     const double h = r.height() * kTextScale;
@@ -149,7 +150,7 @@ void PaintShape(QPainter& p, const QRectF& r) {
 void PaintText(QPainter& p, const PlacedItem& placed) {
     const Item& it = *placed.item;
     if (it.background.isValid() && it.background.alpha() > 0)
-        p.fillRect(placed.rect, it.background);
+        p.fillRect(placed.fill, it.background);
     if (placed.shownLines.empty()) return;
     p.save();
     p.setClipRect(placed.rect, Qt::IntersectClip);
@@ -161,14 +162,15 @@ void PaintText(QPainter& p, const PlacedItem& placed) {
         line.draw(&p, QPointF(placed.lineX[i], 0));
     }
     p.restore();
-    if (it.circled) {
-        // The ring of a choice, a little outside the text.
-        p.save();
-        p.setPen(QPen(it.color, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(placed.rect.adjusted(-4, -2, 4, 2));
-        p.restore();
-    }
+}
+
+void PaintRing(QPainter& p, const PlacedItem& placed) {
+    const QRectF ring = RingAround(placed);
+    p.save();
+    p.setPen(QPen(placed.item->color, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    p.restore();
 }
 
 } // namespace
@@ -187,6 +189,31 @@ double TextWidth(const QString& text, const ItemFont& font) {
     probe.font = font;
     probe.text = text;
     return LayOutText(probe, QPointF()).rect.width();
+}
+
+double LineHeight(const ItemFont& font) {
+    Item probe;
+    probe.autoSize = true;
+    probe.font = font;
+    probe.text = QString(QChar(0x3042)); // あ
+    return LayOutText(probe, QPointF()).rect.height();
+}
+
+double RingSide(const ItemFont& font) {
+    // The ends are half circles of the ring's height: far enough out that
+    // the text's corners stay kRingClearance inside them.
+    const double h = LineHeight(font);
+    const double radius = h / 2 + kRingOver;
+    const double inner = radius - kRingClearance;
+    return radius - std::sqrt(std::max(0.0, inner * inner - h * h / 4));
+}
+
+QRectF RingAround(const PlacedItem& placed) {
+    const ItemFont& font = placed.item->font;
+    QRectF text = placed.rect;
+    if (!placed.lines.empty()) text = placed.lines.front().rect;
+    const double side = RingSide(font);
+    return text.adjusted(-side, -kRingOver, side, kRingOver);
 }
 
 const PlacedItem* LaidOutPage::Find(const QString& name) const {
@@ -273,6 +300,8 @@ void Report::Paint(QPainter& p, const LaidOutPage& page) {
         else
             PaintText(p, placed);
     }
+    for (const PlacedItem& placed : page.items)
+        if (placed.item->circled && !placed.lines.empty()) PaintRing(p, placed);
 }
 
 void Report::BeginPage(QPainter& p, const QPaintDevice& device) {

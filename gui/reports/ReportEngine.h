@@ -72,6 +72,10 @@ struct Item {
     int tag = 0;
     QString text;         // plain text; CR LF, CR or LF break lines
     bool circled = false; // a label with text: a ring drawn around it (the choice made)
+    // Where the background is painted, relative to the band as rect is;
+    // empty: the whole box. A half-hour cell colours its half while its name
+    // takes the height of the hour.
+    QRectF fill;
 
     // The operations the fill procedures use.
     void SetText(const QString& t) { text = t; }
@@ -108,6 +112,7 @@ struct PlacedLine {
 struct PlacedItem {
     const Item* item = nullptr;
     QRectF rect;
+    QRectF fill;                   // where the background is painted
     std::vector<PlacedLine> lines; // the lines that are printed
     std::shared_ptr<QTextLayout> layout;
     std::vector<int> shownLines; // indexes into the layout's lines
@@ -153,8 +158,9 @@ class Report {
     // Lays the page out with the values set at this moment.
     LaidOutPage Layout() const;
 
-    // Paints a laid-out page. The painter's origin is the paper's top-left
-    // corner and its unit one dot (see BeginPage).
+    // Paints a laid-out page: frames, texts, then the rings of the circled
+    // labels, so that no background covers a ring. The painter's origin is
+    // the paper's top-left corner and its unit one dot (see BeginPage).
     static void Paint(QPainter& p, const LaidOutPage& page);
     // Sets up a painter on a device whose origin is the paper's corner:
     // unit one dot, scaled by the device's resolution / 96.
@@ -177,6 +183,17 @@ constexpr double kTextScale = 3.0;
 
 // The width in dots of one line of text as a sized label prints it.
 double TextWidth(const QString& text, const ItemFont& font);
+// The height in dots of one line of text in that font.
+double LineHeight(const ItemFont& font);
+
+// The ring around a circled label: a rounded outline whose ends clear the
+// corners of the text by kRingClearance, in dots from the paper's corner.
+// A label beside a circled one starts at least RingSide(font) + the
+// clearance away from its text.
+constexpr double kRingClearance = 1.5;
+constexpr double kRingOver = 2.5; // above and below the line
+double RingSide(const ItemFont& font);
+QRectF RingAround(const PlacedItem& placed);
 
 // The paper of a page setup, without margins (items place themselves).
 QPageLayout PaperLayout(const PageSetup& s);

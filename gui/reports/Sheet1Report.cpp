@@ -115,9 +115,9 @@ struct ChoiceGroup {
     const char* between; // printed between two choices
     double gap;          // dots on each side of `between`
 };
-const ChoiceGroup kUseReasonChoices{"QRLbl_Kai_", 0, 704, 48, kGothic10, {"初回", "紹介", "継続"},
+const ChoiceGroup kUseReasonChoices{"QRLbl_Kai_", 0, 672, 48, kGothic10, {"初回", "紹介", "継続"},
                                     "・",         0};
-const ChoiceGroup kCertStateChoices{"QRLbl_Nintei_",      0,    840, 48, kGothic10,
+const ChoiceGroup kCertStateChoices{"QRLbl_Nintei_",      0,    832, 48, kGothic10,
                                     {"認定済", "申請中"}, "・", 0};
 const ChoiceGroup kCareLevelChoices{
     "QR_Kaigo_", 1,         416,
@@ -127,23 +127,34 @@ const ChoiceGroup kSupportReasonChoices{
     "QR_Riyu_", 1, 136, 414, kMincho12, {"1. 一人暮らし", "2. 家族等が障害、疾病等", "3. その他"},
     "",         20};
 
+// The room a ring needs beside its word: nothing else starts closer.
+double RingRoom(const ItemFont& font) {
+    return RingSide(font) + kRingClearance;
+}
+
+// The choices stand apart by at least the room of a ring, and paint no
+// background: a ring is drawn after every text and nothing covers it or
+// the characters beside it.
 void AddChoices(Report& r, const int bands[2], const ChoiceGroup& g) {
     double x = g.x;
     const QString between = U(g.between);
+    const double gap = std::max(g.gap, RingRoom(g.font));
     for (std::size_t i = 0; i < g.choices.size(); ++i) {
         const QString text = U(g.choices[i]);
         r.AddLabel(bands[g.band], QString::fromLatin1(g.prefix) + QString::number(i + 1), x, g.y,
-                   text, g.font);
+                   text, g.font)
+            .background = Qt::transparent;
         x += TextWidth(text, g.font);
         if (i + 1 == g.choices.size()) break;
-        x += g.gap;
+        x += gap;
         if (!between.isEmpty()) {
             r.AddLabel(bands[g.band],
                        QString::fromLatin1(g.prefix) + U("S") + QString::number(i + 1), x, g.y,
-                       between, g.font);
+                       between, g.font)
+                .background = Qt::transparent;
             x += TextWidth(between, g.font);
         }
-        x += g.gap;
+        x += gap;
     }
 }
 
@@ -382,7 +393,8 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     Item* open = r.Find(QStringLiteral("QR_Riyu_Open"));
     Item* box = r.Find(QStringLiteral("QR_RTxt52"));
     Item* close = r.Find(QStringLiteral("QR_Riyu_Close"));
-    open->rect.moveLeft(other->rect.left() + TextWidth(other->text, other->font));
+    open->rect.moveLeft(other->rect.left() + TextWidth(other->text, other->font) +
+                        RingRoom(other->font));
     const double reasonX = open->rect.left() + TextWidth(open->text, open->font);
     const double room = kSections[4].contentBox.x + kSections[4].contentBox.w - reasonX -
                         TextWidth(close->text, close->font);

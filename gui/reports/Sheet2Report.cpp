@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 using namespace homeplan;
 using namespace homeplan::report;
@@ -56,9 +57,54 @@ QString Name(const char* prefix, int n) {
     return QString::fromLatin1(prefix) + QString::number(n);
 }
 
-// A period in its narrow box: as designed when it fits on one line; a range
-// too wide for that ("R8.11.5～R9.4.30") prints whole on two lines, broken
-// after its "～", across the whole cell and in a smaller size, down to 5.5 pt.
+// The pieces a period may break into lines at: after 年, 月, 日, a "." or a
+// "～" (a date written in full, a range), never inside a number.
+QStringList PeriodPieces(const QString& text) {
+    static const QRegularExpression kAfter(QStringLiteral("[年月日.．～〜~、 　]"));
+    QStringList pieces;
+    int from = 0;
+    for (auto it = kAfter.globalMatch(text); it.hasNext();) {
+        const int end = it.next().capturedEnd();
+        pieces << text.mid(from, end - from);
+        from = end;
+    }
+    if (from < text.size()) pieces << text.mid(from);
+    return pieces;
+}
+
+// The pieces put on lines no wider than `room`, as many on a line as fit; a
+// piece wider than a line alone is broken between its characters.
+QStringList PackPeriodLines(const QStringList& pieces, const ItemFont& font, double room) {
+    QStringList lines;
+    QString line;
+    auto put = [&](const QString& piece) {
+        if (!line.isEmpty() && TextWidth(line + piece, font) > room) {
+            lines << line;
+            line.clear();
+        }
+        line += piece;
+    };
+    for (const QString& piece : pieces) {
+        if (TextWidth(piece, font) <= room) {
+            put(piece);
+            continue;
+        }
+        for (const QChar ch : piece)
+            put(QString(ch));
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines;
+}
+
+// A period in its narrow box: as designed when it fits on one line.
+// Otherwise it takes the width of its cell and prints whole: a range breaks
+// after its "～" first and shrinks by half points as far as 7 pt; then the
+// "～" takes a line of its own; what still does not fit (dates written in
+// full) breaks after 年, 月 and 日 into as many 7 pt lines as it needs. The
+// lines stand centred on the label's place, within the row.
+constexpr int kPeriodLargestHalfPt = 18;  // 9 pt
+constexpr int kPeriodSmallestHalfPt = 14; // 7 pt
+
 void FillPeriod(Item& label, const PeriodColumn& p, int row, const QString& text) {
     const ItemFont designed = kMincho9;
     label.font = designed;
@@ -67,31 +113,42 @@ void FillPeriod(Item& label, const PeriodColumn& p, int row, const QString& text
     if (TextWidth(text, designed) <= p.w) return;
     static const QRegularExpression kBetween(QStringLiteral("[～〜~]"));
     const QRegularExpressionMatch m = kBetween.match(text);
-    QStringList lines = m.hasMatch() ? QStringList{text.left(m.capturedEnd()).trimmed(),
-                                                   text.mid(m.capturedEnd()).trimmed()}
-                                     : QStringList{text};
-    const double room = kColumns[p.cell].w - 6; // inside the cell's frame lines
-    auto widest = [&](const ItemFont& f) {
+    const double room = kColumns[p.cell].w - 4; // a dot clear of the frame lines
+    std::vector<QStringList> tries;
+    if (m.hasMatch()) {
+        const QString from = text.left(m.capturedStart()).trimmed();
+        const QString to = text.mid(m.capturedEnd()).trimmed();
+        tries = {{from + m.captured(), to}, {from, m.captured(), to}};
+    } else {
+        tries = {{text}};
+    }
+    auto widest = [](const QStringList& lines, const ItemFont& f) {
         double w = 0;
         for (const QString& l : lines)
             w = std::max(w, TextWidth(l, f));
         return w;
     };
-    // Half points from 9 pt down to 5.5 pt; where even that is too wide, the
-    // "～" takes a line of its own.
-    ItemFont f = designed;
-    for (int halfPt = 18; halfPt >= 11; --halfPt) {
-        f.dots = Pt(halfPt / 2.0);
-        if (widest(f) <= room) break;
-        if (halfPt == 11 && m.hasMatch() && lines.size() == 2) {
-            lines = {text.left(m.capturedStart()).trimmed(), m.captured(),
-                     text.mid(m.capturedEnd()).trimmed()};
-            halfPt = 19; // once more from 9 pt with three lines
+    ItemFont f{Face::Mincho, Pt(kPeriodSmallestHalfPt / 2.0)};
+    QStringList lines;
+    for (const QStringList& t : tries) {
+        for (int halfPt = kPeriodLargestHalfPt; halfPt >= kPeriodSmallestHalfPt && lines.isEmpty();
+             --halfPt) {
+            const ItemFont size{Face::Mincho, Pt(halfPt / 2.0)};
+            if (widest(t, size) <= room) {
+                lines = t;
+                f = size;
+            }
         }
+        if (!lines.isEmpty()) break;
     }
+    if (lines.isEmpty()) lines = PackPeriodLines(PeriodPieces(text), f, room);
+
+    const double height = LineHeight(f) * static_cast<double>(lines.size());
+    const double rowTop = kRowY[row] + 2, rowBottom = kRowY[row] + kRowH[row] - 2;
+    const double top =
+        std::max(rowTop, std::min(kLabelY[row] + 17.0 / 2 - height / 2, rowBottom - height));
     label.font = f;
-    label.rect = QRectF(kColumns[p.cell].x + 3, kLabelY[row] - 8, room,
-                        (f.dots * 1.5) * static_cast<double>(lines.size()));
+    label.rect = QRectF(kColumns[p.cell].x + 2, top, room, height);
     label.SetText(lines.join(QLatin1Char('\n')));
 }
 

@@ -1,8 +1,11 @@
 #include "gui/reports/PrintForms.h"
 
 #include "core/PlanRecord.h"
+#include "core/TimeBands.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
+
+#include <algorithm>
 
 using namespace homeplan;
 using namespace homeplan::report;
@@ -20,6 +23,13 @@ struct CellGeometry {
     int fontDots; // font height in dots
 };
 const CellGeometry kCellGeometry[3] = {{18, 16, 12}, {18, 8, 7}, {26, 8, 7}};
+// A half cell standing alone prints its name in this size, within its hour.
+constexpr double kLoneHalfFontDots = Pt(7);
+
+// Grid rows of the title band: row r (1..24) has its frames at this top.
+constexpr double RowFrameTop(int row) {
+    return 35 + 19 * (row - 1);
+}
 
 constexpr int kFirstCellLabel = 40;
 
@@ -53,8 +63,12 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
     r.AddLabel(H, QStringLiteral("QRLabel3"), 112, 76, QString(), kMincho11, 121, 16,
                Qt::AlignRight);
     r.AddShape(H, QStringLiteral("QRShape210"), 24, 96, 241, 1);
-    r.AddLabel(H, QStringLiteral("QRLabel38"), 840, 72, U("作成年月日"), kGothic10);
-    r.AddLabel(H, QStringLiteral("QRLabel39"), 920, 72, QString(), kGothic10, 121, 14,
+    // The creation date at the top right, and under it, on the line of the
+    // client's name, the month the schedule runs from, written by hand.
+    r.AddLabel(H, QStringLiteral("QRLabel38"), 840, 52, U("作成年月日"), kGothic10);
+    r.AddLabel(H, QStringLiteral("QRLabel39"), 920, 52, QString(), kGothic10, 121, 14,
+               Qt::AlignRight);
+    r.AddLabel(H, QStringLiteral("QRLabel_Yori"), 840, 76, U("　年　月分より"), kGothic11, 201, 16,
                Qt::AlignRight);
 
     // Frames of the grid.
@@ -63,20 +77,10 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
         r.AddShape(T, Name("QRShape", shape++), x, y, w, h);
     };
     frame(8, 16, 33, 20); // corner
-    struct TimeBand {
-        double top, height;
-        const char* first;
-        double firstTop;
-        const char* second;
-        double secondTop;
-    };
-    const TimeBand bands[5] = {
-        {35, 39, "早", 40, "朝", 56},     {73, 77, "午", 88, "前", 120},
-        {149, 115, "午", 184, "後", 216}, {263, 77, "夜", 280, "間", 312},
-        {339, 153, "深", 384, "夜", 432},
-    };
-    for (const TimeBand& b : bands)
-        frame(8, b.top, 33, b.height);
+    // The time-of-day column: one frame per band of the day, its two
+    // characters one above the other in it.
+    for (const TimeBand& b : kTimeBands)
+        frame(8, RowFrameTop(FirstRow(b)), 33, 19 * RowCount(b) + 1);
     frame(40, 16, 73, 476); // hour captions
     for (int d = 0; d < 7; ++d)
         frame(112 + 103 * d, 16, 104, 20);
@@ -89,12 +93,20 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
     frame(8, 504, 105, 49);
     frame(112, 504, 929, 49);
 
-    // Fixed captions: the time bands (QRLabel4 to QRLabel13), day names,
-    // the activity header, the hours and the memo caption.
+    // Fixed captions: the time bands (QRLabel4 to QRLabel13, then
+    // QRLabel232 and QRLabel233), day names, the activity header, the hours
+    // and the memo caption.
     int label = 4;
-    for (const TimeBand& b : bands) {
-        r.AddLabel(T, Name("QRLabel", label++), 18, b.firstTop, U(b.first), kGothic9);
-        r.AddLabel(T, Name("QRLabel", label++), 18, b.secondTop, U(b.second), kGothic9);
+    for (const TimeBand& b : kTimeBands) {
+        const QString name = FromSjis(b.name);
+        const double top = RowFrameTop(FirstRow(b)), height = 19.0 * RowCount(b) + 1;
+        const double apart = std::min(height / 2, 32.0); // from one character to the next
+        const double middle = top + height / 2 - LineHeight(kGothic9) / 2;
+        for (int i = 0; i < 2; ++i) {
+            r.AddLabel(T, Name("QRLabel", label), 18, middle + (i - 0.5) * apart, name.mid(i, 1),
+                       kGothic9);
+            label = label == 13 ? 232 : label + 1;
+        }
     }
     const char* days[7] = {"月", "火", "水", "木", "金", "土", "日"};
     const double dayLeft[7] = {160, 264, 360, 464, 568, 672, 776};
@@ -143,10 +155,23 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
         cell->SetText(FromSjis(c.Text));
         cell->background = c.Color != kColorWhite ? fill : QColor(Qt::white);
         cell->color = c.FontColor != 0 ? ink : QColor(Qt::black);
-        const CellGeometry& g = kCellGeometry[CellSizeOf(c.Top, c.Height)];
+        const std::uint8_t size = CellSizeOf(c.Top, c.Height);
+        const CellGeometry& g = kCellGeometry[size];
         cell->SetTop(19 * cell->tag + g.topOffset);
         cell->SetHeight(g.height);
         cell->SetFontDots(g.fontDots);
+        cell->fill = QRectF();
+        if (size != 0) {
+            // The colour fills the half; the name, too small to read in
+            // it, takes the hour, against the top or the bottom of it.
+            cell->fill = cell->rect;
+            const CellGeometry& full = kCellGeometry[0];
+            const double line = LineHeight({Face::Mincho, kLoneHalfFontDots});
+            const double hourTop = 19.0 * cell->tag + full.topOffset;
+            cell->SetFontDots(kLoneHalfFontDots);
+            cell->SetHeight(line);
+            cell->SetTop(size == 1 ? hourTop : hourTop + full.height - line);
+        }
     }
     // A service over several cells of a day (halves included) prints as one
     // block with its name once, in the size of a full cell; only a half cell
@@ -161,11 +186,15 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
             if (last == first) continue;
             Item* head = r.Find(Name("QRLabel", kFirstCellLabel + first));
             const Item* tail = r.Find(Name("QRLabel", kFirstCellLabel + last));
-            head->SetHeight(tail->rect.bottom() - head->rect.top());
+            const QRectF from = head->fill.isEmpty() ? head->rect : head->fill;
+            const QRectF to = tail->fill.isEmpty() ? tail->rect : tail->fill;
+            head->fill = QRectF();
+            head->rect = QRectF(from.left(), from.top(), from.width(), to.bottom() - from.top());
             head->SetFontDots(kCellGeometry[0].fontDots);
             for (int k = first + 1; k <= last; ++k) {
                 Item* covered = r.Find(Name("QRLabel", kFirstCellLabel + k));
                 covered->SetText(QString());
+                covered->fill = QRectF();
                 covered->SetHeight(0);
             }
         }

@@ -1,6 +1,7 @@
 // homeplan --pdf DATAFILE LINE OUT.pdf, run as its own process without a
 // display.
 #include "core/CommaText.h"
+#include "core/PlanRecord.h"
 #include "gui/widgets/Codec.h"
 #include "tests/ReportTestUtil.h"
 #include "tests/RunProgram.h"
@@ -15,6 +16,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -90,10 +93,7 @@ TEST_F(PdfCommand, WritesTheThreeSheetsOfTheChosenLine) {
         std::vector<const char*> words;
     };
     const Page pages[] = {
-        {1,
-         // The choices print whole (the one made is circled).
-         {"居宅サービス計画書（１）", "<b>x</b>", "意向一", "意向二", "初回・紹介・継続",
-          "認定済・申請中", "平成20年4月1日"}},
+        {1, {"居宅サービス計画書（１）", "<b>x</b>", "意向一", "意向二", "平成20年4月1日"}},
         {2, {"居宅サービス計画書（２）", "<b>x</b>", "歩行が不安定", "平成20年4月1日"}},
         {3, {"週間サービス計画表", "<b>x</b>", "訪問介護", "起床", "月1回受診"}},
     };
@@ -105,6 +105,11 @@ TEST_F(PdfCommand, WritesTheThreeSheetsOfTheChosenLine) {
         EXPECT_EQ(test::FindWord(words, QString::fromUtf8("山田太郎")), nullptr);
     }
     EXPECT_TRUE(test::PdfWords(out, 4).empty());
+    // The choices print whole (the one made is circled), with room for the
+    // ring between them.
+    const QString first = test::PdfPageText(out, 1).remove(QLatin1Char(' '));
+    for (const char* choices : {"初回・紹介・継続", "認定済・申請中"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(choices))) << choices;
 
     // The filled cell (Monday row 11) prints in the fill colour of Conf.txt
     // (10789024: red 160, green 160, blue 164); its neighbour stays white.
@@ -290,5 +295,99 @@ TEST_F(PdfCommand, AFullDiskIsReportedAndTheEarlierPdfStays) {
         EXPECT_EQ(test::ReadBytes(out), "%PDF-1.4 the earlier print");
         EXPECT_EQ(QDir(QString::fromStdString(folder.string())).entryList(QDir::Files).size(),
                   1); // no temporary left
+    }
+}
+
+// Nothing on the three sheets prints below 7 pt, and nothing is cut at a
+// frame: period ranges written short or in full print whole inside their
+// cells, and a half-hour cell standing alone prints its name inside its hour.
+TEST_F(PdfCommand, NoWordIsBelowSevenPointsAndNoneIsCut) {
+    using namespace PlanField;
+    PlanRecord plan = PlanRecord::Blank();
+    plan.f[ClientName] = ToSjis(QString::fromUtf8("山田太郎"));
+    plan.f[PlanDate] = ToSjis(QString::fromUtf8("令和8年11月5日"));
+    plan.f[UseReason] = ToSjis(QString::fromUtf8("紹介"));
+    struct Period {
+        int edit;
+        const char* text;
+        double cellX; // the column's cell, 41 dots wide
+        int row;
+    } periods[] = {
+        {1, "R8.11.5～R9.4.30", 294, 0},
+        {5, "R8.12.1～R9.5.31", 468, 0},
+        {10, "R8.12.1～R9.5.31", 992, 1},
+        {3, "令和8年12月1日～令和9年5月31日", 294, 2},
+        {8, "令和8年12月1日～令和9年5月31日", 468, 3},
+        {12, "令和8年12月1日～令和9年5月31日", 992, 3},
+    };
+    for (const Period& p : periods)
+        plan.f[Sheet2Edit(p.edit)] = ToSjis(QString::fromUtf8(p.text));
+    struct Half {
+        int k;
+        const char* text;
+        int size; // 1 upper, 2 lower half
+    } halves[] = {{30, "通所", 1}, {60, "訪問介護", 2}, {101, "訪問看護", 1}};
+    for (const Half& h : halves) {
+        WeekCellState s = plan.cell(h.k);
+        s.Text = ToSjis(QString::fromUtf8(h.text));
+        s.Color = 65535;
+        s.Height = 8;
+        if (h.size == 2) s.Top += 9;
+        plan.setCell(h.k, s);
+    }
+    test::WriteBytes(dir.file(QStringLiteral("cut.csv")),
+                     JoinCommaText(std::vector<std::string>(plan.f.begin(), plan.f.end())) +
+                         "\r\n");
+    const QString out = dir.file(QStringLiteral("cut.pdf"));
+    const Outcome run = RunPdf(dir.path(), {QStringLiteral("cut.csv"), QStringLiteral("1"), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    for (int page = 1; page <= 3; ++page)
+        for (const test::PdfWord& w : test::PdfWords(out, page))
+            EXPECT_GE(w.yMax - w.yMin, 7.0 - 0.01)
+                << "page " << page << ": " << w.text.toStdString() << " at " << w.xMin << ", "
+                << w.yMin;
+
+    // The words inside a box of dots, read line by line, and whether all of
+    // them stay inside it.
+    auto inside = [&](int page, const QRectF& dots, bool& allInside) {
+        const QRectF box(test::DotsToPt(dots.left()), test::DotsToPt(dots.top()),
+                         test::DotsToPt(dots.width()), test::DotsToPt(dots.height()));
+        std::vector<test::PdfWord> in;
+        for (const test::PdfWord& w : test::PdfWords(out, page))
+            if (box.contains(QPointF((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2)))
+                in.push_back(w);
+        std::sort(in.begin(), in.end(), [](const auto& a, const auto& b) {
+            return a.yMin < b.yMin - 1 || (std::abs(a.yMin - b.yMin) <= 1 && a.xMin < b.xMin);
+        });
+        QString text;
+        allInside = true;
+        for (const test::PdfWord& w : in) {
+            // The PDF's text map gives the fullwidth tilde as the wave dash.
+            text += QString(w.text).replace(QChar(0x301C), QChar(0xFF5E));
+            allInside = allInside && w.xMin >= box.left() && w.xMax <= box.right() &&
+                        w.yMin >= box.top() && w.yMax <= box.bottom();
+        }
+        return text;
+    };
+    const double rowY[4] = {88, 224, 360, 496}, rowH[4] = {137, 137, 137, 97};
+    const double sheet2Body = test::kMarginDots + 59;
+    for (const Period& p : periods) {
+        SCOPED_TRACE(p.text);
+        bool allInside = false;
+        const QRectF cell(test::kMarginDots + p.cellX + 1, sheet2Body + rowY[p.row] + 1, 39,
+                          rowH[p.row] - 2);
+        EXPECT_EQ(inside(2, cell, allInside), QString::fromUtf8(p.text));
+        EXPECT_TRUE(allInside);
+    }
+    const double weeklyBody = test::kMarginDots + 99;
+    for (const Half& h : halves) {
+        SCOPED_TRACE(h.text);
+        const int day = h.k / 24, row = h.k % 24 + 1;
+        bool allInside = false;
+        const QRectF hour(test::kMarginDots + 112 + 103 * day, weeklyBody + 35 + 19 * (row - 1),
+                          104, 20);
+        EXPECT_EQ(inside(3, hour, allInside), QString::fromUtf8(h.text));
+        EXPECT_TRUE(allInside);
     }
 }

@@ -522,8 +522,8 @@ TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
         QColor background, color;
     };
     const Expect expects[] = {
-        {5, 19 * 6 + 26, 8, 7, QColor(0, 255, 0), QColor(255, 0, 0)},
-        {30, 19 * 7 + 18, 8, 7, QColor(0, 255, 0), Qt::black},
+        {5, 19 * 6 + 26, 8, Pt(7), QColor(0, 255, 0), QColor(255, 0, 0)},
+        {30, 19 * 7 + 18, 8, Pt(7), QColor(0, 255, 0), Qt::black},
         {100, 19 * 5 + 18, 16, 12, Qt::white, QColor(255, 0, 0)},
         {0, 19 * 1 + 18, 16, 12, Qt::white, QColor(255, 0, 0)}, // untouched: window-text colour
     };
@@ -531,7 +531,7 @@ TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
         const QString name = QStringLiteral("QRLabel%1").arg(40 + e.k);
         SCOPED_TRACE(name.toStdString());
         const PlacedItem* p = page.Find(name);
-        EXPECT_EQ(p->rect,
+        EXPECT_EQ(p->fill,
                   QRectF(kMarginDots + 116 + 103 * (e.k / 24), body + e.top, 97, e.height));
         EXPECT_EQ(p->item->font.dots, e.font);
         EXPECT_EQ(p->item->background, e.background);
@@ -574,41 +574,68 @@ TEST_F(SheetReports, WeeklyCellsTakeTheirColoursAndSizes) {
     EXPECT_TRUE(PrintedLines(page, QStringLiteral("QRLabel208")).join(QString()).isEmpty());
 }
 
-// A range written in a narrow period box prints whole: on two lines broken
-// after its "～" (three, the "～" alone, when even 5.5 pt is too wide), inside
-// the cell, no smaller than 5.5 pt; a short period prints as designed.
+// A period in its narrow box: as designed when it fits; a range breaks after
+// its "～" first, then shrinks, never below 7 pt; what still does not fit
+// (a range written in full) takes the lines it needs, broken after 年, 月
+// and 日, inside its cell and its row.
 TEST_F(SheetReports, Sheet2PeriodRangesPrintWhole) {
     using namespace PlanField;
-    plan.f[Sheet2Edit(1)] = B("R8.11.5～R9.4.30");
-    plan.f[Sheet2Edit(5)] = B("1年");
-    plan.f[Sheet2Edit(12)] = B("R10.12.31～R11.12.30");
+    struct Case {
+        int edit;
+        const char* text;
+        const char* item;
+        double cellX, cellW;
+        int row;
+    } cases[] = {
+        {1, "R8.11.5～R9.4.30", "QRlbl_1", 294, 41, 0},
+        {5, "1年", "QRlbl_5", 468, 41, 0},
+        {6, "R8.12.1～R9.5.31", "QRlbl_6", 468, 41, 1},
+        {12, "R10.12.31～R11.12.30", "QRlbl_16", 992, 41, 3},
+        {3, "令和8年12月1日～令和9年5月31日", "QRlbl_3", 294, 41, 2},
+        {8, "令和8年12月1日～令和9年5月31日", "QRlbl_8", 468, 41, 3},
+        {9, "令和10年12月31日～令和11年12月30日", "QRlbl_13", 992, 41, 0},
+    };
+    const double rowY[4] = {88, 224, 360, 496}, rowH[4] = {137, 137, 137, 97};
+    for (const Case& c : cases)
+        plan.f[Sheet2Edit(c.edit)] = B(c.text);
     shown = MakeSheet2Report(plan, Printing());
     const Report& r = shown;
     const LaidOutPage page = r.Layout();
-    struct Case {
-        const char* item;
-        double cellX, cellW;
-        QStringList lines;
-    } cases[] = {
-        {"QRlbl_1", 294, 41, {QString::fromUtf8("R8.11.5～"), QStringLiteral("R9.4.30")}},
-        {"QRlbl_5", 468, 41, {QString::fromUtf8("1年")}},
-        {"QRlbl_16",
-         992,
-         41,
-         {QStringLiteral("R10.12.31"), QString::fromUtf8("～"), QStringLiteral("R11.12.30")}},
-    };
+    const double body = r.BandTop(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         const PlacedItem* p = page.Find(QString::fromLatin1(c.item));
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(PrintedLines(page, QString::fromLatin1(c.item)), c.lines);
-        EXPECT_GE(p->item->font.dots, Pt(5.5));
+        EXPECT_EQ(PrintedLines(page, QString::fromLatin1(c.item)).join(QString()),
+                  QString::fromUtf8(c.text))
+            << "whole";
+        EXPECT_GE(p->item->font.dots, Pt(7));
         for (const PlacedLine& l : p->lines) {
-            EXPECT_GE(l.rect.left(), kMarginDots + c.cellX);
+            EXPECT_GE(l.rect.left(), kMarginDots + c.cellX + 1) << l.text.toStdString();
             EXPECT_LE(l.rect.left() + TextWidth(l.text, p->item->font),
-                      kMarginDots + c.cellX + c.cellW);
+                      kMarginDots + c.cellX + c.cellW - 1)
+                << l.text.toStdString();
+            EXPECT_GT(l.rect.top(), body + rowY[c.row]);
+            EXPECT_LT(l.rect.bottom(), body + rowY[c.row] + rowH[c.row]);
         }
     }
+    // The short ranges break at their ～ (too wide beside a date even in
+    // 7 pt, it takes a line of its own) and stay as large as that allows.
+    for (const char* item : {"QRlbl_1", "QRlbl_6"}) {
+        const QStringList lines = PrintedLines(page, QString::fromLatin1(item));
+        ASSERT_EQ(lines.size(), 3) << item;
+        EXPECT_EQ(lines[1], QString::fromUtf8("～"));
+        const ItemFont f = page.Find(QString::fromLatin1(item))->item->font;
+        EXPECT_GT(TextWidth(lines[0], {f.face, f.dots + Pt(0.5)}), 41 - 4)
+            << item << ": half a point larger would not fit";
+    }
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_5")), QStringList{QString::fromUtf8("1年")});
+    EXPECT_EQ(r.Find(QStringLiteral("QRlbl_5"))->font.dots, Pt(9));
+    // A written date breaks after 年, never inside a number.
+    for (const QString& l : PrintedLines(page, QStringLiteral("QRlbl_3")))
+        EXPECT_FALSE(l.startsWith(QLatin1Char('2')) || l.startsWith(QLatin1Char('0')))
+            << l.toStdString();
+
     // A short period afterwards prints as designed again.
     plan.f[Sheet2Edit(1)] = B("6ヶ月");
     shown = MakeSheet2Report(plan, Printing());
@@ -647,7 +674,7 @@ TEST_F(SheetReports, WeeklyRunsOfCellsPrintTheirNameOnce) {
         EXPECT_TRUE(item(k)->lines.empty() || item(k)->lines[0].text.isEmpty()) << k;
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel45")),
               QStringList{QString::fromUtf8("通所介護")});
-    EXPECT_EQ(item(30)->item->font.dots, 7);
+    EXPECT_EQ(item(30)->item->font.dots, Pt(7));
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel70")),
               QStringList{QString::fromUtf8("通所")});
 }
@@ -716,8 +743,9 @@ TEST_F(SheetReports, Sheet1PrintsTheChoicesCircledAsThe2021Form) {
         // On paper the ring shows left of a circled choice, not of the others.
         const QImage img = r.Render(2.0);
         for (const char* name : {"QRLbl_Kai_1", "QR_Riyu_1"}) {
-            const QRectF at = page.Find(QString::fromLatin1(name))->rect;
-            const QColor left = img.pixelColor(int((at.left() - 4) * 2), int(at.center().y() * 2));
+            const QRectF at = RingAround(*page.Find(QString::fromLatin1(name)));
+            const QColor left =
+                img.pixelColor(int((at.left() + 0.25) * 2), int(at.center().y() * 2));
             const bool ring = page.Find(QString::fromLatin1(name))->item->circled;
             EXPECT_EQ(left.lightness() < 200, ring) << name;
         }
@@ -753,5 +781,187 @@ TEST_F(SheetReports, Sheet1PrintsTheChoicesCircledAsThe2021Form) {
         EXPECT_EQ(PrintedLines(p, QStringLiteral("QRLabel_Hyo")),
                   QStringList{QString::fromUtf8(o.number)});
         EXPECT_LT(p.Find(QStringLiteral("QRLabel_Hyo"))->rect.left(), kMarginDots + 20);
+    }
+}
+
+// The weekly sheet's time-of-day column follows the same bands as the
+// editor: 深夜 4-6, 早朝 6-8, 午前 8-12, 午後 12-18, 夜間 18-22, 深夜 22-4
+// (10:00 is 午前); the frames are ruled at the bands' borders only. The top
+// right carries 「　年　月分より」 for the month the schedule starts.
+TEST_F(SheetReports, WeeklyTimeBandsFollowTheBenefitRules) {
+    shown = MakeWeeklyReport(plan, Printing());
+    const Report& r = shown;
+    const LaidOutPage page = r.Layout();
+    const double body = r.BandTop(1);
+    struct Band {
+        const char* name;
+        int firstRow, rows;
+    } bands[] = {{"深夜", 1, 2}, {"早朝", 3, 2},  {"午前", 5, 4},
+                 {"午後", 9, 6}, {"夜間", 15, 4}, {"深夜", 19, 6}};
+    std::vector<const PlacedItem*> captions;
+    for (const PlacedItem& p : page.items)
+        if (p.item->kind != ItemKind::Shape && p.rect.left() > kMarginDots + 8 &&
+            p.rect.right() < kMarginDots + 41 && p.rect.top() > body + 35 && !p.lines.empty())
+            captions.push_back(&p);
+    std::sort(captions.begin(), captions.end(), [](const PlacedItem* a, const PlacedItem* b) {
+        return a->rect.top() < b->rect.top();
+    });
+    ASSERT_EQ(captions.size(), 12u);
+    auto rowTop = [&](int row) { return body + 35 + 19 * (row - 1); };
+    const double scale = 2.0;
+    const QImage img = r.Render(scale);
+    for (std::size_t i = 0; i < std::size(bands); ++i) {
+        const Band& b = bands[i];
+        SCOPED_TRACE(b.firstRow);
+        EXPECT_EQ(captions[2 * i]->lines[0].text + captions[2 * i + 1]->lines[0].text,
+                  QString::fromUtf8(b.name));
+        for (const PlacedItem* c : {captions[2 * i], captions[2 * i + 1]}) {
+            EXPECT_GT(c->rect.top(), rowTop(b.firstRow));
+            EXPECT_LT(c->rect.bottom(), rowTop(b.firstRow + b.rows));
+        }
+        for (int row = b.firstRow; row < b.firstRow + b.rows; ++row)
+            EXPECT_EQ(qGray(img.pixel(int((kMarginDots + 12) * scale),
+                                      int((rowTop(row) + 0.5) * scale))) < 100,
+                      row == b.firstRow)
+                << "rule above row " << row;
+    }
+
+    const PlacedItem* month = page.Find(QStringLiteral("QRLabel_Yori"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel_Yori")),
+              QStringList{QString::fromUtf8("　年　月分より")});
+    EXPECT_GT(month->rect.left(), kMarginDots + 700);
+    EXPECT_LE(month->rect.right(), kMarginDots + 1041);
+    EXPECT_LT(month->rect.bottom(), r.BandTop(1));
+    const PlacedItem* made = page.Find(QStringLiteral("QRLabel39"));
+    EXPECT_FALSE(made->rect.intersects(month->rect)) << "clear of the creation date";
+}
+
+// A half-hour cell standing alone prints its colour in its half and its
+// name in 7 pt or more, inside its hour cell.
+TEST_F(SheetReports, WeeklyLoneHalfCellPrintsItsNameReadably) {
+    AppSettingsData colours;
+    colours.PrintFillColor = 65280; // green
+    struct Case {
+        int k;
+        const char* text;
+        int size;
+    } cases[] = {{30, "通所", 1}, {60, "訪問介護", 2}, {100, "訪問看護介護", 1}};
+    for (const Case& c : cases) {
+        WeekCellState s = plan.cell(c.k);
+        s.Text = B(c.text);
+        s.Color = 65535;
+        s.Height = 8;
+        if (c.size == 2) s.Top += 9;
+        plan.setCell(c.k, s);
+    }
+    shown = MakeWeeklyReport(plan, PrintSettings::From(colours, QDate()));
+    const Report& r = shown;
+    const LaidOutPage page = r.Layout();
+    const double body = r.BandTop(1);
+    const QImage img = r.Render(2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int day = c.k / 24, row = c.k % 24 + 1;
+        const QRectF hourCell(kMarginDots + 112 + 103 * day, body + 35 + 19 * (row - 1), 104, 20);
+        const PlacedItem* p = page.Find(QStringLiteral("QRLabel%1").arg(40 + c.k));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(PrintedLines(page, p->item->name), QStringList{QString::fromUtf8(c.text)});
+        EXPECT_GE(p->item->font.dots, Pt(7));
+        for (const PlacedLine& l : p->lines) {
+            EXPECT_GT(l.rect.top(), hourCell.top());
+            EXPECT_LT(l.rect.bottom(), hourCell.bottom());
+            EXPECT_GT(l.rect.left(), hourCell.left());
+            EXPECT_LT(l.rect.right(), hourCell.right());
+        }
+        // The colour fills the half the cell stands for, the other half is white.
+        const double halfTop = 19 * row + (c.size == 1 ? 18 : 26);
+        const double otherTop = 19 * row + (c.size == 1 ? 26 : 18);
+        auto px = [&](double y) {
+            return img.pixelColor(int((kMarginDots + 116 + 103 * day + 2) * 2),
+                                  int((body + y + 4) * 2));
+        };
+        EXPECT_EQ(px(halfTop), QColor(0, 255, 0));
+        EXPECT_EQ(px(otherTop), QColor(Qt::white));
+    }
+}
+
+// Every ring of sheet (1) shows whole and clear of the characters beside it,
+// and hides none of them: drawn over the page with nothing chosen, a choice
+// adds only its ring, a line that goes all round the word and touches no ink
+// of the page (characters and frames).
+TEST_F(SheetReports, Sheet1RingsShowWholeAndHideNoCharacter) {
+    using namespace PlanField;
+    struct Case {
+        int field;
+        const char* value;
+        const char* item;
+    } cases[] = {
+        {UseReason, "初回", "QRLbl_Kai_1"},
+        {UseReason, "紹介", "QRLbl_Kai_2"},
+        {UseReason, "継続", "QRLbl_Kai_3"},
+        {CertState, "認定済", "QRLbl_Nintei_1"},
+        {CertState, "申請中", "QRLbl_Nintei_2"},
+        {CareLevel, "要介護１", "QR_Kaigo_1"},
+        {CareLevel, "要介護３", "QR_Kaigo_3"},
+        {CareLevel, "要介護５", "QR_Kaigo_5"},
+        {SupportReason, "一人暮らし", "QR_Riyu_1"},
+        {SupportReason, "家族等が障害、疾病等", "QR_Riyu_2"},
+        {SupportReason, "その他", "QR_Riyu_3"},
+    };
+    plan.f[PlanDate] = B("令和8年11月5日");
+    const double scale = 4.0;
+    const QImage none = MakeSheet1Report(plan, Printing()).Render(scale);
+    auto dark = [](QRgb c) { return qGray(c) < 140; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        PlanRecord chosen = plan;
+        chosen.f[c.field] = B(c.value);
+        shown = MakeSheet1Report(chosen, Printing());
+        const LaidOutPage page = shown.Layout();
+        const PlacedItem* word = page.Find(QString::fromLatin1(c.item));
+        ASSERT_NE(word, nullptr);
+        ASSERT_TRUE(word->item->circled);
+        const QImage img = shown.Render(scale);
+        const QRect around((word->rect.adjusted(-30, -15, 30, 15).toRect().topLeft()) * scale,
+                           (word->rect.adjusted(-30, -15, 30, 15).toRect().bottomRight()) * scale);
+        const QRectF ink = word->lines.at(0).rect;
+        int hidden = 0, touching = 0;
+        QRect ring;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x) {
+                const bool wasInk = dark(none.pixel(x, y));
+                if (wasInk && !dark(img.pixel(x, y))) ++hidden;
+                if (qGray(img.pixel(x, y)) > qGray(none.pixel(x, y)) - 60) continue;
+                ring |= QRect(x, y, 1, 1); // a pixel the ring added
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        if (dark(none.pixel(x + dx, y + dy))) {
+                            ++touching;
+                            dx = dy = 3;
+                        }
+            }
+        EXPECT_EQ(hidden, 0) << "no ink of the page is painted over";
+        EXPECT_EQ(touching, 0) << "the ring is clear of every character and frame";
+        ASSERT_FALSE(ring.isEmpty());
+        // Whole: the added line runs above, below, left and right of the word.
+        auto addedAt = [&](double x, double y) {
+            const int px = int(x * scale), py = int(y * scale);
+            for (int d = -1; d <= 1; ++d)
+                if (qGray(img.pixel(px, py + d)) < qGray(none.pixel(px, py + d)) - 60 ||
+                    qGray(img.pixel(px + d, py)) < qGray(none.pixel(px + d, py)) - 60)
+                    return true;
+            return false;
+        };
+        const double cx = ink.center().x(), cy = ink.center().y();
+        bool left = false, right = false, above = false, below = false;
+        for (double d = 0.25; d < 12; d += 0.25) {
+            left = left || addedAt(ink.left() - d, cy);
+            right = right || addedAt(ink.right() + d, cy);
+            above = above || addedAt(cx, ink.top() - d + 2);
+            below = below || addedAt(cx, ink.bottom() + d - 2);
+        }
+        EXPECT_TRUE(left && right && above && below)
+            << "left " << left << " right " << right << " above " << above << " below " << below;
     }
 }
