@@ -7,6 +7,7 @@
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"
 #include "gui/widgets/LimitedMemo.h"
+#include "gui/widgets/WholeTextTip.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -195,6 +196,7 @@ void Sheet2Editor::BuildDataControls() {
                 e->setContextMenuPolicy(Qt::NoContextMenu); // the right button picks a period
                 e->setProperty("periodNumber", n);
                 e->installEventFilter(this);
+                ShowWholeTextWhenCut(e); // a range is wider than the box
                 Edit[n - 1] = e;
                 break;
             }

@@ -2,6 +2,7 @@
 #include "gui/sheets/EditorControls.h"
 
 #include "core/TextHelpers.h"
+#include "core/TimeBands.h"
 #include "core/WeekCellRules.h"
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/sheets/PhraseHook.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -29,6 +32,17 @@ constexpr std::int32_t kColorBtnFace = -2147483633; // system button-face colour
 constexpr int kCellLeft[7] = {82, 171, 259, 347, 435, 523, 611};
 constexpr int kColumnLeft[7] = {80, 169, 257, 345, 433, 521, 609};
 constexpr int kCellWidth = 86;
+
+// The time-of-day column: a band's frame spans its rows.
+int BandTop(const TimeBand& b) {
+    return 32 + 24 * (FirstRow(b) - 1);
+}
+int BandHeight(const TimeBand& b) {
+    return 24 * RowCount(b) + 1;
+}
+
+// The row of controls under the memo.
+constexpr int kBottomRowTop = 654;
 
 // The frames under the grid, drawn in this order (a later frame covers the
 // outline of an earlier one where they overlap).
@@ -46,24 +60,15 @@ const std::vector<QRect>& Frames() {
                 f.emplace_back(left, top, 90, 25);
             f.emplace_back(698, top, 168, 25);
         }
-        // Time-of-day bands: early morning, morning, afternoon, evening, night.
-        f.emplace_back(0, 32, 25, 100);
-        f.emplace_back(0, 128, 25, 100);
-        f.emplace_back(0, 224, 25, 150);
-        f.emplace_back(0, 368, 25, 100);
-        f.emplace_back(0, 464, 25, 145);
+        // The bands of the day, each over its rows.
+        for (const TimeBand& b : kTimeBands)
+            f.emplace_back(0, BandTop(b), 25, BandHeight(b));
         f.emplace_back(0, 608, 81, 41); // memo row
         f.emplace_back(80, 608, 786, 41);
         return f;
     }();
     return frames;
 }
-
-struct Caption {
-    const char* text;
-    int left;
-    int top;
-};
 
 ClickButton ToClickButton(Qt::MouseButton b) {
     if (b == Qt::LeftButton) return ClickButton::Left;
@@ -204,12 +209,20 @@ WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
         MakeLabel(this, QStringLiteral("Label%1").arg(d + 1), 116 + 88 * d, 14, U(kDays[d]),
                   GothicFont(16));
     MakeLabel(this, QStringLiteral("Label8"), 706, 14, U("主な日常生活上の活動"), GothicFont(15));
-    static const Caption kBands[10] = {
-        {"早", 5, 48},  {"朝", 5, 88},  {"午", 5, 152}, {"前", 5, 192}, {"午", 5, 272},
-        {"後", 5, 312}, {"夜", 5, 392}, {"間", 5, 432}, {"深", 5, 504}, {"夜", 5, 544}};
-    for (int i = 0; i < 10; ++i)
-        MakeLabel(this, QStringLiteral("Label%1").arg(9 + i), kBands[i].left, kBands[i].top,
-                  U(kBands[i].text), GothicFont(15));
+    // The bands' two characters, one above the other in the middle of the
+    // band (Label9 to Label18, then Label202 and Label203).
+    int bandLabel = 9;
+    for (const TimeBand& b : kTimeBands) {
+        const QString name = FromSjis(b.name);
+        const int apart = std::min(BandHeight(b) / 2, 40);
+        const int middle =
+            BandTop(b) + BandHeight(b) / 2 - QFontMetrics(GothicFont(15)).height() / 2;
+        for (int i = 0; i < 2; ++i) {
+            MakeLabel(this, QStringLiteral("Label%1").arg(bandLabel), 5,
+                      middle + (2 * i - 1) * apart / 2, name.mid(i, 1), GothicFont(15));
+            bandLabel = bandLabel == 18 ? 202 : bandLabel + 1;
+        }
+    }
     static const char* const kHours[13] = {"４：００",   "６：００",   "８：００",   "１０：００",
                                            "１２：００", "１４：００", "１６：００", "１８：００",
                                            "２０：００", "２２：００", "２４：００", "２：００",
@@ -257,8 +270,56 @@ WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
             [this] { plan_.markChanged(Sheet::Three); });
     connect(Memo1, &QPlainTextEdit::textChanged, this, &WeeklyGridEditor::otherServicesChanged);
 
-    SetOuterGeometry(this, 79, 43, 891, 699);
+    // Under the memo: whose plan this is, the sizes for the cursor cell and
+    // the way back.
+    MakeLabel(this, QStringLiteral("Label204"), 8, kBottomRowTop + 5, U("利用者氏名"),
+              GothicFont(13));
+    clientName_ = MakeLabel(this, QStringLiteral("Label_Name"), 88, kBottomRowTop + 5, QString(),
+                            GothicFont(13), 150, 17);
+    MakeLabel(this, QStringLiteral("Label205"), 244, kBottomRowTop + 5, U("殿"), GothicFont(13));
+    const struct {
+        const char* name;
+        const char* caption;
+        std::uint8_t size;
+    } sizes[] = {{"Btn_UpperHalf", "上半分", kCellUpperHalf},
+                 {"Btn_LowerHalf", "下半分", kCellLowerHalf},
+                 {"Btn_FullHour", "1時間", kCellFull}};
+    // Tab goes from the grid's cursor cell along this row, then on to the
+    // daily activities and the memo, and from the memo back to the grid.
+    int left = 340;
+    QWidget* last = cells_.back();
+    for (const auto& b : sizes) {
+        QPushButton* button = MakeButton(this, QString::fromLatin1(b.name), left, kBottomRowTop, 73,
+                                         25, U(b.caption));
+        const std::uint8_t size = b.size;
+        connect(button, &QPushButton::clicked, this, [this, size] { sizeCursorCell(size); });
+        setTabOrder(last, button);
+        last = button;
+        left += 81;
+    }
+    QPushButton* back =
+        MakeButton(this, QStringLiteral("Btn_RTN"), 793, kBottomRowTop, 73, 25, U("戻る"));
+    connect(back, &QPushButton::clicked, this, &QWidget::close);
+    setTabOrder(last, back);
+
+    SetOuterGeometry(this, 79, 43, 891, 713);
     restorePosition();
+}
+
+void WeeklyGridEditor::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) SetCaption(clientName_, FromSjis(plan_.clientName));
+}
+
+void WeeklyGridEditor::sizeCursorCell(std::uint8_t size) {
+    WeekCellLabel* cell = Cell(cursor_);
+    const WeekCellState before = CellState(cursor_);
+    const WeekCellState after = SetCellSize(before, cell->Tag(), size);
+    if (after != before) {
+        SetCellState(cursor_, after);
+        plan_.markChanged(Sheet::Three);
+    }
+    cell->setFocus(Qt::OtherFocusReason); // the cursor stays where it was
 }
 
 void WeeklyGridEditor::restorePosition() {
@@ -306,6 +367,7 @@ void WeeklyGridEditor::ShowServiceMasterForPick() {
 void WeeklyGridEditor::cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button,
                                      Qt::KeyboardModifiers keys) {
     const int k = cell->Number() - kFirstCellLabel;
+    takeCellCursor(cell); // the size buttons act on the cell clicked last
     const WeekClick click{ToClickButton(button), keys.testFlag(Qt::ShiftModifier),
                           keys.testFlag(Qt::ControlModifier)};
     WeekClickInputs inputs;

@@ -105,6 +105,11 @@ class WeeklyGridEditor : public QDialog {
     void takeCellCursor(WeekCellLabel* cell);
     int cursor_ = 0;
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* e) override;
+    // 上半分, 下半分, 1時間: the cursor cell takes that size, keeping its
+    // name and colours.
+    void sizeCursorCell(std::uint8_t size);
+    QLabel* clientName_ = nullptr; // Label_Name: the client of the plan in hand
 
     std::array<WeekCellLabel*, homeplan::kCellCount> cells_{};
     std::array<QLineEdit*, homeplan::kDailyCount> edits_{};

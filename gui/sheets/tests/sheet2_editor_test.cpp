@@ -304,3 +304,32 @@ TEST_F(Keikaku2Test, TabGoesDownEachColumnThenThroughThePeriodsToTheButton) {
             order << w->objectName();
     EXPECT_EQ(order, expected);
 }
+
+// A period too wide for its box shows whole as the box's tooltip, however it
+// got there (picked, typed, loaded); one that fits shows none.
+TEST_F(Keikaku2Test, APeriodTooWideForItsBoxShowsWholeAsItsTooltip) {
+    sheet->show();
+    QTimer::singleShot(0, [&] {
+        picker->DateFrom->setDate(QDate(2026, 12, 1));
+        picker->ComboLength->setCurrentIndex(picker->ComboLength->findText(U8("6ヶ月")));
+        QTest::mouseClick(picker->BtnRange, Qt::LeftButton);
+        if (picker->isVisible()) picker->reject();
+    });
+    QTest::mouseClick(Edit(1), Qt::RightButton);
+    ASSERT_EQ(Edit(1)->text(), U8("R8.12.1～R9.5.31"));
+    EXPECT_EQ(Edit(1)->toolTip(), U8("R8.12.1～R9.5.31"));
+
+    Edit(2)->setFocus();
+    QTest::keyClicks(Edit(2), QStringLiteral("1"));
+    EXPECT_TRUE(Edit(2)->toolTip().isEmpty()) << "a period that fits";
+    QTest::keyClicks(Edit(2), QStringLiteral("2345678901234"));
+    EXPECT_EQ(Edit(2)->toolTip(), QStringLiteral("12345678901234"));
+
+    const QString full = U8("令和8年12月1日～令和9年5月31日");
+    for (int n = 1; n <= 12; ++n) {
+        Edit(n)->setText(full); // as a plan being loaded writes it
+        EXPECT_EQ(Edit(n)->toolTip(), full) << n;
+        Edit(n)->setText(U8("1年"));
+        EXPECT_TRUE(Edit(n)->toolTip().isEmpty()) << n;
+    }
+}

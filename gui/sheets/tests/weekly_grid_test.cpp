@@ -12,6 +12,7 @@
 #include "tests/TestUtil.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace homeplan;
@@ -454,4 +456,126 @@ TEST_F(WeeklyWindow, TheKeyboardWorksTheGridAsTheMouseDoes) {
     EXPECT_TRUE(answer.cameModal);
     EXPECT_EQ(ServiceName()->text(), U("通所介護"));
     EXPECT_EQ(State(35).Text, "") << "picking leaves the cell";
+}
+
+// The time-of-day column follows the bands of the benefit rules on the grid
+// that starts at 4:00: 深夜 4-6, 早朝 6-8, 午前 8-12, 午後 12-18, 夜間 18-22,
+// 深夜 22-4. Each band's two characters stand inside its frame, and the
+// frames are ruled at the bands' borders only.
+TEST_F(WeeklyWindow, TimeBandsFollowTheBenefitRules) {
+    Open();
+    struct Band {
+        const char* name;
+        int firstRow, rows;
+    } bands[] = {{"深夜", 1, 2}, {"早朝", 3, 2},  {"午前", 5, 4},
+                 {"午後", 9, 6}, {"夜間", 15, 4}, {"深夜", 19, 6}};
+    std::vector<QLabel*> captions;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->geometry().right() < 25 && l->y() > 32 && !l->text().isEmpty())
+            captions.push_back(l);
+    std::sort(captions.begin(), captions.end(),
+              [](const QLabel* a, const QLabel* b) { return a->y() < b->y(); });
+    ASSERT_EQ(captions.size(), 12u);
+    auto rowTop = [](int row) { return 32 + 24 * (row - 1); };
+    const QImage img = w->grab().toImage();
+    for (std::size_t i = 0; i < std::size(bands); ++i) {
+        const Band& b = bands[i];
+        SCOPED_TRACE(b.firstRow);
+        QLabel* first = captions[2 * i];
+        QLabel* second = captions[2 * i + 1];
+        EXPECT_EQ(first->text() + second->text(), U(b.name));
+        for (const QLabel* c : {first, second}) {
+            EXPECT_GT(c->y(), rowTop(b.firstRow));
+            EXPECT_LT(c->geometry().bottom(), rowTop(b.firstRow + b.rows));
+        }
+        for (int row = b.firstRow; row < b.firstRow + b.rows; ++row)
+            EXPECT_EQ(qGray(img.pixel(2, rowTop(row))) < 100, row == b.firstRow)
+                << "rule above row " << row;
+    }
+    EXPECT_LT(qGray(img.pixel(2, rowTop(25))), 100) << "the column closes under the last row";
+}
+
+// 上半分, 下半分 and 1時間 size the cell under the cursor (the last one
+// clicked or reached with the arrows), named or not, keeping its name and
+// colours; the click rules and their half-cell step stay as they are.
+TEST_F(WeeklyWindow, SizeButtonsActOnTheCursorCellAndKeepItsName) {
+    Open();
+    ServiceName()->setText(U("訪問介護"));
+    struct Button {
+        const char* name;
+        const char* caption;
+    } buttons[] = {
+        {"Btn_UpperHalf", "上半分"}, {"Btn_LowerHalf", "下半分"}, {"Btn_FullHour", "1時間"}};
+    QPushButton* b[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        b[i] = FindControl<QPushButton>(w, QString::fromLatin1(buttons[i].name));
+        ASSERT_NE(b[i], nullptr) << buttons[i].name;
+        EXPECT_EQ(b[i]->text(), U(buttons[i].caption));
+        EXPECT_TRUE(w->rect().contains(b[i]->geometry())) << buttons[i].name;
+    }
+    QPushButton *upper = b[0], *lower = b[1], *hour = b[2];
+
+    Click(35); // named, full: top 108
+    InHand().clearChanges();
+    const std::uint8_t step = w->HalfCellStep();
+    QTest::mouseClick(upper, Qt::LeftButton);
+    EXPECT_EQ(State(35), (WeekCellState{S("訪問介護"), kYellow, kRed, 108, 8}));
+    EXPECT_EQ(Size(3), 1);
+    EXPECT_TRUE(InHand().modified());
+    EXPECT_EQ(QApplication::focusWidget(), Label(35)) << "the cursor stays on the cell";
+    QTest::mouseClick(lower, Qt::LeftButton);
+    EXPECT_EQ(State(35), (WeekCellState{S("訪問介護"), kYellow, kRed, 117, 8}));
+    EXPECT_EQ(Size(3), 2);
+    QTest::mouseClick(hour, Qt::LeftButton);
+    EXPECT_EQ(State(35), (WeekCellState{S("訪問介護"), kYellow, kRed, 108, 17}));
+    EXPECT_EQ(w->HalfCellStep(), step);
+
+    // A coloured cell without a name, reached with the arrow keys from the
+    // last one clicked: halved first, then named by a plain click.
+    Click(41, Qt::ShiftModifier);
+    Click(40, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), Label(41));
+    QTest::mouseClick(lower, Qt::LeftButton);
+    EXPECT_EQ(State(41), (WeekCellState{"", kYellow, kRed, 24 * 10 + 21, 8}));
+    EXPECT_EQ(State(40).Height, 17) << "only the cursor cell";
+    Click(41);
+    EXPECT_EQ(State(41), (WeekCellState{S("訪問介護"), kYellow, kRed, 24 * 10 + 21, 8}));
+
+    // Nothing changes a cell already of that size.
+    InHand().clearChanges();
+    QTest::mouseClick(lower, Qt::LeftButton);
+    EXPECT_FALSE(InHand().modified());
+}
+
+// The window shows whose plan it is, as plain text, and 戻る closes it as the
+// close box does; everything fits in a 768-pixel screen with its task bar.
+TEST_F(WeeklyWindow, ShowsTheClientsNameAndGoesBackWithItsButton) {
+    InHand().clientName = S("<b>山田</b>");
+    Open();
+    auto* name = FindControl<QLabel>(w, QStringLiteral("Label_Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("<b>") + U("山田") + QStringLiteral("</b>"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(w->rect().contains(name->geometry()));
+
+    w->hide();
+    InHand().clientName = S("田中花子");
+    Open();
+    EXPECT_EQ(name->text(), U("田中花子")) << "the name in hand when the window opens";
+
+    auto* back = FindControl<QPushButton>(w, QStringLiteral("Btn_RTN"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text(), U("戻る"));
+    EXPECT_TRUE(w->rect().contains(back->geometry()));
+    for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(w->rect().contains(c->geometry())) << c->objectName().toStdString();
+    EXPECT_LE(w->height() + 27, 768 - 40) << "outer height with the caption";
+
+    w->move(210, 140);
+    const QPoint pos = w->pos();
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Settings().WeeklyTop, pos.y());
+    EXPECT_EQ(Settings().WeeklyLeft, pos.x());
 }
