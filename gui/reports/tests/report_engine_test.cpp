@@ -371,3 +371,30 @@ TEST(ReportPreviewWindow, PrintsEveryPageAndACancelStopsBeforeTheNext) {
         }
     }
 }
+
+// A ring is drawn after every text: a label built after the circled one,
+// white background and all, leaves the ring whole; a fill narrower than the
+// box colours only its part.
+TEST(ReportRender, RingsComeAfterEveryTextAndFillsTakeTheirOwnPart) {
+    TwoBands t;
+    const ItemFont font = kGothic10;
+    const double x = 100, w = TextWidth(QStringLiteral("AB"), font);
+    Item& chosen =
+        t.r.AddLabel(t.body, QStringLiteral("chosen"), x, 50, QStringLiteral("AB"), font);
+    chosen.circled = true;
+    t.r.AddLabel(t.body, QStringLiteral("after"), x + w, 50, QStringLiteral("CD"), font);
+    Item& half = t.r.AddLabel(t.body, QStringLiteral("half"), 300, 50, QString(), font, 80, 16);
+    half.background = QColor(0, 255, 0);
+    half.fill = QRectF(300, 58, 80, 8);
+    const LaidOutPage page = t.r.Layout();
+    const QRectF ring = RingAround(*page.Find(QStringLiteral("chosen")));
+    const QImage img = t.r.Render(4.0);
+    auto gray = [&](double px, double py) { return qGray(img.pixel(int(px * 4), int(py * 4))); };
+    const double cy = ring.center().y();
+    EXPECT_LT(gray(ring.right() - 0.1, cy), 128)
+        << "the right end of the ring, over the next label";
+    EXPECT_LT(gray(ring.left() + 0.1, cy), 128);
+    const double top = t.r.BandTop(t.body);
+    EXPECT_EQ(img.pixelColor(int((kMarginDots + 340) * 4), int((top + 54) * 4)), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(int((kMarginDots + 340) * 4), int((top + 62) * 4)), QColor(0, 255, 0));
+}

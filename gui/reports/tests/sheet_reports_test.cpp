@@ -888,8 +888,8 @@ TEST_F(SheetReports, WeeklyLoneHalfCellPrintsItsNameReadably) {
 
 // Every ring of sheet (1) shows whole and clear of the characters beside it,
 // and hides none of them: drawn over the page with nothing chosen, a choice
-// adds only its ring, a line that goes all round the word and touches no ink
-// of the page (characters and frames).
+// adds only its ring, a line that goes all round the word, holds nothing
+// else and touches no ink of the page (characters and frames).
 TEST_F(SheetReports, Sheet1RingsShowWholeAndHideNoCharacter) {
     using namespace PlanField;
     struct Case {
@@ -944,6 +944,14 @@ TEST_F(SheetReports, Sheet1RingsShowWholeAndHideNoCharacter) {
         EXPECT_EQ(hidden, 0) << "no ink of the page is painted over";
         EXPECT_EQ(touching, 0) << "the ring is clear of every character and frame";
         ASSERT_FALSE(ring.isEmpty());
+        // Inside the ring there is the word and nothing else.
+        const QRect own((ink.topLeft() * scale).toPoint() - QPoint(2, 2),
+                        (ink.bottomRight() * scale).toPoint() + QPoint(2, 2));
+        int enclosed = 0;
+        for (int y = ring.top(); y <= ring.bottom(); ++y)
+            for (int x = ring.left(); x <= ring.right(); ++x)
+                if (!own.contains(x, y) && dark(none.pixel(x, y))) ++enclosed;
+        EXPECT_EQ(enclosed, 0) << "no other character inside the ring";
         // Whole: the added line runs above, below, left and right of the word.
         auto addedAt = [&](double x, double y) {
             const int px = int(x * scale), py = int(y * scale);
