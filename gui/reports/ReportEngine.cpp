@@ -199,6 +199,31 @@ double LineHeight(const ItemFont& font) {
     return LayOutText(probe, QPointF()).rect.height();
 }
 
+QStringList PackLines(const QStringList& pieces, const ItemFont& font, double width) {
+    QStringList lines;
+    QString line;
+    auto put = [&](const QString& piece) {
+        if (!line.isEmpty() && TextWidth(line + piece, font) > width) {
+            lines << line;
+            line.clear();
+        }
+        line += piece;
+    };
+    for (const QString& piece : pieces) {
+        if (TextWidth(piece, font) <= width) {
+            put(piece);
+            continue;
+        }
+        for (int i = 0; i < piece.size(); ++i) {
+            const int n = piece[i].isHighSurrogate() && i + 1 < piece.size() ? 2 : 1;
+            put(piece.mid(i, n));
+            i += n - 1;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines;
+}
+
 double RingSide(const ItemFont& font) {
     // The ends are half circles of the ring's height: far enough out that
     // the text's corners stay kRingClearance inside them.

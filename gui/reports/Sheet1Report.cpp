@@ -198,14 +198,6 @@ double Ascent(const ItemFont& font) {
     return QFontMetricsF(MakeFont(font)).ascent() / kTextScale;
 }
 
-// The longest beginning of text that fits in width dots.
-QString CutToWidth(const QString& text, const ItemFont& font, double width) {
-    QString out = text;
-    while (!out.isEmpty() && TextWidth(out, font) > width + kFitSlack)
-        out.chop(out.back().isLowSurrogate() ? 2 : 1);
-    return out;
-}
-
 void LayOutOfficeLine(Report& r) {
     Item& name = *r.Find(QStringLiteral("QRLbl_Syamei"));
     Item& address = *r.Find(QStringLiteral("QRLbl_Jusyo"));
@@ -225,10 +217,29 @@ void LayOutOfficeLine(Report& r) {
         name.SetTop(top);
         address.SetTop(top);
         if (!fits) {
-            // The smallest size still does not fit: the address is cut at the
-            // frame, and a name that alone overruns it is cut there too.
-            name.text = CutToWidth(name.text, font, kOfficeLineEnd - kOfficeNameX);
-            address.text = CutToWidth(address.text, font, std::max(0.0, kOfficeLineEnd - addressX));
+            // The smallest size still does not fit: the name and the address
+            // take the lines they need, the address going on after the end of
+            // the name (or under it), the last line on the row's rule.
+            const double line = LineHeight(font);
+            QStringList nameLines = PackLines({name.text}, font, kOfficeLineEnd - kOfficeNameX);
+            if (nameLines.isEmpty()) nameLines << QString();
+            double x = nameLines.size() == 1
+                           ? addressX
+                           : kOfficeNameX + TextWidth(nameLines.back() + blank, font);
+            qsizetype below = nameLines.size() - 1; // the name's line the address starts on
+            if (x > kOfficeLineEnd - Pt(pt)) {
+                x = kOfficeNameX;
+                ++below;
+            }
+            const QStringList addressLines = PackLines({address.text}, font, kOfficeLineEnd - x);
+            const qsizetype count =
+                std::max<qsizetype>(nameLines.size(), below + addressLines.size());
+            const double first = top - static_cast<double>(count - 1) * line;
+            name.SetText(nameLines.join(QLatin1Char('\n')));
+            name.SetTop(first);
+            address.SetText(addressLines.join(QLatin1Char('\n')));
+            address.SetTop(first + static_cast<double>(below) * line);
+            address.rect.moveLeft(x);
         }
         return;
     }

@@ -72,30 +72,6 @@ QStringList PeriodPieces(const QString& text) {
     return pieces;
 }
 
-// The pieces put on lines no wider than `room`, as many on a line as fit; a
-// piece wider than a line alone is broken between its characters.
-QStringList PackPeriodLines(const QStringList& pieces, const ItemFont& font, double room) {
-    QStringList lines;
-    QString line;
-    auto put = [&](const QString& piece) {
-        if (!line.isEmpty() && TextWidth(line + piece, font) > room) {
-            lines << line;
-            line.clear();
-        }
-        line += piece;
-    };
-    for (const QString& piece : pieces) {
-        if (TextWidth(piece, font) <= room) {
-            put(piece);
-            continue;
-        }
-        for (const QChar ch : piece)
-            put(QString(ch));
-    }
-    if (!line.isEmpty()) lines << line;
-    return lines;
-}
-
 // A period in its narrow box: as designed when it fits on one line.
 // Otherwise it takes the width of its cell and prints whole: a range breaks
 // after its "～" first and shrinks by half points as far as 7 pt; then the
@@ -141,7 +117,7 @@ void FillPeriod(Item& label, const PeriodColumn& p, int row, const QString& text
         }
         if (!lines.isEmpty()) break;
     }
-    if (lines.isEmpty()) lines = PackPeriodLines(PeriodPieces(text), f, room);
+    if (lines.isEmpty()) lines = PackLines(PeriodPieces(text), f, room);
 
     const double height = LineHeight(f) * static_cast<double>(lines.size());
     const double rowTop = kRowY[row] + 2, rowBottom = kRowY[row] + kRowH[row] - 2;

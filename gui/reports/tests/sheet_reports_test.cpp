@@ -300,7 +300,7 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
         int nameLength;
         bool moved;   // the address leaves its place at 440
         bool smaller; // both printed smaller than 11 pt
-        bool cut;     // the address is cut at the frame
+        bool wraps;   // even 7 pt is too wide: the address takes a second line
     } cases[] = {
         {8, false, false, false},
         {12, true, false, false},
@@ -328,11 +328,22 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
         EXPECT_NEAR(n->xMin, test::DotsToPt(kMarginDots + 312), 0.5);
         EXPECT_LE(n->xMax, a->xMin) << "the name overlaps the address";
         EXPECT_LE(a->xMax, lineEnd + 0.5);
-        if (c.cut) {
+        const double rule = test::DotsToPt(kMarginDots + 136 + 11 * 96.0 / 72);
+        if (c.wraps) {
+            // Never cut: the rest goes on the line below, under its start,
+            // and that last line stands on the row's rule.
             EXPECT_LT(a->text.size(), address.size());
-            EXPECT_GT(a->xMax, lineEnd - 8) << "cut at the frame, not before it";
+            EXPECT_GT(a->xMax, lineEnd - 12) << "the first line is filled";
+            const test::PdfWord* rest = test::FindWord(words, address.mid(a->text.size()));
+            ASSERT_NE(rest, nullptr);
+            EXPECT_NEAR(rest->xMin, a->xMin, 0.5);
+            EXPECT_LE(rest->xMax, lineEnd + 0.5);
+            EXPECT_GT(rest->yMin, a->yMax - 0.5);
+            EXPECT_NEAR(rest->yMax, rule, 1.5) << "on the row's rule";
+            EXPECT_GT(n->yMin, test::DotsToPt(kMarginDots + 122)) << "below the author's rule";
         } else {
             EXPECT_EQ(a->text, address);
+            EXPECT_NEAR(n->yMax, rule, 1.5) << "on the row's rule";
         }
         if (c.moved) {
             const double em = a->yMax - a->yMin;
@@ -343,8 +354,6 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
             fullHeight = n->yMax - n->yMin;
         }
         EXPECT_NEAR(a->yMax, n->yMax, 0.01);
-        EXPECT_NEAR(n->yMax, test::DotsToPt(kMarginDots + 136 + 11 * 96.0 / 72), 1.5)
-            << "on the row's rule";
         if (c.smaller) {
             EXPECT_LT(n->yMax - n->yMin, fullHeight - 0.3);
             EXPECT_NEAR(n->yMax - n->yMin, a->yMax - a->yMin, 0.01) << "both the same size";
@@ -972,4 +981,38 @@ TEST_F(SheetReports, Sheet1RingsShowWholeAndHideNoCharacter) {
         EXPECT_TRUE(left && right && above && below)
             << "left " << left << " right " << right << " above " << above << " below " << below;
     }
+}
+
+// An office name too long for the line even in 7 pt takes lines of its own,
+// the address follows under it; nothing is cut and all stays in the row.
+TEST_F(SheetReports, Sheet1OfficeLineTooLongForOneLineIsNeverCut) {
+    test::ScopedWorkDir dir;
+    QString name;
+    for (int i = 0; i < 8; ++i)
+        name += QString::fromUtf8("見本福祉会居宅支援第%1号").arg(i);
+    const QString address = QString::fromUtf8("大阪府大阪市北区梅田一丁目二番三号");
+    plan.f[PlanField::OfficeName] = B(name);
+    plan.f[PlanField::OfficeAddress] = B(address);
+    shown = MakeSheet1Report(plan, Printing());
+    const QString pdf = dir.file(QStringLiteral("office.pdf"));
+    WritePdf({&shown}, pdf);
+    const double top = test::DotsToPt(kMarginDots + 122),
+                 bottom = test::DotsToPt(kMarginDots + 153);
+    std::vector<test::PdfWord> row;
+    for (const test::PdfWord& w : test::PdfWords(pdf, 1))
+        if (w.xMin >= test::DotsToPt(kMarginDots + 300) && w.yMin > top - 5 && w.yMax < bottom + 5)
+            row.push_back(w);
+    std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) {
+        return a.yMin < b.yMin - 1 || (std::abs(a.yMin - b.yMin) <= 1 && a.xMin < b.xMin);
+    });
+    QString text;
+    for (const test::PdfWord& w : row) {
+        SCOPED_TRACE(w.text.toStdString());
+        text += w.text;
+        EXPECT_GE(w.yMax - w.yMin, 7 - 0.01);
+        EXPECT_LE(w.xMax, test::DotsToPt(kMarginDots + 985) + 0.5);
+        EXPECT_GT(w.yMin, top);
+        EXPECT_LT(w.yMax, bottom);
+    }
+    EXPECT_EQ(text, name + address);
 }
