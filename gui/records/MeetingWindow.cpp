@@ -2,6 +2,7 @@
 
 #include "core/CoreError.h"
 #include "core/Deadlines.h"
+#include "core/HistoryCache.h"
 #include "core/MasterRecords.h"
 #include "core/PlanRecord.h"
 #include "core/Prefs.h"
@@ -190,7 +191,8 @@ void MeetingWindow::ReadMeetings() {
     versions_.clear();
     if (!client_.isEmpty()) {
         try {
-            versions_ = ReadRecordFile<MeetingRecord>(kMeetingFileName, ToSjis(client_)).versions;
+            versions_ =
+                history::ClientVersions<MeetingRecord>(kMeetingFileName, ToSjis(client_)).versions;
         } catch (const std::exception& e) {
             msg::ReportError(this, e);
         }
@@ -343,12 +345,12 @@ void MeetingWindow::BtnDeleteClick() {
 void MeetingWindow::BtnNeedsClick() {
     // The needs of the client's latest plan in the plan file last used.
     try {
-        const std::string planFile = ReadPrefsFile().Get(kDuePlanFileKey);
+        const std::string planFile = LastPlanFile();
         if (planFile.empty() || client_.isEmpty()) {
             msg::Info(this, U("計画データのファイルがまだ使われていません。"));
             return;
         }
-        const DueOverview overview = BuildDueOverview(planFile, {});
+        const DueOverview overview = history::Overview(planFile, {});
         const std::string name = ToSjis(client_);
         for (const ClientDue& c : overview.clients) {
             if (c.name != name) continue;

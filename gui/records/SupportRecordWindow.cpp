@@ -1,6 +1,7 @@
 #include "gui/records/SupportRecordWindow.h"
 
 #include "core/CoreError.h"
+#include "core/HistoryCache.h"
 #include "core/Prefs.h"
 #include "core/TextHelpers.h"
 #include "gui/records/RecordControls.h"
@@ -212,7 +213,7 @@ void SupportRecordWindow::ReadEntries() {
     read_ = {};
     if (!client_.isEmpty()) {
         try {
-            read_ = ReadClientEntries(kSupportFileName, ToSjis(client_));
+            read_ = history::SupportEntries(kSupportFileName, ToSjis(client_));
         } catch (const std::exception& e) {
             msg::ReportError(this, e);
         }
