@@ -65,9 +65,8 @@ std::string NameOf(int i) {
 
 // A paragraph of about n bytes of double-byte text.
 std::string Text(std::size_t n, int seed) {
-    static const char* const words[] = {"\x96\x4B\x96\xE2", "\x8F\xF3\x91\xD4",
-                                        "\x8A\x6D\x94\x46", "\x8E\x78\x89\x87",
-                                        "\x89\xEE\x8C\xEC", "\x93\xFC\x97\x81"};
+    static const char* const words[] = {"\x96\x4B\x96\xE2", "\x8F\xF3\x91\xD4", "\x8A\x6D\x94\x46",
+                                        "\x8E\x78\x89\x87", "\x89\xEE\x8C\xEC", "\x93\xFC\x97\x81"};
     std::string t;
     for (int i = 0; t.size() < n; ++i)
         t += words[(i + seed) % 6];
@@ -404,8 +403,8 @@ int main(int argc, char** argv) {
         firstRead = std::stod(Child("start", office, officeHome).out);
     }
     PrintRatio("first paint, no summary yet", a, b, 1.5);
-    std::printf("%-34s %8.1f MB read at the first start = %.3f x the folder (goal <= 1.05)\n",
-                "", firstRead / 1e6, firstRead / static_cast<double>(officeBytes));
+    std::printf("%-34s %8.1f MB read at the first start = %.3f x the folder (goal <= 1.05)\n", "",
+                firstRead / 1e6, firstRead / static_cast<double>(officeBytes));
 
     // With the summaries of an earlier start.
     (void)Child("lists", office, officeHome);

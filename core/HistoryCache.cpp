@@ -19,14 +19,27 @@ namespace {
 
 // Raised with every change of what a summary holds or how it is written:
 // summaries of another version are not read.
-constexpr const char* kMagic = "homeplan summary 3\n";
+constexpr const char* kMagic = "homeplan summary 4\n";
 // The bytes before the summarised end that must still be the same.
 constexpr std::uint64_t kTailBytes = 4096;
 
+// A hash of bytes, eight at a time (FNV-1a's constants on 64-bit words, the
+// last word padded with its length).
 std::uint64_t Fnv(std::string_view bytes, std::uint64_t h = 14695981039346656037ull) {
-    for (unsigned char c : bytes)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t w = 0;
+        for (int k = 0; k < 8; ++k)
+            w |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i + k])) << (8 * k);
+        h = (h ^ w) * kPrime;
+        h ^= h >> 29;
+    }
+    std::uint64_t w = bytes.size();
+    for (int k = 0; i < bytes.size(); ++i, ++k)
+        w ^= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * k + 8);
+    h = (h ^ w) * kPrime;
+    return h ^ (h >> 29);
 }
 
 // ---- the summary files' bytes ------------------------------------------------
@@ -251,6 +264,9 @@ bool RecordOverlong(std::string_view line, const LineReader& reader) {
 // The monitoring visits of the support record.
 struct VisitsPart : Part {
     VisitLines visits;
+    // What the lists ask for, made once a version of the part.
+    std::map<std::string, std::vector<CalDate>> answer;
+    void Complete(const std::string&) override { answer = visits.Visits(); }
     char Kind() const override { return 'v'; }
     std::unique_ptr<Part> Clone() const override { return std::make_unique<VisitsPart>(*this); }
     void Take(std::string_view line, const LineReader& reader) override {
@@ -297,6 +313,7 @@ struct VisitsPart : Part {
         if (std::find(seen.begin(), seen.end(), 0) != seen.end()) in.ok = false;
         for (std::size_t n = in.Count(); n > 0 && in.ok; --n)
             visits.replaced.insert(in.S());
+        answer = visits.Visits();
     }
 };
 
@@ -306,9 +323,36 @@ constexpr std::uint64_t kMaxSpotOffset = (std::uint64_t{1} << 40) - 1;
 constexpr long kMaxSpotLine = (1L << 22) - 1;
 
 struct IndexPart : Part {
+    // Per client: the spots decoded, or (as read from disk) where the coded
+    // spots are in `coded`: a client's spots are decoded only when asked for.
     std::map<std::string, std::vector<std::uint64_t>, std::less<>> byClient;
+    std::shared_ptr<const std::string> coded;
+    std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> codedAt; // at, count
     char Kind() const override { return 'i'; }
     std::unique_ptr<Part> Clone() const override { return std::make_unique<IndexPart>(*this); }
+
+    static std::vector<std::uint64_t> Decode(const std::string& bytes, std::size_t at,
+                                             std::size_t count) {
+        In in{bytes, at};
+        std::vector<std::uint64_t> spots(count);
+        std::uint64_t last = 0;
+        for (std::uint64_t& s : spots)
+            s = last = last + in.U();
+        return spots;
+    }
+    std::vector<std::uint64_t> SpotsOf(std::string_view client) const {
+        if (auto it = byClient.find(client); it != byClient.end()) return it->second;
+        if (auto it = codedAt.find(client); it != codedAt.end())
+            return Decode(*coded, it->second.first, it->second.second);
+        return {};
+    }
+    // Every client's spots decoded, before spots are added.
+    void DecodeAll() {
+        for (const auto& [client, where] : codedAt)
+            byClient[client] = Decode(*coded, where.first, where.second);
+        codedAt.clear();
+        coded.reset();
+    }
     void Take(std::string_view line, const LineReader& reader) override {
         thread_local std::vector<std::string> f;
         if (SplitCommaTextSelected(line, 1, 1, f) < 1 || f[0].empty()) return;
@@ -319,30 +363,43 @@ struct IndexPart : Part {
             readWhole = true; // too big to index: read as without a summary
             return;
         }
+        if (coded) DecodeAll();
         const std::uint64_t spot =
             reader.lineOffset() << 24 | static_cast<std::uint64_t>(reader.lineNumber()) << 2 |
             (RecordOverlong(line, reader) ? 1u : 0u) | (reader.unterminated() ? 2u : 0u);
         byClient[f[0]].push_back(spot);
     }
     void Save(Out& o) const override {
-        o.U(byClient.size());
-        for (const auto& [client, spots] : byClient) {
+        std::map<std::string_view, std::vector<std::uint64_t>> all;
+        for (const auto& [client, spots] : byClient)
+            all[client] = spots;
+        for (const auto& [client, where] : codedAt)
+            all[client] = Decode(*coded, where.first, where.second);
+        o.U(all.size());
+        for (const auto& [client, spots] : all) {
             o.S(client);
             o.U(spots.size());
+            Out block;
             std::uint64_t last = 0;
             for (std::uint64_t s : spots)
-                o.U(s - last), last = s;
+                block.U(s - last), last = s;
+            o.S(block.s);
         }
     }
-    void Load(In& in) override {
+    void LoadCoded(std::shared_ptr<const std::string> bytes, In& in) {
+        const std::string_view body = in.d;
         for (std::size_t n = in.Count(); n > 0 && in.ok; --n) {
-            std::vector<std::uint64_t>& spots = byClient[in.S()];
-            spots.resize(in.Count());
-            std::uint64_t last = 0;
-            for (std::uint64_t& s : spots)
-                s = last = last + in.U();
+            std::string client = in.S();
+            const std::size_t count = in.Count();
+            const std::size_t length = in.Count();
+            if (!in.ok || count > length) return void(in.ok = false);
+            codedAt[std::move(client)] = {in.at, count};
+            if (length > body.size() - std::min(in.at, body.size())) return void(in.ok = false);
+            in.at += length;
         }
+        coded = std::move(bytes);
     }
+    void Load(In&) override {} // LoadCoded instead, which keeps the bytes
 };
 
 std::unique_ptr<Part> MakePart(char kind) {
@@ -415,15 +472,19 @@ std::shared_ptr<Part> LoadPart(const std::string& key, char kind) {
     for (int i = 0; i < 8; ++i)
         sum |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[bytes.size() - 8 + i]))
                << (8 * i);
-    const std::string_view body = std::string_view(bytes).substr(0, bytes.size() - 8);
-    if (Fnv(body) != sum) return nullptr;
+    if (Fnv(std::string_view(bytes).substr(0, bytes.size() - 8)) != sum) return nullptr;
+    auto held = std::make_shared<const std::string>(std::move(bytes));
+    const std::string_view body = std::string_view(*held).substr(0, held->size() - 8);
     In in{body, magic.size() + 1};
     std::shared_ptr<Part> p = MakePart(kind);
     if (in.S() != key) return nullptr;
     p->stamp.size = in.U(), p->stamp.modified = in.I(), p->stamp.changed = in.I();
     p->stamp.device = in.U(), p->stamp.file = in.U();
     p->end = in.U(), p->lines = static_cast<long>(in.I()), p->tailHash = in.U();
-    p->Load(in);
+    if (kind == 'i')
+        static_cast<IndexPart&>(*p).LoadCoded(held, in);
+    else
+        p->Load(in);
     if (!in.ok || in.at != body.size()) return nullptr;
     return p;
 }
@@ -689,7 +750,7 @@ std::map<std::string, std::vector<CalDate>> MonitoringVisits(const std::string& 
     const Answers a = Refresh(keikaPath, "v");
     const VisitsPart* p = PartOf<VisitsPart>(a, 'v');
     if (!p) return ReadMonitoringVisits(keikaPath);
-    return p->visits.Visits();
+    return p->answer;
 }
 
 bool LinesOfClient(const std::string& path, std::string_view client, ClientLines& out) {
@@ -699,9 +760,7 @@ bool LinesOfClient(const std::string& path, std::string_view client, ClientLines
     const Answers a = Refresh(path, "i");
     const IndexPart* p = PartOf<IndexPart>(a, 'i');
     if (!p) return false;
-    auto it = p->byClient.find(client);
-    if (it == p->byClient.end()) return true;
-    for (std::uint64_t s : it->second)
+    for (std::uint64_t s : p->SpotsOf(client))
         out.spots.push_back(
             {static_cast<long>(s >> 2 & kMaxSpotLine), s >> 24, (s & 1) != 0, (s & 2) != 0});
     return true;

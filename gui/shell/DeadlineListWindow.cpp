@@ -262,12 +262,18 @@ void DeadlineListWindow::Refill() {
     std::vector<ClientMonitoring> monitoring;
     if (visits_)
         monitoring = MonitoringOverview(overview_, *visits_, today, SpinMonitorDay->value());
-    for (std::size_t ci = 0; ci < overview_.clients.size(); ++ci) {
+    // The rows the filter keeps, made at once (one insertion a row costs
+    // what the rows before it cost).
+    std::vector<std::size_t> kept;
+    for (std::size_t ci = 0; ci < overview_.clients.size(); ++ci)
+        if (filter.isEmpty() ||
+            FromSjis(overview_.clients[ci].name).contains(filter, Qt::CaseInsensitive))
+            kept.push_back(ci);
+    GridDue->setRowCount(static_cast<int>(kept.size()));
+    for (int row = 0; row < static_cast<int>(kept.size()); ++row) {
+        const std::size_t ci = kept[static_cast<std::size_t>(row)];
         const ClientDue& c = overview_.clients[ci];
         const QString name = FromSjis(c.name);
-        if (!filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive)) continue;
-        const int row = GridDue->rowCount();
-        GridDue->insertRow(row);
         auto put = [&](int col, const QString& text) {
             auto* item = new QTableWidgetItem(text);
             if (col == ColCertDays || col == ColPeriodDays)
