@@ -44,6 +44,8 @@ class DueListTest : public WindowsTest {
   protected:
     void SetUp() override {
         WindowsTest::SetUp();
+        // The start's reading of the empty folder is done before the files come.
+        Windows().main->FinishDueReminder();
         WriteBytes(QStringLiteral("plan.csv"), DueFixture());
         planPath_ = file(QStringLiteral("plan.csv"));
     }
