@@ -1,6 +1,4 @@
 #include "gui/records/SupportRecordWindow.h"
-#include <chrono>
-#include <cstdio>
 
 #include "core/CoreError.h"
 #include "core/HistoryCache.h"
@@ -176,13 +174,9 @@ SupportRecordWindow::SupportRecordWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void SupportRecordWindow::Open() {
-    auto t0 = std::chrono::steady_clock::now();
     filling_ = true;
     RefillNames(ComboClient, ClientNames());
     RefillNames(ComboAuthor, AuthorNames());
-    std::fprintf(
-        stderr, "TIMING names %.3f\n",
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     const QString category = ComboCategory->currentText();
     ComboCategory->clear();
     ComboFilter->clear();
@@ -219,12 +213,7 @@ void SupportRecordWindow::ReadEntries() {
     read_ = {};
     if (!client_.isEmpty()) {
         try {
-            auto t0 = std::chrono::steady_clock::now();
             read_ = history::SupportEntries(kSupportFileName, ToSjis(client_));
-            std::fprintf(
-                stderr, "TIMING read %.3f\n",
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count());
         } catch (const std::exception& e) {
             msg::ReportError(this, e);
         }
