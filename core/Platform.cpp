@@ -500,8 +500,18 @@ std::FILE* OpenRegularForRead(const std::string& path) {
 }
 
 bool StampOf(const std::string& path, FileStamp& out) {
+    // Asked of the open file: a network file system (NFS's close-to-open
+    // rule) then asks the server instead of answering from its cache.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Fail();
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return Fail();
+    const bool asked = ::fstat(fd, &st) == 0;
+    if (!asked) Fail();
+    ::close(fd);
+    if (!asked) return false;
     if (!S_ISREG(st.st_mode)) return g_lastErrno = kErrNotRegularFile, false;
     auto ns = [](const struct timespec& t) {
         return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;

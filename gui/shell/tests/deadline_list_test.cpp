@@ -411,13 +411,18 @@ TEST_F(DueListTest, TheListIsTheSameWithAndWithoutSummaries) {
     const QStringList without = listed(false);
     ASSERT_GE(without.size(), 5);
     EXPECT_EQ(listed(true), without); // the summaries are made
-    EXPECT_EQ(listed(true), without); // and used
+    history::ResetCounts();
+    EXPECT_EQ(listed(true), without); // and used: no file read again
+    EXPECT_EQ(history::Counts().wholeReads + history::Counts().partReads, 0);
     AppendRecordLine(
         planPath_.toStdString(),
         BuildRecordLine(DuePlan("伊藤", "令和08年2月2日", "要介護１", "令和08年3月1日")));
     const QStringList grown = listed(false);
     EXPECT_NE(grown, without);
+    history::ResetCounts();
     EXPECT_EQ(listed(true), grown);
+    EXPECT_EQ(history::Counts().wholeReads, 0); // only what was added
+    EXPECT_GE(history::Counts().partReads, 1);
     history::ForgetInMemory(); // a new start
     EXPECT_EQ(listed(true), grown);
     history::SetSummaryFolder({});
