@@ -150,7 +150,7 @@ struct CheckPart : Part {
     std::unique_ptr<Part> Clone() const override { return std::make_unique<CheckPart>(*this); }
     void Take(std::string_view line, const LineReader& reader) override {
         PlanListEntry e;
-        switch (ListLine(line, reader, e)) {
+        switch (ListPlanLine(line, reader, e)) {
         case ListedLine::Entry:
             (e.unfinished ? unfinished : whole) = true;
             break;
@@ -176,7 +176,7 @@ struct ListingPart : Part {
     std::unique_ptr<Part> Clone() const override { return std::make_unique<ListingPart>(*this); }
     void Take(std::string_view line, const LineReader& reader) override {
         PlanListEntry e;
-        const ListedLine kind = ListLine(line, reader, e);
+        const ListedLine kind = ListPlanLine(line, reader, e);
         if (kind == ListedLine::Bad) listing.badLines.push_back(reader.lineNumber());
         if (kind == ListedLine::Entry) listing.entries.push_back(std::move(e));
     }

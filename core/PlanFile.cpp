@@ -176,7 +176,7 @@ std::string PlanListEntry::text() const {
     return t;
 }
 
-ListedLine ListLine(std::string_view line, const LineReader& reader, PlanListEntry& entry) {
+ListedLine ListPlanLine(std::string_view line, const LineReader& reader, PlanListEntry& entry) {
     constexpr std::size_t kNeeded = PlanField::CareLevel + 1;
     // Only the name, the date and the level are made into strings; the
     // other values up to the level are stepped over.
@@ -210,7 +210,7 @@ void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntr
     std::string_view line;
     PlanListEntry entry;
     while (reader.Next(line)) {
-        const ListedLine kind = ListLine(line, reader, entry);
+        const ListedLine kind = ListPlanLine(line, reader, entry);
         if (kind == ListedLine::Bad) onBadLine(reader.lineNumber());
         if (kind == ListedLine::Entry) onEntry(std::move(entry));
     }

@@ -107,7 +107,7 @@ std::string NotAPlanFileMessage(const std::string& path);
 // (filled into `entry`), a line that is not a plan record, or nothing (an
 // empty line).
 enum class ListedLine { Empty, Bad, Entry };
-ListedLine ListLine(std::string_view line, const LineReader& reader, PlanListEntry& entry);
+ListedLine ListPlanLine(std::string_view line, const LineReader& reader, PlanListEntry& entry);
 // Throws NotAPlanFileMessage when a listing has lines but no whole plan.
 void RefuseIfNoPlan(const std::string& path, const PlanListing& listing);
 // The same, handing each entry over as it is found.
