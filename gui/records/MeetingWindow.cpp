@@ -4,6 +4,7 @@
 #include "core/Deadlines.h"
 #include "core/HistoryCache.h"
 #include "core/MasterRecords.h"
+#include "core/PlanFile.h"
 #include "core/PlanRecord.h"
 #include "core/Prefs.h"
 #include "gui/records/RecordControls.h"
@@ -354,7 +355,18 @@ void MeetingWindow::BtnNeedsClick() {
         const std::string name = ToSjis(client_);
         for (const ClientDue& c : overview.clients) {
             if (c.name != name) continue;
-            const PlanRecord plan = ReadRecordAtLine(planFile, c.line);
+            // The plan's own line, found where the overview saw it.
+            PlanListEntry entry;
+            entry.name = c.name;
+            entry.date = c.planDateText;
+            entry.line = c.line;
+            entry.offset = c.offset;
+            const std::optional<FoundRecord> found = LocatePlanRecord(planFile, entry);
+            if (!found) break;
+            if (found->unfinished)
+                throw CoreError(
+                    LineMessage(found->line, "保存が途中で切れた記録のため、読み込みません。"));
+            const PlanRecord& plan = found->record;
             QStringList needs;
             for (int row = 1; row <= kSheet2Rows; ++row) {
                 const QString n = FromSjis(plan.sheet2Row(row).needs).trimmed();
