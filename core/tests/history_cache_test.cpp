@@ -269,7 +269,7 @@ TEST_F(HistoryCache, AFileThatOnlyGrewIsReadFromWhereTheSummaryEnds) {
     EXPECT_LT(counts.bytes, added + 5000 + 40 * 4096);
 }
 
-TEST_F(HistoryCache, TheStartReadsEachFileOnceAndASummaryLessStartAgainNot) {
+TEST_F(HistoryCache, TheFirstStartReadsEachFileOnceTheNextOnlyTheirEnds) {
     Folder f;
     std::uint64_t folderBytes = 0;
     for (const std::string& p : {f.plan, f.plan2, f.keika, f.kaigi})
