@@ -143,72 +143,74 @@ void FillPeriods(ClientDue& c, const PlanRecord& plan) {
         }
 }
 
-// Takes the head of a plan into the overview when it is the client's latest
-// so far (same or later date: the later line is the newer save).
-void NoteHead(DueOverview& out, std::unordered_map<std::string, std::size_t>& byName,
-              const PlanRecord& head, const LineReader& reader, const std::string& planPath) {
-    const std::optional<CalDate> date = ParseDateText(head.planDate());
-    auto [it, added] = byName.try_emplace(head.clientName(), out.clients.size());
-    if (added) {
-        out.clients.emplace_back();
-        out.clients.back().name = it->first;
+} // namespace
+
+void PlanHeads::Reindex() {
+    byName.clear();
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        byName.emplace(clients[i].name, i);
+}
+
+// Takes the head of a plan when it is the client's latest so far (same or
+// later date: the later line is the newer save); its periods are read after.
+void PlanHeads::Take(std::string_view line, bool overlong, long number, std::uint64_t offset) {
+    PlanRecord head;
+    const PartRead read = ReadRecordPart(line, PlanPart::Head, head);
+    if (read == PartRead::Empty && !overlong) return; // an empty line
+    if (read != PartRead::Whole || overlong) {
+        badLines.push_back(number);
+        return;
     }
-    ClientDue& c = out.clients[it->second];
+    const std::optional<CalDate> date = ParseDateText(head.planDate());
+    auto [it, added] = byName.try_emplace(head.clientName(), clients.size());
+    if (added) {
+        clients.emplace_back();
+        clients.back().name = it->first;
+        pending.push_back(0);
+        cutShort.push_back(0);
+    }
+    const std::size_t i = it->second;
+    ClientDue& c = clients[i];
     if (!added && c.planDate && (!date || *date < *c.planDate)) return;
     c.planDate = date;
     c.planDateText = head.planDate();
     c.level = head.careLevel();
     c.certification.text = head.certUntil();
-    c.line = reader.lineNumber();
-    c.offset = reader.lineOffset();
-    c.file = planPath;
+    c.line = number;
+    c.offset = offset;
+    c.periods.clear();
+    pending[i] = 1;
+    cutShort[i] = 0;
 }
 
-// First pass, as light as the listing: the head of every line tells which
-// plan of each client is the latest.
-void ReadHeads(const std::string& planPath, DueOverview& out) {
-    std::unordered_map<std::string, std::size_t> byName;
-    LineReader reader(planPath);
-    std::string_view line;
-    PlanRecord head;
-    while (reader.Next(line)) {
-        const PartRead read = ReadRecordPart(line, PlanPart::Head, head);
-        if (read == PartRead::Empty && !reader.overlong()) continue; // an empty line
-        if (read != PartRead::Whole || reader.overlong())
-            out.badLines.push_back(reader.lineNumber());
-        else
-            NoteHead(out, byName, head, reader, planPath);
-    }
-}
-
-// Second pass: the period fields of the latest plans only, in file order.
-void ReadPeriods(const std::string& planPath, DueOverview& out) {
-    std::vector<ClientDue*> inFileOrder;
-    inFileOrder.reserve(out.clients.size());
-    for (ClientDue& c : out.clients)
-        inFileOrder.push_back(&c);
-    std::sort(inFileOrder.begin(), inFileOrder.end(),
-              [](const ClientDue* a, const ClientDue* b) { return a->offset < b->offset; });
+void ReadPendingPeriods(const std::string& planPath, PlanHeads& heads) {
+    std::vector<std::size_t> inFileOrder;
+    for (std::size_t i = 0; i < heads.clients.size(); ++i)
+        if (heads.pending[i]) inFileOrder.push_back(i);
+    if (inFileOrder.empty()) return;
+    std::sort(inFileOrder.begin(), inFileOrder.end(), [&](std::size_t a, std::size_t b) {
+        return heads.clients[a].offset < heads.clients[b].offset;
+    });
     LineReader reader(planPath, 16 * 1024);
     std::string_view line;
     PlanRecord plan;
-    for (ClientDue* c : inFileOrder) {
-        if (!reader.SeekTo(c->offset, c->line) || !reader.Next(line))
+    for (std::size_t i : inFileOrder) {
+        ClientDue& c = heads.clients[i];
+        if (!reader.SeekTo(c.offset, c.line) || !reader.Next(line))
             throw CoreError("ファイル「" + planPath + "」を読めません。");
         const PartRead read = ReadRecordPart(line, PlanPart::Periods, plan);
-        if (read == PartRead::Empty || plan.clientName() != c->name ||
-            plan.planDate() != c->planDateText)
+        if (read == PartRead::Empty || plan.clientName() != c.name ||
+            plan.planDate() != c.planDateText)
             throw CoreError("ファイル「" + planPath +
                             "」が読み込み中に変わりました。もう一度開いてください。");
-        if (read != PartRead::Whole || reader.overlong()) {
-            // A plan cut short: its head is shown, its line named.
-            out.badLines.push_back(c->line);
-            continue;
-        }
-        FillPeriods(*c, plan);
+        heads.pending[i] = 0;
+        // A plan cut short: its head is shown, its line named.
+        heads.cutShort[i] = read != PartRead::Whole || reader.overlong();
+        if (!heads.cutShort[i]) FillPeriods(c, plan);
     }
-    std::sort(out.badLines.begin(), out.badLines.end());
 }
+
+namespace {
 
 // The certification end of the client master wins over the plan's.
 void TakeCertifications(DueOverview& out, const MasterCertDates& master) {
@@ -233,16 +235,45 @@ void SortByNearest(std::vector<ClientDue>& clients) {
 
 } // namespace
 
-DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates& master) {
+DueOverview OverviewOfHeads(const PlanHeads& heads, const std::string& planPath,
+                            const MasterCertDates& master) {
     DueOverview out;
-    ReadHeads(planPath, out);
-    ReadPeriods(planPath, out);
+    out.clients = heads.clients;
+    out.badLines = heads.badLines;
+    for (std::size_t i = 0; i < out.clients.size(); ++i) {
+        out.clients[i].file = planPath;
+        if (heads.cutShort[i]) out.badLines.push_back(out.clients[i].line);
+    }
+    std::sort(out.badLines.begin(), out.badLines.end());
     TakeCertifications(out, master);
     SortByNearest(out.clients);
     return out;
 }
 
+DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates& master) {
+    PlanHeads heads;
+    {
+        LineReader reader(planPath);
+        std::string_view line;
+        while (reader.Next(line))
+            heads.Take(line, reader.overlong(), reader.lineNumber(), reader.lineOffset());
+    }
+    ReadPendingPeriods(planPath, heads);
+    return OverviewOfHeads(heads, planPath, master);
+}
+
 std::vector<std::string> PlanFilesIn(const std::string& folder) {
+    return PlanFilesIn(folder, [](const std::string& path) {
+        try {
+            return !ListPlanFile(path).entries.empty();
+        } catch (const CoreError&) {
+            return false; // not a plan file, or unreadable: passed over
+        }
+    });
+}
+
+std::vector<std::string> PlanFilesIn(const std::string& folder,
+                                     const std::function<bool(const std::string&)>& holdsPlans) {
     namespace fs = std::filesystem;
     std::vector<std::string> out;
     std::error_code ec;
@@ -253,11 +284,7 @@ std::vector<std::string> PlanFilesIn(const std::string& folder) {
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (ext != ".csv" && ext != ".txt") continue;
         const std::string path = it->path().string();
-        try {
-            if (!ListPlanFile(path).entries.empty()) out.push_back(path);
-        } catch (const CoreError&) {
-            // not a plan file, or unreadable: passed over
-        }
+        if (holdsPlans(path)) out.push_back(path);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -265,12 +292,18 @@ std::vector<std::string> PlanFilesIn(const std::string& folder) {
 
 DueOverview BuildDueOverviewOfFiles(const std::vector<std::string>& planPaths,
                                     const MasterCertDates& master) {
+    return BuildDueOverviewOfFiles(planPaths, master, BuildDueOverview);
+}
+
+DueOverview BuildDueOverviewOfFiles(const std::vector<std::string>& planPaths,
+                                    const MasterCertDates& master,
+                                    const OverviewReader& overviewOf) {
     DueOverview out;
     std::unordered_map<std::string, std::size_t> byName;
     for (const std::string& path : planPaths) {
         DueOverview one;
         try {
-            one = BuildDueOverview(path, master);
+            one = overviewOf(path, master);
         } catch (const std::exception& e) {
             out.unreadable.emplace_back(path, e.what());
             continue;

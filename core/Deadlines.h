@@ -7,6 +7,7 @@
 #include "core/EraDate.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,13 +78,37 @@ using MasterCertDates = std::unordered_map<std::string, std::string>;
 // A missing file gives no dates; one that cannot be read throws CoreError.
 MasterCertDates ReadMasterCertDates(const std::string& riyouPath);
 
+// The latest plan of every client of one file, gathered line by line: the
+// overview of that file before the client master takes part. A summary of
+// the file keeps it between runs and feeds it only the lines added since.
+struct PlanHeads {
+    std::vector<ClientDue> clients; // in the order their first plan came
+    std::vector<long> badLines;     // lines that are not plan records
+    // Per client: the periods of the latest plan are still to be read
+    // (ReadPendingPeriods), and that plan proved cut short before them.
+    std::vector<char> pending, cutShort;
+    std::unordered_map<std::string, std::size_t> byName;
+    // Takes one line of the file (overlong: cut by the reader).
+    void Take(std::string_view line, bool overlong, long number, std::uint64_t offset);
+    // Rebuilds byName after the clients were set from elsewhere.
+    void Reindex();
+};
+// Reads the period fields of the latest plans whose periods are pending.
+// Throws CoreError when the file cannot be read or a plan is no longer
+// where it was.
+void ReadPendingPeriods(const std::string& planPath, PlanHeads& heads);
+// The overview of one file from its heads: `planPath` named as the plan's
+// file, the client master's certification dates taken in, sorted.
+DueOverview OverviewOfHeads(const PlanHeads& heads, const std::string& planPath,
+                            const MasterCertDates& master);
+
 // Reads a plan file: one entry per client name, from the plan with the
 // latest creation date (a later line wins a tie; a plan date that is not a
 // date counts as the oldest). Lines the load dialog cannot list either
 // (fewer than 12 fields) are collected in badLines, and so is a latest plan
 // cut short before its period fields (the client is shown without periods);
-// empty lines are skipped. The file is read twice: the heads of all lines,
-// then the period fields of the latest plans only. Throws CoreError when the
+// empty lines are skipped. The heads of all lines are read, then the period
+// fields of the latest plans only. Throws CoreError when the
 // file cannot be opened or read, or changes between the two readings.
 DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates& master);
 
@@ -92,12 +117,21 @@ DueOverview BuildDueOverview(const std::string& planPath, const MasterCertDates&
 // masters, the settings) are passed over; a folder that cannot be read gives
 // none.
 std::vector<std::string> PlanFilesIn(const std::string& folder);
+// The same, asking `holdsPlans` whether a file holds a plan line.
+std::vector<std::string> PlanFilesIn(const std::string& folder,
+                                     const std::function<bool(const std::string&)>& holdsPlans);
 
 // The deadlines of several plan files together: each client's latest plan
 // across all of them (on a tie the file named later wins). A file that cannot
 // be read is named in `unreadable` and the others are still listed.
 DueOverview BuildDueOverviewOfFiles(const std::vector<std::string>& planPaths,
                                     const MasterCertDates& master);
+// The same, reading each file with `overviewOf` (BuildDueOverview's
+// contract).
+using OverviewReader = std::function<DueOverview(const std::string&, const MasterCertDates&)>;
+DueOverview BuildDueOverviewOfFiles(const std::vector<std::string>& planPaths,
+                                    const MasterCertDates& master,
+                                    const OverviewReader& overviewOf);
 
 // One deadline as a line of the command-line report.
 struct DueLine {

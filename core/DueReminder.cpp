@@ -1,5 +1,6 @@
 #include "core/DueReminder.h"
 
+#include "core/HistoryCache.h"
 #include "core/MasterRecords.h"
 #include "core/Monitoring.h"
 #include "core/MonthRecords.h"
@@ -46,29 +47,42 @@ std::vector<std::string> DuePlanFiles(const Prefs& prefs) {
         files.push_back(file);
     };
     for (const std::string& folder : folders)
-        for (const std::string& file : PlanFilesIn(folder))
+        for (const std::string& file : history::PlanFilesIn(folder))
             add(file);
-    if (const std::string last = prefs.Get(kDuePlanFileKey); !last.empty()) add(last);
+    if (const std::string last = LastPlanFile(prefs); !last.empty()) add(last);
     return files;
+}
+
+WorkOverview ReadWorkOverview(const std::vector<std::string>& planFiles, bool several) {
+    WorkOverview o;
+    const MasterCertDates master = ReadMasterCertDates(kClientFileName);
+    o.due = several || planFiles.size() != 1 ? history::OverviewOfFiles(planFiles, master)
+                                             : history::Overview(planFiles.front(), master);
+    std::error_code ec;
+    if (std::filesystem::exists(kSupportFileName, ec)) try {
+            o.visits = history::MonitoringVisits(kSupportFileName);
+        } catch (const std::exception& e) {
+            o.visitsError = e.what();
+        }
+    return o;
 }
 
 std::string DueReminderText(const Prefs& prefs, const CalDate& today) {
     if (prefs.GetInt(kDueReminderKey, 1) == 0) return {};
-    DueOverview o;
+    WorkOverview o;
     int visits = 0; // clients whose monthly monitoring visit is wanted
     try {
-        o = BuildDueOverviewOfFiles(DuePlanFiles(prefs), ReadMasterCertDates(kClientFileName));
-        std::error_code ec;
-        if (std::filesystem::exists(kSupportFileName, ec))
-            for (const ClientMonitoring& m :
-                 MonitoringOverview(o, ReadMonitoringVisits(kSupportFileName), today,
-                                    prefs.GetInt(kMonitoringDayKey, kDefaultMonitoringDay)))
-                visits += m.status.Wanted();
+        o = ReadWorkOverview(DuePlanFiles(prefs), true);
     } catch (const std::exception&) {
         return {};
     }
+    if (!o.visitsError.empty()) return {};
+    if (o.visits)
+        for (const ClientMonitoring& m : MonitoringOverview(
+                 o.due, *o.visits, today, prefs.GetInt(kMonitoringDayKey, kDefaultMonitoringDay)))
+            visits += m.status.Wanted();
     int past = 0, soon = 0;
-    for (const DueLine& l : DueLines(o, today, kDueReminderDays))
+    for (const DueLine& l : DueLines(o.due, today, kDueReminderDays))
         ++(l.daysLeft < 0 ? past : soon);
     std::string text;
     if (past != 0 || soon != 0)

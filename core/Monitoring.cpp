@@ -71,40 +71,38 @@ MonitoringStatus MonitoringOf(const CalDate& today, std::optional<CalDate> planD
     return s;
 }
 
-std::map<std::string, std::vector<CalDate>> ReadMonitoringVisits(const std::string& keikaPath) {
-    struct Head {
-        std::string client, id;
-        std::optional<CalDate> date;
-    };
-    std::vector<Head> heads;
-    std::set<std::string, std::less<>> replaced;
-    std::map<std::string, std::vector<CalDate>> out;
-    std::error_code ec;
-    if (!std::filesystem::exists(platform::NativePath(keikaPath), ec) && !ec) return out;
+void VisitLines::Take(std::string_view line) {
     // client 0, id 1, replaces 2, state 3, author 4, date 5, time 6, category 7
     constexpr std::size_t kCount = 8;
     constexpr std::uint64_t kKeep = 1 | 2 | 4 | 8 | (1 << 5) | (1 << 7);
-    LineReader reader(keikaPath, LineReader::kDefaultChunk, kMaxRecordLine + 1);
-    std::string_view line;
-    std::vector<std::string> f;
-    while (reader.Next(line)) {
-        if (reader.overlong() || reader.unterminated()) continue;
-        if (SplitCommaTextSelected(line, kCount, kKeep, f) < kCount) continue;
-        // Every replaced id counts, whatever the category of the line that
-        // replaces it; only monitoring visits are kept.
-        if (!f[2].empty()) replaced.insert(std::move(f[2]));
-        if (f[7] != MonitoringCategory() || !f[3].empty()) continue;
-        Head h;
-        h.client = std::move(f[0]);
-        h.id = std::move(f[1]);
-        h.date = ParseDateText(f[5]);
-        if (h.date) heads.push_back(std::move(h));
-    }
-    for (Head& h : heads)
-        if (!replaced.contains(h.id)) out[h.client].push_back(*h.date);
+    thread_local std::vector<std::string> f;
+    if (SplitCommaTextSelected(line, kCount, kKeep, f) < kCount) return;
+    // Every replaced id counts, whatever the category of the line that
+    // replaces it; only monitoring visits are kept.
+    if (!f[2].empty()) replaced.insert(std::move(f[2]));
+    if (f[7] != MonitoringCategory() || !f[3].empty()) return;
+    const std::optional<CalDate> date = ParseDateText(f[5]);
+    if (date) heads.push_back({std::move(f[0]), std::move(f[1]), *date});
+}
+
+std::map<std::string, std::vector<CalDate>> VisitLines::Visits() const {
+    std::map<std::string, std::vector<CalDate>> out;
+    for (const Head& h : heads)
+        if (!replaced.contains(h.id)) out[h.client].push_back(h.date);
     for (auto& [client, dates] : out)
         std::sort(dates.begin(), dates.end());
     return out;
+}
+
+std::map<std::string, std::vector<CalDate>> ReadMonitoringVisits(const std::string& keikaPath) {
+    std::error_code ec;
+    if (!std::filesystem::exists(platform::NativePath(keikaPath), ec) && !ec) return {};
+    VisitLines visits;
+    LineReader reader(keikaPath, LineReader::kDefaultChunk, kMaxRecordLine + 1);
+    std::string_view line;
+    while (reader.Next(line))
+        if (!reader.overlong() && !reader.unterminated()) visits.Take(line);
+    return visits.Visits();
 }
 
 std::vector<ClientMonitoring>

@@ -7,7 +7,9 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace homeplan {
@@ -59,6 +61,23 @@ MonitoringStatus MonitoringOf(const CalDate& today, std::optional<CalDate> planD
 // out, sorted. Only the head fields of each line are taken apart. A missing
 // file gives none; one that cannot be read throws CoreError.
 std::map<std::string, std::vector<CalDate>> ReadMonitoringVisits(const std::string& keikaPath);
+
+// The same gathered line by line (a summary keeps it between runs): the
+// heads of the monitoring visits that are not deletions, and every id some
+// line replaces.
+struct VisitLines {
+    struct Head {
+        std::string client, id;
+        CalDate date;
+    };
+    std::vector<Head> heads;
+    std::set<std::string, std::less<>> replaced;
+    // Takes one whole line (an overlong or cut-off one is passed over by
+    // the caller).
+    void Take(std::string_view line);
+    // The visits as ReadMonitoringVisits gives them.
+    std::map<std::string, std::vector<CalDate>> Visits() const;
+};
 
 // The state of every client of a deadline overview (the client's latest
 // plan and certification end), in the overview's order.

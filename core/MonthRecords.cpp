@@ -119,7 +119,10 @@ bool AddSupportCategory(Prefs& prefs, const std::string& category) {
 }
 
 ClientEntries ReadClientEntries(const std::string& path, std::string_view client) {
-    RecordFileRead<SupportEntry> read = ReadRecordFile<SupportEntry>(path, client);
+    return ClientEntriesOf(ReadRecordFile<SupportEntry>(path, client));
+}
+
+ClientEntries ClientEntriesOf(RecordFileRead<SupportEntry>&& read) {
     ClientEntries out;
     out.versions = std::move(read.versions);
     out.badLines = std::move(read.badLines);

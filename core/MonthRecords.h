@@ -91,6 +91,8 @@ struct ClientEntries {
     long unfinishedLine = 0;
 };
 ClientEntries ReadClientEntries(const std::string& path, std::string_view client);
+// The same from the versions of the client as read.
+ClientEntries ClientEntriesOf(RecordFileRead<SupportEntry>&& read);
 
 // What a filter of the support record window keeps: dates from..to (either
 // empty: open), one category (empty: all) and words (any case of letters the

@@ -176,35 +176,50 @@ std::string PlanListEntry::text() const {
     return t;
 }
 
-void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntry&&)>& onEntry,
-                  const std::function<void(long)>& onBadLine) {
+ListedLine ListPlanLine(std::string_view line, const LineReader& reader, PlanListEntry& entry) {
     constexpr std::size_t kNeeded = PlanField::CareLevel + 1;
     // Only the name, the date and the level are made into strings; the
     // other values up to the level are stepped over.
     constexpr std::uint64_t kKeep = (std::uint64_t{1} << PlanField::ClientName) |
                                     (std::uint64_t{1} << PlanField::PlanDate) |
                                     (std::uint64_t{1} << PlanField::CareLevel);
+    thread_local std::vector<std::string> f;
+    const std::size_t found = SplitCommaTextSelected(line, kNeeded, kKeep, f);
+    if (found == 0 && !reader.overlong()) return ListedLine::Empty; // blanks only
+    // A plan's line has hundreds of fields (421 in the old layout, which
+    // is listed so that loading it can say how to convert it); a master
+    // file's line has a few dozen at most. A comma inside quotes counts
+    // too, which only errs towards listing. A save cut off may have
+    // stopped anywhere after the level.
+    if (found < kNeeded || reader.overlong() ||
+        (!reader.unterminated() && !HasCommas(line, kOldLayoutFields - 1)))
+        return ListedLine::Bad;
+    entry = PlanListEntry{std::move(f[PlanField::ClientName]),
+                          std::move(f[PlanField::PlanDate]),
+                          std::move(f[PlanField::CareLevel]),
+                          reader.lineNumber(),
+                          reader.lineOffset(),
+                          reader.unterminated()};
+    return ListedLine::Entry;
+}
+
+void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntry&&)>& onEntry,
+                  const std::function<void(long)>& onBadLine) {
     // Reads of 128 KiB: each is scanned while it is still in the cache.
     LineReader reader(path, 128 * 1024);
     std::string_view line;
-    std::vector<std::string> f;
+    PlanListEntry entry;
     while (reader.Next(line)) {
-        const std::size_t found = SplitCommaTextSelected(line, kNeeded, kKeep, f);
-        if (found == 0 && !reader.overlong()) continue; // an empty line (or blanks only)
-        // A plan's line has hundreds of fields (421 in the old layout, which
-        // is listed so that loading it can say how to convert it); a master
-        // file's line has a few dozen at most. A comma inside quotes counts
-        // too, which only errs towards listing. A save cut off may have
-        // stopped anywhere after the level.
-        if (found < kNeeded || reader.overlong() ||
-            (!reader.unterminated() && !HasCommas(line, kOldLayoutFields - 1))) {
-            onBadLine(reader.lineNumber());
-            continue;
-        }
-        onEntry(PlanListEntry{std::move(f[PlanField::ClientName]),
-                              std::move(f[PlanField::PlanDate]), std::move(f[PlanField::CareLevel]),
-                              reader.lineNumber(), reader.lineOffset(), reader.unterminated()});
+        const ListedLine kind = ListPlanLine(line, reader, entry);
+        if (kind == ListedLine::Bad) onBadLine(reader.lineNumber());
+        if (kind == ListedLine::Entry) onEntry(std::move(entry));
     }
+}
+
+void RefuseIfNoPlan(const std::string& path, const PlanListing& listing) {
+    const bool anyWhole = std::any_of(listing.entries.begin(), listing.entries.end(),
+                                      [](const PlanListEntry& e) { return !e.unfinished; });
+    if (!anyWhole && !listing.badLines.empty()) throw CoreError(NotAPlanFileMessage(path));
 }
 
 PlanListing ListPlanFile(const std::string& path) {
@@ -212,9 +227,7 @@ PlanListing ListPlanFile(const std::string& path) {
     ScanPlanFile(
         path, [&](PlanListEntry&& e) { out.entries.push_back(std::move(e)); },
         [&](long line) { out.badLines.push_back(line); });
-    const bool anyWhole = std::any_of(out.entries.begin(), out.entries.end(),
-                                      [](const PlanListEntry& e) { return !e.unfinished; });
-    if (!anyWhole && !out.badLines.empty()) throw CoreError(NotAPlanFileMessage(path));
+    RefuseIfNoPlan(path, out);
     return out;
 }
 

@@ -48,6 +48,9 @@ class LineReader {
     // Continues reading at a byte offset, counting lines from `lineNumber`
     // (the number the line starting there has). False when it cannot seek.
     bool SeekTo(std::uint64_t offset, long lineNumber);
+    // The offset of the first byte not handed out yet (after Next returned
+    // false: where the file ended).
+    std::uint64_t consumed() const { return bufOffset_ + begin_; }
 
   private:
     bool Fill();
@@ -100,6 +103,13 @@ constexpr std::ptrdiff_t kOldLayoutFields = 421;
 // a plan's (NotAPlanFileMessage: a master file picked by mistake).
 PlanListing ListPlanFile(const std::string& path);
 std::string NotAPlanFileMessage(const std::string& path);
+// What the listing makes of one line as `reader` returned it: an entry
+// (filled into `entry`), a line that is not a plan record, or nothing (an
+// empty line).
+enum class ListedLine { Empty, Bad, Entry };
+ListedLine ListPlanLine(std::string_view line, const LineReader& reader, PlanListEntry& entry);
+// Throws NotAPlanFileMessage when a listing has lines but no whole plan.
+void RefuseIfNoPlan(const std::string& path, const PlanListing& listing);
 // The same, handing each entry over as it is found.
 void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntry&&)>& onEntry,
                   const std::function<void(long)>& onBadLine);

@@ -296,6 +296,31 @@ std::FILE* OpenRegularForRead(const std::string& path) {
     return f;
 }
 
+bool StampOf(const std::string& path, FileStamp& out) {
+    HANDLE h = CreateFileW(NativePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Fail();
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    const bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+                    !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool hasBasic =
+        ok && GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic);
+    CloseHandle(h);
+    if (!ok) return false;
+    auto ticks = [](DWORD high, DWORD low) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+    };
+    out.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    // 100-nanosecond ticks; only compared, so the epoch does not matter.
+    out.modified = ticks(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    out.changed = hasBasic ? static_cast<std::int64_t>(basic.ChangeTime.QuadPart) : 0;
+    out.device = info.dwVolumeSerialNumber;
+    out.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
 bool ProcessAlive(long pid) {
     HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
     if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
@@ -472,6 +497,31 @@ std::FILE* OpenRegularForRead(const std::string& path) {
         ::close(fd);
     }
     return f;
+}
+
+bool StampOf(const std::string& path, FileStamp& out) {
+    // Asked of the open file: a network file system (NFS's close-to-open
+    // rule) then asks the server instead of answering from its cache.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Fail();
+    struct stat st;
+    const bool asked = ::fstat(fd, &st) == 0;
+    if (!asked) Fail();
+    ::close(fd);
+    if (!asked) return false;
+    if (!S_ISREG(st.st_mode)) return g_lastErrno = kErrNotRegularFile, false;
+    auto ns = [](const struct timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.modified = ns(st.st_mtim);
+    out.changed = ns(st.st_ctim);
+    out.device = static_cast<std::uint64_t>(st.st_dev);
+    out.file = static_cast<std::uint64_t>(st.st_ino);
+    return true;
 }
 
 bool ProcessAlive(long pid) {

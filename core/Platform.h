@@ -77,6 +77,24 @@ int LastErrorNumber();
 // (LastErrorText tells why).
 std::FILE* OpenRegularForRead(const std::string& path);
 
+// What a file is at this moment: enough to tell that it only grew, that it
+// was replaced by another file, or that it was written in place.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // last write, nanoseconds since the epoch
+    // Last change of the file or its entry (st_ctime; Windows' ChangeTime),
+    // which an editor that restores the modification time still moves;
+    // 0 where the file system keeps none.
+    std::int64_t changed = 0;
+    // Identity: device and inode (the volume serial number and file index
+    // on Windows); a file renamed over the name has another. 0: not known.
+    std::uint64_t device = 0, file = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a regular file; false when it is missing, not a regular file
+// or cannot be asked.
+bool StampOf(const std::string& path, FileStamp& out);
+
 // Gives the open file `f` the permission bits of the file at `from` (when
 // that exists); false when they cannot be set.
 bool CopyPermissions(std::FILE* f, const std::string& from);

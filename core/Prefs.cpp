@@ -71,10 +71,26 @@ void WritePrefsFile(const Prefs& prefs, const std::string& path) {
 void RememberPlanFile(const std::string& planFile, const std::string& prefsPath) {
     try {
         Prefs p = ReadPrefsFile(prefsPath);
-        if (p.Get(kDuePlanFileKey) == planFile) return;
-        p.Set(kDuePlanFileKey, planFile);
+        if (p.Get(kLastPlanFileKey) == planFile) return;
+        p.Set(kLastPlanFileKey, planFile);
         WritePrefsFile(p, prefsPath);
     } catch (const std::exception&) {
+    }
+}
+
+std::string LastPlanFile(const Prefs& prefs) {
+    std::string file = prefs.Get(kLastPlanFileKey);
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(platform::NativePath(file), ec))
+        return {};
+    return file;
+}
+
+std::string LastPlanFile() {
+    try {
+        return LastPlanFile(ReadPrefsFile());
+    } catch (const std::exception&) {
+        return {};
     }
 }
 

@@ -39,12 +39,18 @@ Prefs ReadPrefsFile(const std::string& path = kPrefsFileName);
 // Replaces `path` atomically.
 void WritePrefsFile(const Prefs& prefs, const std::string& path = kPrefsFileName);
 
-// The key of the plan file the deadline list reads.
-inline constexpr const char* kDuePlanFileKey = "due.file";
+// The key of the plan file last used (saved to, loaded from, picked in the
+// deadline list). The word "due" stays in the key for the files of earlier
+// versions.
+inline constexpr const char* kLastPlanFileKey = "due.file";
 
 // Remembers `planFile` (a path as the file system takes it) as the plan file
-// of the deadline list. Quiet: without the file the list still works, the
-// user picks the plan file again.
+// last used. Quiet: without it the lists still work, the user picks the plan
+// file again.
 void RememberPlanFile(const std::string& planFile, const std::string& prefsPath = kPrefsFileName);
+// The plan file last used, when it still exists; empty otherwise.
+std::string LastPlanFile(const Prefs& prefs);
+// The same from the prefs file (empty when that cannot be read).
+std::string LastPlanFile();
 
 } // namespace homeplan

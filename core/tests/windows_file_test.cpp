@@ -8,6 +8,7 @@
 // These run under Wine in make test; names say when a behaviour is only
 // proven there.
 #include "core/CoreError.h"
+#include "core/HistoryCache.h"
 #include "core/MasterLineMerge.h"
 #include "core/PlanFile.h"
 #include "core/PlanRecord.h"
@@ -382,4 +383,76 @@ TEST_F(WindowsFiles, FullDiskLosesNothingAndSaysWhy_UnderWine) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Conf.txt", "filler", "plan.csv"}));
     fs::remove_all(folder);
+}
+
+namespace {
+
+std::string ListingText(const PlanListing& l) {
+    std::string t;
+    for (const PlanListEntry& e : l.entries)
+        t += std::to_string(e.line) + "@" + std::to_string(e.offset) + " " + e.text() + "\n";
+    for (long b : l.badLines)
+        t += "bad " + std::to_string(b) + "\n";
+    return t;
+}
+
+} // namespace
+
+// The stamp the summaries trust, from Windows' own calls: a file that grew
+// keeps its identity, one renamed over the name has another, and a write in
+// place that puts the modification time back still moves the change time.
+TEST_F(WindowsFiles, StampsTellGrownReplacedAndWrittenInPlace_UnderWine) {
+    const std::string file = Path("plan.csv");
+    WriteFileAtomically(file, Line("A", "d1") + "\r\n");
+    platform::FileStamp first, grown, replaced, edited;
+    ASSERT_TRUE(platform::StampOf(file, first));
+    EXPECT_EQ(first.size, fs::file_size(platform::NativePath(file)));
+    AppendRecordLine(file, Line("B", "d2"));
+    ASSERT_TRUE(platform::StampOf(file, grown));
+    EXPECT_GT(grown.size, first.size);
+    EXPECT_EQ(grown.device, first.device);
+    EXPECT_EQ(grown.file, first.file);
+    WriteFileAtomically(file, ReadWholeFile(file));
+    ASSERT_TRUE(platform::StampOf(file, replaced));
+    EXPECT_NE(replaced.file, grown.file);
+
+    Sleep(20);
+    HANDLE h = CreateFileW(Wide(file).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FILETIME written{};
+    GetFileTime(h, nullptr, nullptr, &written);
+    DWORD done = 0;
+    WriteFile(h, "Z", 1, &done, nullptr);
+    SetFileTime(h, nullptr, nullptr, &written);
+    CloseHandle(h);
+    ASSERT_TRUE(platform::StampOf(file, edited));
+    EXPECT_EQ(edited.size, replaced.size);
+    EXPECT_EQ(edited.modified, replaced.modified);
+    EXPECT_NE(edited.changed, replaced.changed);
+    EXPECT_FALSE(platform::StampOf(Path("missing.csv"), edited));
+}
+
+// The listing through the summaries, on Windows' file calls, after each kind
+// of change.
+TEST_F(WindowsFiles, ListingThroughTheSummaryIsTheListingOfTheFile_UnderWine) {
+    history::SetSummaryFolder(Path("summaries"));
+    const std::string file = Path("plan.csv");
+    WriteFileAtomically(file, Line("A", "d1") + "\r\n" + Line("B", "d2") + "\r\n");
+    auto same = [&] {
+        return ListingText(history::Listing(file)) == ListingText(ListPlanFile(file));
+    };
+    EXPECT_TRUE(same());
+    AppendRecordLine(file, Line("C", "d3"));
+    history::ForgetInMemory();
+    EXPECT_TRUE(same());
+    history::ResetCounts();
+    EXPECT_TRUE(same());
+    EXPECT_EQ(history::Counts().wholeReads, 0);
+    std::string bytes = ReadWholeFile(file);
+    bytes[bytes.find("d1")] = 'e';
+    WriteFileAtomically(file, bytes); // replaced, same size
+    EXPECT_TRUE(same());
+    EXPECT_FALSE(fs::is_empty(platform::NativePath(Path("summaries"))));
+    history::SetSummaryFolder({});
 }

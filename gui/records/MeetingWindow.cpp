@@ -2,7 +2,9 @@
 
 #include "core/CoreError.h"
 #include "core/Deadlines.h"
+#include "core/HistoryCache.h"
 #include "core/MasterRecords.h"
+#include "core/PlanFile.h"
 #include "core/PlanRecord.h"
 #include "core/Prefs.h"
 #include "gui/records/RecordControls.h"
@@ -190,7 +192,8 @@ void MeetingWindow::ReadMeetings() {
     versions_.clear();
     if (!client_.isEmpty()) {
         try {
-            versions_ = ReadRecordFile<MeetingRecord>(kMeetingFileName, ToSjis(client_)).versions;
+            versions_ =
+                history::ClientVersions<MeetingRecord>(kMeetingFileName, ToSjis(client_)).versions;
         } catch (const std::exception& e) {
             msg::ReportError(this, e);
         }
@@ -343,16 +346,27 @@ void MeetingWindow::BtnDeleteClick() {
 void MeetingWindow::BtnNeedsClick() {
     // The needs of the client's latest plan in the plan file last used.
     try {
-        const std::string planFile = ReadPrefsFile().Get(kDuePlanFileKey);
+        const std::string planFile = LastPlanFile();
         if (planFile.empty() || client_.isEmpty()) {
             msg::Info(this, U("計画データのファイルがまだ使われていません。"));
             return;
         }
-        const DueOverview overview = BuildDueOverview(planFile, {});
+        const DueOverview overview = history::Overview(planFile, {});
         const std::string name = ToSjis(client_);
         for (const ClientDue& c : overview.clients) {
             if (c.name != name) continue;
-            const PlanRecord plan = ReadRecordAtLine(planFile, c.line);
+            // The plan's own line, found where the overview saw it.
+            PlanListEntry entry;
+            entry.name = c.name;
+            entry.date = c.planDateText;
+            entry.line = c.line;
+            entry.offset = c.offset;
+            const std::optional<FoundRecord> found = LocatePlanRecord(planFile, entry);
+            if (!found) break;
+            if (found->unfinished)
+                throw CoreError(
+                    LineMessage(found->line, "保存が途中で切れた記録のため、読み込みません。"));
+            const PlanRecord& plan = found->record;
             QStringList needs;
             for (int row = 1; row <= kSheet2Rows; ++row) {
                 const QString n = FromSjis(plan.sheet2Row(row).needs).trimmed();

@@ -1,6 +1,7 @@
 #include "gui/records/SupportRecordWindow.h"
 
 #include "core/CoreError.h"
+#include "core/HistoryCache.h"
 #include "core/Prefs.h"
 #include "core/TextHelpers.h"
 #include "gui/records/RecordControls.h"
@@ -212,7 +213,7 @@ void SupportRecordWindow::ReadEntries() {
     read_ = {};
     if (!client_.isEmpty()) {
         try {
-            read_ = ReadClientEntries(kSupportFileName, ToSjis(client_));
+            read_ = history::SupportEntries(kSupportFileName, ToSjis(client_));
         } catch (const std::exception& e) {
             msg::ReportError(this, e);
         }
@@ -242,22 +243,34 @@ void SupportRecordWindow::Refill() {
     } catch (const CoreError&) {
     }
     const QString words = EditSearch->text().trimmed();
-    std::vector<std::string> replaced;
+    std::vector<std::string_view> replaced;
     for (const SupportEntry& e : read_.versions)
         replaced.push_back(e.version.replaces);
-    GridEntries->setRowCount(0);
+    std::sort(replaced.begin(), replaced.end());
+    struct Shown {
+        std::size_t i;
+        QString content;
+    };
+    std::vector<Shown> shown;
     for (std::size_t i : rows) {
         const SupportEntry& e = read_.versions[i];
         if (!f.Keeps(e)) continue;
-        const QString content = FromSjis(e.content);
+        QString content = FromSjis(e.content);
         if (!words.isEmpty() && !content.contains(words, Qt::CaseInsensitive) &&
             !FromSjis(e.category).contains(words, Qt::CaseInsensitive))
             continue;
+        shown.push_back({i, std::move(content)});
+    }
+    // All rows at once: one insertion a row costs what the rows before it cost.
+    GridEntries->setRowCount(0);
+    GridEntries->setRowCount(static_cast<int>(shown.size()));
+    for (int row = 0; row < static_cast<int>(shown.size()); ++row) {
+        const std::size_t i = shown[static_cast<std::size_t>(row)].i;
+        const QString& content = shown[static_cast<std::size_t>(row)].content;
+        const SupportEntry& e = read_.versions[i];
         const bool old =
-            std::find(replaced.begin(), replaced.end(), e.version.id) != replaced.end();
+            std::binary_search(replaced.begin(), replaced.end(), std::string_view(e.version.id));
         const QString state = e.version.deleted ? U("削除") : old ? U("変更前") : U("最新");
-        const int row = GridEntries->rowCount();
-        GridEntries->insertRow(row);
         const QString cells[ColumnCount] = {FromSjis(e.date), FromSjis(e.time),
                                             FromSjis(e.category), FirstLine(content), state};
         for (int c = 0; c < ColumnCount; ++c) {

@@ -1,6 +1,7 @@
 #include "gui/sheets/PlanStart.h"
 
 #include "core/Deadlines.h"
+#include "core/HistoryCache.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
@@ -19,7 +20,7 @@ void StartNewPlan(PlanInHand& plan) {
 }
 
 std::vector<std::pair<std::string, std::string>> ClientsWithPlans(const std::string& planFile) {
-    const DueOverview o = BuildDueOverview(planFile, {});
+    const DueOverview o = history::Overview(planFile, {});
     std::vector<std::pair<std::string, std::string>> out;
     for (const ClientDue& c : o.clients)
         out.emplace_back(c.name, c.planDateText);
@@ -38,7 +39,7 @@ PlanRecord NextPlanFrom(PlanRecord last) {
 bool StartFromLastPlan(QWidget* parent, PlanInHand& plan, const std::string& planFile,
                        const std::string& client) {
     try {
-        const DueOverview o = BuildDueOverview(planFile, {});
+        const DueOverview o = history::Overview(planFile, {});
         for (const ClientDue& c : o.clients) {
             if (c.name != client) continue;
             PlanListEntry entry;
@@ -58,15 +59,6 @@ bool StartFromLastPlan(QWidget* parent, PlanInHand& plan, const std::string& pla
         msg::ReportError(parent, e);
     }
     return false;
-}
-
-std::string LastPlanFile() {
-    try {
-        const std::string file = ReadPrefsFile().Get(kDuePlanFileKey);
-        if (!file.empty() && QFile::exists(PathFromBytes(file))) return file;
-    } catch (const std::exception&) {
-    }
-    return {};
 }
 
 bool HoldsPlanTexts(const PlanRecord& plan) {

@@ -34,10 +34,6 @@ homeplan::PlanRecord NextPlanFrom(homeplan::PlanRecord last);
 bool StartFromLastPlan(QWidget* parent, homeplan::PlanInHand& plan, const std::string& planFile,
                        const std::string& client);
 
-// The plan file plans are started from: the one last saved to or loaded
-// from; empty when there is none.
-std::string LastPlanFile();
-
 // Whether a plan holds texts of its own beyond what the client master fills
 // into sheet (1).
 bool HoldsPlanTexts(const homeplan::PlanRecord& plan);

@@ -4,6 +4,7 @@
 #include "core/CoreError.h"
 #include "core/EraDate.h"
 #include "core/MasterRecords.h"
+#include "core/Prefs.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/PlanStart.h"

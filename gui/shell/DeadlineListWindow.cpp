@@ -1,6 +1,7 @@
 #include "gui/shell/DeadlineListWindow.h"
 
 #include "core/DueReminder.h"
+#include "core/HistoryCache.h"
 #include "core/MasterRecords.h"
 #include "core/MonthRecords.h"
 #include "core/PlanFile.h"
@@ -30,16 +31,8 @@ using namespace homeplan;
 
 namespace {
 
-constexpr const char* kFileKey = kDuePlanFileKey;
 constexpr const char* kOrangeKey = "due.orange";
 constexpr const char* kYellowKey = "due.yellow";
-
-// The monitoring visits of the working folder's support record, or nothing
-// when the office keeps none here.
-std::optional<std::map<std::string, std::vector<CalDate>>> ReadVisits() {
-    if (!QFile::exists(QString::fromLatin1(kSupportFileName))) return std::nullopt;
-    return ReadMonitoringVisits(kSupportFileName);
-}
 
 Prefs ReadPrefsQuietly() {
     try {
@@ -191,24 +184,19 @@ void DeadlineListWindow::Open() {
 
 void DeadlineListWindow::ListAll() {
     const Prefs p = ReadPrefsQuietly();
-    const QString last = PathFromBytes(p.Get(kFileKey));
-    if (!last.isEmpty() && QFile::exists(last)) ListedFile = last;
-    DueOverview o;
+    if (const std::string last = LastPlanFile(p); !last.empty()) ListedFile = PathFromBytes(last);
+    WorkOverview o;
     std::vector<std::string> files;
     try {
         files = DuePlanFiles(p);
-        o = BuildDueOverviewOfFiles(files, ReadMasterCertDates(kClientFileName));
+        o = ReadWorkOverview(files, true);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
     }
-    overview_ = std::move(o);
-    try {
-        visits_ = ReadVisits();
-    } catch (const std::exception& e) {
-        visits_.reset();
-        msg::ReportError(this, e);
-    }
+    overview_ = std::move(o.due);
+    visits_ = std::move(o.visits);
+    if (!o.visitsError.empty()) msg::Error(this, QString::fromUtf8(o.visitsError.c_str()));
     QStringList names;
     for (const std::string& f : files)
         names << QDir::toNativeSeparators(PathFromBytes(f));
@@ -255,7 +243,7 @@ void DeadlineListWindow::chooseFile() {
 void DeadlineListWindow::ListFile(const QString& path) {
     // A file picked here joins the list wherever it is, as the last used.
     try {
-        ListPlanFile(FileBytes(path)); // refused when it holds no plan
+        history::Listing(FileBytes(path)); // refused when it holds no plan
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
@@ -274,12 +262,18 @@ void DeadlineListWindow::Refill() {
     std::vector<ClientMonitoring> monitoring;
     if (visits_)
         monitoring = MonitoringOverview(overview_, *visits_, today, SpinMonitorDay->value());
-    for (std::size_t ci = 0; ci < overview_.clients.size(); ++ci) {
+    // The rows the filter keeps, made at once (one insertion a row costs
+    // what the rows before it cost).
+    std::vector<std::size_t> kept;
+    for (std::size_t ci = 0; ci < overview_.clients.size(); ++ci)
+        if (filter.isEmpty() ||
+            FromSjis(overview_.clients[ci].name).contains(filter, Qt::CaseInsensitive))
+            kept.push_back(ci);
+    GridDue->setRowCount(static_cast<int>(kept.size()));
+    for (int row = 0; row < static_cast<int>(kept.size()); ++row) {
+        const std::size_t ci = kept[static_cast<std::size_t>(row)];
         const ClientDue& c = overview_.clients[ci];
         const QString name = FromSjis(c.name);
-        if (!filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive)) continue;
-        const int row = GridDue->rowCount();
-        GridDue->insertRow(row);
         auto put = [&](int col, const QString& text) {
             auto* item = new QTableWidgetItem(text);
             if (col == ColCertDays || col == ColPeriodDays)

@@ -54,6 +54,9 @@ class DeadlineListWindow : public QDialog {
         ColUnknown,
         ColMonitorLast,  // the last monitoring visit
         ColMonitorMonth, // this month's visit: 済, 未, or the month without one
+        // A column from another record file of the folder (the last date of
+        // an assessment) goes here: its header and width in the
+        // constructor, its cell in Refill, its dates in WorkOverview.
         ColumnCount
     };
     // Row colours: past, within the orange days, within the yellow days.

@@ -1,7 +1,9 @@
 #include "gui/shell/DueCommand.h"
 
+#include "core/CoreError.h"
 #include "core/Deadlines.h"
-#include "core/MasterRecords.h"
+#include "core/DueReminder.h"
+#include "core/HistoryCache.h"
 #include "core/Monitoring.h"
 #include "core/MonthRecords.h"
 #include "core/Prefs.h"
@@ -52,7 +54,7 @@ std::optional<int> ReadOptions(int argc, char** argv, DueOptions& o) {
     o.dataFile = argv[0];
     for (int i = 0; i < first; ++i) {
         if (std::filesystem::is_directory(argv[i])) {
-            for (std::string& f : PlanFilesIn(argv[i]))
+            for (std::string& f : history::PlanFilesIn(argv[i]))
                 o.files.push_back(std::move(f));
         } else {
             o.files.emplace_back(argv[i]);
@@ -111,14 +113,15 @@ int RunDueCommand(int argc, char** argv) {
     DueOverview overview;
     std::vector<ClientMonitoring> monitoring;
     try {
-        overview = o.several
-                       ? BuildDueOverviewOfFiles(o.files, ReadMasterCertDates(kClientFileName))
-                       : BuildDueOverview(o.dataFile, ReadMasterCertDates(kClientFileName));
-        // The monthly visits of the support record in the working folder; an
-        // office that keeps no support record here is not told about them.
-        if (QFileInfo::exists(PathFromBytes(kSupportFileName)))
+        WorkOverview work =
+            ReadWorkOverview(o.several ? o.files : std::vector<std::string>{o.dataFile}, o.several);
+        if (!work.visitsError.empty()) throw CoreError(work.visitsError);
+        overview = std::move(work.due);
+        // An office that keeps no support record in the working folder is
+        // not told about the monthly visits.
+        if (work.visits)
             monitoring = MonitoringOverview(
-                overview, ReadMonitoringVisits(kSupportFileName), o.today,
+                overview, *work.visits, o.today,
                 ReadPrefsFile().GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
     } catch (const std::exception& e) {
         PrintError(QString::fromUtf8(e.what()));

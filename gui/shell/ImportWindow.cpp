@@ -95,7 +95,7 @@ void ImportWindow::Prepare() {
     ClientList->clear();
     if (EditDataFile->text().isEmpty()) {
         try {
-            EditDataFile->setText(PathFromBytes(ReadPrefsFile().Get(kDuePlanFileKey)));
+            EditDataFile->setText(PathFromBytes(LastPlanFile()));
         } catch (const std::exception& e) {
             msg::ReportError(this, e);
         }

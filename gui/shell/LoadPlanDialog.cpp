@@ -1,5 +1,6 @@
 #include "gui/shell/LoadPlanDialog.h"
 
+#include "core/HistoryCache.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
@@ -68,12 +69,7 @@ void LoadPlanDialog::showEvent(QShowEvent* e) {
     // The plan file last used (saved to or loaded from, also in an earlier
     // run) until the user picks one.
     if (ChosenDataFile.isEmpty()) {
-        QString last;
-        try {
-            last = PathFromBytes(ReadPrefsFile().Get(kDuePlanFileKey));
-        } catch (const std::exception&) {
-        }
-        if (!last.isEmpty() && QFile::exists(last)) ChosenDataFile = last;
+        ChosenDataFile = PathFromBytes(LastPlanFile());
     }
     // Plans may have been saved into the file since it was last listed.
     if (!ChosenDataFile.isEmpty()) listFile(ChosenDataFile);
@@ -91,7 +87,7 @@ void LoadPlanDialog::listFile(const QString& path) {
     SetCaption(LabelFile, U("ファイル：") + QDir::toNativeSeparators(path));
     PlanListing listing;
     try {
-        listing = ListPlanFile(PathBytes(path));
+        listing = history::Listing(PathBytes(path));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;

@@ -298,14 +298,40 @@ void MainWindow::showPhraseMaster() {
     ShowModeless(Windows().phraseMaster);
 }
 
+MainWindow::~MainWindow() {
+    // The reading uses the files and the summaries: it ends before the window.
+    if (dueReader_.joinable()) dueReader_.join();
+}
+
 void MainWindow::ShowDueReminder() {
+    if (dueReader_.joinable()) dueReader_.join();
     const QDate today = QDate::currentDate();
-    std::string text;
+    Prefs prefs;
     try {
-        text = DueReminderText(ReadPrefsFile(), {today.year(), today.month(), today.day()});
+        prefs = ReadPrefsFile();
     } catch (const std::exception&) {
-        // Unreadable remembered choices: no reminder.
+        return; // unreadable remembered choices: no reminder
     }
+    dueReader_ =
+        std::thread([this, prefs, day = CalDate{today.year(), today.month(), today.day()}] {
+            if (beforeDueReading) beforeDueReading();
+            std::string text;
+            try {
+                text = DueReminderText(prefs, day);
+            } catch (const std::exception&) {
+            }
+            // Shown on the window's own thread; dropped when the window is gone.
+            QMetaObject::invokeMethod(
+                this, [this, text] { applyDueReminder(text); }, Qt::QueuedConnection);
+        });
+}
+
+void MainWindow::FinishDueReminder() {
+    if (dueReader_.joinable()) dueReader_.join();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void MainWindow::applyDueReminder(const std::string& text) {
     SetCaption(dueReminderLabel_, QString::fromStdString(text));
     dueReminderLabel_->setVisible(!text.empty());
     // A long line (deadlines and missed visits together) wraps: the label

@@ -7,6 +7,10 @@
 
 #include <QMainWindow>
 
+#include <functional>
+#include <string>
+#include <thread>
+
 class QAction;
 class QLabel;
 class QPushButton;
@@ -25,7 +29,15 @@ class MainWindow : public QMainWindow {
     // One line under the buttons: deadlines of the last used plan file that
     // are past or near (empty and hidden when there are none).
     QLabel* dueReminderLabel() const { return dueReminderLabel_; }
+    // Reads the history for that line on a thread of its own, so that the
+    // window paints and answers meanwhile (a first start on a big folder
+    // reads every file); the line fills in when the reading is done.
     void ShowDueReminder();
+    // Waits for that reading and shows its line (tests; the window's end).
+    void FinishDueReminder();
+    // Tests: called on the reading thread before it reads.
+    static inline std::function<void()> beforeDueReading;
+    ~MainWindow() override;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -62,6 +74,8 @@ class MainWindow : public QMainWindow {
     void showVersion();
 
     void readSettings();
+    void applyDueReminder(const std::string& text);
+    std::thread dueReader_;
 
     homeplan::PlanInHand& plan_;
     homeplan::AppSettingsData& settings_;

@@ -1,5 +1,6 @@
 #include "gui/shell/Start.h"
 
+#include "core/HistoryCache.h"
 #include "core/Platform.h"
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include <cstdio>
@@ -121,6 +123,15 @@ bool SetUpApplication() {
     return true;
 }
 
+void UseHistorySummaries() {
+    // The user's own local application data, never the shared folder: each
+    // PC keeps its own summary of what it read there.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!base.isEmpty())
+        homeplan::history::SetSummaryFolder(
+            homeplan::PathBytes(base + QStringLiteral("/homeplan/history")));
+}
+
 namespace {
 // Runs a command line that draws or measures texts: that needs fonts but no
 // screen (Windows draws without showing anything on its own platform). No
@@ -154,6 +165,7 @@ int HomeplanMain(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--due") == 0) {
         if (argc < 3) return Usage(), 2;
         QCoreApplication app(argc, argv);
+        UseHistorySummaries();
         return RunDueCommand(argc - 2, argv + 2);
     }
     const bool meetingPdf = argc >= 2 && std::strcmp(argv[1], "--pdf-meeting") == 0;
@@ -202,6 +214,7 @@ int HomeplanMain(int argc, char** argv) {
     // Before any window reads Conf.txt or a master.
     const QString folderProblem = homeplan::EnterWorkingFolder();
     if (!folderProblem.isEmpty()) homeplan::msg::Error(nullptr, folderProblem);
+    UseHistorySummaries();
     WindowOwner windows;
     Windows().main->show();
     // An export that was killed is finished or undone in its folder.

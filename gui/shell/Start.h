@@ -7,3 +7,7 @@ int HomeplanMain(int argc, char** argv);
 // system's language. Returns false when Qt's Japanese translation is not
 // installed (the dialogs then stay in English).
 bool SetUpApplication();
+
+// Keeps the summaries of the working folder's history files (core/HistoryCache.h)
+// in the user's local application data folder, .../homeplan/history.
+void UseHistorySummaries();

@@ -1,12 +1,16 @@
 // The record windows through the main window's menu 記録: meetings and
 // support record entries typed, saved, found again after a new start,
 // edited into new versions, with the history and the unsaved questions.
+#include "core/HistoryCache.h"
 #include "core/MonthRecords.h"
+#include "core/PlanFile.h"
+#include "core/Prefs.h"
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/RecordWindows.h"
 #include "gui/records/SupportRecordWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/LimitedMemo.h"
+#include "tests/DueSamples.h"
 #include "tests/GuiFixture.h"
 #include "tests/ReportTestUtil.h"
 
@@ -20,6 +24,7 @@
 #include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <utility>
@@ -389,4 +394,73 @@ TEST_F(RecordWindowsTest, EntryRowShowsAFullNameAndTheLongestCategory) {
         ASSERT_TRUE(shown) << name;
         EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(U(text)) + 4) << name;
     }
+}
+
+// The support record, the meeting list and the needs of the latest plan show
+// the same read through the summaries as without them, also after saves
+// made since, and the needs come from the client's latest plan.
+TEST_F(RecordWindowsTest, TheRecordWindowsShowTheSameWithAndWithoutSummaries) {
+    auto planWith = [](const char* date, const char* need) {
+        PlanRecord r = test::DuePlan("山田　花子", date, "要介護２", "令和08年5月31日");
+        Sheet2Row row = r.sheet2Row(1);
+        row.needs = S(need);
+        r.setSheet2Row(1, row);
+        return BuildRecordLine(r) + "\r\n";
+    };
+    WriteBytes(QStringLiteral("plans.txt"),
+               planWith("令和08年1月10日", "歩行の不安") + planWith("令和07年6月1日", "古い課題"));
+    Prefs p;
+    p.Set(kLastPlanFileKey, "plans.txt");
+    WritePrefsFile(p);
+    Choose("支援経過");
+    PickClient(Support(), "山田　花子");
+    C<QComboBox>(Support(), "ComboAuthor")->setCurrentIndex(0);
+    AddEntry("2026/04/10", "訪問（モニタリング）", U("自宅を訪問。"));
+    AddEntry("2026/04/02", "電話", U("長女より電話。"));
+    Choose("サービス担当者会議の要点");
+    PickClient(Meeting(), "山田　花子");
+    Type(Meeting(), "EditMadeOn", "2026/04/01");
+    Type(Meeting(), "EditHeldOn", "2026/03/30");
+    Type(Meeting(), "EditPlace", "ご自宅");
+    Click(Meeting(), "BtnSave");
+
+    QTemporaryDir summaries;
+    struct Seen {
+        QStringList entries, meetings;
+        QString needs;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seen = [&](bool withSummaries) {
+        history::SetSummaryFolder(withSummaries ? summaries.path().toStdString() : std::string());
+        Seen out;
+        CloseWindows(); // a new start
+        OpenWindows();
+        Choose("支援経過");
+        PickClient(Support(), "佐藤　一郎");
+        PickClient(Support(), "山田　花子");
+        for (int c : {SupportRecordWindow::ColDate, SupportRecordWindow::ColCategory})
+            out.entries << Column(c);
+        Choose("サービス担当者会議の要点");
+        PickClient(Meeting(), "佐藤　一郎");
+        PickClient(Meeting(), "山田　花子");
+        auto* list = C<QComboBox>(Meeting(), "ComboMeetings");
+        for (int i = 0; i < list->count(); ++i)
+            out.meetings << list->itemText(i);
+        Click(Meeting(), "BtnNeeds");
+        out.needs = C<LimitedMemo>(Meeting(), "MemoTopics")->toPlainText();
+        return out;
+    };
+    const Seen without = seen(false);
+    EXPECT_EQ(without.entries.size(), 4);
+    EXPECT_EQ(without.meetings.size(), 1);
+    EXPECT_TRUE(without.needs.contains(U("歩行の不安"))) << without.needs.toStdString();
+    EXPECT_FALSE(without.needs.contains(U("古い課題")));
+    EXPECT_TRUE(seen(true) == without); // made
+    EXPECT_TRUE(seen(true) == without); // used
+    history::ForgetInMemory();
+    AddEntry("2026/04/20", "来所", U("来所。"));
+    const Seen more = seen(false);
+    EXPECT_EQ(more.entries.size(), 6);
+    EXPECT_TRUE(seen(true) == more);
+    history::SetSummaryFolder({});
 }

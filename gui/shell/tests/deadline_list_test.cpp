@@ -3,11 +3,14 @@
 #include "tests/TestWindows.h"
 
 #include "core/DueReminder.h"
+#include "core/HistoryCache.h"
+#include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/shell/LoadPlanDialog.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "tests/DueSamples.h"
@@ -24,7 +27,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace homeplan;
 using namespace homeplan::test;
@@ -35,6 +44,8 @@ class DueListTest : public WindowsTest {
   protected:
     void SetUp() override {
         WindowsTest::SetUp();
+        // The start's reading of the empty folder is done before the files come.
+        Windows().main->FinishDueReminder();
         WriteBytes(QStringLiteral("plan.csv"), DueFixture());
         planPath_ = file(QStringLiteral("plan.csv"));
     }
@@ -239,8 +250,14 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     EXPECT_FALSE(Windows().dueList->isVisible());
 }
 
+// The start-up line once its reading (on a thread of its own) is done.
+QLabel* StartUpLine() {
+    Windows().main->FinishDueReminder();
+    return FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"));
+}
+
 TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
-    QLabel* line = FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"));
+    QLabel* line = StartUpLine();
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->isHidden()); // no file used yet
 
@@ -248,7 +265,7 @@ TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
     rememberPlanFile(); // its certifications are long past
     CloseWindows();
     OpenWindows();
-    line = FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"));
+    line = StartUpLine();
     EXPECT_FALSE(line->isHidden());
     EXPECT_TRUE(line->text().startsWith(U("期限切れ "))) << line->text().toStdString();
     EXPECT_EQ(line->textFormat(), Qt::PlainText);
@@ -261,7 +278,7 @@ TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
     EXPECT_FALSE(Windows().dueList->ChkReminder->isChecked());
     CloseWindows();
     OpenWindows();
-    EXPECT_TRUE(FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"))->isHidden());
+    EXPECT_TRUE(StartUpLine()->isHidden());
 
     // On again, with a file whose dates are all far away.
     Prefs p = ReadPrefsFile();
@@ -273,7 +290,7 @@ TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
                    "\r\n");
     CloseWindows();
     OpenWindows();
-    EXPECT_TRUE(FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"))->isHidden());
+    EXPECT_TRUE(StartUpLine()->isHidden());
 }
 
 // A past deadline and a missed visit together make a line of two parts: it
@@ -286,7 +303,7 @@ TEST_F(DueListTest, StartUpLineOfBothKindsIsShownWhole) {
     WriteBytes(QStringLiteral("Keika.txt"), ""); // no visit recorded yet
     CloseWindows();
     OpenWindows();
-    QLabel* line = FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"));
+    QLabel* line = StartUpLine();
     ASSERT_TRUE(line);
     ASSERT_FALSE(line->isHidden());
     ASSERT_TRUE(line->text().contains(U("期限切れ "))) << line->text().toStdString();
@@ -349,4 +366,112 @@ TEST_F(DueListTest, EveryPlanFileOfTheFoldersIsListed) {
     doubleClickRow(row);
     EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), U("高橋"));
     EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"), U("3ヶ月"));
+}
+
+namespace {
+
+// Every cell of the list, row by row.
+QStringList AllCells(QTableWidget* grid) {
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            row << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+class ExposeCounter : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// The list read through the summaries shows the rows read without them, at
+// the first opening, after other saves, and after a new start.
+TEST_F(DueListTest, TheListIsTheSameWithAndWithoutSummaries) {
+    rememberPlanFile();
+    WriteBytes(QStringLiteral("other.txt"),
+               BuildRecordLine(DuePlan("高橋", "令和08年1月5日", "要介護３", "令和08年2月28日",
+                                       {{2, "2週間"}})) +
+                   "\r\n");
+    QTemporaryDir summaries;
+    auto listed = [&](bool withSummaries) {
+        history::SetSummaryFolder(withSummaries ? summaries.path().toStdString() : std::string());
+        openThroughMenu();
+        shown();
+        return AllCells(grid());
+    };
+    const QStringList without = listed(false);
+    ASSERT_GE(without.size(), 5);
+    EXPECT_EQ(listed(true), without); // the summaries are made
+    history::ResetCounts();
+    EXPECT_EQ(listed(true), without); // and used: no file read again
+    EXPECT_EQ(history::Counts().wholeReads + history::Counts().partReads, 0);
+    AppendRecordLine(
+        planPath_.toStdString(),
+        BuildRecordLine(DuePlan("伊藤", "令和08年2月2日", "要介護１", "令和08年3月1日")));
+    const QStringList grown = listed(false);
+    EXPECT_NE(grown, without);
+    history::ResetCounts();
+    EXPECT_EQ(listed(true), grown);
+    EXPECT_EQ(history::Counts().wholeReads, 0); // only what was added
+    EXPECT_GE(history::Counts().partReads, 1);
+    history::ForgetInMemory(); // a new start
+    EXPECT_EQ(listed(true), grown);
+    history::SetSummaryFolder({});
+}
+
+// The start-up line is read on a thread of its own: the window paints and
+// answers before it is there, and closing meanwhile waits for the reading
+// and drops its line.
+TEST_F(DueListTest, TheWindowPaintsBeforeTheStartUpLineAndMayCloseMeanwhile) {
+    rememberPlanFile(); // past certifications: there is a line to show
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    MainWindow::beforeDueReading = [opened] { opened.wait(); };
+    CloseWindows();
+    OpenWindows();
+    ExposeCounter paints;
+    Windows().main->installEventFilter(&paints);
+    Windows().main->show();
+    for (int i = 0; i < 5 && paints.paints == 0; ++i)
+        QTest::qWait(10);
+    EXPECT_GT(paints.paints, 0);
+    QLabel* line = FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"));
+    EXPECT_TRUE(line->isHidden()); // not read yet
+    openThroughMenu();             // the menus work meanwhile
+    EXPECT_GT(grid()->rowCount(), 0);
+    Windows().dueList->hide();
+    gate.set_value();
+    EXPECT_FALSE(StartUpLine()->isHidden());
+    EXPECT_TRUE(StartUpLine()->text().startsWith(U("期限切れ ")));
+
+    // Closed while the reading is held.
+    std::promise<void> gate2;
+    std::shared_future<void> opened2 = gate2.get_future().share();
+    std::atomic<bool> reading{false};
+    MainWindow::beforeDueReading = [opened2, &reading] {
+        reading = true;
+        opened2.wait();
+    };
+    CloseWindows();
+    OpenWindows();
+    while (!reading)
+        std::this_thread::yield();
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gate2.set_value();
+    });
+    CloseWindows(); // waits for the reading; its line goes nowhere
+    release.join();
+    QCoreApplication::processEvents();
+    MainWindow::beforeDueReading = nullptr;
+    OpenWindows();
 }

@@ -172,7 +172,7 @@ TEST_F(ImportWindowTest, ChosenFieldsOfAKnownClientAreWrittenOnce) {
     EXPECT_EQ(master[1].address, incoming.address);
     EXPECT_EQ(master[1].phone, "03-0000-0000");
     // The data file is the last used one now (load dialog, deadline list).
-    EXPECT_EQ(ReadPrefsFile().Get(kDuePlanFileKey), "New.txt");
+    EXPECT_EQ(ReadPrefsFile().Get(kLastPlanFileKey), "New.txt");
 
     // The same plan once more: the window asks first, and No writes nothing.
     const std::string before = test::ReadBytes(QStringLiteral("New.txt"));
