@@ -332,3 +332,17 @@ TEST_F(AssessmentFiles, AKillDuringASaveLosesNothingSaved) {
               << " saves reported done, " << read.versions.size() << " versions read\n";
 }
 #endif
+
+// The demo's assessment is whole, fits its checks and is written by this
+// program's rules: reading and writing again gives the same bytes.
+TEST(AssessmentDemo, TheSampleClientHasOneAssessment) {
+    const char* source = std::getenv("HOMEPLAN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string path = std::string(source) + "/demo/" + kAssessmentFileName;
+    RecordFileRead<AssessmentRecord> read = ReadRecordFile<AssessmentRecord>(path);
+    EXPECT_TRUE(read.badLines.empty());
+    ASSERT_EQ(read.versions.size(), 1u);
+    EXPECT_EQ(read.versions[0].Check(), "");
+    EXPECT_EQ(read.versions[0].Line() + "\r\n", ReadAll(path));
+    EXPECT_EQ(read.versions[0].markedItems(), (std::vector<int>{11, 12}));
+}
