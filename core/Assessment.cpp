@@ -1,6 +1,8 @@
 #include "core/Assessment.h"
 
+#include "core/Deadlines.h"
 #include "core/MasterRecords.h"
+#include "core/TextHelpers.h"
 
 #include <algorithm>
 #include <map>
@@ -242,6 +244,29 @@ std::vector<LastAssessment> ReadLastAssessments(const std::string& path) {
     for (auto& [name, l] : byClient)
         out.push_back(std::move(l));
     return out;
+}
+
+PlanAssessmentCheck CheckPlanAgainstAssessment(const std::optional<CalDate>& planDate,
+                                               std::string_view planLevel,
+                                               const LastAssessment* last, int intervalMonths) {
+    PlanAssessmentCheck c;
+    if (!last) {
+        c.none = true;
+        return c;
+    }
+    if (planDate && intervalMonths > 0) {
+        try {
+            const CalDate covered =
+                PeriodEnd(ParseShortDate(last->date), intervalMonths, PeriodUnit::Month);
+            c.tooOld = *planDate > covered;
+        } catch (const CoreError&) {
+            c.tooOld = true; // a date that is no date covers nothing
+        }
+    }
+    const std::string_view assessed = TrimBlanks(last->careLevel);
+    const std::string_view planned = TrimBlanks(planLevel);
+    c.levelChanged = !assessed.empty() && !planned.empty() && assessed != planned;
+    return c;
 }
 
 AssessmentRecord StartFromLast(const AssessmentRecord& last, const std::string& reason) {

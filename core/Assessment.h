@@ -4,9 +4,11 @@
 // the month's records (core/RecordVersions.h): every save appends a line,
 // nothing is rewritten. No Qt; texts are code page 932 bytes as stored,
 // captions and messages UTF-8, dates "yyyy/mm/dd".
+#include "core/EraDate.h"
 #include "core/RecordVersions.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +95,25 @@ struct LastAssessment {
     std::string client, date, careLevel, versionId;
 };
 std::vector<LastAssessment> ReadLastAssessments(const std::string& path);
+
+// The office's interval between assessments, in months (Option.txt).
+inline constexpr const char* kAssessmentIntervalKey = "assessment.interval";
+inline constexpr int kDefaultAssessmentInterval = 6;
+
+// How a plan stands to the client's last assessment. The assessment covers
+// `intervalMonths` counted from its date as periods are counted
+// (PeriodEnd): a plan dated after that is made on an assessment too old. A
+// plan whose care level is not the one the last assessment took from the
+// master follows a change of level that was not assessed.
+struct PlanAssessmentCheck {
+    bool none = false;         // the client has no assessment
+    bool tooOld = false;       // plan date after the interval
+    bool levelChanged = false; // plan's care level differs from the assessment's
+    bool flagged() const { return none || tooOld || levelChanged; }
+};
+PlanAssessmentCheck CheckPlanAgainstAssessment(const std::optional<CalDate>& planDate,
+                                               std::string_view planLevel,
+                                               const LastAssessment* last, int intervalMonths);
 
 // A new assessment that starts from `last`: its texts, choices and marks,
 // no date, a new record (not a version of the old one) with the reason

@@ -346,3 +346,45 @@ TEST(AssessmentDemo, TheSampleClientHasOneAssessment) {
     EXPECT_EQ(read.versions[0].Line() + "\r\n", ReadAll(path));
     EXPECT_EQ(read.versions[0].markedItems(), (std::vector<int>{11, 12}));
 }
+
+// The deadline rule: a plan after the months the last assessment covers, or
+// at a care level the assessment did not see.
+TEST(Assessment, PlanAgainstTheLastAssessment) {
+    const std::string kaigo2 = "\x97\x76\x89\xEE\x8C\xEC\x82\x51"; // 要介護２
+    const std::string kaigo3 = "\x97\x76\x89\xEE\x8C\xEC\x82\x52"; // 要介護３
+    struct Case {
+        std::optional<CalDate> plan;
+        std::string planLevel;
+        std::optional<LastAssessment> last;
+        int months;
+        bool none, tooOld, levelChanged;
+    };
+    const LastAssessment april{kYamada, "2026/04/01", kaigo2, "v"};
+    const LastAssessment aug31{kYamada, "2026/08/31", kaigo2, "v"};
+    const std::vector<Case> cases{
+        {CalDate{2026, 9, 30}, kaigo2, april, 6, false, false, false}, // last day covered
+        {CalDate{2026, 10, 1}, kaigo2, april, 6, false, true, false},  // the day after
+        {CalDate{2026, 10, 1}, kaigo2, april, 12, false, false, false},
+        {CalDate{2027, 2, 28}, kaigo2, aug31, 6, false, false, false}, // no 31st: month end
+        {CalDate{2027, 3, 1}, kaigo2, aug31, 6, false, true, false},
+        {CalDate{2026, 3, 1}, kaigo2, april, 6, false, false, false}, // plan before it
+        {CalDate{2026, 5, 1}, kaigo3, april, 6, false, false, true},
+        {CalDate{2026, 12, 1}, kaigo3, april, 6, false, true, true},
+        {CalDate{2026, 5, 1}, kaigo2 + " ", april, 6, false, false, false},
+        {CalDate{2026, 5, 1}, "", april, 6, false, false, false}, // plan without a level
+        {std::nullopt, kaigo2, april, 6, false, false, false},    // plan date no date
+        {CalDate{2026, 5, 1}, kaigo2, std::nullopt, 6, true, false, false},
+        {CalDate{2030, 5, 1}, kaigo2, april, 0, false, false, false}, // no interval set
+        {CalDate{2026, 5, 1}, kaigo2, LastAssessment{kYamada, "bad", "", "v"}, 6, false, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        const PlanAssessmentCheck got =
+            CheckPlanAgainstAssessment(c.plan, c.planLevel, c.last ? &*c.last : nullptr, c.months);
+        SCOPED_TRACE(&c - cases.data());
+        EXPECT_EQ(got.none, c.none);
+        EXPECT_EQ(got.tooOld, c.tooOld);
+        EXPECT_EQ(got.levelChanged, c.levelChanged);
+        EXPECT_EQ(got.flagged(), c.none || c.tooOld || c.levelChanged);
+    }
+}

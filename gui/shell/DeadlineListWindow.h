@@ -3,6 +3,7 @@
 // folder, of the folders added and the file last used, the end of the certification
 // and the nearest end of a goal or service period of the latest plan,
 // coloured by how soon they come. A double-click loads that plan.
+#include "core/Assessment.h"
 #include "core/Deadlines.h"
 #include "core/Monitoring.h"
 #include "core/PlanInHand.h"
@@ -54,6 +55,7 @@ class DeadlineListWindow : public QDialog {
         ColUnknown,
         ColMonitorLast,  // the last monitoring visit
         ColMonitorMonth, // this month's visit: 済, 未, or the month without one
+        ColAssessment,   // the last assessment, and what the plan lacks of one
         ColumnCount
     };
     // Row colours: past, within the orange days, within the yellow days.
@@ -89,6 +91,8 @@ class DeadlineListWindow : public QDialog {
     // Monitoring visits of the support record in the working folder; none
     // read when there is no such file (monitoring is then not shown).
     std::optional<std::map<std::string, std::vector<homeplan::CalDate>>> visits_;
+    // Each client's last assessment in the working folder.
+    std::vector<homeplan::LastAssessment> assessments_;
     QDate today_;
     bool loadingPrefs_ = false;
     homeplan::PlanInHand& plan_;
