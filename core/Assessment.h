@@ -34,6 +34,8 @@ inline constexpr int Reason = 9;        // 今回のアセスメントの理由
 
 // The caption of item n (1..23), UTF-8, without its number.
 const char* AssessmentCaption(int n);
+// The phrase library's category of item n: its caption in code page 932.
+std::string AssessmentPhraseCategory(int n);
 // The two groups' captions (UTF-8).
 const char* AssessmentGroupCaption(bool basic);
 
