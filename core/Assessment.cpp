@@ -312,6 +312,35 @@ PlanAssessmentCheck CheckPlanAgainstAssessment(const std::optional<CalDate>& pla
     return c;
 }
 
+namespace {
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, std::min(text.find('\r'), text.find('\n')));
+}
+} // namespace
+
+AssessmentForPlan ForPlan(const AssessmentRecord& a) {
+    AssessmentForPlan out;
+    out.resultBox = a.item(AssessmentItem::Wishes);
+    for (int n : a.markedItems()) {
+        const std::string first = FirstLine(a.item(n));
+        if (!out.resultBox.empty()) out.resultBox += "\r\n";
+        out.resultBox += "\x81\x79" + AssessmentPhraseCategory(n) + "\x81\x7A" + first; // 【】
+        out.needs.push_back(first.empty() ? AssessmentPhraseCategory(n) : first);
+    }
+    return out;
+}
+
+std::vector<int> RowsForNeeds(const std::vector<bool>& rowIsEmpty, std::size_t needs) {
+    std::vector<int> out;
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < needs; ++i) {
+        while (row < rowIsEmpty.size() && !rowIsEmpty[row])
+            ++row;
+        out.push_back(row < rowIsEmpty.size() ? static_cast<int>(++row) : 0);
+    }
+    return out;
+}
+
 AssessmentRecord StartFromLast(const AssessmentRecord& last, const std::string& reason) {
     AssessmentRecord a = last;
     a.version = RecordVersion{};

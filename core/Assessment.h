@@ -117,6 +117,20 @@ PlanAssessmentCheck CheckPlanAgainstAssessment(const std::optional<CalDate>& pla
                                                std::string_view planLevel,
                                                const LastAssessment* last, int intervalMonths);
 
+// What 「計画書へ」 puts into the plan: for sheet (1)'s 課題分析の結果 box,
+// item 7 and then a line for each item marked 課題 (its caption in 【】 and
+// the first line of its text); for sheet (2), one need per marked item (the
+// first line of its text, or its caption when it has none). Code page 932,
+// lines ended by CR LF.
+struct AssessmentForPlan {
+    std::string resultBox;
+    std::vector<std::string> needs;
+};
+AssessmentForPlan ForPlan(const AssessmentRecord& a);
+// The rows of sheet (2) that take `needs` new needs: the empty rows from the
+// top, one each; a need for which no row is free gets 0.
+std::vector<int> RowsForNeeds(const std::vector<bool>& rowIsEmpty, std::size_t needs);
+
 // A new assessment that starts from `last`: its texts, choices and marks,
 // no date, a new record (not a version of the old one) with the reason
 // given.

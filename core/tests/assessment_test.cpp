@@ -4,6 +4,7 @@
 #include "core/CoreError.h"
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
+#include "core/PlanRecord.h"
 #include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,11 @@ TEST(AssessmentDemo, TheSampleClientHasOneAssessment) {
     EXPECT_EQ(read.versions[0].Check(), "");
     EXPECT_EQ(read.versions[0].Line() + "\r\n", ReadAll(path));
     EXPECT_EQ(read.versions[0].markedItems(), (std::vector<int>{11, 12}));
+    // The sample plan of that client was made from it.
+    const PlanRecord plan = ReadRecordAtLine(std::string(source) + "/demo/SamplePlan.txt", 1);
+    EXPECT_EQ(plan.clientName(), read.versions[0].version.client);
+    EXPECT_EQ(plan.madeFrom, (PlanMadeFrom{read.versions[0].date, read.versions[0].version.id}));
+    EXPECT_EQ(plan.text(PlanField::Intentions), read.versions[0].item(AssessmentItem::Wishes));
 }
 
 // The deadline rule: a plan after the months the last assessment covers, or
@@ -387,4 +393,39 @@ TEST(Assessment, PlanAgainstTheLastAssessment) {
         EXPECT_EQ(got.levelChanged, c.levelChanged);
         EXPECT_EQ(got.flagged(), c.none || c.tooOld || c.levelChanged);
     }
+}
+
+// 「計画書へ」: item 7 and a line per marked item for sheet (1), a need per
+// marked item for sheet (2) into the empty rows from the top.
+TEST(Assessment, WhatGoesIntoThePlan) {
+    AssessmentRecord a = Sample(kYamada, "2026/04/01", "t");
+    a.item(7) = "wish 1\r\nwish 2";
+    a.item(11) = "adl first\r\nadl second";
+    a.item(16).clear();
+    a.setMarked(16, true);
+    a.setMarked(11, true);
+    const AssessmentForPlan p = ForPlan(a);
+    const std::string adl = AssessmentPhraseCategory(11), toilet = AssessmentPhraseCategory(16);
+    EXPECT_EQ(p.resultBox, "wish 1\r\nwish 2\r\n\x81\x79" + adl +
+                               "\x81\x7A"
+                               "adl first\r\n\x81\x79" +
+                               toilet + "\x81\x7A");
+    EXPECT_EQ(p.needs, (std::vector<std::string>{"adl first", toilet}));
+    a.item(7).clear();
+    a.marks.clear();
+    EXPECT_EQ(ForPlan(a).resultBox, "");
+    EXPECT_TRUE(ForPlan(a).needs.empty());
+
+    struct Case {
+        std::vector<bool> empty;
+        std::size_t needs;
+        std::vector<int> rows;
+    };
+    const std::vector<Case> cases{
+        {{true, true, true, true}, 2, {1, 2}},      {{false, true, false, true}, 2, {2, 4}},
+        {{false, true, false, true}, 3, {2, 4, 0}}, {{false, false, false, false}, 1, {0}},
+        {{true, true, true, true}, 0, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RowsForNeeds(c.empty, c.needs), c.rows) << &c - cases.data();
 }

@@ -4,6 +4,10 @@
 #include "core/MasterRecords.h"
 #include "gui/records/RecordControls.h"
 #include "gui/reports/AssessmentReport.h"
+#include "gui/sheets/Sheet1Editor.h"
+#include "gui/sheets/Sheet2Editor.h"
+#include "gui/sheets/SheetFields.h"
+#include "gui/widgets/AppWindows.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -177,6 +181,7 @@ AssessmentWindow::AssessmentWindow(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
     button(BtnSave, "BtnSave", "保存", &AssessmentWindow::BtnSaveClick);
     button(BtnPrint, "BtnPrint", "印刷（PDF）", &AssessmentWindow::BtnPrintClick);
+    button(BtnToPlan, "BtnToPlan", "計画書へ", &AssessmentWindow::BtnToPlanClick);
     button(BtnClose, "BtnClose", "閉じる", nullptr);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
     top->addLayout(buttons);
@@ -397,6 +402,67 @@ void AssessmentWindow::BtnPrintClick() {
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }
+}
+
+// Item 7 and the marked items into sheet (1)'s 課題分析の結果 box and as
+// new needs into the empty rows of sheet (2). Text already in the box is
+// replaced only when the user agrees; a row with any text is never
+// written over: the needs that find no empty row are named instead.
+void AssessmentWindow::BtnToPlanClick() {
+    if (modified_ || inHand_.version.id.empty()) {
+        msg::Info(this, U("アセスメントを保存してから計画書へ入れてください。"));
+        return;
+    }
+    Sheet1Editor* sheet1 = Windows().sheet1;
+    Sheet2Editor* sheet2 = Windows().sheet2;
+    if (!sheet1 || !sheet2) return;
+    const QString planClient = sheet1->clientNameBox()->currentText();
+    if (!planClient.isEmpty() && planClient != client_ &&
+        !msg::YesNo(this, U("計画書の利用者は %1 さんです。%2 さんのアセスメントを入れますか？")
+                              .arg(planClient, client_)))
+        return;
+    const AssessmentForPlan carried = ForPlan(inHand_);
+    LimitedMemo* box = sheet1->Memo[1]; // Memo_2: 課題分析の結果
+    const QString result =
+        FromSjis(carried.resultBox).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!result.isEmpty() && box->toPlainText() != result &&
+        (box->toPlainText().trimmed().isEmpty() ||
+         msg::YesNo(this, U("計画書（１）の「課題分析の結果」にはすでに文があります。"
+                            "アセスメントの内容に置き換えますか？"))))
+        box->setPlainText(result);
+
+    // Sheet (2): a row is empty when none of its boxes holds text (the
+    // insurance mark aside).
+    std::vector<bool> empty(kSheet2Rows, true);
+    std::vector<QString> needsBox(kSheet2Rows);
+    for (const Sheet2Control& c : Sheet2Controls()) {
+        if (c.value == &Sheet2Row::covered) continue;
+        auto* w = sheet2->findChild<QWidget*>(c.name);
+        if (w && !ControlText(w).trimmed().isEmpty())
+            empty[static_cast<std::size_t>(c.row - 1)] = false;
+        if (c.value == &Sheet2Row::needs) needsBox[static_cast<std::size_t>(c.row - 1)] = c.name;
+    }
+    const std::vector<int> rows = RowsForNeeds(empty, carried.needs.size());
+    QStringList leftOut;
+    int filled = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == 0) {
+            leftOut << FromSjis(carried.needs[i]);
+            continue;
+        }
+        if (auto* memo =
+                sheet2->findChild<LimitedMemo*>(needsBox[static_cast<std::size_t>(rows[i] - 1)])) {
+            memo->setPlainText(FromSjis(carried.needs[i]));
+            ++filled;
+        }
+    }
+    sheet1->setMadeFrom({inHand_.date, inHand_.version.id});
+    QString done =
+        U("計画書（１）の「課題分析の結果」と計画書（２）の %1 行に入れました。").arg(filled);
+    if (!leftOut.isEmpty())
+        done += U("\n計画書（２）に空いている行がないため、次の課題は入れていません：\n") +
+                leftOut.join(QLatin1Char('\n'));
+    msg::Info(this, done);
 }
 
 void AssessmentWindow::reject() {

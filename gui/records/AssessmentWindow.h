@@ -2,7 +2,8 @@
 // 「アセスメント（課題分析）」: the assessments of a client, the one in hand
 // with its 23 items in their two groups, each text growing with what it
 // holds. Saving appends a version; the list shows the latest assessments, or
-// every version with the history switch.
+// every version with the history switch. 「計画書へ」 puts item 7 and the
+// items marked 課題 into the plan sheets (1) and (2) in hand.
 #include "core/Assessment.h"
 #include "gui/widgets/FieldBinding.h"
 
@@ -39,6 +40,7 @@ class AssessmentWindow : public QDialog {
     QPushButton* BtnFromLast = nullptr;
     QPushButton* BtnSave = nullptr;
     QPushButton* BtnPrint = nullptr;
+    QPushButton* BtnToPlan = nullptr;
     QPushButton* BtnClose = nullptr;
 
     void Open();
@@ -55,6 +57,7 @@ class AssessmentWindow : public QDialog {
     void BtnFromLastClick();
     void BtnSaveClick();
     void BtnPrintClick();
+    void BtnToPlanClick();
     void ReadAssessments();
     void FillList();
     void Show(const homeplan::AssessmentRecord& a);

@@ -3,8 +3,14 @@
 // version with its history, printed through the preview, and started again
 // from the last one.
 #include "core/Assessment.h"
+#include "core/CommaText.h"
+#include "core/PlanFile.h"
 #include "gui/records/AssessmentWindow.h"
 #include "gui/sheets/PhraseHook.h"
+#include "gui/sheets/Sheet1Editor.h"
+#include "gui/sheets/Sheet2Editor.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/widgets/AppWindows.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
@@ -229,4 +235,83 @@ TEST_F(AssessmentWindowTest, TabThroughTheItemsAndAPhraseCategoryEach) {
         if (!picker->ListBox1->isRowHidden(i)) rows << picker->ListBox1->item(i)->text();
     EXPECT_EQ(rows, QStringList{U("入浴は見守りが要る。")});
     picker->close();
+}
+
+// 「計画書へ」 into a new plan: item 7 and the marked items into sheet (1)'s
+// box (asked first, as it holds text), the marked items as needs into the
+// empty rows of sheet (2); the saved plan names the assessment after its 927
+// fields. With no row free, the needs left out are named.
+TEST_F(AssessmentWindowTest, CarriedIntoANewPlan) {
+    AssessmentWindow* w = Open();
+    ASSERT_TRUE(w);
+    Pick(w, "ComboClient", "山田　花子");
+    Type(w, "EditDate", "2026/04/01");
+    Pick(w, "ComboReason", "初回");
+    TypeMemo(w, 7, U("本人：自宅で暮らしたい。"));
+    TypeMemo(w, 11, U("入浴に見守りが要る。\n浴槽をまたぐときにふらつく。"));
+    TypeMemo(w, 16, U("夜間に1回トイレに起きる。"));
+    for (int n : {11, 16})
+        C<QCheckBox>(w, QStringLiteral("ChkIssue%1").arg(n))->click();
+    // Not saved yet: nothing is carried.
+    Click(w, "BtnToPlan");
+    QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("保存してから")));
+    Click(w, "BtnSave");
+    EXPECT_EQ(shown(), QStringList());
+
+    // A new plan, with text of its own in sheet (1)'s box and in row 1.
+    Windows().main->findChild<QAction*>(QStringLiteral("NNew"))->trigger();
+    shown();
+    Sheet1Editor* s1 = Windows().sheet1;
+    Sheet2Editor* s2 = Windows().sheet2;
+    s1->Memo[1]->setPlainText(U("前からの文"));
+    s2->Memo[0]->setPlainText(U("前からの課題"));
+    msg::QueueAnswer(true); // replace the box's text
+    Click(w, "BtnToPlan");
+    boxes = shown();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].contains(U("置き換えますか")));
+    EXPECT_TRUE(boxes[1].contains(U("計画書（２）の 2 行に入れました"))) << boxes[1].toStdString();
+    EXPECT_EQ(s1->Memo[1]->toPlainText(),
+              U("本人：自宅で暮らしたい。\n【ＡＤＬ】入浴に見守りが要る。\n【排泄の状況】夜間に1回"
+                "トイレに起きる。"));
+    EXPECT_EQ(s2->Memo[0]->toPlainText(), U("前からの課題"));
+    EXPECT_EQ(s2->Memo[1]->toPlainText(), U("入浴に見守りが要る。"));
+    EXPECT_EQ(s2->Memo[2]->toPlainText(), U("夜間に1回トイレに起きる。"));
+    EXPECT_EQ(s2->Memo[3]->toPlainText(), QString());
+    EXPECT_EQ(s1->assessmentLabel()->text(),
+              U("アセスメント（課題分析）　実施日 2026/04/01　に基づく計画"));
+
+    // Saved, the plan names the assessment after its 927 fields.
+    s1->clientNameBox()->setEditText(U("山田　花子"));
+    s1->planDateLabel()->setText(U("令和8年4月5日"));
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger();
+    shown();
+    const std::string saved = ReadBytes(QStringLiteral("plan.csv"));
+    ASSERT_TRUE(saved.ends_with("\r\n")) << saved.size();
+    const PlanRecord plan = ParseRecordLine(saved.substr(0, saved.size() - 2));
+    const ClientAssessments read = ReadClientAssessments("Assessment.txt", S("山田　花子"));
+    ASSERT_TRUE(read.last());
+    EXPECT_EQ(plan.madeFrom, (PlanMadeFrom{"2026/04/01", read.last()->version.id}));
+    EXPECT_EQ(SplitCommaText(saved.substr(0, saved.size() - 2)).size(), 929u);
+    EXPECT_EQ(plan.sheet2Row(2).needs, S("入浴に見守りが要る。"));
+
+    // The same again: the box now holds the same text (no question); rows
+    // 4 takes the first need, the second finds no row.
+    Click(w, "BtnToPlan");
+    boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("計画書（２）の 1 行に入れました"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(U("空いている行がないため、次の課題は入れていません：\n夜間に1回"
+                                    "トイレに起きる。")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(s2->Memo[3]->toPlainText(), U("入浴に見守りが要る。"));
+    // Answered no, the box keeps its text.
+    s1->Memo[1]->setPlainText(U("書き直した文"));
+    msg::QueueAnswer(false);
+    Click(w, "BtnToPlan");
+    shown();
+    EXPECT_EQ(s1->Memo[1]->toPlainText(), U("書き直した文"));
 }
