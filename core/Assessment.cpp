@@ -1,11 +1,13 @@
 #include "core/Assessment.h"
 
+#include "core/CommaText.h"
 #include "core/Deadlines.h"
 #include "core/MasterRecords.h"
 #include "core/TextHelpers.h"
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -86,6 +88,15 @@ template <class R> RecordField<R> F(std::string caption, std::string R::*member,
 
 std::string NumberedCaption(int n) {
     return std::to_string(n) + " " + kCaptions[n - 1];
+}
+
+// The place of a member in the field table.
+std::size_t FieldIndexOf(std::string AssessmentRecord::*member) {
+    AssessmentRecord probe;
+    const auto& fields = AssessmentRecord::Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (&fields[i].get(probe) == &(probe.*member)) return i;
+    throw std::logic_error("no such field");
 }
 
 bool IsChoice(const std::vector<std::string>& choices, const std::string& value) {
@@ -276,12 +287,40 @@ ClientAssessments ReadClientAssessments(const std::string& path, std::string_vie
 }
 
 std::vector<LastAssessment> ReadLastAssessments(const std::string& path) {
-    RecordFileRead<AssessmentRecord> read = ReadRecordFile<AssessmentRecord>(path);
+    // Only the head of every line: the version, the date and the care level
+    // (the first and the ninth of the record's own fields).
+    struct Head {
+        RecordVersion version;
+        std::string date, careLevel;
+    };
+    const std::size_t kDate = FieldIndexOf(&AssessmentRecord::date);
+    const std::size_t kCareLevel = FieldIndexOf(&AssessmentRecord::careLevel);
+    std::vector<Head> heads;
+    std::vector<long> bad;
+    long unfinished = 0;
+    const std::size_t fieldCount = AssessmentRecord::Fields().size();
+    const std::size_t needed = std::max(kDate, kCareLevel) + 1;
+    detail::ScanRecordFile(
+        path, {},
+        [&](std::string_view line, long number) {
+            try {
+                Head h;
+                std::vector<std::string> own =
+                    detail::SplitVersionHead(line, needed, fieldCount, h.version);
+                h.version.line = number;
+                h.date = std::move(own[kDate]);
+                h.careLevel = std::move(own[kCareLevel]);
+                heads.push_back(std::move(h));
+            } catch (const CoreError&) {
+                // not an assessment: left out
+            }
+        },
+        bad, unfinished);
     std::map<std::string_view, LastAssessment> byClient;
-    for (const AssessmentRecord* a : LatestVersions(read.versions)) {
-        LastAssessment& l = byClient[a->version.client];
-        if (l.client.empty() || l.date <= a->date)
-            l = {a->version.client, a->date, a->careLevel, a->version.id};
+    for (const Head* h : LatestVersions(heads)) {
+        LastAssessment& l = byClient[h->version.client];
+        if (l.client.empty() || l.date <= h->date)
+            l = {h->version.client, h->date, h->careLevel, h->version.id};
     }
     std::vector<LastAssessment> out;
     for (auto& [name, l] : byClient)

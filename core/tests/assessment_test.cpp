@@ -211,6 +211,21 @@ TEST_F(AssessmentFiles, VersionsAndHistory) {
         EXPECT_EQ(l.careLevel, first.careLevel);
     }
     EXPECT_TRUE(ReadLastAssessments(Path("missing.txt")).empty());
+    // Lines that are no whole assessment, and a save cut off, count for
+    // nothing: the head reader takes what the whole reader takes.
+    AssessmentRecord later = Sample(kYamada, "2027/01/01", "later");
+    later.version.id = "cut";
+    later.version.writtenAt = "2027/01/01 10:00:00";
+    const std::string laterLine = later.Line();
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        << laterLine.substr(0, laterLine.find(",2027/01/01,") + 60) << "\r\n"
+        << "not a record\r\n"
+        << laterLine;
+    last = ReadLastAssessments(path);
+    ASSERT_EQ(last.size(), 2u);
+    for (const LastAssessment& l : last)
+        EXPECT_NE(l.date, "2027/01/01");
+    EXPECT_EQ(ReadClientAssessments(path, kYamada).last()->date, "2026/04/01");
 }
 
 TEST_F(AssessmentFiles, StartFromTheLastOne) {
