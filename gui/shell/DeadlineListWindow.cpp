@@ -155,15 +155,29 @@ DeadlineListWindow::DeadlineListWindow(PlanInHand& plan) : plan_(plan) {
         Refill();
     });
 
+    MakeLabel(this, QStringLiteral("SpinAssessmentIntervalLabel"), 480, 492,
+              U("アセスメントの間隔："), GothicFont(12));
+    SpinAssessmentInterval = new QSpinBox(this);
+    SpinAssessmentInterval->setObjectName(QStringLiteral("SpinAssessmentInterval"));
+    SpinAssessmentInterval->setRange(1, 60);
+    SpinAssessmentInterval->setSuffix(U(" か月を超えたら赤"));
+    SpinAssessmentInterval->setGeometry(600, 488, 137, 21);
+    connect(SpinAssessmentInterval, &QSpinBox::valueChanged, this, [this] {
+        if (loadingPrefs_) return;
+        SavePrefs();
+        Refill();
+    });
+
     loadingPrefs_ = true;
     const Prefs p = ReadPrefsQuietly();
     SpinMonitorDay->setValue(p.GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
+    SpinAssessmentInterval->setValue(p.GetInt(kAssessmentIntervalKey, kDefaultAssessmentInterval));
     SpinOrange->setValue(p.GetInt(kOrangeKey, 30));
     SpinYellow->setValue(p.GetInt(kYellowKey, 60));
     ChkReminder->setChecked(p.GetInt(kDueReminderKey, 1) != 0);
     loadingPrefs_ = false;
 
-    SetOuterGeometry(this, 120, 100, 849, 520);
+    SetOuterGeometry(this, 120, 100, 849, 548);
 }
 
 QDate DeadlineListWindow::Today() const {
@@ -177,6 +191,7 @@ void DeadlineListWindow::SavePrefs() {
         p.SetInt(kYellowKey, SpinYellow->value());
         p.SetInt(kDueReminderKey, ChkReminder->isChecked() ? 1 : 0);
         p.SetInt(kMonitoringDayKey, SpinMonitorDay->value());
+        p.SetInt(kAssessmentIntervalKey, SpinAssessmentInterval->value());
         WritePrefsFile(p);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
@@ -277,8 +292,7 @@ void DeadlineListWindow::Refill() {
     GridDue->setUpdatesEnabled(false);
     GridDue->clearContents();
     GridDue->setRowCount(0);
-    const int assessmentInterval =
-        ReadPrefsQuietly().GetInt(kAssessmentIntervalKey, kDefaultAssessmentInterval);
+    const int assessmentInterval = SpinAssessmentInterval->value();
     std::vector<ClientMonitoring> monitoring;
     if (visits_)
         monitoring = MonitoringOverview(overview_, *visits_, today, SpinMonitorDay->value());

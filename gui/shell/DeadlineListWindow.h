@@ -32,14 +32,15 @@ class DeadlineListWindow : public QDialog {
     // A plan double-clicked becomes `plan` (the plan in hand).
     explicit DeadlineListWindow(homeplan::PlanInHand& plan);
 
-    QLabel* LabelFile = nullptr;        // what is listed (the files in its tooltip)
-    QPushButton* BtnFile = nullptr;     // "ファイル選択": a plan file elsewhere
-    QPushButton* BtnFolder = nullptr;   // "フォルダ追加"
-    QLineEdit* EditFilter = nullptr;    // part of a client name
-    QSpinBox* SpinOrange = nullptr;     // days: orange at or below
-    QSpinBox* SpinYellow = nullptr;     // days: yellow at or below
-    QCheckBox* ChkReminder = nullptr;   // the main window's line at start-up
-    QSpinBox* SpinMonitorDay = nullptr; // a month without a visit is orange after this day
+    QLabel* LabelFile = nullptr;                // what is listed (the files in its tooltip)
+    QPushButton* BtnFile = nullptr;             // "ファイル選択": a plan file elsewhere
+    QPushButton* BtnFolder = nullptr;           // "フォルダ追加"
+    QLineEdit* EditFilter = nullptr;            // part of a client name
+    QSpinBox* SpinOrange = nullptr;             // days: orange at or below
+    QSpinBox* SpinYellow = nullptr;             // days: yellow at or below
+    QCheckBox* ChkReminder = nullptr;           // the main window's line at start-up
+    QSpinBox* SpinMonitorDay = nullptr;         // a month without a visit is orange after this day
+    QSpinBox* SpinAssessmentInterval = nullptr; // months an assessment covers
     QTableWidget* GridDue = nullptr;
     QLabel* LabelHint = nullptr;
 

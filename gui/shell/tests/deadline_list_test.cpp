@@ -231,11 +231,14 @@ TEST_F(DueListTest, LastAssessmentAndThePlansItDoesNotCover) {
     EXPECT_EQ(column(), (QStringList{U("令和7年12月1日（介護度変更） red"),
                                      U("令和7年7月14日（6か月超） red"), U("令和7年12月20日"),
                                      U("なし red")}));
-    Prefs p = ReadPrefsFile();
-    p.SetInt(kAssessmentIntervalKey, 12);
-    WritePrefsFile(p);
-    Windows().dueList->SpinOrange->setValue(29); // redraws the rows
+    // The interval is set in the window, applied at once and remembered.
+    EXPECT_EQ(Windows().dueList->SpinAssessmentInterval->value(), 6);
+    Windows().dueList->SpinAssessmentInterval->setValue(12);
     EXPECT_EQ(column()[1], U("令和7年7月14日"));
+    EXPECT_EQ(ReadPrefsFile().GetInt(kAssessmentIntervalKey, -1), 12);
+    CloseWindows();
+    OpenWindows();
+    EXPECT_EQ(Windows().dueList->SpinAssessmentInterval->value(), 12);
 }
 
 TEST_F(DueListTest, FilterBoxKeepsMatchingNames) {
