@@ -224,11 +224,13 @@ const std::vector<RecordField<AssessmentRecord>>& AssessmentRecord::Fields() {
         std::vector<RecordField<R>> f{
             F<R>("実施日", &R::date, FieldKind::Date),
             F<R>("作成者", &R::author, FieldKind::Line),
-            F<R>(NumberedCaption(AssessmentItem::Reason), &R::reason, FieldKind::Line),
-            F<R>(NumberedCaption(AssessmentItem::Independence), &R::independence, FieldKind::Line),
+            F<R>(NumberedCaption(AssessmentItem::Reason) + "（区分）", &R::reason, FieldKind::Line),
+            F<R>(NumberedCaption(AssessmentItem::Independence) + "の判定", &R::independence,
+                 FieldKind::Line),
             F<R>(NumberedCaption(AssessmentItem::Independence) + "の判定日", &R::independenceOn,
                  FieldKind::Line),
-            F<R>(NumberedCaption(AssessmentItem::Dementia), &R::dementia, FieldKind::Line),
+            F<R>(NumberedCaption(AssessmentItem::Dementia) + "の判定", &R::dementia,
+                 FieldKind::Line),
             F<R>(NumberedCaption(AssessmentItem::Dementia) + "の判定日", &R::dementiaOn,
                  FieldKind::Line),
             F<R>("認定状況", &R::certState, FieldKind::Line),
@@ -237,12 +239,21 @@ const std::vector<RecordField<AssessmentRecord>>& AssessmentRecord::Fields() {
             F<R>("認定の有効期間（終了）", &R::certUntil, FieldKind::Line),
             F<R>("課題", &R::marks, FieldKind::Line),
         };
+        // The texts of the items, named by the items alone.
         for (int n = 1; n <= kAssessmentItems; ++n)
             f.push_back({NumberedCaption(n), [n](R& r) -> std::string& { return r.item(n); },
                          FieldKind::Text});
         return f;
     }();
     return fields;
+}
+
+std::size_t AssessmentRecord::ItemField(int n) {
+    AssessmentRecord probe;
+    const auto& fields = Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (&fields[i].get(probe) == &probe.item(n)) return i;
+    throw std::logic_error("no such item");
 }
 
 std::string AssessmentRecord::Check() const {

@@ -70,6 +70,8 @@ struct AssessmentRecord {
     std::string certificationText() const;
 
     static const std::vector<RecordField<AssessmentRecord>>& Fields();
+    // The place of item n's text in Fields().
+    static std::size_t ItemField(int n);
     // The UTF-8 message naming the first field that does not fit, or empty.
     std::string Check() const;
     std::string Line() const { return VersionLine(*this); }

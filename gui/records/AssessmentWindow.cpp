@@ -212,10 +212,7 @@ AssessmentWindow::AssessmentWindow(QWidget* parent) : QDialog(parent) {
         .bind(ComboDementia, &R::dementia)
         .bind(EditDementiaOn, &R::dementiaOn, FieldRead::Trimmed);
     for (int n = 1; n <= kAssessmentItems; ++n)
-        binding_.bind(
-            TextOf(Memos[static_cast<std::size_t>(n - 1)]),
-            [n](R& r) -> std::string& { return r.item(n); },
-            std::to_string(n) + " " + AssessmentCaption(n));
+        binding_.bind(TextOf(Memos[static_cast<std::size_t>(n - 1)]), R::ItemField(n));
 
     connect(ComboClient, &QComboBox::currentIndexChanged, this,
             &AssessmentWindow::ComboClientChange);

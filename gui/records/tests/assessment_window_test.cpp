@@ -6,6 +6,7 @@
 #include "core/CommaText.h"
 #include "core/PlanFile.h"
 #include "gui/records/AssessmentWindow.h"
+#include "gui/records/RecordWindows.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
@@ -119,6 +120,9 @@ TEST_F(AssessmentWindowTest, TypedSavedReloadedChangedPrintedAndStartedAgain) {
         QTest::mouseClick(C<QCheckBox>(w, QStringLiteral("ChkIssue%1").arg(n)), Qt::LeftButton, {},
                           QPoint(4, 4));
     EXPECT_TRUE(w->modified());
+    // The exit question names what would be lost.
+    EXPECT_TRUE(
+        UnsavedRecordChanges(Windows().main).contains(U("アセスメントの保存していない記録")));
     Click(w, "BtnSave");
     EXPECT_EQ(shown(), QStringList());
     EXPECT_FALSE(w->modified());
