@@ -301,6 +301,17 @@ TEST_F(AssessmentWindowTest, CarriedIntoANewPlan) {
     EXPECT_EQ(plan.madeFrom, (PlanMadeFrom{"2026/04/01", read.last()->version.id}));
     EXPECT_EQ(SplitCommaText(saved.substr(0, saved.size() - 2)).size(), 929u);
     EXPECT_EQ(plan.sheet2Row(2).needs, S("入浴に見守りが要る。"));
+    // A new plan knows of no assessment; the saved one, loaded, shows it
+    // again and saves the same line.
+    Windows().main->findChild<QAction*>(QStringLiteral("NNew"))->trigger();
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(s1->assessmentLabel()->text(), QString());
+    PickPlanFile(file(QStringLiteral("plan.csv")));
+    DoubleClickPlan(0);
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(s1->assessmentLabel()->text(),
+              U("アセスメント（課題分析）　実施日 2026/04/01　に基づく計画"));
+    EXPECT_EQ(s1->madeFrom(), plan.madeFrom);
 
     // The same again: the box now holds the same text (no question); rows
     // 4 takes the first need, the second finds no row.
