@@ -1,5 +1,7 @@
 #include "core/PhraseRecord.h"
 
+#include "core/Assessment.h"
+
 #include "core/CommaText.h"
 #include "core/MasterLine.h"
 #include "core/MasterLineMerge.h"
@@ -29,7 +31,14 @@ const std::vector<std::string>& PhraseCategories() {
         "\x8E\x63\x82\xB3\x82\xEA\x82\xBD\x89\xDB\x91\xE8", // 残された課題
         "\x8E\x78\x89\x87\x8C\x6F\x89\xDF",                 // 支援経過
     };
-    return names;
+    // Then one for each item of the assessment, named by its caption.
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> v = names;
+        for (int n = 1; n <= kAssessmentItems; ++n)
+            v.push_back(AssessmentPhraseCategory(n));
+        return v;
+    }();
+    return all;
 }
 
 bool IsPhraseCategory(std::string_view category) {

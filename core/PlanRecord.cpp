@@ -272,7 +272,15 @@ std::string BuildRecordLine(const PlanRecord& r) {
     for (int i = 0; i < kPlanFieldCount; ++i)
         if (r.f[i].find_first_of("\r\n") != std::string::npos)
             throw CoreError(DescribePlanField(i) + "に改行が含まれているため保存できません。");
-    return JoinCommaText(std::vector<std::string>(r.f.begin(), r.f.end()));
+    std::vector<std::string> fields(r.f.begin(), r.f.end());
+    if (!r.madeFrom.empty()) {
+        for (const std::string* v : {&r.madeFrom.date, &r.madeFrom.id})
+            if (v->find_first_of("\r\n") != std::string::npos)
+                throw CoreError("元のアセスメントの項目に改行が含まれているため保存できません。");
+        fields.push_back(r.madeFrom.date);
+        fields.push_back(r.madeFrom.id);
+    }
+    return JoinCommaText(fields);
 }
 
 PlanRecord ParseRecordLine(std::string_view line) {
@@ -289,6 +297,10 @@ PlanRecord ParseRecordLine(std::string_view line) {
     PlanRecord r;
     for (int i = 0; i < kPlanFieldCount; ++i)
         r.f[i] = std::move(fields[i]);
+    if (fields.size() > static_cast<std::size_t>(kMadeFromDateField))
+        r.madeFrom.date = std::move(fields[kMadeFromDateField]);
+    if (fields.size() > static_cast<std::size_t>(kMadeFromIdField))
+        r.madeFrom.id = std::move(fields[kMadeFromIdField]);
     CheckPlanRecord(r);
     return r;
 }

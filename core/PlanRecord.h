@@ -124,8 +124,22 @@ constexpr int WeeklyRowHour(int row) {
     return (row + 3) % 24;
 }
 
+// The assessment a plan was made from (core/Assessment.h). The record keeps
+// it after its 927 fields, as field 927 (the assessment's date) and field
+// 928 (its version id), and only when the plan has one: the line of a plan
+// without one is what it always was.
+constexpr int kMadeFromDateField = kPlanFieldCount;
+constexpr int kMadeFromIdField = kPlanFieldCount + 1;
+struct PlanMadeFrom {
+    std::string date; // yyyy/mm/dd
+    std::string id;   // the version of the assessment
+    bool empty() const { return date.empty() && id.empty(); }
+    bool operator==(const PlanMadeFrom&) const = default;
+};
+
 struct PlanRecord {
     std::array<std::string, kPlanFieldCount> f{};
+    PlanMadeFrom madeFrom; // fields 927 and 928, when the plan has them
 
     // A plan whose every control is untouched: empty texts, white cells at
     // rest with the window-text colour, the four marks of sheet (2) set.
@@ -193,7 +207,8 @@ void CheckPlanRecord(const PlanRecord& r);
 std::string BuildRecordLine(const PlanRecord& r);
 
 // Takes a record line apart and checks it whole (at least 927 fields, every
-// colour and geometry field an integer; fields after the 927th are ignored).
+// colour and geometry field an integer; fields 927 and 928 are the
+// assessment the plan was made from, later ones are ignored).
 // Throws CoreError naming the field.
 PlanRecord ParseRecordLine(std::string_view line);
 

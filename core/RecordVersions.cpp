@@ -122,6 +122,24 @@ std::vector<std::string> SplitVersionLine(std::string_view line, std::size_t own
     return all;
 }
 
+std::vector<std::string> SplitVersionHead(std::string_view line, std::size_t ownCount,
+                                          std::size_t ownTotal, RecordVersion& v) {
+    // A whole record has a comma before each field after the first.
+    if (!HasCommas(line, kHeadFields + ownTotal)) throw CoreError("項目が足りません。");
+    std::vector<std::string> all = SplitCommaTextPrefix(line, kHeadFields + ownCount);
+    if (all.size() < kHeadFields + ownCount)
+        throw CoreError("項目が " + std::to_string(all.size()) + " 個しかありません。");
+    v.client = std::move(all[0]);
+    v.id = std::move(all[1]);
+    v.replaces = std::move(all[2]);
+    if (!all[3].empty() && all[3] != kDeletedState)
+        throw CoreError("4 番目の項目（状態）が読めません。", all[3]);
+    v.deleted = !all[3].empty();
+    if (v.client.empty() || v.id.empty()) throw CoreError("利用者名か版の番号がありません。");
+    all.erase(all.begin(), all.begin() + kHeadFields);
+    return all;
+}
+
 std::string LinePrefixOf(std::string_view client) {
     // JoinCommaText of one value, plus the comma that follows it.
     return JoinCommaText({std::string(client), std::string()});

@@ -75,6 +75,12 @@ std::string JoinVersionLine(const RecordVersion& v, std::vector<std::string>& ow
 // missing.
 std::vector<std::string> SplitVersionLine(std::string_view line, std::size_t ownCount,
                                           RecordVersion& v);
+// The header and only the first `ownCount` of the record's own fields, for
+// readers that need a few fields of every line: the line is taken apart no
+// further; of the rest only the commas a record of `ownTotal` fields has are
+// counted. Throws CoreError like SplitVersionLine.
+std::vector<std::string> SplitVersionHead(std::string_view line, std::size_t ownCount,
+                                          std::size_t ownTotal, RecordVersion& v);
 // The line as JoinCommaText writes a first field `client` followed by a comma:
 // the start every line of that client has.
 std::string LinePrefixOf(std::string_view client);

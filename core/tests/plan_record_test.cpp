@@ -107,13 +107,23 @@ TEST(PlanRecord, BadRecordsNameTheirField) {
               INT32_MIN);
 }
 
-// A record written by a later layout with more fields reads as far as this
-// layout goes; a bad integer still refuses it.
-TEST(PlanRecord, FieldsAfterTheLastKnownOneAreIgnored) {
+// The assessment a plan was made from follows the 927 fields; a plan without
+// one is the 927 fields alone. A record written by a later layout with more
+// fields reads as far as this layout goes; a bad integer still refuses it.
+TEST(PlanRecord, TheAssessmentFollowsAndLaterFieldsAreIgnored) {
     const PlanRecord sample = SampleRecord("n", "d");
     const std::string good = BuildRecordLine(sample);
-    EXPECT_EQ(ParseRecordLine(good + ",x"), sample);
-    EXPECT_EQ(ParseRecordLine(good + ",x,\"y,z\",,1"), sample);
+    EXPECT_EQ(SplitCommaText(good).size(), static_cast<std::size_t>(kPlanFieldCount));
+    EXPECT_EQ(ParseRecordLine(good), sample);
+    PlanRecord made = sample;
+    made.madeFrom = {"2026/10/28", "19a4e0c5a8000-0d37"};
+    const std::string line = BuildRecordLine(made);
+    EXPECT_EQ(line, good + ",2026/10/28,19a4e0c5a8000-0d37");
+    EXPECT_EQ(ParseRecordLine(line), made);
+    EXPECT_EQ(ParseRecordLine(line + ",x,\"y,z\",,1"), made);
+    EXPECT_EQ(ParseRecordLine(good + ",2026/10/28").madeFrom, (PlanMadeFrom{"2026/10/28", ""}));
+    made.madeFrom.id = "a\r\nb";
+    EXPECT_THROW(BuildRecordLine(made), CoreError);
     PlanRecord bad = sample;
     bad.f[Cell(0, CellTop)] = "x";
     const std::string badLine = JoinCommaText(std::vector<std::string>(bad.f.begin(), bad.f.end()));

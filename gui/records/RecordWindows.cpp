@@ -1,5 +1,6 @@
 #include "gui/records/RecordWindows.h"
 
+#include "gui/records/AssessmentWindow.h"
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/SupportRecordWindow.h"
 
@@ -21,6 +22,9 @@ MeetingWindow* MeetingWindowOf(QWidget* mainWindow) {
 SupportRecordWindow* SupportRecordWindowOf(QWidget* mainWindow) {
     return ChildWindow<SupportRecordWindow>(mainWindow);
 }
+AssessmentWindow* AssessmentWindowOf(QWidget* mainWindow) {
+    return ChildWindow<AssessmentWindow>(mainWindow);
+}
 
 QStringList UnsavedRecordChanges(const QWidget* mainWindow) {
     QStringList lost;
@@ -30,5 +34,9 @@ QStringList UnsavedRecordChanges(const QWidget* mainWindow) {
     auto* support =
         mainWindow->findChild<SupportRecordWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (support && support->modified()) lost << QString::fromUtf8("支援経過の保存していない記録");
+    auto* assessment =
+        mainWindow->findChild<AssessmentWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (assessment && assessment->modified())
+        lost << QString::fromUtf8("アセスメントの保存していない記録");
     return lost;
 }

@@ -3,12 +3,14 @@
 // with it.
 #include <QStringList>
 
+class AssessmentWindow;
 class MeetingWindow;
 class SupportRecordWindow;
 class QWidget;
 
 MeetingWindow* MeetingWindowOf(QWidget* mainWindow);
 SupportRecordWindow* SupportRecordWindowOf(QWidget* mainWindow);
+AssessmentWindow* AssessmentWindowOf(QWidget* mainWindow);
 
 // What the record windows made so far would lose at exit (none is made to
 // be asked).

@@ -1,6 +1,7 @@
 #include "gui/reports/MonthReports.h"
 
 #include "core/EraDate.h"
+#include "gui/reports/FormText.h"
 #include "gui/widgets/Codec.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@ namespace homeplan::report {
 
 namespace {
 
+using namespace form;
+
 // The paper in dots: A4 landscape, items placed from its corner inside
 // margins of about 10 mm.
 constexpr double kLeft = 40, kRight = 1083, kBottom = 756;
@@ -17,60 +20,6 @@ constexpr double kWidth = kRight - kLeft;
 const ItemFont kTitleFont{Face::Gothic, Pt(16)};
 const ItemFont kFont{Face::Gothic, Pt(9)};
 const ItemFont kSmall{Face::Gothic, Pt(8)};
-constexpr double kPad = 4; // text inside a frame
-
-// The lines `text` takes in a box of `width` dots, as the engine breaks
-// them (laid out by the engine itself), and the height of one line.
-struct Wrapped {
-    std::vector<QString> lines;
-    double lineHeight = 0;
-};
-Wrapped Wrap(const QString& text, const ItemFont& font, double width) {
-    Report probe(QStringLiteral("probe"));
-    Item& it = probe.AddRichText(kOnPage, QStringLiteral("t"), 0, 0, width, 1.0e6, font);
-    it.SetText(text.isEmpty() ? QStringLiteral(" ") : text);
-    const LaidOutPage page = probe.Layout();
-    Wrapped w;
-    const PlacedItem* placed = page.Find(QStringLiteral("t"));
-    if (placed && !placed->lines.empty()) w.lineHeight = placed->lines.front().rect.height();
-    if (!text.isEmpty() && placed)
-        for (const PlacedLine& l : placed->lines)
-            w.lines.push_back(l.text);
-    if (w.lineHeight <= 0) w.lineHeight = font.dots * 1.5;
-    return w;
-}
-
-// Whole lines of that height in `space` dots (none in no space).
-std::size_t LinesThatFit(double space, double lineHeight) {
-    return space <= 0 ? 0 : static_cast<std::size_t>(std::floor(space / lineHeight));
-}
-
-QString Join(const std::vector<QString>& lines, std::size_t from, std::size_t to) {
-    QStringList part;
-    for (std::size_t i = from; i < to; ++i)
-        part << lines[i];
-    return part.join(QLatin1Char('\n'));
-}
-
-// A frame with a text inside (the text box is the frame less its padding).
-void Cell(Report& r, const QString& name, double x, double y, double w, double h,
-          const QString& text, const ItemFont& font = kFont, Qt::Alignment align = Qt::AlignLeft) {
-    r.AddShape(kOnPage, name + QStringLiteral("Frame"), x, y, w, h);
-    if (text.isEmpty()) return;
-    Item& t = r.AddRichText(kOnPage, name, x + kPad, y + kPad / 2, w - 2 * kPad, h - kPad, font);
-    t.alignment = align;
-    t.SetText(text);
-}
-
-QString Era(const std::string& date) {
-    if (date.empty()) return {};
-    try {
-        return FromSjis(ToEraDate(date));
-    } catch (const std::exception&) {
-        return FromSjis(date);
-    }
-}
-
 // The title line of a page: form number, title, date made.
 void TitleLine(Report& r, const char* number, const char* title, const std::string& madeOn) {
     // The title is centred between them and paints no background, so the

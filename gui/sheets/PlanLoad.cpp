@@ -76,6 +76,7 @@ void LoadRecordIntoEditors(PlanInHand& plan, const PlanRecord& r, const std::str
 
     for (const Assignment& a : assignments)
         Assign(a);
+    if (Sheet1Editor* e = Windows().sheet1) e->setMadeFrom(r.madeFrom);
     for (int k = 0; k < kCellCount; ++k)
         Windows().weekly->SetCellState(k, week.cells[static_cast<std::size_t>(k)]);
     for (const Assignment& a : weekly)

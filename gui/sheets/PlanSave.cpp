@@ -80,6 +80,7 @@ PlanRecord GatherPlanRecord(QString& problems) {
     for (const Sheet1Control& c : kSheet1Controls)
         sheet1.*c.value = s1.text(QString::fromLatin1(c.name), c.read);
     r.setSheet1(sheet1);
+    if (const Sheet1Editor* e = Windows().sheet1) r.madeFrom = e->madeFrom();
 
     SheetReader s2(Windows().sheet2, kSheet2Title);
     std::array<Sheet2Row, kSheet2Rows> rows;

@@ -33,6 +33,7 @@ PlanRecord NextPlanFrom(PlanRecord last) {
     s1.planDate.clear();
     s1.useReason = "\x8C\x70\x91\xB1"; // 継続
     last.setSheet1(s1);
+    last.madeFrom = {}; // the next plan is made on an assessment of its own
     return last;
 }
 

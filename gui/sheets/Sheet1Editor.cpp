@@ -227,6 +227,9 @@ void Sheet1Editor::BuildHeader() {
     // Empty until a client is picked (or a plan loaded).
     useReasonLabel_ = MakeLabel(this, QStringLiteral("Label13"), 656, 48, QString(), f13, 25, 13);
     certStateLabel_ = MakeLabel(this, QStringLiteral("Label14"), 728, 48, QString(), f13, 41, 13);
+    // Below the sections: the assessment the plan was made from.
+    assessmentLabel_ = MakeLabel(this, QStringLiteral("LabelAssessment"), 112, 584, QString(),
+                                 GothicFont(12), 681, 15);
 
     // The pickers are only their drop-down buttons: the sheet holds the
     // chosen dates as era texts in the labels beside them.
@@ -355,6 +358,13 @@ void Sheet1Editor::clearSheet() {
         SetCaption(TitleLabel[i], U(kSections[i].title));
         Memo[i]->clear();
     }
+}
+
+void Sheet1Editor::setMadeFrom(const PlanMadeFrom& m) {
+    madeFrom_ = m;
+    assessmentLabel_->setText(m.empty() ? QString()
+                                        : U("アセスメント（課題分析）　実施日 ") +
+                                              FromSjis(m.date) + U("　に基づく計画"));
 }
 
 void Sheet1Editor::showEvent(QShowEvent* e) {

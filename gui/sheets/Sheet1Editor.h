@@ -44,6 +44,11 @@ class Sheet1Editor : public QDialog {
     // Memo_1 .. Memo_5 at index 0 .. 4, with their title labels.
     std::array<LimitedMemo*, 5> Memo{};
     std::array<QLabel*, 5> TitleLabel{};
+    // The assessment the plan was made from, shown under the sheet
+    // ("LabelAssessment"); empty for a plan made without one.
+    const homeplan::PlanMadeFrom& madeFrom() const { return madeFrom_; }
+    void setMadeFrom(const homeplan::PlanMadeFrom& m);
+    QLabel* assessmentLabel() const { return assessmentLabel_; }
 
   public Q_SLOTS:
     void done(int r) override;
@@ -88,6 +93,8 @@ class Sheet1Editor : public QDialog {
     QLabel* certDateLabel_ = nullptr;
     QLabel* certFromLabel_ = nullptr;
     QLabel* certUntilLabel_ = nullptr;
+    QLabel* assessmentLabel_ = nullptr;
+    homeplan::PlanMadeFrom madeFrom_;
     homeplan::PlanInHand& plan_;
     homeplan::AppSettingsData& settings_;
 };

@@ -119,13 +119,13 @@ DeadlineListWindow::DeadlineListWindow(PlanInHand& plan) : plan_(plan) {
     GridDue->setHorizontalHeaderLabels({U("利用者名"), U("介護度"), U("作成日"), U("認定有効期限"),
                                         U("残日数"), U("期間の期限"), U("期間"), U("残日数"),
                                         U("日付として読めない期間"), U("最終モニタリング"),
-                                        U("今月の訪問")});
+                                        U("今月の訪問"), U("アセスメント")});
     GridDue->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridDue->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridDue->setSelectionMode(QAbstractItemView::SingleSelection);
     GridDue->verticalHeader()->setVisible(false);
     GridDue->verticalHeader()->setDefaultSectionSize(18);
-    const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164, 100, 90};
+    const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164, 100, 90, 180};
     for (int c = 0; c < ColumnCount; ++c)
         GridDue->setColumnWidth(c, widths[c]);
     connect(GridDue, &QTableWidget::cellDoubleClicked, this,
@@ -148,15 +148,29 @@ DeadlineListWindow::DeadlineListWindow(PlanInHand& plan) : plan_(plan) {
         Refill();
     });
 
+    MakeLabel(this, QStringLiteral("SpinAssessmentIntervalLabel"), 480, 492,
+              U("アセスメントの間隔："), GothicFont(12));
+    SpinAssessmentInterval = new QSpinBox(this);
+    SpinAssessmentInterval->setObjectName(QStringLiteral("SpinAssessmentInterval"));
+    SpinAssessmentInterval->setRange(1, 60);
+    SpinAssessmentInterval->setSuffix(U(" か月を超えたら赤"));
+    SpinAssessmentInterval->setGeometry(600, 488, 137, 21);
+    connect(SpinAssessmentInterval, &QSpinBox::valueChanged, this, [this] {
+        if (loadingPrefs_) return;
+        SavePrefs();
+        Refill();
+    });
+
     loadingPrefs_ = true;
     const Prefs p = ReadPrefsQuietly();
     SpinMonitorDay->setValue(p.GetInt(kMonitoringDayKey, kDefaultMonitoringDay));
+    SpinAssessmentInterval->setValue(p.GetInt(kAssessmentIntervalKey, kDefaultAssessmentInterval));
     SpinOrange->setValue(p.GetInt(kOrangeKey, 30));
     SpinYellow->setValue(p.GetInt(kYellowKey, 60));
     ChkReminder->setChecked(p.GetInt(kDueReminderKey, 1) != 0);
     loadingPrefs_ = false;
 
-    SetOuterGeometry(this, 120, 100, 849, 520);
+    SetOuterGeometry(this, 120, 100, 849, 548);
 }
 
 QDate DeadlineListWindow::Today() const {
@@ -170,6 +184,7 @@ void DeadlineListWindow::SavePrefs() {
         p.SetInt(kYellowKey, SpinYellow->value());
         p.SetInt(kDueReminderKey, ChkReminder->isChecked() ? 1 : 0);
         p.SetInt(kMonitoringDayKey, SpinMonitorDay->value());
+        p.SetInt(kAssessmentIntervalKey, SpinAssessmentInterval->value());
         WritePrefsFile(p);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
@@ -197,6 +212,12 @@ void DeadlineListWindow::ListAll() {
     overview_ = std::move(o.due);
     visits_ = std::move(o.visits);
     if (!o.visitsError.empty()) msg::Error(this, QString::fromUtf8(o.visitsError.c_str()));
+    try {
+        assessments_ = ReadLastAssessments(kAssessmentFileName);
+    } catch (const std::exception& e) {
+        assessments_.clear();
+        msg::ReportError(this, e);
+    }
     QStringList names;
     for (const std::string& f : files)
         names << QDir::toNativeSeparators(PathFromBytes(f));
@@ -259,6 +280,7 @@ void DeadlineListWindow::Refill() {
     GridDue->setUpdatesEnabled(false);
     GridDue->clearContents();
     GridDue->setRowCount(0);
+    const int assessmentInterval = SpinAssessmentInterval->value();
     std::vector<ClientMonitoring> monitoring;
     if (visits_)
         monitoring = MonitoringOverview(overview_, *visits_, today, SpinMonitorDay->value());
@@ -350,6 +372,23 @@ void DeadlineListWindow::Refill() {
         if (visitColour.isValid())
             for (int col : {ColMonitorLast, ColMonitorMonth})
                 GridDue->item(row, col)->setBackground(visitColour);
+        // The last assessment, flagged when the plan is made without a
+        // fitting one.
+        const auto last = std::find_if(assessments_.begin(), assessments_.end(),
+                                       [&](const LastAssessment& a) { return a.client == c.name; });
+        const LastAssessment* assessed = last == assessments_.end() ? nullptr : &*last;
+        const PlanAssessmentCheck check =
+            CheckPlanAgainstAssessment(c.planDate, c.level, assessed, assessmentInterval);
+        QString text = U("なし");
+        if (assessed) try {
+                text = DateText(ParseShortDate(assessed->date));
+            } catch (const CoreError&) {
+                text = FromSjis(assessed->date);
+            }
+        if (check.tooOld) text += U("（%1か月超）").arg(assessmentInterval);
+        if (check.levelChanged) text += U("（介護度変更）");
+        QTableWidgetItem* cell = put(ColAssessment, text);
+        if (check.flagged()) cell->setBackground(kExpiredColor);
     }
     GridDue->setUpdatesEnabled(true);
 }

@@ -3,6 +3,7 @@
 // folder, of the folders added and the file last used, the end of the certification
 // and the nearest end of a goal or service period of the latest plan,
 // coloured by how soon they come. A double-click loads that plan.
+#include "core/Assessment.h"
 #include "core/Deadlines.h"
 #include "core/Monitoring.h"
 #include "core/PlanInHand.h"
@@ -31,14 +32,15 @@ class DeadlineListWindow : public QDialog {
     // A plan double-clicked becomes `plan` (the plan in hand).
     explicit DeadlineListWindow(homeplan::PlanInHand& plan);
 
-    QLabel* LabelFile = nullptr;        // what is listed (the files in its tooltip)
-    QPushButton* BtnFile = nullptr;     // "ファイル選択": a plan file elsewhere
-    QPushButton* BtnFolder = nullptr;   // "フォルダ追加"
-    QLineEdit* EditFilter = nullptr;    // part of a client name
-    QSpinBox* SpinOrange = nullptr;     // days: orange at or below
-    QSpinBox* SpinYellow = nullptr;     // days: yellow at or below
-    QCheckBox* ChkReminder = nullptr;   // the main window's line at start-up
-    QSpinBox* SpinMonitorDay = nullptr; // a month without a visit is orange after this day
+    QLabel* LabelFile = nullptr;                // what is listed (the files in its tooltip)
+    QPushButton* BtnFile = nullptr;             // "ファイル選択": a plan file elsewhere
+    QPushButton* BtnFolder = nullptr;           // "フォルダ追加"
+    QLineEdit* EditFilter = nullptr;            // part of a client name
+    QSpinBox* SpinOrange = nullptr;             // days: orange at or below
+    QSpinBox* SpinYellow = nullptr;             // days: yellow at or below
+    QCheckBox* ChkReminder = nullptr;           // the main window's line at start-up
+    QSpinBox* SpinMonitorDay = nullptr;         // a month without a visit is orange after this day
+    QSpinBox* SpinAssessmentInterval = nullptr; // months an assessment covers
     QTableWidget* GridDue = nullptr;
     QLabel* LabelHint = nullptr;
 
@@ -54,9 +56,7 @@ class DeadlineListWindow : public QDialog {
         ColUnknown,
         ColMonitorLast,  // the last monitoring visit
         ColMonitorMonth, // this month's visit: 済, 未, or the month without one
-        // A column from another record file of the folder (the last date of
-        // an assessment) goes here: its header and width in the
-        // constructor, its cell in Refill, its dates in WorkOverview.
+        ColAssessment,   // the last assessment, and what the plan lacks of one
         ColumnCount
     };
     // Row colours: past, within the orange days, within the yellow days.
@@ -92,6 +92,8 @@ class DeadlineListWindow : public QDialog {
     // Monitoring visits of the support record in the working folder; none
     // read when there is no such file (monitoring is then not shown).
     std::optional<std::map<std::string, std::vector<homeplan::CalDate>>> visits_;
+    // Each client's last assessment in the working folder.
+    std::vector<homeplan::LastAssessment> assessments_;
     QDate today_;
     bool loadingPrefs_ = false;
     homeplan::PlanInHand& plan_;

@@ -1,4 +1,5 @@
 #include "gui/shell/MainWindow.h"
+#include "gui/records/AssessmentWindow.h"
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/RecordWindows.h"
 #include "gui/records/SupportRecordWindow.h"
@@ -92,6 +93,8 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     addItem(records, "NKaigi", "サービス担当者会議の要点",
             [this] { MeetingWindowOf(this)->Open(); });
     addItem(records, "NKeika", "支援経過", [this] { SupportRecordWindowOf(this)->Open(); });
+    addItem(records, "NAssessment", "アセスメント（課題分析）",
+            [this] { AssessmentWindowOf(this)->Open(); });
     QMenu* help = addMenu("Help1", "ヘルプ");
     addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", [this] { showVersion(); });
 

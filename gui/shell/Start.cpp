@@ -2,6 +2,7 @@
 
 #include "core/HistoryCache.h"
 #include "core/Platform.h"
+#include "gui/shell/AssessmentPdfCommand.h"
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"
 #include "gui/shell/ExportWindow.h"
@@ -67,6 +68,9 @@ void Usage(std::FILE* to = stderr) {
             "にします\n"
             "        homeplan --pdf-record [--force] KEIKAFILE CLIENT FROM TO OUT.pdf\n"
             "                                      利用者の FROM～TO（YYYY/MM/DD）の支援経過を\n"
+            "                                      PDF にします\n"
+            "        homeplan --pdf-assessment [--force] FILE CLIENT DATE OUT.pdf\n"
+            "                                      利用者の DATE（YYYY/MM/DD）のアセスメントを\n"
             "                                      PDF にします\n"
             "        homeplan --due DATAFILE|FOLDER... [--within DAYS] [--today YYYY/MM/DD]\n"
             "                                      認定と目標・サービスの期限を一覧にします\n"
@@ -170,7 +174,9 @@ int HomeplanMain(int argc, char** argv) {
     }
     const bool meetingPdf = argc >= 2 && std::strcmp(argv[1], "--pdf-meeting") == 0;
     const bool recordPdf = argc >= 2 && std::strcmp(argv[1], "--pdf-record") == 0;
-    if (argc >= 2 && (std::strcmp(argv[1], "--pdf") == 0 || meetingPdf || recordPdf)) {
+    const bool assessmentPdf = argc >= 2 && std::strcmp(argv[1], "--pdf-assessment") == 0;
+    if (argc >= 2 &&
+        (std::strcmp(argv[1], "--pdf") == 0 || meetingPdf || recordPdf || assessmentPdf)) {
         std::vector<char*> rest;
         bool force = false;
         for (int i = 2; i < argc; ++i) {
@@ -179,9 +185,11 @@ int HomeplanMain(int argc, char** argv) {
             else
                 rest.push_back(argv[i]);
         }
-        if (rest.size() != (recordPdf ? 5u : 3u)) return Usage(), 2;
+        if (rest.size() != (recordPdf ? 5u : assessmentPdf ? 4u : 3u)) return Usage(), 2;
         return WithFontsNoScreen(argc, argv, [&] {
             if (meetingPdf) return RunMeetingPdfCommand(rest[0], rest[1], rest[2], force);
+            if (assessmentPdf)
+                return RunAssessmentPdfCommand(rest[0], rest[1], rest[2], rest[3], force);
             if (recordPdf)
                 return RunRecordPdfCommand(rest[0], rest[1], rest[2], rest[3], rest[4], force);
             return RunPdfCommand(rest[0], rest[1], rest[2], force);

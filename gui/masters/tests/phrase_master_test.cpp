@@ -77,8 +77,8 @@ TEST_F(PhraseMasterTest, MenuOpensItAndItKeepsCommasBlanksAndBreaks) {
     item->trigger();
     ASSERT_TRUE(Windows().phraseMaster->isVisible());
     EXPECT_EQ(Windows().phraseMaster->windowTitle(), U("文例マスター"));
-    ASSERT_EQ(Windows().phraseMaster->ComboBox1->count(), 15)
-        << "ten plan categories and five of the month's records";
+    ASSERT_EQ(Windows().phraseMaster->ComboBox1->count(), 15 + 23)
+        << "ten plan categories, five of the month's records, one per item of the assessment";
     EXPECT_EQ(Windows().phraseMaster->ComboBox1->itemText(9), U("週単位以外"));
 
     Windows().phraseMaster->ComboBox1->setCurrentText(U("頻度"));

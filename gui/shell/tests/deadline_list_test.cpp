@@ -2,6 +2,7 @@
 #include "gui/shell/DeadlineListWindow.h"
 #include "tests/TestWindows.h"
 
+#include "core/Assessment.h"
 #include "core/DueReminder.h"
 #include "core/HistoryCache.h"
 #include "core/PlanFile.h"
@@ -205,6 +206,50 @@ TEST_F(DueListTest, MonitoringVisitsOfTheSupportRecord) {
     Windows().dueList->SpinMonitorDay->setValue(1);
     EXPECT_EQ(colourOf(C::ColMonitorMonth), (QStringList{"none", "orange", "red", "red"}));
     EXPECT_EQ(ReadPrefsFile().GetInt("due.monitoringDay", -1), 1);
+}
+
+// Each client's last assessment; a plan made after the months it covers,
+// at a care level it did not see, or with none at all is flagged red. The
+// interval is the office's setting.
+TEST_F(DueListTest, LastAssessmentAndThePlansItDoesNotCover) {
+    rememberPlanFile();
+    auto assess = [&](const char* client, const char* date, const char* level) {
+        AssessmentRecord a;
+        a.version.client = S(client);
+        a.date = date;
+        a.reason = ReasonChoices()[0];
+        a.careLevel = S(level);
+        SaveAssessment(PathBytes(file(QString::fromLatin1(kAssessmentFileName))), a);
+    };
+    assess("山田", "2025/07/14", "要介護２"); // plan 2026/01/15: after 6 months
+    assess("佐藤", "2025/12/01", "要介護２"); // plan at 要介護１
+    assess("田中", "2025/12/20", "要介護４");
+    assess("田中", "2025/01/20", "要介護１"); // an older one of 田中
+    openThroughMenu();
+    shown();
+    using C = DeadlineListWindow;
+    auto column = [&] {
+        QStringList out;
+        for (int r = 0; r < grid()->rowCount(); ++r) {
+            const QBrush b = grid()->item(r, C::ColAssessment)->background();
+            out << cell(r, C::ColAssessment) +
+                       (b.style() != Qt::NoBrush && b.color() == C::kExpiredColor ? " red" : "");
+        }
+        return out;
+    };
+    ASSERT_EQ(names(), (QStringList{U("佐藤"), U("山田"), U("田中"), U("鈴木")}));
+    EXPECT_EQ(grid()->horizontalHeaderItem(C::ColAssessment)->text(), U("アセスメント"));
+    EXPECT_EQ(column(), (QStringList{U("令和7年12月1日（介護度変更） red"),
+                                     U("令和7年7月14日（6か月超） red"), U("令和7年12月20日"),
+                                     U("なし red")}));
+    // The interval is set in the window, applied at once and remembered.
+    EXPECT_EQ(Windows().dueList->SpinAssessmentInterval->value(), 6);
+    Windows().dueList->SpinAssessmentInterval->setValue(12);
+    EXPECT_EQ(column()[1], U("令和7年7月14日"));
+    EXPECT_EQ(ReadPrefsFile().GetInt(kAssessmentIntervalKey, -1), 12);
+    CloseWindows();
+    OpenWindows();
+    EXPECT_EQ(Windows().dueList->SpinAssessmentInterval->value(), 12);
 }
 
 TEST_F(DueListTest, FilterBoxKeepsMatchingNames) {

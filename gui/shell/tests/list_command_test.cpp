@@ -81,7 +81,7 @@ TEST(ListCommand, HelpSucceedsAndAWrongCommandLineFails) {
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
     // Every command the program takes is in it, --due with its folders.
     for (const char* command :
-         {"--list DATAFILE", "--pdf [--force]", "--pdf-meeting", "--pdf-record",
+         {"--list DATAFILE", "--pdf [--force]", "--pdf-meeting", "--pdf-record", "--pdf-assessment",
           "--due DATAFILE|FOLDER...", "--export-careplan", "--import-careplan", "--help"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("homeplan ") + QString::fromLatin1(command)))
             << command;
