@@ -290,11 +290,12 @@ TEST_F(SaveLoadTest, BadRecordLeavesTheEditorsAsTheyWere) {
     bad.f[Cell(100, CellTop)] = "x";
     std::vector<std::string> f(bad.f.begin(), bad.f.end());
     WriteBytes(QStringLiteral("plan.csv"), JoinCommaText(f) + "\r\n");
+    msg::QueueAnswer(true); // the changed sheets may go
     loadThroughDialog(0);
     const QStringList boxes = shown();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(U("1 行目"))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(U("金曜 8時のマスの上端"))) << boxes[0].toStdString();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].contains(U("1 行目"))) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].contains(U("金曜 8時のマスの上端"))) << boxes[1].toStdString();
     EXPECT_EQ(Snapshot(), before);
 }
 
@@ -505,15 +506,17 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
         Windows().loadDialog->ListBox1->item(0)->text().contains(U("保存が途中で切れた記録")));
     EXPECT_TRUE(
         Windows().loadDialog->ListBox1->item(1)->text().contains(U("保存が途中で切れた記録")));
+    msg::QueueAnswer(true); // "in hand" may go
     msg::QueueAnswer(false);
     DoubleClickPlan(1);
     QStringList boxes = shown();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(U("保存が途中で切れた記録"))) << boxes[0].toStdString();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].contains(U("保存が途中で切れた記録"))) << boxes[1].toStdString();
     EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("in hand"));
     msg::QueueAnswer(true);
+    msg::QueueAnswer(true);
     DoubleClickPlan(1);
-    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown().size(), 2);
     EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("cut"));
     EXPECT_EQ(ControlText(Control(Windows().weekly, QStringLiteral("Memo1"))),
               U("clinic month")); // its closing quote lost too
@@ -687,8 +690,9 @@ TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
     ASSERT_NE(client, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        loadThroughDialog(0); // 山田's latest plan
-        ASSERT_EQ(shown(), QStringList());
+        if (!UnsavedSheets(InHand()).isEmpty()) msg::QueueAnswer(true); // the last case's
+        loadThroughDialog(0);                                           // 山田's latest plan
+        shown();
         msg::QueueChoice(c.answer);
         QTest::mouseClick(client->lineEdit(), Qt::LeftButton);
         client->showPopup();
@@ -706,4 +710,35 @@ TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
         EXPECT_EQ(Text(Windows().sheet2, "Memo1"), U(c.need));
     }
     Windows().sheet1->hide();
+}
+
+// ﾃﾞｰﾀ読込 over changed sheets asks first, as 新規作成 does: いいえ (the
+// default) keeps the typed text and loads nothing.
+TEST_F(SaveLoadTest, LoadingOverChangedSheetsAsksFirst) {
+    WriteTwoClients();
+    loadThroughDialog(1); // 鈴木's plan, unchanged: loaded without a question
+    ASSERT_EQ(shown(), QStringList());
+    Windows().sheet1->show();
+    Windows().sheet1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_2"));
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("typed"));
+    Windows().sheet1->close();
+    const PlanState typed = Snapshot();
+
+    DoubleClickPlan(0); // 山田's plan; no answer queued: the default
+    QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("読み込むと、次の内容が失われます"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(U("計画書（１）の変更"))) << boxes[0].toStdString();
+    EXPECT_EQ(Snapshot(), typed);
+    EXPECT_TRUE(Windows().loadDialog->isVisible()) << "the dialog stays for another choice";
+
+    msg::QueueAnswer(true);
+    DoubleClickPlan(0);
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("山田 太郎"));
+    EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("新しい意向"));
 }
