@@ -415,13 +415,23 @@ bool Sheet1Editor::askHowToStartFor(const std::string& client) {
     // this client unasked.
     const std::string previous = plan_.clientName;
     if (previous.empty() || previous == client) return true;
+    QString problems;
+    PlanRecord now;
     try {
-        QString problems;
-        if (!HoldsPlanTexts(GatherPlanRecord(problems))) return true;
+        now = GatherPlanRecord(problems);
+        if (!HoldsPlanTexts(now)) return true;
     } catch (const std::exception&) {
         return true; // the other sheets are not there (this sheet alone)
     }
-    const bool unsaved = !UnsavedSheets(plan_).isEmpty();
+    // The name just picked is not a change of the previous client's plan.
+    Sheet1Values s1 = now.sheet1();
+    s1.clientName = previous;
+    now.setSheet1(s1);
+    bool unsaved = !problems.isEmpty();
+    for (Sheet s : {Sheet::One, Sheet::Two, Sheet::Three})
+        unsaved = unsaved || (plan_.changed(s) && plan_.differs(now, s));
+    // Keeping the texts carries one client's words into another's plan: it
+    // is never what Enter or Escape chooses.
     const int answer = msg::Choose(
         this,
         U("計画書には「%1」さんの計画が入っています。「%2」さんの計画をどう始めますか？")
@@ -429,7 +439,7 @@ bool Sheet1Editor::askHowToStartFor(const std::string& client) {
             (unsaved ? U("\n（「%1」さんの計画には保存していない変更があります）")
                            .arg(FromSjis(previous))
                      : QString()),
-        {U("新しい計画"), U("前回の計画から作成"), U("文章を残す")}, unsaved ? 2 : 0);
+        {U("新しい計画"), U("前回の計画から作成"), U("文章を残す")}, 0);
     if (answer == 2) return true;
     const QString typed = clientNameBox_->currentText();
     const std::string planFile = LastPlanFile();

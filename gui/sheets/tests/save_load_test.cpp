@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -741,4 +742,41 @@ TEST_F(SaveLoadTest, LoadingOverChangedSheetsAsksFirst) {
     EXPECT_EQ(shown().size(), 1);
     EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("山田 太郎"));
     EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("新しい意向"));
+}
+
+// The client-switch question: Enter (the default answer) starts a new plan,
+// also with unsaved changes; the plan just saved or loaded is not called
+// unsaved because another name was typed.
+TEST_F(SaveLoadTest, SwitchingClientDefaultsToANewPlan) {
+    WriteTwoClients();
+    Windows().sheet1->show();
+    Windows().sheet1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
+    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_2"));
+    ASSERT_TRUE(client && memo);
+    for (bool typedFirst : {false, true}) {
+        SCOPED_TRACE(typedFirst);
+        if (!UnsavedSheets(InHand()).isEmpty()) msg::QueueAnswer(true);
+        loadThroughDialog(0); // 山田's latest plan, as saved
+        shown();
+        if (typedFirst) {
+            memo->setFocus();
+            QTest::keyClicks(memo, QStringLiteral("x"));
+        }
+        client->lineEdit()->setFocus();
+        client->lineEdit()->selectAll();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, U("鈴"));
+        QCoreApplication::sendEvent(client->lineEdit(), &press); // completes to 鈴木花子
+        const QStringList boxes = shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(U("どう始めますか"))) << boxes[0].toStdString();
+        EXPECT_EQ(boxes[0].contains(U("保存していない変更があります")), typedFirst)
+            << boxes[0].toStdString();
+        EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("鈴木花子"));
+        EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), QString()) << "a new plan, no texts kept";
+        EXPECT_EQ(Text(Windows().sheet2, "Memo1"), QString());
+        EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("鈴木の住所"));
+    }
+    Windows().sheet1->hide();
 }
