@@ -172,6 +172,8 @@ template struct MasterRecordBase<AuthorRecord>;
 template struct MasterRecordBase<OfficeRecord>;
 
 std::string ClientRecord::Check() const {
+    if (!insuredNo.empty() && !IsDigits(insuredNo, 10))
+        return "「被保険者番号」は半角数字10桁で入力してください。";
     if (!insurerNo.empty() && !IsDigits(insurerNo, 6))
         return "「保険者番号」は半角数字6桁で入力してください。";
     if (!postalCode.empty() && !IsPostalCode(postalCode))
@@ -185,6 +187,10 @@ std::string ClientRecord::Check() const {
 }
 
 std::string AuthorRecord::Check() const {
+    // A name alone is no author line: sheet (1) would fill no office.
+    if (!authorName.empty() && officeName.empty() && officeAddress.empty())
+        return "「作成者名」だけでは登録できません。「事業所名」と「事業所住所」を入力してください"
+               "。";
     if (!officeNo.empty() && !IsDigits(officeNo, 10))
         return "「事業所番号」は半角数字10桁で入力してください。";
     if (!postalCode.empty() && !IsPostalCode(postalCode))

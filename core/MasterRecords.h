@@ -62,8 +62,9 @@ struct ClientRecord : MasterRecordBase<ClientRecord> {
     static const std::array<MasterField<ClientRecord>, 16>& Fields();
     // True when the line holds the eleven fields every client line has had.
     bool HoldsFirstFields() const { return Holds(&ClientRecord::supportReason); }
-    // The UTF-8 message naming the first added field whose value does not fit,
-    // or empty. The older fields keep accepting what they always did.
+    // The UTF-8 message naming the first field whose value does not fit, or
+    // empty: the numbers (被保険者番号 10 digits, 保険者番号 6) and the added
+    // fields; the other older fields keep accepting what they always did.
     std::string Check() const;
 };
 
