@@ -8,6 +8,7 @@
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/PlanStart.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -230,10 +231,8 @@ void Sheet1Editor::BuildHeader() {
     // The pickers are only their drop-down buttons: the sheet holds the
     // chosen dates as era texts in the labels beside them.
     auto makePicker = [this](const char* name, int x) {
-        auto* p = new QDateEdit(QDate::currentDate(), this);
+        auto* p = new DateEntry(this);
         p->setObjectName(Name(name));
-        p->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-        p->setCalendarPopup(true);
         p->setMinimumDate(QDate(1868, 1, 1)); // the first day an era name exists for
         p->setGeometry(x, 172, 18, 17);
         return p;

@@ -260,7 +260,7 @@ TEST_F(ExportWindowTest, OfficeMasterFromTheMenuChecksItsFields) {
     Windows().officeMaster->ComboBox1->setCurrentIndex(0);
     Windows().officeMaster->Button1->click();
     EXPECT_TRUE(shown().join(QString()).contains(QString::fromUtf8("事業所番号")));
-    EXPECT_EQ(Windows().officeMaster->ListBox1->count(), 0);
+    EXPECT_EQ(Windows().officeMaster->ListBox1->model()->rowCount(), 0);
     Windows().officeMaster->Edit2->setText(QStringLiteral("1300000111"));
     Windows().officeMaster->ComboBox1->setCurrentIndex(7); // after the empty entry
     Windows().officeMaster->Button1->click();
