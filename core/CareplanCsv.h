@@ -65,6 +65,9 @@ struct Built {
     Tables tables;
     std::vector<Finding> problems; // nothing may be written while any is left
     std::vector<Finding> notes;    // optional values written empty
+    // 要確認: where the plan's certification fields differ from the client
+    // master's (the plan is written as it is); the value is "plan ／ master".
+    std::vector<Finding> checks;
 };
 // Converts the plan. The plan's integer fields must be checked
 // (CheckPlanRecord) before.
@@ -159,6 +162,7 @@ struct OfficeResult {
 struct Outcome {
     std::vector<Finding> problems;
     std::vector<Finding> notes;
+    std::vector<Finding> checks;       // as Built::checks
     std::vector<OfficeResult> offices; // one per receiving office, in order
     std::vector<std::string> written;  // the file names written, in order
     // Sets an earlier export left unfinished, completed before this one.

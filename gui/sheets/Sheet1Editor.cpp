@@ -14,6 +14,7 @@
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,6 +32,10 @@ namespace {
 
 // The property of a name box holding the name the sheet was last filled for.
 constexpr const char* kNameInHand = "nameInHand";
+// Set on a name box while its drop-down list is open (kNameBoxOfList: the
+// box of a list).
+constexpr const char* kListOpened = "listOpened";
+constexpr const char* kNameBoxOfList = "nameBoxOfList";
 
 struct ShapeBox {
     const char* name;
@@ -285,14 +290,24 @@ void Sheet1Editor::SetUpNameBox(QComboBox* box, void (Sheet1Editor::*lookup)()) 
     // A pick from the list looks the name up. The box also reports its text
     // as picked when it merely loses the focus; the name the sheet was
     // filled for (or loaded with) is not looked up again.
+    // A name picked from the opened list is looked up even when it is the
+    // name in hand: picking the client again takes the master's values now.
     box->installEventFilter(this);
+    box->view()->installEventFilter(this);
+    box->view()->setProperty(kNameBoxOfList, QVariant::fromValue<QObject*>(box));
     connect(box, &QComboBox::textActivated, this, [this, box, lookup](const QString& text) {
-        if (text == box->property(kNameInHand).toString()) return;
+        const bool fromList = box->property(kListOpened).toBool();
+        box->setProperty(kListOpened, false);
+        if (!fromList && text == box->property(kNameInHand).toString()) return;
         (this->*lookup)();
     });
 }
 
 bool Sheet1Editor::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Show) {
+        if (auto* box = watched->property(kNameBoxOfList).value<QObject*>())
+            box->setProperty(kListOpened, true);
+    }
     if (e->type() == QEvent::FocusIn) {
         // Entering a name box takes its text as the name in hand (a loaded
         // plan's name included); coming back from the list does not.
