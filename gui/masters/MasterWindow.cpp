@@ -345,8 +345,14 @@ bool MasterWindow::MergeWithChangedFile(const MasterSnapshot& now) {
                             "この画面の値にしますか？（いいえ：他の端末の値のままにします）")
                               .arg(ItemText(c.line), caption, value(c.mine), value(c.theirs)));
     };
-    const std::vector<ListLine> merged =
-        MergeMasterLines(read_.lines, list_->Lines(), now.lines, askLine, fields, askField);
+    std::vector<ListLine> merged;
+    try {
+        merged =
+            MergeMasterLines(read_.lines, list_->Lines(), now.lines, askLine, fields, askField);
+    } catch (const CoreError&) {
+        // Fields that make no line of this format together: whole lines.
+        merged = MergeMasterLines(read_.lines, list_->Lines(), now.lines, askLine);
+    }
     read_ = now;
     {
         const QSignalBlocker block(ListBox1->selectionModel());

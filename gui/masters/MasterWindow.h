@@ -125,7 +125,9 @@ class MasterWindow : public QDialog {
     std::vector<Field> fields_;
     std::function<std::vector<std::string>(std::string_view)> valuesOf_;
     std::function<std::string(const std::vector<std::string>&)> lineOf_;
-    std::function<std::string(const std::vector<std::string>&)> joinUnchecked_; // a merge's
+    // The line of values merged from two valid lines: the record's line
+    // without the checks of 追加 and 編集 (a line as another PC wrote it).
+    std::function<std::string(const std::vector<std::string>&)> joinUnchecked_;
     MasterListModel* list_ = nullptr; // the lines and their origins
     MasterSnapshot read_;             // the file as the list was made from it
     bool modified_ = false;

@@ -599,3 +599,20 @@ TEST_F(MainWindowTest, AuthorMasterTitleSaysItsMenuItemAndTheClientMasterFits) {
     EXPECT_LE(client->y() + kFrameTop + client->height() + kFrameBottom, 768 - 40);
     EXPECT_GE(client->y(), 0);
 }
+
+// Typed into 利用者情報 and neither added nor edited in: 処理終了 names it
+// among what would be lost.
+TEST_F(MainWindowTest, ExitNamesTypedInputOfAMasterThatWasNotAdded) {
+    OpenWindows();
+    Windows().main->findChild<QAction*>(QStringLiteral("N8"))->trigger(); // 利用者情報
+    auto* name = FindControl<QLineEdit>(Windows().clientMaster, QStringLiteral("Edit2"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Sato"));
+    auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
+    ASSERT_NE(exitButton, nullptr);
+    msg::History().clear();
+    EXPECT_FALSE(ClickEndsProgram(exitButton)) << "いいえ keeps the program running";
+    EXPECT_TRUE(msg::LastText().contains(U("利用者マスターに入力して追加・編集していない内容")))
+        << msg::LastText().toStdString();
+}
