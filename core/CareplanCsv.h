@@ -65,6 +65,9 @@ struct Built {
     Tables tables;
     std::vector<Finding> problems; // nothing may be written while any is left
     std::vector<Finding> notes;    // optional values written empty
+    // 要確認: where the plan's certification fields differ from the client
+    // master's (the plan is written as it is); the value is "plan ／ master".
+    std::vector<Finding> checks;
 };
 // Converts the plan. The plan's integer fields must be checked
 // (CheckPlanRecord) before.
@@ -96,6 +99,9 @@ std::pair<std::string, std::string> SupportReasonCode(std::string_view reason);
 std::optional<std::vector<std::string>> PlanKindWords(std::string_view code);
 std::optional<std::string> CertStateWord(std::string_view code);
 std::optional<std::string> CareLevelWord(std::string_view code);
+// Every 要介護状態区分 the codes know, as the editors offer them: 要介護１..５,
+// 要支援１・２, 事業対象者.
+std::vector<std::string> CareLevelWords();
 // 生活援助中心型の算定理由 from its code and その他理由: 3 with a reason gives the
 // reason (as the export writes any other text), 3 without one gives その他.
 std::optional<std::string> SupportReasonWord(std::string_view code, std::string_view other);
@@ -156,6 +162,7 @@ struct OfficeResult {
 struct Outcome {
     std::vector<Finding> problems;
     std::vector<Finding> notes;
+    std::vector<Finding> checks;       // as Built::checks
     std::vector<OfficeResult> offices; // one per receiving office, in order
     std::vector<std::string> written;  // the file names written, in order
     // Sets an earlier export left unfinished, completed before this one.

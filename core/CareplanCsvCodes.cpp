@@ -107,6 +107,13 @@ std::optional<std::string> CareLevelWord(std::string_view code) {
     return std::nullopt;
 }
 
+std::vector<std::string> CareLevelWords() {
+    std::vector<std::string> out;
+    for (const char* code : {"21", "22", "23", "24", "25", "12", "13", "06"})
+        out.push_back(*CareLevelWord(code));
+    return out;
+}
+
 std::optional<std::string> SupportReasonWord(std::string_view code, std::string_view other) {
     const std::string_view c = TrimBlanks(code);
     if (c.empty() && TrimBlanks(other).empty()) return std::string();

@@ -4,6 +4,8 @@
 // sheet2Row(), weekly()) and the masters, with what is wrong or unknown.
 #include "core/CareplanCsv.h"
 
+#include "core/CoreError.h"
+#include "core/MasterRecords.h"
 #include "core/TextHelpers.h"
 
 #include <cstdlib>
@@ -501,6 +503,18 @@ Built BuildTables(const Source& src) {
     CheckAllCharacters(out);
     for (Finding& f : CheckColumnForms(out.tables))
         out.problems.push_back(std::move(f));
+    if (src.client) {
+        try {
+            for (const ClientFieldOnPlan& f : ClientFieldsOnPlan(sheet1, *src.client))
+                if (f.differs)
+                    out.checks.push_back(
+                        {kSheet1, f.caption,
+                         "計画と利用者マスターで違います（計画 ／ 利用者マスター）",
+                         f.plan + " \x81\x5E " + f.master}); // ／
+        } catch (const CoreError&) {
+            // A master line that does not hold a client's dates: nothing to compare.
+        }
+    }
     return out;
 }
 

@@ -84,6 +84,7 @@ Outcome ExportPlan(const Source& src, const std::vector<std::size_t>& receivers,
     Built built = BuildTables(src);
     Outcome result;
     result.notes = std::move(built.notes);
+    result.checks = std::move(built.checks);
     result.problems = std::move(built.problems);
     CheckReceivers(src, receivers, result.problems);
     if (stamp.size() != 14 || !IsDigits(stamp, 14))

@@ -153,6 +153,40 @@ std::vector<ListLine> MergeMasterLines(const std::vector<std::string>& base,
                                        const std::vector<ListLine>& mine,
                                        const std::vector<std::string>& theirs,
                                        const std::function<bool(const MergeConflict&)>& takeMine) {
+    return MergeMasterLines(base, mine, theirs, takeMine, LineFields{}, {});
+}
+
+namespace {
+
+// The line both sides edited, made of the fields each side changed.
+std::string MergeFields(const MergeConflict& c, const LineFields& fields,
+                        const std::function<bool(const FieldConflict&)>& takeMineField) {
+    std::vector<std::string> b = fields.split(c.base), m = fields.split(c.mine),
+                             t = fields.split(c.theirs);
+    const std::size_t n = std::max({b.size(), m.size(), t.size()});
+    b.resize(n);
+    m.resize(n);
+    t.resize(n);
+    std::vector<std::string> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m[i] == b[i] || m[i] == t[i])
+            out[i] = t[i];
+        else if (t[i] == b[i])
+            out[i] = m[i];
+        else
+            out[i] = takeMineField({i, b[i], m[i], t[i], c.base}) ? m[i] : t[i];
+    }
+    return fields.join(out);
+}
+
+} // namespace
+
+std::vector<ListLine>
+MergeMasterLines(const std::vector<std::string>& base, const std::vector<ListLine>& mine,
+                 const std::vector<std::string>& theirs,
+                 const std::function<bool(const MergeConflict&)>& takeMine,
+                 const LineFields& fields,
+                 const std::function<bool(const FieldConflict&)>& takeMineField) {
     // What the other side did to each line read: kept it (match), or in
     // the stretch between two kept lines changed it into the line at the
     // same place of its new stretch (changedTo), or deleted it; `at` is the
@@ -210,6 +244,10 @@ std::vector<ListLine> MergeMasterLines(const std::vector<std::string>& base,
         if (!c.theirsDeleted) c.theirs = theirs[static_cast<std::size_t>(changedTo[i])];
         if (c.mineDeleted && c.theirsDeleted) continue; // gone on both sides
         if (!c.mineDeleted && !c.theirsDeleted && c.mine == c.theirs) continue; // the same edit
+        if (!c.mineDeleted && !c.theirsDeleted && fields.split) {
+            result[static_cast<std::size_t>(changedTo[i])] = MergeFields(c, fields, takeMineField);
+            continue;
+        }
         if (!takeMine(c)) continue;
         if (!c.theirsDeleted) {
             const auto t = static_cast<std::size_t>(changedTo[i]);

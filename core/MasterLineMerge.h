@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace homeplan {
@@ -90,5 +91,32 @@ std::vector<ListLine> MergeMasterLines(const std::vector<std::string>& base,
                                        const std::vector<ListLine>& mine,
                                        const std::vector<std::string>& theirs,
                                        const std::function<bool(const MergeConflict&)>& takeMine);
+
+// A field of a line that both sides edited, changed on both sides to
+// different values.
+struct FieldConflict {
+    std::size_t field; // its index in the line
+    std::string base, mine, theirs;
+    std::string line; // the whole line as both read it
+};
+
+// How the lines of a master are made of fields, for merging a line that both
+// sides edited field by field.
+struct LineFields {
+    std::function<std::vector<std::string>(std::string_view)> split;
+    std::function<std::string(const std::vector<std::string>&)> join;
+};
+
+// As above, but a line both sides edited is merged field by field: a field
+// only one side changed takes that side's value, one both changed to the
+// same value keeps it, and only for a field both changed to different
+// values `takeMineField` decides (true: this window's value). `takeMine`
+// is then asked only about a line one side edited and the other deleted.
+std::vector<ListLine>
+MergeMasterLines(const std::vector<std::string>& base, const std::vector<ListLine>& mine,
+                 const std::vector<std::string>& theirs,
+                 const std::function<bool(const MergeConflict&)>& takeMine,
+                 const LineFields& fields,
+                 const std::function<bool(const FieldConflict&)>& takeMineField);
 
 } // namespace homeplan

@@ -3,6 +3,7 @@
 #include "core/CoreError.h"
 #include "core/EraDate.h"
 #include "core/MasterLine.h"
+#include "core/TextHelpers.h"
 
 namespace homeplan {
 
@@ -172,6 +173,8 @@ template struct MasterRecordBase<AuthorRecord>;
 template struct MasterRecordBase<OfficeRecord>;
 
 std::string ClientRecord::Check() const {
+    if (!insuredNo.empty() && !IsDigits(insuredNo, 10))
+        return "「被保険者番号」は半角数字10桁で入力してください。";
     if (!insurerNo.empty() && !IsDigits(insurerNo, 6))
         return "「保険者番号」は半角数字6桁で入力してください。";
     if (!postalCode.empty() && !IsPostalCode(postalCode))
@@ -185,6 +188,10 @@ std::string ClientRecord::Check() const {
 }
 
 std::string AuthorRecord::Check() const {
+    // A name alone is no author line: sheet (1) would fill no office.
+    if (!authorName.empty() && officeName.empty() && officeAddress.empty())
+        return "「作成者名」だけでは登録できません。「事業所名」と「事業所住所」を入力してください"
+               "。";
     if (!officeNo.empty() && !IsDigits(officeNo, 10))
         return "「事業所番号」は半角数字10桁で入力してください。";
     if (!postalCode.empty() && !IsPostalCode(postalCode))
@@ -255,6 +262,42 @@ ClientEraDates EraDatesOf(const ClientRecord& c) {
     };
     return {era(&ClientRecord::birthDate), era(&ClientRecord::certDate),
             era(&ClientRecord::certFrom), era(&ClientRecord::certUntil)};
+}
+
+std::vector<ClientFieldOnPlan> ClientFieldsOnPlan(const Sheet1Values& plan, const ClientRecord& c) {
+    const ClientEraDates dates = EraDatesOf(c);
+    const struct {
+        const char* caption;
+        std::string Sheet1Values::*member;
+        const std::string& master;
+        bool date;
+    } fields[] = {
+        {"住所", &Sheet1Values::address, c.address, false},
+        {"生年月日", &Sheet1Values::birthDate, dates.birth, true},
+        {"認定日", &Sheet1Values::certDate, dates.certified, true},
+        {"認定の有効期間（開始）", &Sheet1Values::certFrom, dates.validFrom, true},
+        {"認定の有効期間（終了）", &Sheet1Values::certUntil, dates.validUntil, true},
+        {"要介護状態区分", &Sheet1Values::careLevel, c.careLevel, false},
+        {"認定済・申請中", &Sheet1Values::certState, c.certState, false},
+    };
+    std::vector<ClientFieldOnPlan> out;
+    for (const auto& f : fields) {
+        if (f.master.empty()) continue;
+        const std::string& onPlan = plan.*f.member;
+        bool differs = TrimBlanks(onPlan) != TrimBlanks(f.master);
+        if (f.date) {
+            const std::optional<CalDate> a = ParseEraDate(onPlan), b = ParseEraDate(f.master);
+            if (a && b) differs = *a != *b;
+        }
+        out.push_back({f.caption, f.member, onPlan, f.master, differs});
+    }
+    return out;
+}
+
+Sheet1Values WithClientMaster(Sheet1Values plan, const std::vector<ClientFieldOnPlan>& fields) {
+    for (const ClientFieldOnPlan& f : fields)
+        plan.*f.member = f.master;
+    return plan;
 }
 
 } // namespace homeplan

@@ -2,6 +2,8 @@
 // The records of the master files as named fields, their lines, and the
 // checks of the fields added for sending plans to service offices. No Qt;
 // texts are code page 932 bytes as stored, messages are UTF-8.
+#include "core/PlanRecord.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -62,8 +64,9 @@ struct ClientRecord : MasterRecordBase<ClientRecord> {
     static const std::array<MasterField<ClientRecord>, 16>& Fields();
     // True when the line holds the eleven fields every client line has had.
     bool HoldsFirstFields() const { return Holds(&ClientRecord::supportReason); }
-    // The UTF-8 message naming the first added field whose value does not fit,
-    // or empty. The older fields keep accepting what they always did.
+    // The UTF-8 message naming the first field whose value does not fit, or
+    // empty: the numbers (被保険者番号 10 digits, 保険者番号 6) and the added
+    // fields; the other older fields keep accepting what they always did.
     std::string Check() const;
 };
 
@@ -115,6 +118,24 @@ struct ClientEraDates {
 // date is not a date: a line that does not hold what a client line holds
 // fills nothing.
 ClientEraDates EraDatesOf(const ClientRecord& client);
+
+// What the client master says of a plan's sheet (1) fields that follow the
+// client (住所, 生年月日, 認定日, 有効期間, 要介護状態区分, 認定済・申請中): each
+// field, its value on the plan and the master's now (era dates, code page
+// 932). A field the master leaves empty says nothing. Throws CoreError as
+// EraDatesOf does.
+struct ClientFieldOnPlan {
+    const char* caption; // UTF-8, as sheet (1) names it
+    std::string Sheet1Values::*member;
+    std::string plan, master;
+    // Dates differ by the day they name ("令和08年4月1日" is "令和8年04月01日"),
+    // other fields by their text without blanks at either end.
+    bool differs = false;
+};
+std::vector<ClientFieldOnPlan> ClientFieldsOnPlan(const Sheet1Values& plan,
+                                                  const ClientRecord& client);
+// The plan's sheet (1) with those fields as the master has them now.
+Sheet1Values WithClientMaster(Sheet1Values plan, const std::vector<ClientFieldOnPlan>& fields);
 
 // Kinds of service (サービス種類コード) a home-care plan is sent to.
 struct ServiceKind {

@@ -221,3 +221,54 @@ TEST_F(MasterShareTest, AWriteWaitsForTheLockOfAnotherProcess) {
 
 } // namespace
 } // namespace homeplan
+
+namespace homeplan {
+namespace {
+
+// A line both sides edited, merged field by field: a field one side changed
+// takes that side's value unasked; only a field both changed differently is
+// asked about, by its index.
+TEST(MasterMerge, ALineBothEditedMergesFieldByField) {
+    const LineFields fields{[](std::string_view l) { return SplitMasterLine(l); },
+                            [](const Lines& v) { return JoinMasterLine(v); }};
+    const struct {
+        const char* what;
+        const char *mine, *theirs;
+        bool takeMine;
+        std::vector<std::size_t> asked; // the fields asked about
+        const char* want;
+    } cases[] = {
+        {"different fields", "1,名,新住所,03", "1,名,住所,04", false, {}, "1,名,新住所,04"},
+        {"the same field alike", "1,名,新住所,03", "1,名,新住所,04", false, {}, "1,名,新住所,04"},
+        {"the same field otherwise, mine", "1,名,東,04", "1,名,西,03", true, {2}, "1,名,東,04"},
+        {"the same field otherwise, theirs", "1,名,東,04", "1,名,西,03", false, {2}, "1,名,西,04"},
+        {"a field the other side added",
+         "1,名,東,03",
+         "1,名,住所,03,追加",
+         false,
+         {},
+         "1,名,東,03,追加"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::size_t> asked;
+        const std::vector<ListLine> out = MergeMasterLines(
+            {"1,名,住所,03"}, {{c.mine, 0}}, {c.theirs},
+            [](const MergeConflict&) -> bool {
+                ADD_FAILURE() << "no line question";
+                return false;
+            },
+            fields,
+            [&](const FieldConflict& f) {
+                asked.push_back(f.field);
+                EXPECT_EQ(f.line, "1,名,住所,03");
+                return c.takeMine;
+            });
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].text, c.want);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+} // namespace
+} // namespace homeplan

@@ -2,12 +2,13 @@
 
 #include "core/MasterRecords.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 using namespace homeplan;
@@ -18,7 +19,7 @@ constexpr int kShift = 32; // the buttons and the list sit below the added row
 
 AuthorMasterWindow::AuthorMasterWindow() : MasterWindow(kAuthorFileName) {
     setObjectName(QStringLiteral("FrmJisya"));
-    setWindowTitle(U("作成者マスター"));
+    setWindowTitle(U("自社情報（作成者マスター）"));
     setFont(GothicFont(12));
     SetOuterGeometry(this, 226, 107, 448, 430 + kShift);
 
@@ -39,7 +40,7 @@ AuthorMasterWindow::AuthorMasterWindow() : MasterWindow(kAuthorFileName) {
     Edit4 = MakeEdit(this, QStringLiteral("Edit4"), 136, 208, 97, 20, font());
     Edit5 = MakeEdit(this, QStringLiteral("Edit5"), 320, 208, 73, 20, font());
     for (QLineEdit* e : {Edit4, Edit5})
-        e->setAttribute(Qt::WA_InputMethodEnabled, false);
+        TakeHalfWidthDigits(e);
     for (QLineEdit* e : {Edit1, Edit2, Edit3})
         RequestHiraganaOnFocus(e);
     BindRecord<AuthorRecord>({{Edit1, &AuthorRecord::officeName},
@@ -61,4 +62,12 @@ AuthorMasterWindow::AuthorMasterWindow() : MasterWindow(kAuthorFileName) {
                                 Bnt_Cansel, ListBox1, Button1, BtnDelete, BtnMody};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+QString AuthorMasterWindow::ItemText(const std::string& line) const {
+    const AuthorRecord a = AuthorRecord::Parse(line);
+    QStringList parts{a.authorName.empty() ? U("（作成者名なし）") : FromSjis(a.authorName)};
+    for (const std::string* v : {&a.officeName, &a.officeNo, &a.officeAddress})
+        if (!v->empty()) parts << FromSjis(*v);
+    return parts.join(U("　"));
 }

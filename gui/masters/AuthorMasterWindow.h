@@ -12,6 +12,11 @@ class AuthorMasterWindow : public homeplan::MasterWindow {
   public:
     AuthorMasterWindow();
 
+  protected:
+    // 作成者名 and the office, not the raw line.
+    QString ItemText(const std::string& line) const override;
+
+  public:
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
            *Label5 = nullptr, *Label6 = nullptr; // 事業所番号, 郵便番号
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr,

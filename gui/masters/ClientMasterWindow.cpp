@@ -1,7 +1,9 @@
 #include "gui/masters/ClientMasterWindow.h"
 
+#include "core/CareplanCsv.h"
 #include "core/MasterRecords.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"
 
@@ -9,7 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 using namespace homeplan;
@@ -39,13 +41,17 @@ constexpr ExtraRow kExtraRows[5] = {{"L_Hoken", "保険者番号", "Edit5", 65, 
                                     {"L_Sei", "性別", "ComboBox5", 49, false},
                                     {"L_Tel", "電話番号", "Edit8", 121, true}};
 constexpr int kShift = 25 * 5; // the buttons and the list sit below the added rows
+// The list is shorter than designed, and the window first stands higher, so
+// that the whole window fits a 768-pixel screen above a task bar of 40.
+constexpr int kListHeight = 160;
+constexpr int kShorter = 193 - kListHeight;
 } // namespace
 
 ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
     setObjectName(QStringLiteral("F_RiyoM"));
     setWindowTitle(U("利用者マスター"));
     setFont(GothicFont(13));
-    SetOuterGeometry(this, 192, 114, 662, 566 + kShift);
+    SetOuterGeometry(this, 192, 24, 662, 566 + kShift - kShorter);
 
     for (int i = 0; i < 10; ++i)
         RowLabels[i] = MakeLabel(this, QString::fromLatin1(kRowLabels[i].name), 8, 16 + 25 * i,
@@ -53,7 +59,7 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
     Label7 = MakeLabel(this, QStringLiteral("Label7"), 224, 191, U("～"), GothicFont(16));
 
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 112, 12, 113, 19, font(), true);
-    Edit1->setAttribute(Qt::WA_InputMethodEnabled, false); // numbers only, no conversion
+    TakeHalfWidthDigits(Edit1);
     Edit2 = MakeEdit(this, QStringLiteral("Edit2"), 112, 36, 113, 19, font(), true);
     DateTimePicker4 = MakeDatePicker(this, QStringLiteral("DateTimePicker4"), 112, 61, 105, 21);
     Edit4 = MakeEdit(this, QStringLiteral("Edit4"), 112, 86, 305, 19, font(), true);
@@ -66,9 +72,10 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
     DateTimePicker1 = MakeDatePicker(this, QStringLiteral("DateTimePicker1"), 112, 161, 105, 21);
     DateTimePicker2 = MakeDatePicker(this, QStringLiteral("DateTimePicker2"), 112, 186, 105, 21);
     DateTimePicker3 = MakeDatePicker(this, QStringLiteral("DateTimePicker3"), 248, 186, 97, 21);
-    ComboBox3 = MakeChoiceCombo(
-        this, QStringLiteral("ComboBox3"), 112, 211, 81, 21,
-        {U("要介護１"), U("要介護２"), U("要介護３"), U("要介護４"), U("要介護５")});
+    QStringList careLevels;
+    for (const std::string& w : exchange::CareLevelWords())
+        careLevels << FromSjis(w);
+    ComboBox3 = MakeChoiceCombo(this, QStringLiteral("ComboBox3"), 112, 211, 97, 21, careLevels);
     ComboBox4 = MakeOfferCombo(this, QStringLiteral("ComboBox4"), 112, 236, 153, 21,
                                {U("一人暮らし"), U("家族等が障害、疾病等"), U("その他")});
 
@@ -84,7 +91,7 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
         } else {
             QLineEdit* e =
                 MakeEdit(this, QString::fromLatin1(r.input), 112, y - 4, r.width, 19, font(), true);
-            if (r.numbers) e->setAttribute(Qt::WA_InputMethodEnabled, false);
+            if (r.numbers) TakeHalfWidthDigits(e);
             input = e;
         }
         ExtraInputs[i] = input;
@@ -117,13 +124,25 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
     Btn_Write = MakeButton(this, QStringLiteral("Btn_Write"), 480, 272 + kShift, 73, 25, U("書込"));
     Btn_RTN = MakeButton(this, QStringLiteral("Btn_RTN"), 560, 272 + kShift, 73, 25, U("戻る"));
     ConnectButtons(Btn_ADD, Btn_MOD, Btn_DEL, Btn_Write, Btn_RTN);
-    MakeList(8, 304 + kShift, 625, 193);
+    MakeList(8, 304 + kShift, 625, kListHeight);
 
+    // The inputs as they stand on the window, the date pickers among them.
     const QList<QWidget*> order{
-        Edit1,           Edit2,           Edit4,           ComboBox1,      ComboBox2, ComboBox3,
-        ComboBox4,       Edit5,           Edit6,           Edit7,          ComboBox5, Edit8,
-        ListBox1,        Btn_ADD,         Btn_MOD,         Btn_DEL,        Btn_Write, Btn_RTN,
-        DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4};
+        Edit1,           Edit2,           DateTimePicker4, Edit4,     ComboBox1, ComboBox2,
+        DateTimePicker1, DateTimePicker2, DateTimePicker3, ComboBox3, ComboBox4, Edit5,
+        Edit6,           Edit7,           ComboBox5,       Edit8,     ListBox1,  Btn_ADD,
+        Btn_MOD,         Btn_DEL,         Btn_Write,       Btn_RTN};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+QString ClientMasterWindow::ItemText(const std::string& line) const {
+    const ClientRecord c = ClientRecord::Parse(line);
+    QStringList parts{FromSjis(c.name).isEmpty() ? U("（氏名なし）") : FromSjis(c.name)};
+    if (!c.insuredNo.empty()) parts << FromSjis(c.insuredNo);
+    if (!c.careLevel.empty()) parts << FromSjis(c.careLevel);
+    if (!c.certFrom.empty() || !c.certUntil.empty())
+        parts << U("有効期間 ") + FromSjis(c.certFrom) + U("～") + FromSjis(c.certUntil);
+    if (!c.address.empty()) parts << FromSjis(c.address);
+    return parts.join(U("　"));
 }

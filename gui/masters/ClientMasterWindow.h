@@ -16,6 +16,11 @@ class ClientMasterWindow : public homeplan::MasterWindow {
   public:
     ClientMasterWindow();
 
+  protected:
+    // 氏名, 被保険者番号, 介護区分 and the validity, not the raw line.
+    QString ItemText(const std::string& line) const override;
+
+  public:
     // L_RiyoNO, L_Simei, Label2, Label3, Label4, Label5, Label1, Label6,
     // L_Kubun, L_Riyu: the captions of the field rows, top to bottom.
     std::array<QLabel*, 10> RowLabels{};

@@ -1,10 +1,13 @@
 #include "gui/masters/MasterWindow.h"
 
+#include "gui/masters/MasterListModel.h"
+
 #include "core/CoreError.h"
 #include "core/EraDate.h"
 #include "core/MasterLine.h"
 #include "core/SafeFile.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 
 #include <QCalendarWidget>
@@ -13,7 +16,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -27,7 +30,24 @@ namespace homeplan {
 MasterWindow::MasterWindow(const char* fileName) : fileName_(fileName) {}
 
 QString MasterWindow::UnsavedChangeText() const {
-    return modified_ ? windowTitle() + U("の未書込の変更") : QString();
+    if (modified_) return windowTitle() + U("の未書込の変更");
+    if (InputsTyped()) return windowTitle() + U("に入力して追加・編集していない内容");
+    return QString();
+}
+
+QStringList MasterWindow::InputTexts() const {
+    QStringList out;
+    for (const Field& f : fields_) {
+        if (auto* date = qobject_cast<DatePicker*>(f.input))
+            out << date->storedText();
+        else
+            out << ControlText(f.input);
+    }
+    return out;
+}
+
+bool MasterWindow::InputsTyped() const {
+    return InputsAreEntries() && !entered_.isEmpty() && InputTexts() != entered_;
 }
 
 std::vector<std::string> MasterWindow::ValuesOf(std::string_view line) const {
@@ -46,20 +66,30 @@ void MasterWindow::AddField(QWidget* input, const QString& caption) {
     fields_.push_back({input, caption});
 }
 
-QListWidget* MasterWindow::MakeList(int x, int y, int w, int h) {
-    ListBox1 = new QListWidget(this);
+std::vector<std::string> MasterWindow::Entries() const {
+    std::vector<std::string> out;
+    for (const ListLine& l : list_->Lines())
+        out.push_back(l.text);
+    return out;
+}
+
+QListView* MasterWindow::MakeList(int x, int y, int w, int h) {
+    list_ = new MasterListModel(this, [this](const std::string& line) { return ItemText(line); });
+    ListBox1 = new QListView(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setModel(list_);
     ListBox1->setGeometry(x, y, w, h);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setUniformItemSizes(true);
     // Mouse or keyboard: a new selection fills the inputs; a click on the
     // entry already selected fills them again (the user may have typed).
     // The current row and the selection do not move at the same moment, so
     // the inputs follow the selection, not the current row.
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (SelectedRow() >= 0) ListBox1Click();
     });
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] {
+    connect(ListBox1, &QListView::clicked, this, [this] {
         if (pressOnSelected_) ListBox1Click();
         pressOnSelected_ = false;
     });
@@ -67,47 +97,29 @@ QListWidget* MasterWindow::MakeList(int x, int y, int w, int h) {
 
     ClearTextInputs();
     ReadFile();
+    TakeInputsAsEntered();
     return ListBox1;
 }
 
 void MasterWindow::ReadFile() {
-    entries_.clear();
-    origins_.clear();
-    ListBox1->clear();
+    std::vector<ListLine> lines;
     try {
         read_ = ReadMasterSnapshot(fileName_);
         for (std::size_t i = 0; i < read_.lines.size(); ++i)
-            AppendItem(read_.lines[i], i);
+            lines.push_back({read_.lines[i], i});
     } catch (const std::exception& e) {
         // An unreadable file: the message, and the list starts empty.
-        entries_.clear();
-        origins_.clear();
-        ListBox1->clear();
+        lines.clear();
         msg::ReportError(this, e);
     }
+    list_->SetLines(std::move(lines));
 }
 
 void MasterWindow::AppendSavedEntry(const std::string& line) {
     if (!modified_)
         ReadFile();
     else
-        AppendItem(line, ListLine::kSaved);
-}
-
-std::vector<ListLine> MasterWindow::ListLines() const {
-    std::vector<ListLine> lines;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        lines.push_back({entries_[i], origins_[i]});
-    return lines;
-}
-
-void MasterWindow::ShowLines(const std::vector<ListLine>& lines) {
-    const QSignalBlocker block(ListBox1);
-    entries_.clear();
-    origins_.clear();
-    ListBox1->clear();
-    for (const ListLine& l : lines)
-        AppendItem(l.text, l.origin);
+        list_->Append({line, ListLine::kSaved});
 }
 
 bool MasterWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -131,20 +143,14 @@ void MasterWindow::ConnectButtons(QPushButton* add, QPushButton* modify, QPushBu
 int MasterWindow::SelectedRow() const {
     // One entry at most is selected; it need not be the current one yet
     // while the selection is moving.
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    return selected.isEmpty() ? -1 : ListBox1->row(selected.front());
-}
-
-void MasterWindow::AppendItem(const std::string& line, std::size_t origin) {
-    entries_.push_back(line);
-    origins_.push_back(origin);
-    ListBox1->addItem(ItemText(line));
+    const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 void MasterWindow::ListBox1Click() {
     const int row = SelectedRow();
     if (row < 0) return;
-    const std::vector<std::string> values = ValuesOf(entries_[static_cast<std::size_t>(row)]);
+    const std::vector<std::string> values = ValuesOf(list_->Line(row).text);
     QString unreadable;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         // A line not written here may be short: the missing fields are empty.
@@ -182,6 +188,7 @@ void MasterWindow::ListBox1Click() {
                 combo->setCurrentIndex(combo->findText(FromSjis(value)));
         }
     }
+    TakeInputsAsEntered();
     if (!unreadable.isEmpty())
         msg::Error(this,
                    U("日付として読めない値があります。この日付は変更していません。") + unreadable);
@@ -227,10 +234,12 @@ bool MasterWindow::BuildLine(std::string& line) {
     return true;
 }
 
-void MasterWindow::ClearTextInputs() {
-    // The date pickers keep their dates; a choice list goes back to no choice.
+void MasterWindow::ClearTextInputs(bool datesToo) {
+    // A choice list goes back to no choice.
     for (const Field& f : fields_) {
-        if (auto* edit = qobject_cast<QLineEdit*>(f.input))
+        if (auto* date = qobject_cast<DatePicker*>(f.input); date && datesToo)
+            date->clearDate();
+        else if (auto* edit = qobject_cast<QLineEdit*>(f.input))
             edit->clear();
         else if (auto* combo = qobject_cast<QComboBox*>(f.input); combo && combo->isEditable())
             combo->setEditText(QString());
@@ -239,13 +248,15 @@ void MasterWindow::ClearTextInputs() {
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(f.input))
             memo->clear();
     }
+    TakeInputsAsEntered();
 }
 
 void MasterWindow::AddClick() {
     std::string line;
     if (!BuildLine(line)) return;
-    AppendItem(line);
+    list_->Append({line, ListLine::kAdded});
     modified_ = true;
+    TakeInputsAsEntered();
 }
 
 void MasterWindow::ModifyClick() {
@@ -256,9 +267,9 @@ void MasterWindow::ModifyClick() {
     }
     std::string line;
     if (!BuildLine(line)) return;
-    entries_[static_cast<std::size_t>(row)] = line;
-    ListBox1->item(row)->setText(ItemText(line));
+    list_->Replace(row, line);
     modified_ = true;
+    TakeInputsAsEntered();
     msg::Info(this, U("更新しました"));
 }
 
@@ -269,12 +280,9 @@ void MasterWindow::DeleteClick() {
     } else if (msg::YesNo(this, U("削除してもいいですか？"))) {
         {
             // Nothing is selected afterwards, and removing fills no inputs.
-            const QSignalBlocker block(ListBox1);
-            entries_.erase(entries_.begin() + row);
-            origins_.erase(origins_.begin() + row);
-            delete ListBox1->takeItem(row);
-            ListBox1->setCurrentRow(-1);
-            ListBox1->clearSelection();
+            const QSignalBlocker block(ListBox1->selectionModel());
+            list_->Remove(row);
+            ListBox1->selectionModel()->clear();
         }
         modified_ = true;
     }
@@ -282,19 +290,25 @@ void MasterWindow::DeleteClick() {
 }
 
 void MasterWindow::WriteClick() {
+    const QString file = PathFromBytes(fileName_);
+    if (mergeUnconfirmed_ &&
+        !msg::YesNo(this, U("一覧は、他の端末の変更にこの画面の変更を重ねたものです。\n"
+                            "「%1」に書き込みますか？")
+                              .arg(file)))
+        return;
     for (;;) {
         MasterSnapshot now;
         try {
-            if (WriteMasterIfUnchanged(fileName_, read_, entries_, now)) break;
+            if (WriteMasterIfUnchanged(fileName_, read_, Entries(), now)) break;
         } catch (const std::exception& e) {
             msg::ReportError(this, e); // the old file stays as it was
             return;
         }
         if (!MergeWithChangedFile(now)) return; // the list shows the merge, not written
     }
-    for (std::size_t i = 0; i < origins_.size(); ++i)
-        origins_[i] = i;
+    list_->TakeAsRead();
     modified_ = false;
+    mergeUnconfirmed_ = false;
     msg::Info(this, U("保存しました"));
 }
 
@@ -306,23 +320,52 @@ bool MasterWindow::MergeWithChangedFile(const MasterSnapshot& now) {
     auto shown = [&](const std::string& line, bool deleted) {
         return deleted ? U("（削除）") : U("「") + ItemText(line) + U("」");
     };
-    const std::vector<ListLine> merged =
-        MergeMasterLines(read_.lines, ListLines(), now.lines, [&](const MergeConflict& c) {
-            return msg::YesNo(this, U("次の行は、他の端末でも変更されています。\n"
-                                      "読み込んだとき：%1\n他の端末：%2\nこの画面：%3\n\n"
-                                      "この画面の内容にしますか？"
-                                      "（いいえ：他の端末の内容のままにします）")
-                                        .arg(shown(c.base, false), shown(c.theirs, c.theirsDeleted),
-                                             shown(c.mine, c.mineDeleted)));
-        });
+    // A line both sides edited is merged field by field; only a field both
+    // changed is asked about, by its caption.
+    LineFields fields;
+    fields.split = [this](std::string_view line) { return ValuesOf(line); };
+    fields.join = [this](const std::vector<std::string>& values) {
+        return joinUnchecked_ ? joinUnchecked_(values) : LineOf(values);
+    };
+    auto askLine = [&](const MergeConflict& c) {
+        return msg::YesNo(this, U("次の行は、一方で削除され、もう一方で変更されています。\n"
+                                  "読み込んだとき：%1\n他の端末：%2\nこの画面：%3\n\n"
+                                  "この画面の内容にしますか？"
+                                  "（いいえ：他の端末の内容のままにします）")
+                                    .arg(shown(c.base, false), shown(c.theirs, c.theirsDeleted),
+                                         shown(c.mine, c.mineDeleted)));
+    };
+    auto askField = [&](const FieldConflict& c) {
+        const QString caption = c.field < fields_.size() ? fields_[c.field].caption
+                                                         : U("%1番目の項目").arg(c.field + 1);
+        auto value = [](const std::string& v) { return v.empty() ? U("（空）") : FromSjis(v); };
+        return msg::YesNo(this,
+                          U("「%1」の次の項目は、他の端末でも変更されています。\n\n"
+                            "%2: %3 ／ %4\n（この画面 ／ 他の端末）\n\n"
+                            "この画面の値にしますか？（いいえ：他の端末の値のままにします）")
+                              .arg(ItemText(c.line), caption, value(c.mine), value(c.theirs)));
+    };
+    std::vector<ListLine> merged;
+    try {
+        merged =
+            MergeMasterLines(read_.lines, list_->Lines(), now.lines, askLine, fields, askField);
+    } catch (const CoreError&) {
+        // Fields that make no line of this format together: whole lines.
+        merged = MergeMasterLines(read_.lines, list_->Lines(), now.lines, askLine);
+    }
     read_ = now;
-    ShowLines(merged);
+    {
+        const QSignalBlocker block(ListBox1->selectionModel());
+        list_->SetLines(merged);
+    }
     modified_ = true;
-    ClearTextInputs();
-    return msg::YesNo(this,
-                      U("他の端末の変更に、この画面の変更を重ねました（一覧に表示しています）。\n"
-                        "「%1」に書き込みますか？")
-                          .arg(file));
+    // The inputs may show a line that is no longer what the list holds.
+    ClearTextInputs(/*datesToo*/ true);
+    mergeUnconfirmed_ = !msg::YesNo(
+        this, U("他の端末の変更に、この画面の変更を重ねました（一覧に表示しています）。\n"
+                "「%1」に書き込みますか？")
+                  .arg(file));
+    return !mergeUnconfirmed_;
 }
 
 void MasterWindow::ReturnClick() {
@@ -336,6 +379,10 @@ void MasterWindow::reject() {
         !msg::YesNo(this,
                     windowTitle() + U("に書込していない変更があります。\n"
                                       "書込せずに閉じますか？（変更は処理終了まで残ります）")))
+        return;
+    if (!modified_ && InputsTyped() && !isModal() &&
+        !msg::YesNo(this, windowTitle() + U("に入力した内容を、追加・編集していません。\n"
+                                            "閉じますか？（入力は処理終了まで残ります）")))
         return;
     QDialog::reject();
 }
@@ -387,9 +434,7 @@ namespace {
 const QDate kNotEntered(100, 1, 1);
 } // namespace
 
-DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
-    setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    setCalendarPopup(true);
+DatePicker::DatePicker(QWidget* parent) : DateEntry(parent) {
     setMinimumDate(kNotEntered);
     setMaximumDate(QDate(9999, 12, 31));
     setSpecialValueText(U("未入力"));
@@ -418,7 +463,7 @@ void DatePicker::keyPressEvent(QKeyEvent* e) {
         }
     }
     const bool wasEntered = isEntered();
-    QDateEdit::keyPressEvent(e);
+    DateEntry::keyPressEvent(e);
     if (!wasEntered) showTodayInCalendar(); // Alt+Down or F4 opened it
 }
 

@@ -5,6 +5,7 @@
 // declares its fields in line order; everything else happens here.
 #include "core/CoreError.h"
 #include "core/MasterLineMerge.h"
+#include "gui/widgets/DateEntry.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -19,20 +20,25 @@
 #include <vector>
 
 class QComboBox;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 namespace homeplan {
 
+class MasterListModel;
+
 class MasterWindow : public QDialog {
     Q_OBJECT
   public:
-    QListWidget* ListBox1 = nullptr;
+    // The list of the entries (its model: MasterListModel).
+    QListView* ListBox1 = nullptr;
+    MasterListModel* List() const { return list_; }
 
     // The entries as stored (code page 932), in list order.
-    const std::vector<std::string>& Entries() const { return entries_; }
-    // True after a change of the list until the next successful write.
-    bool HasUnsavedChanges() const { return modified_; }
+    std::vector<std::string> Entries() const;
+    // True after a change of the list until the next successful write, and
+    // while the inputs hold what was typed but not added or edited in.
+    bool HasUnsavedChanges() const { return modified_ || InputsTyped(); }
     // What the exit would lose ("利用者マスターの未書込の変更"), or nothing.
     QString UnsavedChangeText() const;
     // Adds a line that has already been written to the file by other means:
@@ -59,7 +65,7 @@ class MasterWindow : public QDialog {
     template <class Record>
     void BindRecord(std::initializer_list<std::pair<QWidget*, std::string Record::*>> inputs);
     // The list box, filled from the file; call once the fields are declared.
-    QListWidget* MakeList(int x, int y, int w, int h);
+    QListView* MakeList(int x, int y, int w, int h);
     void ConnectButtons(QPushButton* add, QPushButton* modify, QPushButton* remove,
                         QPushButton* write, QPushButton* back);
 
@@ -79,6 +85,9 @@ class MasterWindow : public QDialog {
     virtual bool FieldsKeepCommas() const { return false; }
     // What the list shows for a line.
     virtual QString ItemText(const std::string& line) const;
+    // Whether text typed into the inputs and not added counts as a change
+    // (not where the inputs are a pick, as the service name is).
+    virtual bool InputsAreEntries() const { return true; }
 
   private:
     // The handlers of the list and of the five buttons.
@@ -97,13 +106,16 @@ class MasterWindow : public QDialog {
     // The line of the inputs, or nothing (after a message) when a field holds
     // what the file cannot keep.
     bool BuildLine(std::string& line);
-    void ClearTextInputs();
-    void AppendItem(const std::string& line, std::size_t origin = ListLine::kAdded);
+    // Empties the inputs; the date pickers too with `datesToo` (else they
+    // keep their dates).
+    void ClearTextInputs(bool datesToo = false);
+    // The inputs as they show, and whether they differ from what they last
+    // showed after a fill, an emptying, 追加 or 編集.
+    QStringList InputTexts() const;
+    void TakeInputsAsEntered() { entered_ = InputTexts(); }
+    bool InputsTyped() const;
     // Fills the list from the file.
     void ReadFile();
-    // The list as this window's changes against the lines it read.
-    std::vector<ListLine> ListLines() const;
-    void ShowLines(const std::vector<ListLine>& lines);
     // Another PC wrote the file since it was read (`now`): this window's
     // changes go on top of it, the user decides about lines both changed.
     // True when the user agrees to write the result.
@@ -113,11 +125,17 @@ class MasterWindow : public QDialog {
     std::vector<Field> fields_;
     std::function<std::vector<std::string>(std::string_view)> valuesOf_;
     std::function<std::string(const std::vector<std::string>&)> lineOf_;
-    std::vector<std::string> entries_;
-    std::vector<std::size_t> origins_; // of each entry (ListLine::origin)
-    MasterSnapshot read_;              // the file as the list was made from it
+    // The line of values merged from two valid lines: the record's line
+    // without the checks of 追加 and 編集 (a line as another PC wrote it).
+    std::function<std::string(const std::vector<std::string>&)> joinUnchecked_;
+    MasterListModel* list_ = nullptr; // the lines and their origins
+    MasterSnapshot read_;             // the file as the list was made from it
     bool modified_ = false;
     bool pressOnSelected_ = false;
+    // The list shows a merge with another PC's changes that the user did not
+    // agree to write yet: the next 書込 asks again.
+    bool mergeUnconfirmed_ = false;
+    QStringList entered_;
 };
 
 template <class Record>
@@ -128,6 +146,12 @@ void MasterWindow::BindRecord(
         AddField(input, QString::fromUtf8(Record::Caption(member)));
         members.push_back(member);
     }
+    joinUnchecked_ = [members](const std::vector<std::string>& values) {
+        Record r;
+        for (std::size_t i = 0; i < members.size() && i < values.size(); ++i)
+            r.*members[i] = values[i];
+        return r.Line();
+    };
     valuesOf_ = [members](std::string_view line) {
         const Record r = Record::Parse(line);
         std::vector<std::string> values;
@@ -158,11 +182,10 @@ void ShowChoice(QComboBox* combo, const QString& value);
 inline constexpr const char* kChoiceList = "choiceList";
 inline constexpr int kKeptRole = Qt::UserRole + 7;
 
-// A date picker showing the short date yyyy/mm/dd with a drop-down calendar.
-// It starts "not entered" (showing 未入力), which a master stores as an
-// empty field; Delete returns it there. Typing a digit, an arrow key or the
-// calendar start from today's date.
-class DatePicker : public QDateEdit {
+// The date entry of a master (DateEntry). It starts "not entered" (showing
+// 未入力), which a master stores as an empty field; Delete returns it there.
+// Typing a digit, an arrow key or the calendar start from today's date.
+class DatePicker : public DateEntry {
     Q_OBJECT
   public:
     explicit DatePicker(QWidget* parent);
@@ -172,9 +195,6 @@ class DatePicker : public QDateEdit {
     QString storedText() const;
 
   protected:
-    // Tab leaves the picker for the next control instead of stepping through
-    // the year, month and day (the arrow keys do that).
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 

@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 using namespace homeplan;
@@ -78,4 +78,12 @@ OfficeMasterWindow::OfficeMasterWindow() : MasterWindow(kOfficeFileName) {
                                 BtnMody, BtnDelete, Btn_Write, Bnt_Cansel, ListBox1};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+QString OfficeMasterWindow::ItemText(const std::string& line) const {
+    const OfficeRecord o = OfficeRecord::Parse(line);
+    QStringList parts{o.name.empty() ? U("（事業所名なし）") : FromSjis(o.name)};
+    for (const std::string* v : {&o.officeNo, &o.kind})
+        if (!v->empty()) parts << FromSjis(*v);
+    return parts.join(U("　"));
 }

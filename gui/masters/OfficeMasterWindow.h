@@ -16,6 +16,11 @@ class OfficeMasterWindow : public homeplan::MasterWindow {
   public:
     OfficeMasterWindow();
 
+  protected:
+    // 事業所名, 事業所番号 and the kind of service, not the raw line.
+    QString ItemText(const std::string& line) const override;
+
+  public:
     // Captions of the rows: 事業所名, 事業所番号, サービス種類コード, 郵便番号, 住所.
     std::array<QLabel*, 5> RowLabels{};
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;

@@ -11,7 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 using namespace homeplan;
@@ -88,6 +88,8 @@ PhraseMasterWindow::PhraseMasterWindow() : MasterWindow(kPhraseFileName) {
             &PhraseMasterWindow::ApplyFilter);
     connect(ListBox1->model(), &QAbstractItemModel::dataChanged, this,
             &PhraseMasterWindow::ApplyFilter);
+    connect(ListBox1->model(), &QAbstractItemModel::modelReset, this,
+            &PhraseMasterWindow::ApplyFilter);
 }
 
 std::vector<std::string> PhraseMasterWindow::ValuesOf(std::string_view line) const {
@@ -112,17 +114,17 @@ QString PhraseMasterWindow::ItemText(const std::string& line) const {
 void PhraseMasterWindow::ApplyFilter() {
     const QString category = ComboBox2->currentIndex() > 0 ? ComboBox2->currentText() : QString();
     const QString typed = Edit1->text();
-    const std::vector<std::string>& lines = Entries();
-    for (int row = 0; row < ListBox1->count() && row < static_cast<int>(lines.size()); ++row) {
+    const std::vector<std::string> lines = Entries();
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
         const Phrase p = ParsePhraseLine(lines[static_cast<std::size_t>(row)]);
         const bool shown = (category.isEmpty() || FromSjis(p.category) == category) &&
                            PhraseMatches(FromSjis(p.text), typed);
         ListBox1->setRowHidden(row, !shown);
     }
     // A hidden entry is no longer the one the buttons act on.
-    const int current = ListBox1->currentRow();
+    const int current = ListBox1->currentIndex().row();
     if (current >= 0 && ListBox1->isRowHidden(current)) {
-        ListBox1->setCurrentRow(-1);
+        ListBox1->setCurrentIndex(QModelIndex());
         ListBox1->clearSelection();
     }
 }

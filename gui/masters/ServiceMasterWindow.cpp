@@ -7,7 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 using namespace homeplan;
@@ -34,7 +34,7 @@ ServiceMasterWindow::ServiceMasterWindow() : MasterWindow(kServiceFileName) {
     Bnt_Cansel = MakeButton(this, QStringLiteral("Bnt_Cansel"), 304, 120, 73, 25, U("戻る"));
     ConnectButtons(Button1, BtnMody, BtnDelete, Btn_Write, Bnt_Cansel);
     MakeList(8, 152, 369, 237);
-    ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 12px; }"));
+    ListBox1->setStyleSheet(QStringLiteral("QListView::item { height: 12px; }"));
 }
 
 int ServiceMasterWindow::ShowModalForPick() {

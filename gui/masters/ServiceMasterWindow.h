@@ -24,4 +24,8 @@ class ServiceMasterWindow : public homeplan::MasterWindow {
     int ShowModalForPick();
     // exec() does the same, so it also works while the window is open.
     int exec() override;
+
+  protected:
+    // The name field is the grid's name in hand: typing one is no entry.
+    bool InputsAreEntries() const override { return false; }
 };

@@ -10,6 +10,7 @@
 #include "gui/records/RecordControls.h"
 #include "gui/reports/MonthReports.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
@@ -81,6 +82,8 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
     EditCount = make(new QLineEdit(this), "EditCount");
     for (QLineEdit* e : {EditMadeOn, EditHeldOn})
         e->setPlaceholderText(QStringLiteral("YYYY/MM/DD"));
+    for (QLineEdit* e : {EditMadeOn, EditHeldOn, EditStart, EditEnd, EditCount})
+        TakeHalfWidthDigits(e); // number fields
     for (QLineEdit* e : {EditStart, EditEnd})
         e->setPlaceholderText(QStringLiteral("hh:mm"));
     const std::pair<const char*, QWidget*> cells[] = {{"作成者（担当者）", ComboAuthor},

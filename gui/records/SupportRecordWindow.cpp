@@ -7,6 +7,7 @@
 #include "gui/records/RecordControls.h"
 #include "gui/reports/MonthReports.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
@@ -103,6 +104,8 @@ SupportRecordWindow::SupportRecordWindow(QWidget* parent) : QDialog(parent) {
     EditDate->setPlaceholderText(QStringLiteral("YYYY/MM/DD"));
     EditTime = static_cast<QLineEdit*>(named(new QLineEdit(this), "EditTime"));
     EditTime->setPlaceholderText(QStringLiteral("hh:mm"));
+    for (QLineEdit* e : {EditDate, EditTime})
+        TakeHalfWidthDigits(e); // number fields
     ComboCategory = static_cast<QComboBox*>(named(new QComboBox(this), "ComboCategory"));
     ComboCategory->setEditable(true);
     ComboCategory->setInsertPolicy(QComboBox::NoInsert);

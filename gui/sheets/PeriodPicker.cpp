@@ -4,6 +4,7 @@
 #include "core/EraDate.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 
@@ -57,10 +58,8 @@ PeriodPicker::PeriodPicker() {
     MakeLabel(this, QStringLiteral("LabelLength"), 112, 84, U("長さ"), GothicFont(12));
     MakeLabel(this, QStringLiteral("LabelTo"), 112, 116, U("終了日"), GothicFont(12));
     auto picker = [this](const char* name, int y) {
-        auto* d = new QDateEdit(QDate::currentDate(), this);
+        auto* d = new DateEntry(this);
         d->setObjectName(QString::fromLatin1(name));
-        d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-        d->setCalendarPopup(true);
         d->setMinimumDate(QDate(1868, 1, 1));
         d->setGeometry(160, y, 112, 22);
         return d;

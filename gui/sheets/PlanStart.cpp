@@ -1,7 +1,9 @@
 #include "gui/sheets/PlanStart.h"
 
+#include "core/CoreError.h"
 #include "core/Deadlines.h"
 #include "core/HistoryCache.h"
+#include "core/MasterRecords.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
@@ -37,6 +39,36 @@ PlanRecord NextPlanFrom(PlanRecord last) {
     return last;
 }
 
+namespace {
+
+// The fields of sheet (1) that follow the client, as the client master has
+// them now; the lines of what changed against the last plan ("・認定日：
+// 令和07年1月1日 → 令和8年1月10日"), or a line saying why the master could
+// not be read.
+QString TakeClientMaster(PlanRecord& next) {
+    const Sheet1Values s1 = next.sheet1();
+    std::vector<ClientFieldOnPlan> fields;
+    try {
+        const std::optional<ClientRecord> c =
+            FindClient(ReadClientFile(kClientFileName), s1.clientName);
+        if (!c) return {};
+        fields = ClientFieldsOnPlan(s1, *c);
+    } catch (const CoreError& e) {
+        return U("・利用者マスターを読めないため、前回の計画の値のままです：") +
+               QString::fromUtf8(e.what());
+    }
+    next.setSheet1(WithClientMaster(s1, fields));
+    auto shown = [](const std::string& v) { return v.empty() ? U("（空）") : FromSjis(v); };
+    QStringList lines;
+    for (const ClientFieldOnPlan& f : fields)
+        if (f.differs)
+            lines << U("・%1：%2 → %3")
+                         .arg(QString::fromUtf8(f.caption), shown(f.plan), shown(f.master));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 bool StartFromLastPlan(QWidget* parent, PlanInHand& plan, const std::string& planFile,
                        const std::string& client) {
     try {
@@ -50,8 +82,15 @@ bool StartFromLastPlan(QWidget* parent, PlanInHand& plan, const std::string& pla
             entry.offset = c.offset;
             const std::optional<FoundRecord> found = LocatePlanRecord(planFile, entry);
             if (!found) break;
-            LoadRecordIntoEditors(plan, NextPlanFrom(found->record));
+            PlanRecord next = NextPlanFrom(found->record);
+            const QString renewed = TakeClientMaster(next);
+            LoadRecordIntoEditors(plan, next);
             ForgetPlanInHand(plan); // a new plan, saved nowhere yet
+            if (!renewed.isEmpty())
+                msg::Info(parent, U("「%1」さんの次の項目は、前回の計画と利用者マスターで違うため、"
+                                    "利用者マスターの今の内容にしました（前回 → 今）。\n")
+                                          .arg(FromSjis(client)) +
+                                      renewed);
             return true;
         }
         msg::Info(parent, U("「%1」には「%2」の計画がありません。")

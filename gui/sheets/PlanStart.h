@@ -28,9 +28,11 @@ std::vector<std::pair<std::string, std::string>> ClientsWithPlans(const std::str
 homeplan::PlanRecord NextPlanFrom(homeplan::PlanRecord last);
 
 // Fills the sheets from `client`'s latest plan in `planFile` as the start of
-// the next plan; the plan in hand is then that new plan, saved nowhere. Says so and
-// returns false when the file holds no plan of the client (or cannot be
-// read).
+// the next plan, the fields that follow the client (address, dates of birth
+// and certification, 要介護状態区分, 認定済・申請中) as the client master has
+// them now, and lists those that differ from the last plan; the plan in hand
+// is then that new plan, saved nowhere. Says so and returns false when the
+// file holds no plan of the client (or cannot be read).
 bool StartFromLastPlan(QWidget* parent, homeplan::PlanInHand& plan, const std::string& planFile,
                        const std::string& client);
 

@@ -9,11 +9,13 @@
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/PlanStart.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,6 +33,10 @@ namespace {
 
 // The property of a name box holding the name the sheet was last filled for.
 constexpr const char* kNameInHand = "nameInHand";
+// Set on a name box while its drop-down list is open (kNameBoxOfList: the
+// box of a list).
+constexpr const char* kListOpened = "listOpened";
+constexpr const char* kNameBoxOfList = "nameBoxOfList";
 
 struct ShapeBox {
     const char* name;
@@ -234,10 +240,8 @@ void Sheet1Editor::BuildHeader() {
     // The pickers are only their drop-down buttons: the sheet holds the
     // chosen dates as era texts in the labels beside them.
     auto makePicker = [this](const char* name, int x) {
-        auto* p = new QDateEdit(QDate::currentDate(), this);
+        auto* p = new DateEntry(this);
         p->setObjectName(Name(name));
-        p->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-        p->setCalendarPopup(true);
         p->setMinimumDate(QDate(1868, 1, 1)); // the first day an era name exists for
         p->setGeometry(x, 172, 18, 17);
         return p;
@@ -290,14 +294,24 @@ void Sheet1Editor::SetUpNameBox(QComboBox* box, void (Sheet1Editor::*lookup)()) 
     // A pick from the list looks the name up. The box also reports its text
     // as picked when it merely loses the focus; the name the sheet was
     // filled for (or loaded with) is not looked up again.
+    // A name picked from the opened list is looked up even when it is the
+    // name in hand: picking the client again takes the master's values now.
     box->installEventFilter(this);
+    box->view()->installEventFilter(this);
+    box->view()->setProperty(kNameBoxOfList, QVariant::fromValue<QObject*>(box));
     connect(box, &QComboBox::textActivated, this, [this, box, lookup](const QString& text) {
-        if (text == box->property(kNameInHand).toString()) return;
+        const bool fromList = box->property(kListOpened).toBool();
+        box->setProperty(kListOpened, false);
+        if (!fromList && text == box->property(kNameInHand).toString()) return;
         (this->*lookup)();
     });
 }
 
 bool Sheet1Editor::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Show) {
+        if (auto* box = watched->property(kNameBoxOfList).value<QObject*>())
+            box->setProperty(kListOpened, true);
+    }
     if (e->type() == QEvent::FocusIn) {
         // Entering a name box takes its text as the name in hand (a loaded
         // plan's name included); coming back from the list does not.
@@ -426,13 +440,23 @@ bool Sheet1Editor::askHowToStartFor(const std::string& client) {
     // this client unasked.
     const std::string previous = plan_.clientName;
     if (previous.empty() || previous == client) return true;
+    QString problems;
+    PlanRecord now;
     try {
-        QString problems;
-        if (!HoldsPlanTexts(GatherPlanRecord(problems))) return true;
+        now = GatherPlanRecord(problems);
+        if (!HoldsPlanTexts(now)) return true;
     } catch (const std::exception&) {
         return true; // the other sheets are not there (this sheet alone)
     }
-    const bool unsaved = !UnsavedSheets(plan_).isEmpty();
+    // The name just picked is not a change of the previous client's plan.
+    Sheet1Values s1 = now.sheet1();
+    s1.clientName = previous;
+    now.setSheet1(s1);
+    bool unsaved = !problems.isEmpty();
+    for (Sheet s : {Sheet::One, Sheet::Two, Sheet::Three})
+        unsaved = unsaved || (plan_.changed(s) && plan_.differs(now, s));
+    // Keeping the texts carries one client's words into another's plan: it
+    // is never what Enter or Escape chooses.
     const int answer = msg::Choose(
         this,
         U("計画書には「%1」さんの計画が入っています。「%2」さんの計画をどう始めますか？")
@@ -440,7 +464,7 @@ bool Sheet1Editor::askHowToStartFor(const std::string& client) {
             (unsaved ? U("\n（「%1」さんの計画には保存していない変更があります）")
                            .arg(FromSjis(previous))
                      : QString()),
-        {U("新しい計画"), U("前回の計画から作成"), U("文章を残す")}, unsaved ? 2 : 0);
+        {U("新しい計画"), U("前回の計画から作成"), U("文章を残す")}, 0);
     if (answer == 2) return true;
     const QString typed = clientNameBox_->currentText();
     const std::string planFile = LastPlanFile();

@@ -65,14 +65,18 @@ int RunExportCommand(const char* dataFile, const char* line, const char* outDir,
         const std::string stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
         const Outcome out = ExportPlan(src, receivers, outDir, stamp);
-        for (const Finding& f : out.problems) {
+        auto describe = [](const Finding& f) {
             QString text = QStringLiteral("[%1] %2: %3")
                                .arg(QString::fromUtf8(f.sheet), QString::fromUtf8(f.field),
                                     QString::fromUtf8(f.message));
             if (!f.value.empty())
                 text += QString::fromUtf8("「") + FromSjis(f.value) + QString::fromUtf8("」");
-            PrintError(text);
-        }
+            return text;
+        };
+        for (const Finding& f : out.problems)
+            PrintError(describe(f));
+        for (const Finding& f : out.checks)
+            PrintError(QString::fromUtf8("要確認 ") + describe(f));
         if (!out.problems.empty()) {
             PrintError(
                 QString::fromUtf8("直す必要のある項目があるため、ファイルは出力していません。"));

@@ -86,10 +86,13 @@ bool ExportWindow::Load(Source& src) {
 }
 
 void ExportWindow::ShowFindings(const std::vector<Finding>& problems,
-                                const std::vector<Finding>& notes) {
+                                const std::vector<Finding>& notes,
+                                const std::vector<Finding>& checks) {
     ProblemList->clear();
     for (const Finding& f : problems)
         ProblemList->addItem(U("要修正 ") + Describe(f));
+    for (const Finding& f : checks)
+        ProblemList->addItem(U("要確認 ") + Describe(f));
     for (const Finding& f : notes)
         ProblemList->addItem(U("参考 ") + Describe(f));
     if (problems.empty()) ProblemList->insertItem(0, U("出力できます。"));
@@ -121,7 +124,7 @@ void ExportWindow::Prepare() {
         item->setData(Qt::UserRole, static_cast<int>(i));
     }
     const Built built = BuildTables(src);
-    ShowFindings(built.problems, built.notes);
+    ShowFindings(built.problems, built.notes, built.checks);
 }
 
 void ExportWindow::BtnFolderClick() {
@@ -159,7 +162,7 @@ void ExportWindow::BtnOutputClick() {
         msg::ReportError(this, e);
         return;
     }
-    ShowFindings(out.problems, out.notes);
+    ShowFindings(out.problems, out.notes, out.checks);
     if (!out.problems.empty()) {
         msg::Error(this, U("直す必要のある項目があるため、ファイルは出力していません。一覧を確かめ"
                            "てください。"));

@@ -36,8 +36,10 @@ class ExportWindow : public QDialog {
     // The plan and masters as they are now; false (problems listed) when the
     // plan cannot be read from the editors.
     bool Load(homeplan::exchange::Source& src);
+    // 要修正, 参考 and 要確認 (plan and client master differ) in the list.
     void ShowFindings(const std::vector<homeplan::exchange::Finding>& problems,
-                      const std::vector<homeplan::exchange::Finding>& notes);
+                      const std::vector<homeplan::exchange::Finding>& notes,
+                      const std::vector<homeplan::exchange::Finding>& checks);
     // Each office's result (written, already there, failed and why) at the
     // top of the list and in one message.
     void ShowResults(const homeplan::exchange::Source& src, const homeplan::exchange::Outcome& out,

@@ -4,6 +4,7 @@
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
+#include "gui/sheets/PlanStart.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -109,6 +110,9 @@ void LoadPlanDialog::loadSelected() {
     QListWidgetItem* item = ListBox1->currentItem();
     if (!item || !item->isSelected()) return;
     const PlanListEntry entry = listed::Entry(*item);
+    // Changed sheets are not replaced unasked (いいえ keeps them and the
+    // dialog stays open).
+    if (!ConfirmLeavingPlan(this, plan_, U("読み込む"))) return;
     try {
         if (LoadListedPlan(this, plan_, PathBytes(ChosenDataFile), entry) == ListedLoad::Declined)
             return;

@@ -3,9 +3,11 @@
 #include "core/MasterLine.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
+#include "gui/masters/MasterListModel.h"
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
@@ -15,8 +17,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -104,7 +107,7 @@ const std::vector<WindowCase>& Windows() {
           {"ComboBox5", "男"},
           {"Edit8", "03-1234-5678"},
           {"ComboBox4", "その他"}},
-         {{"Edit1", "X9"},
+         {{"Edit1", ""},
           {"Edit2", "表 ソ"},
           {"DateTimePicker4", "1945/08/15"},
           {"Edit4", ""},
@@ -122,7 +125,7 @@ const std::vector<WindowCase>& Windows() {
           {"Edit8", ""}},
          "0001234567,山田 太郎,1930/04/01,東京都新宿区1-2-3 ハイツ101,継続,認定済,2007/12/17,"
          "2008/01/01,2008/12/31,要介護３,その他,131001,160-0001,ヤマダ　タロウ,男,03-1234-5678",
-         "X9,表 ソ,1945/08/15,,紹介,申請中,2019/05/01,2019/05/01,2020/04/30,要介護５,自由 "
+         ",表 ソ,1945/08/15,,紹介,申請中,2019/05/01,2019/05/01,2020/04/30,要介護５,自由 "
          "記入,,,,,",
          "DateTimePicker1"},
         {"service",
@@ -177,10 +180,11 @@ QString InputText(QWidget* w, const char* name) {
     return ControlText(c);
 }
 
+// The lines of the list as they will be written.
 QStringList ListTexts(MasterWindow* w) {
     QStringList out;
-    for (int i = 0; i < w->ListBox1->count(); ++i)
-        out << w->ListBox1->item(i)->text();
+    for (const std::string& line : w->Entries())
+        out << FromSjis(line);
     return out;
 }
 
@@ -212,7 +216,7 @@ class MasterWindowTest : public ::testing::TestWithParam<std::size_t> {
         ASSERT_NE(b, nullptr) << button;
         b->click();
     }
-    void select(int row) { window->ListBox1->setCurrentRow(row); }
+    void select(int row) { window->ListBox1->setCurrentIndex(window->List()->index(row)); }
 
     homeplan::test::ScopedWorkDir dir;
     std::unique_ptr<MasterWindow> window;
@@ -254,8 +258,8 @@ TEST_P(MasterWindowTest, AddSelectAndModify) {
     click(c().modify);
     EXPECT_EQ(msg::LastText(), U("更新しました"));
     EXPECT_EQ(ListTexts(window.get()), QStringList({U(c().lineA), U(c().lineA)}));
-    EXPECT_EQ(window->ListBox1->currentRow(), 1);
-    EXPECT_TRUE(window->ListBox1->item(1)->isSelected());
+    EXPECT_EQ(window->ListBox1->currentIndex().row(), 1);
+    EXPECT_TRUE(window->ListBox1->selectionModel()->isSelected(window->List()->index(1)));
 }
 
 TEST_P(MasterWindowTest, DeleteAsksAndAlwaysEmptiesTheTextInputs) {
@@ -296,7 +300,8 @@ TEST_P(MasterWindowTest, DeleteAsksAndAlwaysEmptiesTheTextInputs) {
                 << "pickers keep their dates";
         }
     }
-    EXPECT_TRUE(window->ListBox1->selectedItems().isEmpty()) << "nothing selected after removing";
+    EXPECT_TRUE(window->ListBox1->selectionModel()->selectedIndexes().isEmpty())
+        << "nothing selected after removing";
 }
 
 TEST_P(MasterWindowTest, WriteReplacesTheFileAndARestartReadsItBack) {
@@ -435,7 +440,7 @@ TEST_P(MasterWindowTest, AFailedWriteLeavesTheOldFile) {
 TEST_P(MasterWindowTest, AnUnreadableFileGivesAnEmptyListAndAMessage) {
     QDir().mkdir(U(c().file));
     reopen();
-    EXPECT_EQ(window->ListBox1->count(), 0);
+    EXPECT_EQ(window->List()->rowCount(), 0);
     ASSERT_EQ(msg::History().size(), 1);
     EXPECT_EQ(msg::History().front().kind, msg::Kind::Error);
     EXPECT_TRUE(msg::LastText().contains(U(c().file)));
@@ -446,10 +451,10 @@ TEST_P(MasterWindowTest, AClickOnTheSelectedEntryFillsTheInputsAgain) {
     fill(c().recordA);
     click(c().add);
     window->show();
-    QListWidget* list = window->ListBox1;
-    const QPoint at = list->visualItemRect(list->item(0)).center();
+    QListView* list = window->ListBox1;
+    const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_EQ(list->currentRow(), 0);
+    ASSERT_EQ(list->currentIndex().row(), 0);
     fill(c().recordB);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     for (const Input& in : c().recordA)
@@ -479,8 +484,9 @@ TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
          "0000100001,山田 太郎,1935/04/12,架空区1-2,初回,認定済,2026/10/01,2026/11/01,2027/10/31,"
          "要介護２,一人暮らし,131001,,,,"},
         {"Riyou.txt", [] { return new ClientMasterWindow(); },
-         "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,", "Btn_MOD", "Edit7", "やまだ",
-         "フリガナ", "ヤマダ", "1,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,,,,ヤマダ,,"},
+         "0000000001,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,", "Btn_MOD", "Edit7",
+         "やまだ", "フリガナ", "ヤマダ",
+         "0000000001,名,1935/04/12,,,,2026/10/01,2026/11/01,2027/10/31,,,,,ヤマダ,,"},
         {"Jisya.txt", [] { return new AuthorMasterWindow(); }, "みどり,架空区9-9,高橋 由美",
          "BtnMody", "Edit4", "13000000434", "事業所番号", "1300000043",
          "みどり,架空区9-9,高橋 由美,1300000043,"},
@@ -492,7 +498,7 @@ TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
         SCOPED_TRACE(k.bad);
         WriteBytes(U(k.file), S(k.oldLine) + "\r\n");
         std::unique_ptr<MasterWindow> w(k.make());
-        w->ListBox1->setCurrentRow(0);
+        w->ListBox1->setCurrentIndex(w->List()->index(0));
         msg::History().clear();
         SetInput(w.get(), k.input, k.bad);
         FindControl<QPushButton>(w.get(), U(k.modify))->click();
@@ -513,26 +519,26 @@ TEST_P(MasterWindowTest, OneClickOrAnArrowKeyFillsTheInputsAtOnce) {
     fill(c().recordB);
     click(c().add);
     window->show();
-    QListWidget* list = window->ListBox1;
+    QListView* list = window->ListBox1;
     list->clearSelection();
-    list->setCurrentRow(-1);
+    list->setCurrentIndex(QModelIndex());
 
     // The inputs still hold record B; one click on entry A shows A.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(0)).center());
+                      list->visualRect(list->model()->index(0, 0)).center());
     for (const Input& in : c().recordA)
         EXPECT_EQ(InputText(window.get(), in.name), U(in.value)) << in.name;
 
     // The arrow key moves to B and shows B.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentRow(), 1);
+    ASSERT_EQ(list->currentIndex().row(), 1);
     for (const Input& in : c().recordB)
         EXPECT_EQ(InputText(window.get(), in.name), U(in.value)) << in.name;
 
     // One click on A, then "編集" without typing keeps A as it was.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(0)).center());
+                      list->visualRect(list->model()->index(0, 0)).center());
     click(c().modify);
     EXPECT_EQ(ListTexts(window.get()), QStringList({U(c().lineA), U(c().lineB)}));
     window->hide();
@@ -551,7 +557,7 @@ class MastersTest : public ::testing::Test {
 
 TEST_F(MastersTest, AuthorWindowLooksAsDesigned) {
     AuthorMasterWindow w;
-    EXPECT_EQ(w.windowTitle(), U("作成者マスター"));
+    EXPECT_EQ(w.windowTitle(), U("自社情報（作成者マスター）"));
     EXPECT_EQ(w.Label1->text(), U("作　成　者　情　報"));
     EXPECT_EQ(w.Edit2->geometry(), QRect(48, 136, 321, 20));
     // The office number row sits above the buttons, which moved down for it.
@@ -572,12 +578,12 @@ TEST_F(MastersTest, ClientDatesNobodyEnteredStayEmpty) {
         EXPECT_EQ(d->text(), U("未入力")) << d->objectName().toStdString();
     auto* add = FindControl<QPushButton>(&w, QStringLiteral("Btn_ADD"));
     ASSERT_NE(add, nullptr);
-    w.Edit1->setText(U("0009"));
+    w.Edit1->setText(U("0000000009"));
     w.Edit2->setText(U("佐藤"));
     w.Edit4->setText(U("架空市1-1"));
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_EQ(w.Entries().size(), 1u);
-    EXPECT_EQ(w.Entries()[0], S("0009,佐藤,,架空市1-1,,,,,,,,,,,,"));
+    EXPECT_EQ(w.Entries()[0], S("0000000009,佐藤,,架空市1-1,,,,,,,,,,,,"));
 
     // Typed: the first digit starts the year of today's date.
     w.DateTimePicker4->setFocus(Qt::TabFocusReason);
@@ -592,13 +598,13 @@ TEST_F(MastersTest, ClientDatesNobodyEnteredStayEmpty) {
     w.DateTimePicker3->setDate(QDate(2027, 3, 31));
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_EQ(w.Entries().size(), 2u);
-    EXPECT_EQ(w.Entries()[1], S("0009,佐藤,1940/05/06,架空市1-1,,,,,2027/03/31,,,,,,,"));
+    EXPECT_EQ(w.Entries()[1], S("0000000009,佐藤,1940/05/06,架空市1-1,,,,,2027/03/31,,,,,,,"));
 
     // Selecting an entry shows its dates, and "not entered" where it has none.
-    w.ListBox1->setCurrentRow(0);
+    w.ListBox1->setCurrentIndex(w.List()->index(0));
     for (QDateEdit* d : pickers)
         EXPECT_EQ(d->text(), U("未入力")) << d->objectName().toStdString();
-    w.ListBox1->setCurrentRow(1);
+    w.ListBox1->setCurrentIndex(w.List()->index(1));
     EXPECT_EQ(w.DateTimePicker4->text(), U("1940/05/06"));
     EXPECT_EQ(w.DateTimePicker1->text(), U("未入力"));
     EXPECT_EQ(w.DateTimePicker3->text(), U("2027/03/31"));
@@ -608,7 +614,7 @@ TEST_F(MastersTest, ClientDatesNobodyEnteredStayEmpty) {
 // The lists of a code table take no typed text; a stored value outside the
 // table still loads, shows and is written back unchanged.
 TEST_F(MastersTest, CodeTableListsAreChooseOnly) {
-    const char* old = "1,山田,,住所,再開,認定済,,,,要支援１,,,,,M,";
+    const char* old = "0000000001,山田,,住所,再開,認定済,,,,事業対象,,,,,M,";
     WriteBytes(QStringLiteral("Riyou.txt"), S(old) + "\r\n" + S("2,佐藤,,,,,,,,,,,,,,") + "\r\n");
     WriteBytes(QStringLiteral("Jigyosyo.txt"), S("あおぞら,1300000155,15,,") + "\r\n");
     ClientMasterWindow w;
@@ -626,19 +632,19 @@ TEST_F(MastersTest, CodeTableListsAreChooseOnly) {
 
     // The old values show as they are and go back into the line unchanged,
     // except where a check refuses them (性別 is 男, 女 or empty).
-    w.ListBox1->setCurrentRow(0);
+    w.ListBox1->setCurrentIndex(w.List()->index(0));
     EXPECT_EQ(w.ComboBox1->currentText(), U("再開"));
-    EXPECT_EQ(w.ComboBox3->currentText(), U("要支援１"));
+    EXPECT_EQ(w.ComboBox3->currentText(), U("事業対象"));
     EXPECT_EQ(w.ComboBox5->currentText(), U("M"));
     w.ComboBox5->setCurrentIndex(w.ComboBox5->findText(U("女")));
     w.Btn_MOD->click();
-    EXPECT_EQ(w.Entries()[0], S("1,山田,,住所,再開,認定済,,,,要支援１,,,,,女,"));
+    EXPECT_EQ(w.Entries()[0], S("0000000001,山田,,住所,再開,認定済,,,,事業対象,,,,,女,"));
     // Another entry does not offer them.
-    w.ListBox1->setCurrentRow(1);
+    w.ListBox1->setCurrentIndex(w.List()->index(1));
     EXPECT_EQ(w.ComboBox1->findText(U("再開")), -1);
     EXPECT_EQ(w.ComboBox1->currentText(), QString());
 
-    o.ListBox1->setCurrentRow(0);
+    o.ListBox1->setCurrentIndex(o.List()->index(0));
     EXPECT_EQ(o.ComboBox1->currentText(), U("15")) << "a code without its name";
     FindControl<QPushButton>(&o, QStringLiteral("BtnMody"))->click();
     EXPECT_EQ(o.Entries()[0], S("あおぞら,1300000155,15,,"));
@@ -682,7 +688,7 @@ TEST_F(MastersTest, ClientLinesNotWrittenHereAreReadAsFarAsTheyGo) {
         S("1,短い 行\r\n2,日付違い,1999/13/40,住所,初回,認定済,昨日,2001/2/3,2002/03/04,x,y\r\n"));
     ClientMasterWindow w;
     w.DateTimePicker1->setDate(QDate(2010, 1, 1));
-    w.ListBox1->setCurrentRow(0);
+    w.ListBox1->setCurrentIndex(w.List()->index(0));
     EXPECT_EQ(w.Edit2->text(), U("短い 行"));
     EXPECT_EQ(w.Edit4->text(), QString());
     EXPECT_EQ(w.ComboBox4->currentText(), QString());
@@ -691,7 +697,7 @@ TEST_F(MastersTest, ClientLinesNotWrittenHereAreReadAsFarAsTheyGo) {
 
     w.DateTimePicker1->setDate(QDate(2010, 1, 1));
     w.DateTimePicker4->setDate(QDate(1930, 4, 1));
-    w.ListBox1->setCurrentRow(1);
+    w.ListBox1->setCurrentIndex(w.List()->index(1));
     EXPECT_EQ(w.Edit4->text(), U("住所"));
     EXPECT_EQ(w.DateTimePicker2->date(), QDate(2001, 2, 3));
     EXPECT_EQ(w.DateTimePicker3->date(), QDate(2002, 3, 4));
@@ -705,7 +711,7 @@ TEST_F(MastersTest, ClientLinesNotWrittenHereAreReadAsFarAsTheyGo) {
 
 TEST_F(MastersTest, ReasonOffersTheCodeTableWordsAndKeepsAStoredOldOne) {
     const char* old =
-        "1,山田,1930/04/01,住所,継続,認定済,2007/12/17,2008/01/01,2008/12/31,要介護３,"
+        "0000000001,山田,1930/04/01,住所,継続,認定済,2007/12/17,2008/01/01,2008/12/31,要介護３,"
         "家族が障害、疾病";
     WriteBytes(QStringLiteral("Riyou.txt"), S(old) + "\r\n");
     ClientMasterWindow w;
@@ -716,7 +722,7 @@ TEST_F(MastersTest, ReasonOffersTheCodeTableWordsAndKeepsAStoredOldOne) {
 
     // The old wording loads as it is and is written back as it is (the
     // fields added after it come back empty).
-    w.ListBox1->setCurrentRow(0);
+    w.ListBox1->setCurrentIndex(w.List()->index(0));
     EXPECT_EQ(w.ComboBox4->currentText(), U("家族が障害、疾病"));
     w.Btn_MOD->click();
     w.Btn_Write->click();
@@ -740,10 +746,10 @@ TEST_F(MastersTest, ServicePickTakesTheFirstCommaField) {
         {0, "通所介護"}, {1, "ホーム ヘルプ"}, {2, ""}, {3, "訪問入浴介護サービス（長い名前）"}};
     for (const Case& k : cases) {
         w.Edit1->setText(U("x"));
-        w.ListBox1->setCurrentRow(k.row);
+        w.ListBox1->setCurrentIndex(w.List()->index(k.row));
         EXPECT_EQ(w.Edit1->text(), U(k.name)) << k.row;
     }
-    EXPECT_EQ(w.ListBox1->item(0)->text(), U("通所介護,デイ"));
+    EXPECT_EQ(w.List()->index(0).data().toString(), U("通所介護,デイ"));
 
     // An empty name is added as an empty entry.
     w.Edit1->clear();
@@ -751,7 +757,7 @@ TEST_F(MastersTest, ServicePickTakesTheFirstCommaField) {
     ASSERT_NE(add, nullptr);
     add->click();
     EXPECT_EQ(w.Entries().back(), "");
-    EXPECT_EQ(w.ListBox1->count(), 5);
+    EXPECT_EQ(w.List()->rowCount(), 5);
 }
 
 TEST_F(MastersTest, TheFileHoldsShiftJisLinesWithCrLf) {
@@ -800,11 +806,12 @@ TEST_F(MastersTest, TabOrderFollowsTheDesign) {
          {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Btn_Write", "Bnt_Cansel", "ListBox1",
           "Button1", "BtnDelete", "BtnMody"}},
         {[] { return new ClientMasterWindow(); },
-         {"Edit1",           "Edit2",          "Edit4",    "ComboBox1",       "ComboBox2",
-          "ComboBox3",       "ComboBox4",      "Edit5",    "Edit6",           "Edit7",
-          "ComboBox5",       "Edit8",          "ListBox1", "Btn_ADD",         "Btn_MOD",
-          "Btn_DEL",         "Btn_Write",      "Btn_RTN",  "DateTimePicker1", "DateTimePicker2",
-          "DateTimePicker3", "DateTimePicker4"}},
+         // The date pickers where they stand, among the other inputs.
+         {"Edit1",     "Edit2",           "DateTimePicker4", "Edit4",           "ComboBox1",
+          "ComboBox2", "DateTimePicker1", "DateTimePicker2", "DateTimePicker3", "ComboBox3",
+          "ComboBox4", "Edit5",           "Edit6",           "Edit7",           "ComboBox5",
+          "Edit8",     "ListBox1",        "Btn_ADD",         "Btn_MOD",         "Btn_DEL",
+          "Btn_Write", "Btn_RTN"}},
     };
     for (const Case& k : cases) {
         std::unique_ptr<MasterWindow> w(k.make());
@@ -890,4 +897,220 @@ TEST_F(MastersTest, LeavingWithUnwrittenChangesAsks) {
         EXPECT_TRUE(Texts().isEmpty());
         EXPECT_FALSE(w.isVisible());
     }
+}
+
+namespace {
+
+// Types text into the control with the keyboard focus, one key press per
+// character (full-width characters as an input mode in 全角 sends them).
+void TypeKeys(const QString& text) {
+    for (QChar ch : text) {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(to, static_cast<char>(ch.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(to, &press);
+        QApplication::sendEvent(to, &release);
+    }
+}
+
+// The control that has the keyboard focus, as a whole (a picker, not its edit).
+QWidget* Focused(QWidget* window) {
+    QWidget* f = QApplication::focusWidget();
+    while (f && f->parentWidget() && f->parentWidget() != window)
+        f = f->parentWidget();
+    return f;
+}
+
+} // namespace
+
+// A date typed as people write it: the separators move on within the date,
+// never to the next control (which once took "05/20" over 被保険者番号).
+TEST_F(MastersTest, SeparatorsTypedIntoADateStayInTheDate) {
+    ClientMasterWindow w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    struct Case {
+        const char* typed;
+        QDate date;
+    } cases[] = {
+        {"1938/05/20", QDate(1938, 5, 20)},   {"1938.5.20", QDate(1938, 5, 20)},
+        {"1938-1-5", QDate(1938, 1, 5)},      {"1938/12/1", QDate(1938, 12, 1)},
+        {"1938／05／20", QDate(1938, 5, 20)}, {"2027/3/31//", QDate(2027, 3, 31)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        w.Edit1->setText(QStringLiteral("0000100010"));
+        QTest::keyClick(w.DateTimePicker4, Qt::Key_Delete); // back to 未入力
+        w.Edit2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.Edit2, Qt::Key_Tab); // the birth date comes next
+        ASSERT_EQ(Focused(&w), w.DateTimePicker4);
+        TypeKeys(U(k.typed));
+        EXPECT_EQ(Focused(&w), w.DateTimePicker4) << "the focus stays in the date";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(Focused(&w), w.Edit4) << "Tab goes on to 住所 below";
+        EXPECT_EQ(w.DateTimePicker4->date(), k.date);
+        EXPECT_EQ(w.Edit1->text(), QStringLiteral("0000100010"));
+    }
+    // The pickers of sheet (1) and of the period picker are the same entry.
+    for (const char* name : {"DateTimePicker1", "DateTimePicker2", "DateTimePicker3"})
+        EXPECT_NE(qobject_cast<DateEntry*>(FindControl(&w, U(name))), nullptr) << name;
+}
+
+// 被保険者番号 is ten half-width digits, checked at 追加 and 編集 and named;
+// full-width digits typed into a number field come out half-width.
+TEST_F(MastersTest, InsuredNumberIsTenHalfWidthDigits) {
+    ClientMasterWindow w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Edit2->setText(U("佐藤"));
+    w.Edit1->setFocus();
+    TypeKeys(U("０００１２３４５６７"));
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("0001234567"));
+    w.Edit8->setFocus();
+    TypeKeys(U("０３-１２３４-５６７８"));
+    EXPECT_EQ(w.Edit8->text(), QStringLiteral("03-1234-5678"));
+    QTest::mouseClick(w.Btn_ADD, Qt::LeftButton);
+    ASSERT_EQ(w.Entries().size(), 1u);
+    EXPECT_EQ(SplitMasterLine(w.Entries()[0]).at(0), "0001234567");
+
+    w.ListBox1->setCurrentIndex(w.List()->index(0));
+    for (const char* bad : {"05/20", "123456789", "12345678901", "000012345X"}) {
+        SCOPED_TRACE(bad);
+        for (QPushButton* button : {w.Btn_ADD, w.Btn_MOD}) {
+            msg::History().clear();
+            w.Edit1->setText(QString::fromLatin1(bad));
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_EQ(Texts().size(), 1);
+            EXPECT_TRUE(Texts()[0].contains(U("「被保険者番号」は半角数字10桁")))
+                << Texts()[0].toStdString();
+            ASSERT_EQ(w.Entries().size(), 1u);
+            EXPECT_EQ(SplitMasterLine(w.Entries()[0]).at(0), "0001234567");
+        }
+    }
+}
+
+// The list shows each entry by its name and main fields, never the raw line;
+// 介護区分 offers the levels of the exchange's code table.
+TEST_F(MastersTest, ListsShowNamesAndMainFieldsAndCareLevelsComeFromTheCodeTable) {
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               S("0000100010,田中 一郎,1938/05/20,架空区1-1,継続,認定済,2026/10/01,2026/11/01,"
+                 "2027/10/31,要介護３,,131001,,,,03-0000-3333\r\n"));
+    WriteBytes(QStringLiteral("Jisya.txt"),
+               S("ケアセンター東,架空区2-2,山田 花子,1300000043,\r\n"));
+    WriteBytes(QStringLiteral("Jigyosyo.txt"), S("ひまわり,1300000111,11 訪問介護,,架空区3\r\n"));
+    ClientMasterWindow client;
+    AuthorMasterWindow author;
+    OfficeMasterWindow office;
+    const struct {
+        MasterWindow* w;
+        const char* shown;
+    } cases[] = {
+        {&client, "田中 一郎　0000100010　要介護３　有効期間 2026/11/01～2027/10/31　架空区1-1"},
+        {&author, "山田 花子　ケアセンター東　1300000043　架空区2-2"},
+        {&office, "ひまわり　1300000111　11 訪問介護"},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(k.w->List()->rowCount(), 1);
+        EXPECT_EQ(k.w->List()->index(0).data().toString(), U(k.shown));
+        EXPECT_FALSE(k.w->List()->index(0).data().toString().contains(QLatin1Char(',')));
+    }
+    QStringList offered;
+    for (int i = 1; i < client.ComboBox3->count(); ++i) // after the empty "not chosen"
+        offered << client.ComboBox3->itemText(i);
+    EXPECT_EQ(offered, QStringList({U("要介護１"), U("要介護２"), U("要介護３"), U("要介護４"),
+                                    U("要介護５"), U("要支援１"), U("要支援２"), U("事業対象者")}));
+}
+
+// An author line of a name alone would fill no office into sheet (1).
+TEST_F(MastersTest, AnAuthorNameAloneIsRefusedWithTheFieldsNamed) {
+    AuthorMasterWindow w;
+    w.Edit3->setText(U("山田 花子"));
+    w.Button1->click();
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_TRUE(Texts()[0].contains(U("「事業所名」と「事業所住所」"))) << Texts()[0].toStdString();
+    EXPECT_TRUE(w.Entries().empty());
+    w.Edit1->setText(U("ケアセンター東"));
+    w.Button1->click();
+    EXPECT_EQ(w.Entries().size(), 1u);
+}
+
+// Text typed into the inputs and not added or edited in is a change the
+// closing asks about (Escape, 戻る, the exit's list of what is lost).
+TEST_F(MastersTest, TypedInputNotAddedAsksBeforeClosing) {
+    WriteBytes(QStringLiteral("Riyou.txt"), S("0000100010,田中,,,,,,,,,\r\n"));
+    ClientMasterWindow w;
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Escape", [&] { QTest::keyClick(w.Edit2, Qt::Key_Escape); }},
+        {"戻る", [&] { QTest::mouseClick(w.Btn_RTN, Qt::LeftButton); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Edit2->setFocus();
+        w.Edit2->selectAll();
+        QTest::keyClicks(w.Edit2, QStringLiteral("Sato"));
+        ASSERT_TRUE(w.HasUnsavedChanges());
+        EXPECT_TRUE(w.UnsavedChangeText().contains(U("追加・編集していない")))
+            << w.UnsavedChangeText().toStdString();
+        msg::History().clear();
+        way.leave(); // いいえ
+        ASSERT_EQ(Texts().size(), 1);
+        EXPECT_TRUE(Texts()[0].contains(U("追加・編集していません"))) << Texts()[0].toStdString();
+        EXPECT_TRUE(w.isVisible());
+        msg::QueueAnswer(true);
+        way.leave();
+        EXPECT_FALSE(w.isVisible());
+        w.show();
+        EXPECT_EQ(w.Edit2->text(), QStringLiteral("Sato")) << "kept until the exit";
+
+        // Clicking an entry shows it: nothing typed, nothing asked.
+        QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {},
+                          w.ListBox1->visualRect(w.List()->index(0)).center());
+        EXPECT_FALSE(w.HasUnsavedChanges());
+        msg::History().clear();
+        way.leave();
+        EXPECT_TRUE(Texts().isEmpty());
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+// Another PC wrote the file: the merge empties every input, the dates too,
+// so that 追加 cannot store a client with the dates of the one shown before.
+TEST_F(MastersTest, AMergeWithAnotherPcsChangesEmptiesEveryInput) {
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               S("0000100010,田中,1938/05/20,,,,2026/10/01,2026/11/01,2027/10/31,,\r\n"));
+    ClientMasterWindow mine;
+    ClientMasterWindow other; // the other PC, in the same folder
+    mine.ListBox1->setCurrentIndex(mine.List()->index(0));
+    ASSERT_EQ(mine.DateTimePicker4->date(), QDate(1938, 5, 20));
+    mine.Edit1->setText(QStringLiteral("0000100020"));
+    mine.Edit2->setText(U("鈴木"));
+    mine.Btn_ADD->click();
+    other.Edit1->setText(QStringLiteral("0000100030"));
+    other.Edit2->setText(U("佐藤"));
+    other.Btn_ADD->click();
+    other.Btn_Write->click();
+
+    msg::History().clear();
+    msg::QueueAnswer(false); // not written yet
+    mine.Btn_Write->click();
+    ASSERT_FALSE(Texts().isEmpty());
+    EXPECT_TRUE(Texts()[0].contains(U("他の端末で変更されています")));
+    for (QDateEdit* d :
+         {mine.DateTimePicker4, mine.DateTimePicker1, mine.DateTimePicker2, mine.DateTimePicker3})
+        EXPECT_EQ(d->text(), U("未入力")) << d->objectName().toStdString();
+    for (QLineEdit* e : {mine.Edit1, mine.Edit2, mine.Edit4, mine.Edit5, mine.Edit8})
+        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
 }

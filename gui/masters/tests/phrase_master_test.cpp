@@ -2,6 +2,7 @@
 // picker share.
 #include "core/ConfFile.h"
 #include "core/PlanInHand.h"
+#include "gui/masters/MasterListModel.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/widgets/Codec.h"
@@ -15,7 +16,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -62,8 +63,8 @@ class PhraseMasterTest : public ::testing::Test {
     void TearDown() override { CloseWindows(); }
     static QStringList Shown(PhraseMasterWindow* w) {
         QStringList out;
-        for (int i = 0; i < w->ListBox1->count(); ++i)
-            if (!w->ListBox1->isRowHidden(i)) out << w->ListBox1->item(i)->text();
+        for (int i = 0; i < w->List()->rowCount(); ++i)
+            if (!w->ListBox1->isRowHidden(i)) out << w->List()->index(i).data().toString();
         return out;
     }
     ScopedWorkDir work;
@@ -94,7 +95,7 @@ TEST_F(PhraseMasterTest, MenuOpensItAndItKeepsCommasBlanksAndBreaks) {
     CloseWindows();
     OpenWindows();
     Windows().phraseMaster->ComboBox1->setCurrentIndex(0);
-    Windows().phraseMaster->ListBox1->setCurrentRow(0);
+    Windows().phraseMaster->ListBox1->setCurrentIndex(Windows().phraseMaster->List()->index(0));
     EXPECT_EQ(Windows().phraseMaster->ComboBox1->currentText(), U("頻度"));
     EXPECT_EQ(Windows().phraseMaster->Memo1->toPlainText(), U("週2回, 火・金\n\"午前\""));
 }
@@ -108,7 +109,7 @@ TEST_F(PhraseMasterTest, RefusesAnEmptyPhraseAndAnUnknownCategory) {
     EXPECT_EQ(Windows().phraseMaster->Entries().size(), 1u);
     EXPECT_TRUE(msg::LastText().contains(U("文例"))) << msg::LastText().toStdString();
 
-    Windows().phraseMaster->ListBox1->setCurrentRow(0);
+    Windows().phraseMaster->ListBox1->setCurrentIndex(Windows().phraseMaster->List()->index(0));
     EXPECT_EQ(Windows().phraseMaster->ComboBox1->currentIndex(), -1);
     EXPECT_EQ(Windows().phraseMaster->Memo1->toPlainText(), U("自由な文"));
     Windows().phraseMaster->BtnMody->click();
@@ -139,13 +140,13 @@ TEST_F(PhraseMasterTest, FilterByCategoryAndText) {
     Windows().phraseMaster->Memo1->setPlainText(U("毎日"));
     Windows().phraseMaster->Button1->click();
     EXPECT_EQ(Shown(Windows().phraseMaster).size(), 2);
-    Windows().phraseMaster->ListBox1->setCurrentRow(3);
+    Windows().phraseMaster->ListBox1->setCurrentIndex(Windows().phraseMaster->List()->index(3));
     Windows().phraseMaster->Memo1->setPlainText(U("訪問介護"));
     Windows().phraseMaster->BtnMody->click();
     EXPECT_EQ(Shown(Windows().phraseMaster), QStringList({U("【サービス種別】ホームヘルプ")}));
     Windows().phraseMaster->Edit1->clear();
     EXPECT_EQ(Shown(Windows().phraseMaster).size(), 5);
-    EXPECT_EQ(Windows().phraseMaster->ListBox1->item(3)->text(), U("【課題】訪問介護"));
+    EXPECT_EQ(Windows().phraseMaster->List()->index(3).data().toString(), U("【課題】訪問介護"));
 }
 
 } // namespace

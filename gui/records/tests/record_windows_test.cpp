@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -463,4 +464,21 @@ TEST_F(RecordWindowsTest, TheRecordWindowsShowTheSameWithAndWithoutSummaries) {
     EXPECT_EQ(more.entries.size(), 6);
     EXPECT_TRUE(seen(true) == more);
     history::SetSummaryFolder({});
+}
+
+// The date, time and count fields take full-width digits as half-width ones.
+TEST_F(RecordWindowsTest, NumberFieldsTakeFullWidthDigitsAsHalfWidth) {
+    Choose("支援経過");
+    SupportRecordWindow* w = Support();
+    ASSERT_NE(w, nullptr);
+    auto* date = C<QLineEdit>(w, "EditDate");
+    ASSERT_NE(date, nullptr);
+    date->setFocus();
+    date->selectAll();
+    for (QChar ch : U("２０２７/０１/０４")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(date, &press);
+    }
+    EXPECT_EQ(date->text(), QStringLiteral("2027/01/04"));
+    w->hide();
 }

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -290,11 +291,12 @@ TEST_F(SaveLoadTest, BadRecordLeavesTheEditorsAsTheyWere) {
     bad.f[Cell(100, CellTop)] = "x";
     std::vector<std::string> f(bad.f.begin(), bad.f.end());
     WriteBytes(QStringLiteral("plan.csv"), JoinCommaText(f) + "\r\n");
+    msg::QueueAnswer(true); // the changed sheets may go
     loadThroughDialog(0);
     const QStringList boxes = shown();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(U("1 行目"))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(U("金曜 8時のマスの上端"))) << boxes[0].toStdString();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].contains(U("1 行目"))) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].contains(U("金曜 8時のマスの上端"))) << boxes[1].toStdString();
     EXPECT_EQ(Snapshot(), before);
 }
 
@@ -505,15 +507,17 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
         Windows().loadDialog->ListBox1->item(0)->text().contains(U("保存が途中で切れた記録")));
     EXPECT_TRUE(
         Windows().loadDialog->ListBox1->item(1)->text().contains(U("保存が途中で切れた記録")));
+    msg::QueueAnswer(true); // "in hand" may go
     msg::QueueAnswer(false);
     DoubleClickPlan(1);
     QStringList boxes = shown();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(U("保存が途中で切れた記録"))) << boxes[0].toStdString();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].contains(U("保存が途中で切れた記録"))) << boxes[1].toStdString();
     EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("in hand"));
     msg::QueueAnswer(true);
+    msg::QueueAnswer(true);
     DoubleClickPlan(1);
-    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown().size(), 2);
     EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("cut"));
     EXPECT_EQ(ControlText(Control(Windows().weekly, QStringLiteral("Memo1"))),
               U("clinic month")); // its closing quote lost too
@@ -687,8 +691,9 @@ TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
     ASSERT_NE(client, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        loadThroughDialog(0); // 山田's latest plan
-        ASSERT_EQ(shown(), QStringList());
+        if (!UnsavedSheets(InHand()).isEmpty()) msg::QueueAnswer(true); // the last case's
+        loadThroughDialog(0);                                           // 山田's latest plan
+        shown();
         msg::QueueChoice(c.answer);
         QTest::mouseClick(client->lineEdit(), Qt::LeftButton);
         client->showPopup();
@@ -698,12 +703,157 @@ TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(view->model()->index(row, 0)).center());
         const QStringList boxes = shown();
-        ASSERT_EQ(boxes.size(), 1);
+        // From the last plan: then the list of what the master changed.
+        ASSERT_EQ(boxes.size(), c.answer == 1 ? 2 : 1);
         EXPECT_TRUE(boxes[0].contains(U("山田 太郎"))) << boxes[0].toStdString();
         EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("鈴木花子"));
         EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("鈴木の住所")) << "the master fills in";
         EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U(c.intentions));
         EXPECT_EQ(Text(Windows().sheet2, "Memo1"), U(c.need));
     }
+    Windows().sheet1->hide();
+}
+
+// ﾃﾞｰﾀ読込 over changed sheets asks first, as 新規作成 does: いいえ (the
+// default) keeps the typed text and loads nothing.
+TEST_F(SaveLoadTest, LoadingOverChangedSheetsAsksFirst) {
+    WriteTwoClients();
+    loadThroughDialog(1); // 鈴木's plan, unchanged: loaded without a question
+    ASSERT_EQ(shown(), QStringList());
+    Windows().sheet1->show();
+    Windows().sheet1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_2"));
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("typed"));
+    Windows().sheet1->close();
+    const PlanState typed = Snapshot();
+
+    DoubleClickPlan(0); // 山田's plan; no answer queued: the default
+    QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("読み込むと、次の内容が失われます"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(U("計画書（１）の変更"))) << boxes[0].toStdString();
+    EXPECT_EQ(Snapshot(), typed);
+    EXPECT_TRUE(Windows().loadDialog->isVisible()) << "the dialog stays for another choice";
+
+    msg::QueueAnswer(true);
+    DoubleClickPlan(0);
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("山田 太郎"));
+    EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("新しい意向"));
+}
+
+// The client-switch question: Enter (the default answer) starts a new plan,
+// also with unsaved changes; the plan just saved or loaded is not called
+// unsaved because another name was typed.
+TEST_F(SaveLoadTest, SwitchingClientDefaultsToANewPlan) {
+    WriteTwoClients();
+    Windows().sheet1->show();
+    Windows().sheet1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
+    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_2"));
+    ASSERT_TRUE(client && memo);
+    for (bool typedFirst : {false, true}) {
+        SCOPED_TRACE(typedFirst);
+        if (!UnsavedSheets(InHand()).isEmpty()) msg::QueueAnswer(true);
+        loadThroughDialog(0); // 山田's latest plan, as saved
+        shown();
+        if (typedFirst) {
+            memo->setFocus();
+            QTest::keyClicks(memo, QStringLiteral("x"));
+        }
+        client->lineEdit()->setFocus();
+        client->lineEdit()->selectAll();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, U("鈴"));
+        QCoreApplication::sendEvent(client->lineEdit(), &press); // completes to 鈴木花子
+        const QStringList boxes = shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(U("どう始めますか"))) << boxes[0].toStdString();
+        EXPECT_EQ(boxes[0].contains(U("保存していない変更があります")), typedFirst)
+            << boxes[0].toStdString();
+        EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("鈴木花子"));
+        EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), QString()) << "a new plan, no texts kept";
+        EXPECT_EQ(Text(Windows().sheet2, "Memo1"), QString());
+        EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("鈴木の住所"));
+    }
+    Windows().sheet1->hide();
+}
+
+namespace {
+
+// 山田's last plan, made before his certification was renewed, and the
+// client master after the renewal.
+void WriteRenewedClient() {
+    PlanRecord p = PlanRecord::Blank();
+    p.f[ClientName] = ToSjis(U("山田 太郎"));
+    p.f[PlanDate] = ToSjis(U("令和7年2月1日"));
+    p.f[Address] = ToSjis(U("旧住所"));
+    p.f[BirthDate] = ToSjis(U("昭和5年04月01日")); // the same day as the master's
+    p.f[CertDate] = ToSjis(U("令和07年1月10日"));
+    p.f[CertFrom] = ToSjis(U("令和07年2月1日"));
+    p.f[CertUntil] = ToSjis(U("令和08年1月31日"));
+    p.f[CareLevel] = ToSjis(U("要介護２"));
+    p.f[CertState] = ToSjis(U("申請中"));
+    p.f[Intentions] = ToSjis(U("前回の意向"));
+    WriteBytes(QStringLiteral("plan.csv"), BuildRecordLine(p) + "\r\n");
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               ToSjis(U("0000100010,山田 太郎,1930/04/01,新住所,継続,認定済,2026/01/10,"
+                        "2026/02/01,2027/01/31,要介護３,\r\n")));
+}
+
+} // namespace
+
+// 前回の計画から作成 after a renewal: the fields that follow the client come
+// from the master as it is now, and a list says which differ from the plan.
+TEST_F(SaveLoadTest, ANewPlanFromTheLastOneTakesTheClientMasterNow) {
+    WriteRenewedClient();
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    msg::QueueChoice(0); // 山田
+    Trigger("NFromLast");
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(U("|")).toStdString(); // the pick, the list
+    const QString list = boxes[1];
+    for (const char* line :
+         {"・住所：旧住所 → 新住所", "・認定日：令和07年1月10日 → 令和8年1月10日",
+          "・認定の有効期間（開始）：令和07年2月1日 → 令和8年2月1日",
+          "・認定の有効期間（終了）：令和08年1月31日 → 令和9年1月31日",
+          "・要介護状態区分：要介護２ → 要介護３", "・認定済・申請中：申請中 → 認定済"})
+        EXPECT_TRUE(list.contains(U(line))) << line << "\n" << list.toStdString();
+    EXPECT_FALSE(list.contains(U("生年月日"))) << "the same day, written otherwise";
+    EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("新住所"));
+    EXPECT_EQ(Text(Windows().sheet1, "Label18"), U("令和8年1月10日"));
+    EXPECT_EQ(Text(Windows().sheet1, "Label19"), U("令和8年2月1日"));
+    EXPECT_EQ(Text(Windows().sheet1, "Label21"), U("令和9年1月31日"));
+    EXPECT_EQ(Text(Windows().sheet1, "Memo_1"), U("要介護３"));
+    EXPECT_EQ(Text(Windows().sheet1, "Label14"), U("認定済"));
+    EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("前回の意向")) << "the plan's own texts stay";
+}
+
+// A loaded plan keeps what it was saved with; picking its client again from
+// the list takes the master's values now.
+TEST_F(SaveLoadTest, PickingTheSameClientAgainRefreshesTheMasterFields) {
+    WriteRenewedClient();
+    loadThroughDialog(0);
+    ASSERT_EQ(shown(), QStringList());
+    ASSERT_EQ(Text(Windows().sheet1, "Memo_1"), U("要介護２"));
+    Windows().sheet1->show();
+    Windows().sheet1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
+    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
+    ASSERT_NE(client, nullptr);
+    QTest::mouseClick(client->lineEdit(), Qt::LeftButton);
+    client->showPopup();
+    QAbstractItemView* view = client->view();
+    const int row = client->findText(U("山田 太郎"));
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(row, 0)).center());
+    EXPECT_EQ(Text(Windows().sheet1, "Memo_1"), U("要介護３"));
+    EXPECT_EQ(Text(Windows().sheet1, "Label18"), U("令和8年1月10日"));
+    EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("新住所"));
+    EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("前回の意向"));
     Windows().sheet1->hide();
 }

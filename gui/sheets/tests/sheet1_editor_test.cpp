@@ -367,3 +367,20 @@ TEST_F(Keikaku1Test, CaptionsAndOfficeNameShowWhole) {
               sheet->officeNameEdit()->width() - 4);
     EXPECT_GE(sheet->officeNameEdit()->font().pixelSize(), 9);
 }
+
+// The pickers take a date typed with separators within the date; Tab then
+// goes on to the next picker, where it stands on the sheet.
+TEST_F(Keikaku1Test, ADateTypedWithSlashesStaysInItsPicker) {
+    Open();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    sheet->planDatePicker()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->planDatePicker(), QStringLiteral("2026/4/1"));
+    EXPECT_TRUE(sheet->planDatePicker()->hasFocus()) << "the slashes stay in the date";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(sheet->planDateLabel()->text(), U8("令和8年4月1日"));
+    QWidget* f = QApplication::focusWidget();
+    while (f && f->parentWidget() != sheet.get())
+        f = f->parentWidget();
+    EXPECT_EQ(f, sheet->firstPlanDatePicker());
+}

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -305,14 +306,14 @@ TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
         ServiceName()->setText(U(name));
         add->click();
     }
-    QListWidget* list = Windows().serviceMaster->ListBox1;
-    ASSERT_EQ(list->count(), 2);
-    list->setCurrentRow(0); // 通所介護 in hand
+    QListView* list = Windows().serviceMaster->ListBox1;
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    list->setCurrentIndex(list->model()->index(0, 0)); // 通所介護 in hand
     ASSERT_EQ(ServiceName()->text(), U("通所介護"));
     bool clicked = false;
     QTimer::singleShot(0, [&] {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(1)).center());
+                          list->visualRect(list->model()->index(1, 0)).center());
         clicked = true;
         Windows().serviceMaster->reject();
     });

@@ -25,6 +25,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -317,14 +318,15 @@ void EndToEndTest::fillWeekly() {
                       const QString master =
                           WithModal([&] { Click(cell(kNamedCell), Qt::RightButton); },
                                     [](QWidget* m) {
-                                        auto* list = Ctl<QListWidget>(m, "ListBox1");
+                                        auto* list = Ctl<QListView>(m, "ListBox1");
                                         ASSERT_TRUE(list && Ctl(m, "Bnt_Cansel"));
-                                        QListWidgetItem* item =
-                                            list->findItems(U(kService), Qt::MatchExactly).value(0);
-                                        ASSERT_NE(item, nullptr)
+                                        const QModelIndexList found = list->model()->match(
+                                            list->model()->index(0, 0), Qt::DisplayRole,
+                                            U(kService), 1, Qt::MatchExactly);
+                                        ASSERT_FALSE(found.isEmpty())
                                             << "the service written to the master is not listed";
                                         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                                          list->visualItemRect(item).center());
+                                                          list->visualRect(found[0]).center());
                                         Click(Ctl(m, "Bnt_Cansel"));
                                     });
                       EXPECT_EQ(master, QStringLiteral("F_Service"));

@@ -260,7 +260,7 @@ TEST_F(ExportWindowTest, OfficeMasterFromTheMenuChecksItsFields) {
     Windows().officeMaster->ComboBox1->setCurrentIndex(0);
     Windows().officeMaster->Button1->click();
     EXPECT_TRUE(shown().join(QString()).contains(QString::fromUtf8("事業所番号")));
-    EXPECT_EQ(Windows().officeMaster->ListBox1->count(), 0);
+    EXPECT_EQ(Windows().officeMaster->ListBox1->model()->rowCount(), 0);
     Windows().officeMaster->Edit2->setText(QStringLiteral("1300000111"));
     Windows().officeMaster->ComboBox1->setCurrentIndex(7); // after the empty entry
     Windows().officeMaster->Button1->click();
@@ -381,3 +381,27 @@ TEST(ExportCommand, ResultsPerOfficeAndNoSetTwice) {
 }
 
 } // namespace
+
+// The plan's certification fields against the client master's now: each
+// difference is listed as 要確認 with the field and both values; the plan
+// still goes out as it is.
+TEST_F(ExportWindowTest, CertificationDifferingFromTheMasterIsListedToConfirm) {
+    WriteMasters(kGoodClient);
+    PlanRecord p = Plan();
+    p.f[CertDate] = S("令和8年10月1日");   // as the master (2026/10/01)
+    p.f[CertFrom] = S("令和08年11月01日"); // the same day, written otherwise
+    p.f[CertUntil] = S("令和8年10月31日"); // the master says 2027/10/31
+    p.f[CareLevel] = S("要介護１");        // the master says 要介護２
+    p.f[Address] = S("架空区1-2");
+    LoadRecordIntoEditors(InHand(), p);
+    ExportWindow* w = open();
+    QStringList checks;
+    for (const QString& item : items(w->ProblemList))
+        if (item.startsWith(U("要確認"))) checks << item;
+    EXPECT_EQ(checks,
+              QStringList({U("要確認 [第1表] 認定の有効期間（終了）: 計画と利用者マスターで違います"
+                             "（計画 ／ 利用者マスター）「令和8年10月31日 ／ 令和9年10月31日」"),
+                           U("要確認 [第1表] 要介護状態区分: 計画と利用者マスターで違います"
+                             "（計画 ／ 利用者マスター）「要介護１ ／ 要介護２」")}));
+    EXPECT_EQ(w->ProblemList->item(0)->text(), U("出力できます。"));
+}

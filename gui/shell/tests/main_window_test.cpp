@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, CreatesEveryWindowOnceWithItsCaption) {
     } windows[] = {
         {Windows().main, "F_Main", "居宅介護サービス計画書メイン"},
         {Windows().sheet1, "F_Keikaku1", "居宅サービス計画書（１）"},
-        {Windows().authorMaster, "FrmJisya", "作成者マスター"},
+        {Windows().authorMaster, "FrmJisya", "自社情報（作成者マスター）"},
         {Windows().loadDialog, "F_ReadDT", "読込データー指定"},
         {Windows().versionBox, "F_Version", "version 情報"},
         {Windows().settings, "F_Conf", "環境設定"},
@@ -290,7 +290,7 @@ TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
     // A client added but not written.
     auto* number = FindControl<QLineEdit>(Windows().clientMaster, QStringLiteral("Edit1"));
     ASSERT_NE(number, nullptr);
-    number->setText(QStringLiteral("0001"));
+    number->setText(QStringLiteral("0000000001"));
     FindControl<QPushButton>(Windows().clientMaster, QStringLiteral("Btn_ADD"))->click();
     asked = exitAsks();
     EXPECT_TRUE(asked.contains(U("計画書（２）の変更")));
@@ -578,4 +578,41 @@ TEST_F(MainWindowTest, MessageBoxesAreWideEnoughForTheirTitle) {
     EXPECT_GE(box->width(), QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 100)
         << box->windowTitle().toStdString();
     box->hide();
+}
+
+// 自社情報 opens the window that says 自社情報 in its title, and the client
+// master, the tallest window, fits a 1366×768 screen above a 40-pixel task
+// bar where it first stands.
+TEST_F(MainWindowTest, AuthorMasterTitleSaysItsMenuItemAndTheClientMasterFits) {
+    OpenWindows();
+    QAction* item = Windows().main->findChild<QAction*>(QStringLiteral("N7"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QWidget* author = Windows().authorMaster;
+    ASSERT_TRUE(author->isVisible());
+    EXPECT_TRUE(author->windowTitle().startsWith(item->text()))
+        << item->text().toStdString() << " / " << author->windowTitle().toStdString();
+    author->hide();
+
+    QWidget* client = Windows().clientMaster;
+    constexpr int kFrameTop = 23, kFrameBottom = 4; // the designed frame
+    EXPECT_LE(client->y() + kFrameTop + client->height() + kFrameBottom, 768 - 40);
+    EXPECT_GE(client->y(), 0);
+}
+
+// Typed into 利用者情報 and neither added nor edited in: 処理終了 names it
+// among what would be lost.
+TEST_F(MainWindowTest, ExitNamesTypedInputOfAMasterThatWasNotAdded) {
+    OpenWindows();
+    Windows().main->findChild<QAction*>(QStringLiteral("N8"))->trigger(); // 利用者情報
+    auto* name = FindControl<QLineEdit>(Windows().clientMaster, QStringLiteral("Edit2"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Sato"));
+    auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
+    ASSERT_NE(exitButton, nullptr);
+    msg::History().clear();
+    EXPECT_FALSE(ClickEndsProgram(exitButton)) << "いいえ keeps the program running";
+    EXPECT_TRUE(msg::LastText().contains(U("利用者マスターに入力して追加・編集していない内容")))
+        << msg::LastText().toStdString();
 }
