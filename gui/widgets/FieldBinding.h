@@ -1,0 +1,171 @@
+#pragma once
+// Joins the fields of a record to the controls that show them. A window
+// declares once which control shows which field; the binding then puts a
+// record into the controls (show) and reads the controls back into a record
+// (gather), converting code page 932 at this one place. A field is named by
+// the caption the core gives it (the record's own field table), so messages
+// and the window say the same words. It knows no window and no layout: a
+// form built in pixel geometry and one built with Qt layouts bind alike.
+//
+//   FieldBinding<MeetingRecord> b;
+//   b.bind(editPlace, &MeetingRecord::place)            // caption from the core
+//    .bind(CellOf(table, 0, 1), 8)                      // the 9th field of the table
+//    .bind(editNote, access, "備考", FieldRead::Trimmed);  // a field of no table
+//   b.show(record);  ...  MeetingRecord m = b.gathered(); // CoreError naming the field
+#include "core/CoreError.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QTableWidget;
+class QWidget;
+
+namespace homeplan {
+
+// How a control's text becomes the value of its field.
+enum class FieldRead {
+    Whole,     // the text as shown; a memo's lines joined by CR LF
+    Trimmed,   // without the spaces around it (a date, a time, a number)
+    FirstLine, // the first displayed line of a memo (a one-line box of a form)
+};
+
+// The text of one control as a binding reads and writes it. TextOf(widget)
+// serves labels, line edits, combo boxes and memos (ControlText and
+// SetControlText); a control with a text of its own (a date picker, a table
+// cell) gives its own pair.
+struct FieldControl {
+    QWidget* widget = nullptr; // the control, or the table of a cell
+    std::function<QString()> read;
+    std::function<void(const QString&)> write;
+};
+FieldControl TextOf(QWidget* widget);
+// The cell of a table widget (an item is made when the cell has none).
+FieldControl CellOf(QTableWidget* table, int row, int column);
+
+// A field whose text code page 932 cannot hold: its caption (UTF-8), its
+// control and the characters, each once.
+struct UnstorableField {
+    std::string caption;
+    QWidget* widget = nullptr;
+    QString characters;
+};
+
+// The part of a binding that knows no record: the controls, their captions,
+// and the texts as code page 932 bytes.
+class FieldControls {
+  public:
+    std::size_t size() const { return fields_.size(); }
+    const std::string& caption(std::size_t i) const { return fields_.at(i).caption; }
+    QWidget* widget(std::size_t i) const { return fields_.at(i).control.widget; }
+    // The control of the field named `caption`; nullptr when none is bound.
+    QWidget* widgetOf(const std::string& caption) const;
+
+  protected:
+    void add(FieldControl control, std::string caption, FieldRead read);
+    // The text of field i as stored; unencodable characters go to `bad`.
+    std::string read(std::size_t i, QString& bad) const;
+    void write(std::size_t i, const std::string& bytes) const;
+    // CoreError: "「caption」の文字「…」はファイルに保存できません…".
+    [[noreturn]] static void RefuseUnstorable(const UnstorableField& f);
+
+  private:
+    struct Field {
+        FieldControl control;
+        std::string caption;
+        FieldRead read;
+    };
+    std::vector<Field> fields_;
+};
+
+// The caption the record's own field table (Record::Fields()) gives a
+// member; the tables of the masters name their members, those of the
+// month's records reach them through a function. std::logic_error when the
+// table has no such field (a binding declared wrongly).
+template <class Record> std::string CoreCaption(std::string Record::*member) {
+    Record probe{};
+    const std::string* wanted = &(probe.*member);
+    for (const auto& f : Record::Fields()) {
+        if constexpr (requires { f.member; }) {
+            if (f.member == member) return f.caption;
+        } else {
+            if (&f.get(probe) == wanted) return f.caption;
+        }
+    }
+    throw std::logic_error("the record's field table has no such member");
+}
+
+template <class Record> class FieldBinding : public FieldControls {
+  public:
+    using Access = std::function<std::string&(Record&)>;
+
+    // `control` shows the field that `access` reaches, named `caption`
+    // (UTF-8) in messages.
+    FieldBinding& bind(FieldControl control, Access access, std::string caption,
+                       FieldRead read = FieldRead::Whole) {
+        add(std::move(control), std::move(caption), read);
+        access_.push_back(std::move(access));
+        return *this;
+    }
+    // A member of the record, named by the record's own field table.
+    FieldBinding& bind(FieldControl control, std::string Record::*member,
+                       FieldRead read = FieldRead::Whole) {
+        return bind(std::move(control), Member(member), CoreCaption(member), read);
+    }
+    FieldBinding& bind(QWidget* control, std::string Record::*member,
+                       FieldRead read = FieldRead::Whole) {
+        return bind(TextOf(control), member, read);
+    }
+    // A member with a caption of the window's own (a record without a table
+    // of captions).
+    FieldBinding& bind(QWidget* control, std::string Record::*member, std::string caption,
+                       FieldRead read = FieldRead::Whole) {
+        return bind(TextOf(control), Member(member), std::move(caption), read);
+    }
+    // Field `index` of the record's field table (Record::Fields()), for the
+    // fields that have no member of their own (a meeting's attendees).
+    FieldBinding& bind(FieldControl control, std::size_t index, FieldRead read = FieldRead::Whole) {
+        const auto& f = Record::Fields().at(index);
+        return bind(std::move(control), f.get, f.caption, read);
+    }
+
+    // Shows the record's values in the controls.
+    void show(const Record& r) const {
+        Record copy = r; // the accessors reach into a record they may change
+        for (std::size_t i = 0; i < access_.size(); ++i)
+            write(i, access_[i](copy));
+    }
+    // Reads the controls into the bound fields of `r` (the others stay) and
+    // gives the fields whose text code page 932 cannot hold; such a field
+    // holds the text with those characters left out.
+    std::vector<UnstorableField> gather(Record& r) const {
+        std::vector<UnstorableField> bad;
+        for (std::size_t i = 0; i < access_.size(); ++i) {
+            QString chars;
+            access_[i](r) = read(i, chars);
+            if (!chars.isEmpty()) bad.push_back({caption(i), widget(i), chars});
+        }
+        return bad;
+    }
+    // The controls over `r`; CoreError naming the first field whose text
+    // code page 932 cannot hold.
+    Record gathered(Record r = Record{}) const {
+        const std::vector<UnstorableField> bad = gather(r);
+        if (!bad.empty()) RefuseUnstorable(bad.front());
+        return r;
+    }
+
+  private:
+    static Access Member(std::string Record::*member) {
+        return [member](Record& r) -> std::string& { return r.*member; };
+    }
+
+    std::vector<Access> access_;
+};
+
+} // namespace homeplan
