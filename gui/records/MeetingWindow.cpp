@@ -310,8 +310,7 @@ void MeetingWindow::BtnSaveClick() {
     try {
         if (client_.isEmpty()) throw CoreError("利用者を選んでください。");
         MeetingRecord m = Gathered();
-        if (std::string why = m.Check(); !why.empty()) throw CoreError(why);
-        const std::string notice = AppendVersion(kMeetingFileName, m);
+        const std::string notice = AppendVersion(kMeetingFileName, m); // checks the meeting
         if (!notice.empty()) msg::Info(this, QString::fromUtf8(notice.c_str()));
         inHand_ = m.version.id;
         modified_ = false;
