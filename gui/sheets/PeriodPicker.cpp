@@ -18,7 +18,7 @@
 
 using namespace homeplan;
 
-PeriodPicker::PeriodPicker() {
+PeriodPicker::PeriodPicker(const PlanInHand& plan) : plan_(plan) {
     setObjectName(QStringLiteral("F_Kikan"));
     setWindowTitle(U("期間入力"));
     setFont(GothicFont(12));
@@ -86,13 +86,8 @@ void PeriodPicker::showEvent(QShowEvent* e) {
     if (e->spontaneous()) return;
     // A range starts on the plan's date when it has one, else today.
     QDate from = QDate::currentDate();
-    if (Windows().sheet1) {
-
-        const std::string planDate =
-            EncodeSjis(ControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")))).bytes;
-        if (const std::optional<CalDate> d = ParseEraDate(planDate))
-            from = QDate(d->year, d->month, d->day);
-    }
+    if (const std::optional<CalDate> d = ParseEraDate(plan_.sheet1().planDate))
+        from = QDate(d->year, d->month, d->day);
     DateFrom->setDate(from);
     ComboLength->setCurrentIndex(0);
     DateTo->setDate(from);

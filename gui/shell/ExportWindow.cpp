@@ -35,7 +35,7 @@ QString Describe(const Finding& f) {
 }
 } // namespace
 
-ExportWindow::ExportWindow() {
+ExportWindow::ExportWindow(const PlanInHand& plan) : plan_(plan) {
     setObjectName(QStringLiteral("F_Renkei"));
     setWindowTitle(U("連携CSV出力"));
     setFont(GothicFont(12));
@@ -69,7 +69,8 @@ bool ExportWindow::Load(Source& src) {
     QString unreadable;
     PlanRecord plan;
     try {
-        plan = GatherPlanRecord(unreadable);
+        unreadable = UnstorableProblems(plan_);
+        plan = plan_.record();
         if (unreadable.isEmpty()) CheckPlanRecord(plan);
         if (unreadable.isEmpty()) src = LoadSource(plan);
     } catch (const std::exception& e) {

@@ -254,7 +254,7 @@ void MainWindow::loadPlan() {
 }
 void MainWindow::printSheet(Sheet s) {
     try {
-        const std::optional<PlanRecord> plan = GatherPlanInHand(this, U("印刷"));
+        const std::optional<PlanRecord> plan = StorablePlan(this, plan_, U("印刷"));
         if (!plan) return;
         const PrintSettings printing = PrintSettings::From(settings_, QDate::currentDate());
         report::Preview(PrintForms(*plan, {s}, printing).front());
@@ -279,7 +279,7 @@ void MainWindow::showOfficeMaster() {
     ShowModeless(Windows().officeMaster);
 }
 void MainWindow::exportPlan() {
-    if (!Windows().exportWindow) Windows().exportWindow = new ExportWindow();
+    if (!Windows().exportWindow) Windows().exportWindow = new ExportWindow(plan_);
     Windows().exportWindow->Prepare();
     ShowModeless(Windows().exportWindow);
 }

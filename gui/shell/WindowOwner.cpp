@@ -19,6 +19,8 @@
 #include "gui/shell/VersionBox.h"
 #include "gui/widgets/AppWindows.h"
 
+#include <QLineEdit>
+
 #include <cassert>
 
 using namespace homeplan;
@@ -41,16 +43,31 @@ WindowOwner::WindowOwner() {
         AppWindows& w = Windows();
         assert(!w.sheet1.created() && !w.sheet2.created() && !w.weekly.created());
         w.sheet1 = new Sheet1Editor(plan_, settings_);
-        w.sheet2 = new Sheet2Editor(plan_, settings_);
-        w.weekly = new WeeklyGridEditor(plan_, settings_);
-        KeepEditorsAsStart(plan_);
+        auto* sheet2 = new Sheet2Editor(plan_, settings_);
+        sheet2->setBackTo(w.main);
+        sheet2->setPeriodPicker([](QLineEdit* field) {
+            PeriodPicker* picker = Windows().periodPicker.get();
+            picker->SetTarget(field);
+            picker->exec();
+        });
+        w.sheet2 = sheet2;
+        auto* weekly = new WeeklyGridEditor(plan_, settings_);
+        weekly->setServicePicker({[] {
+                                      // Nothing was picked in a list that was never made.
+                                      const ServiceMasterWindow* list =
+                                          Windows().serviceMaster.created();
+                                      return list ? list->PickedName() : std::string();
+                                  },
+                                  [] { Windows().serviceMaster.get()->ShowModalForPick(); }});
+        w.weekly = weekly;
+        plan_.keepEditorsStart();
     };
     w.sheet1.setMaker([=] { return makeEditors(), Windows().sheet1.created(); });
     w.sheet2.setMaker([=] { return makeEditors(), Windows().sheet2.created(); });
     w.weekly.setMaker([=] { return makeEditors(), Windows().weekly.created(); });
     MakeOnFirstUse(w.authorMaster);
     MakeOnFirstUse(w.clientMaster);
-    MakeOnFirstUse(w.periodPicker);
+    w.periodPicker.setMaker([this] { return new PeriodPicker(plan_); });
     MakeOnFirstUse(w.serviceMaster);
     w.loadDialog.setMaker([this] { return new LoadPlanDialog(plan_); });
     MakeOnFirstUse(w.versionBox);

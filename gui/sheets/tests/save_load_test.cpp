@@ -17,6 +17,7 @@
 #include "tests/GuiFixture.h"
 #include "tests/RecordSamples.h"
 #include "tests/ReportTestUtil.h"
+#include "tests/SheetInput.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -81,9 +82,7 @@ class SaveLoadTest : public WindowsTest {
         ASSERT_TRUE(EditorsBuilt()) << "a control that a plan record holds is missing";
     }
     void set(QWidget* window, const char* name, const char* utf8) {
-        QWidget* w = Control(window, QString::fromLatin1(name));
-        ASSERT_TRUE(w) << name;
-        SetControlText(w, U(utf8));
+        ASSERT_TRUE(test::SetSheetText(window, QString::fromLatin1(name), U(utf8))) << name;
     }
     void save(const QString& path) {
         QAction* saveItem = Windows().main->findChild<QAction*>(QStringLiteral("N1")); // ﾃﾞｰﾀ保存
@@ -126,8 +125,8 @@ class SaveLoadTest : public WindowsTest {
             SetControlText(Control(Windows().sheet2, QStringLiteral("Edit%1").arg(n)),
                            U("%1ヶ月").arg(n));
         for (int n = 19; n <= 22; ++n)
-            SetControlText(Control(Windows().sheet2, QStringLiteral("Label%1").arg(n)),
-                           n % 2 ? U("○") : QString());
+            test::SetSheetText(Windows().sheet2, QStringLiteral("Label%1").arg(n),
+                               n % 2 ? U("○") : QString());
         for (int k = 0; k < kCellCount; ++k) {
             WeekCellState s;
             const int row = k % 24 + 1;
@@ -248,7 +247,7 @@ TEST_F(SaveLoadTest, EveryControlComesBackAfterSaveClearAndLoad) {
 
     LoadRecordIntoEditors(InHand(), PlanRecord::Blank());
     ASSERT_NE(Snapshot(), filled);
-    InHand().clientName.clear();
+    InHand().setClient({});
     InHand().markChanged(Sheet::One);
 
     loadThroughDialog(0);
@@ -256,8 +255,8 @@ TEST_F(SaveLoadTest, EveryControlComesBackAfterSaveClearAndLoad) {
     const PlanState loaded = Snapshot();
     EXPECT_EQ(loaded.texts, filled.texts);
     EXPECT_EQ(loaded.cells, filled.cells);
-    EXPECT_EQ(InHand().clientName, ToSjis(U("山田 太郎")));
-    EXPECT_EQ(InHand().planDate, ToSjis(U("令和05年4月1日")));
+    EXPECT_EQ(InHand().client(), ToSjis(U("山田 太郎")));
+    EXPECT_EQ(InHand().sheet1().planDate, ToSjis(U("令和05年4月1日")));
     EXPECT_FALSE(InHand().modified());
     EXPECT_TRUE(UnsavedSheets(InHand()).isEmpty());
     for (int k = 0; k < kCellCount; ++k) {
@@ -355,7 +354,7 @@ TEST_F(SaveLoadTest, WhatPrintsFromTheEditorsPrintsAgainAfterSaveAndLoad) {
     ASSERT_EQ(shown(), QStringList());
     ASSERT_EQ(savedLines().size(), 1u);
     LoadRecordIntoEditors(InHand(), PlanRecord::Blank());
-    InHand().clientName.clear();
+    InHand().setClient({});
     ASSERT_NE(PrintAll(), before);
 
     loadThroughDialog(0);
@@ -461,7 +460,7 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
 TEST_F(SaveLoadTest, ACellCaptionShiftJisCannotHoldIsNotSaved) {
     set(Windows().sheet1, "ComboBox1", "山田");
     set(Windows().sheet1, "Label16", "令和05年4月1日");
-    Windows().weekly->Cell(10)->setText(U("𠮷野家"));
+    test::SetSheetText(Windows().weekly, QStringLiteral("Label42"), U("𠮷野家"));
     save(file(QStringLiteral("plan.csv")));
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
@@ -556,11 +555,9 @@ TEST_F(SaveLoadTest, EachControlIsSavedInItsFieldOfTheFile) {
         slots.push_back({Windows().weekly, QStringLiteral("Edit%1").arg(n), 901 + n});
     slots.push_back({Windows().weekly, QStringLiteral("Memo1"), 926});
 
-    for (const Slot& s : slots) {
-        QWidget* w = Control(s.window, s.name);
-        ASSERT_TRUE(w) << s.name.toStdString();
-        SetControlText(w, QStringLiteral("t%1").arg(s.index));
-    }
+    for (const Slot& s : slots)
+        ASSERT_TRUE(test::SetSheetText(s.window, s.name, QStringLiteral("t%1").arg(s.index)))
+            << s.name.toStdString();
     msg::QueueFileName(file(QStringLiteral("plan.csv")));
     Choose("N1");
     ASSERT_EQ(shown(), QStringList());

@@ -68,7 +68,7 @@ struct Keikaku1Test : ::testing::Test {
                 sheet->certStateLabel()->text(), sheet->birthDateLabel()->text(),
                 sheet->certDateLabel()->text(),  sheet->certFromLabel()->text(),
                 sheet->certUntilLabel()->text(), sheet->Memo[0]->toPlainText(),
-                sheet->Memo[4]->toPlainText(),   FromSjis(plan.clientName)};
+                sheet->Memo[4]->toPlainText(),   FromSjis(plan.client())};
     }
     void Type(QComboBox* box, const QString& text) {
         box->lineEdit()->setFocus();
@@ -217,7 +217,7 @@ TEST_F(Keikaku1Test, TypingCompletesToTheFirstNameInListOrderAndLooksItUp) {
     EXPECT_EQ(box->currentText(), U8("Yamamoto")) << "case ignored, first in list order";
     EXPECT_EQ(box->lineEdit()->selectedText(), U8("mamoto"));
     EXPECT_EQ(sheet->addressLabel()->text(), U8("横浜市")) << "completion counts as picking";
-    EXPECT_EQ(FromSjis(InHand().clientName), U8("Yamamoto"));
+    EXPECT_EQ(FromSjis(InHand().client()), U8("Yamamoto"));
 
     // Backspace removes the completed part and does not complete again.
     QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);

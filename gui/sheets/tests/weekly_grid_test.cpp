@@ -6,6 +6,7 @@
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/widgets/AppWindows.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -41,6 +42,9 @@ class WeeklyWindow : public ::testing::Test {
         Windows().serviceMaster = new ServiceMasterWindow();
         Windows().weekly = new WeeklyGridEditor(plan, settings);
         w = Windows().weekly;
+        // As the window owner wires it: names and the pick from the master.
+        w->setServicePicker({[] { return Windows().serviceMaster->PickedName(); },
+                             [] { Windows().serviceMaster->ShowModalForPick(); }});
         // The grid takes the name in hand from the master's name field.
         ASSERT_NE(ServiceName(), nullptr);
     }
@@ -268,7 +272,7 @@ TEST_F(WeeklyWindow, PickedNameIsCutToTwelveBytesOfWholeCharacters) {
     int n = 32;
     for (const Case& c : cases) {
         ServiceName()->setText(U(c.field));
-        EXPECT_EQ(WeeklyGridEditor::PickedServiceName(), S(c.cell)) << c.field;
+        EXPECT_EQ(w->PickedServiceName(), S(c.cell)) << c.field;
         Click(n);
         EXPECT_EQ(Label(n)->text(), U(c.cell)) << c.field;
         EXPECT_EQ(Label(n)->Color(), kYellow);

@@ -1,5 +1,6 @@
 // The 期限一覧 window, reached through the main menu, and the start-up line.
 #include "gui/shell/DeadlineListWindow.h"
+#include "tests/SheetInput.h"
 #include "tests/TestWindows.h"
 
 #include "core/DueReminder.h"
@@ -234,7 +235,7 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     EXPECT_EQ(sheetText(Windows().sheet1, "Label16"), U("令和08年1月15日"));
     EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"),
               U("1ヶ月")); // line 1, not the older plan of line 4
-    EXPECT_EQ(InHand().clientName, S("山田"));
+    EXPECT_EQ(InHand().client(), S("山田"));
     EXPECT_FALSE(InHand().modified());
     EXPECT_FALSE(Windows().dueList->isVisible());
 }
@@ -305,8 +306,7 @@ TEST_F(DueListTest, StartUpLineOfBothKindsIsShownWhole) {
 TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
     const QString saved = file(QStringLiteral("saved.csv"));
     SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("ComboBox1")), U("山田"));
-    SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("Label16")),
-                   U("令和08年1月15日"));
+    test::SetSheetText(Windows().sheet1, QStringLiteral("Label16"), U("令和08年1月15日"));
     msg::QueueFileName(saved);
     Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger(); // ﾃﾞｰﾀ保存
     EXPECT_EQ(shown(), QStringList());

@@ -141,9 +141,8 @@ TEST_F(ImportWindowTest, MenuReadsASetAppendsThePlansAndTheClients) {
     // Loaded through the load dialog into the editors.
     PickPlanFile(QStringLiteral("Plans.txt"));
     DoubleClickPlan(2);
-    QString unreadable;
-    EXPECT_EQ(GatherPlanRecord(unreadable), sources[1].plan);
-    EXPECT_TRUE(unreadable.isEmpty());
+    EXPECT_EQ(InHand().record(), sources[1].plan);
+    EXPECT_TRUE(InHand().storable());
 }
 
 TEST_F(ImportWindowTest, ChosenFieldsOfAKnownClientAreWrittenOnce) {

@@ -12,6 +12,7 @@
 #include "gui/widgets/FormControls.h"
 #include "tests/GuiFixture.h"
 #include "tests/RecordSamples.h"
+#include "tests/SheetInput.h"
 
 #include <algorithm>
 
@@ -102,7 +103,7 @@ TEST_F(ReadDTTest, DoubleClickWithoutSelectionDoesNothing) {
     DoubleClickPlan(0, Qt::ControlModifier);
     EXPECT_FALSE(listBox->item(0)->isSelected());
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_EQ(InHand().clientName, "");
+    EXPECT_EQ(InHand().client(), "");
     EXPECT_TRUE(Windows().loadDialog->isVisible());
 }
 
@@ -110,13 +111,13 @@ TEST_F(ReadDTTest, RecordGoneSinceListingIsReportedAndChangesNothing) {
     WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n" + Line("B", "e") + "\r\n");
     list(file(QStringLiteral("plan.csv")));
     WriteBytes(QStringLiteral("plan.csv"), Line("B", "e") + "\r\n");
-    InHand().clientName = "before";
+    InHand().setClient("before");
     InHand().markChanged(Sheet::One);
     doubleClick(0);
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("「A」"))) << boxes[0].toStdString();
-    EXPECT_EQ(InHand().clientName, "before");
+    EXPECT_EQ(InHand().client(), "before");
     EXPECT_TRUE(InHand().modified());
 }
 
@@ -127,13 +128,13 @@ TEST_F(ReadDTTest, BadRecordIsReportedWithLineAndField) {
     WriteBytes(QStringLiteral("plan.csv"), Line("X", "y") + "\r\n" + JoinCommaText(f) + "\r\n");
     list(file(QStringLiteral("plan.csv")));
     shown();
-    InHand().clientName = "before";
+    InHand().setClient("before");
     doubleClick(1);
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("2 行目"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(U("月曜 7時のマスの背景色"))) << boxes[0].toStdString();
-    EXPECT_EQ(InHand().clientName, "before");
+    EXPECT_EQ(InHand().client(), "before");
 }
 
 // The sample plan shipped with the demo masters loads whole: two clients of
@@ -226,7 +227,7 @@ TEST_F(ReadDTTest, TheFileDialogOffersPlanDataAndRemembersFolderAndFilter) {
     QAction* save = Windows().main->findChild<QAction*>(QStringLiteral("N1"));
     ASSERT_NE(save, nullptr);
     SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("B"));
-    SetControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")), U("令和8年1月5日"));
+    test::SetSheetText(Windows().sheet1, QStringLiteral("Label16"), U("令和8年1月5日"));
     save->trigger(); // cancelled
     EXPECT_EQ(msg::LastFileDialog().filter, filters.join(QStringLiteral(";;")));
     EXPECT_EQ(QDir(msg::LastFileDialog().state.folder), QDir(file(QStringLiteral("sub"))));
@@ -256,7 +257,7 @@ TEST_F(ReadDTTest, EachOpeningListsTheFileAfreshAndNamesIt) {
         return seen;
     };
     SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("B"));
-    SetControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")), U("令和8年1月5日"));
+    test::SetSheetText(Windows().sheet1, QStringLiteral("Label16"), U("令和8年1月5日"));
     for (const char* name : {"plan.csv", "other.csv"}) {
         SCOPED_TRACE(name);
         msg::QueueFileName(file(QString::fromLatin1(name)));

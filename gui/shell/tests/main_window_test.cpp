@@ -15,6 +15,7 @@
 #include "gui/shell/WorkingFolder.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
+#include "tests/SheetInput.h"
 #include "tests/TestUtil.h"
 #include "tests/TestWindows.h"
 #include "tests/UserInput.h"
@@ -298,7 +299,7 @@ TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
 
     // After saving the plan only the master list is left.
     SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("山田"));
-    SetControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")), U("令和08年1月5日"));
+    test::SetSheetText(Windows().sheet1, QStringLiteral("Label16"), U("令和08年1月5日"));
     msg::QueueFileName(work.file(QStringLiteral("plan.csv")));
     Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger();
     ASSERT_TRUE(QFile::exists(work.file(QStringLiteral("plan.csv"))));
