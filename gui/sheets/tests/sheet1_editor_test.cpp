@@ -367,3 +367,21 @@ TEST_F(Keikaku1Test, CaptionsAndOfficeNameShowWhole) {
               sheet->officeNameEdit()->width() - 4);
     EXPECT_GE(sheet->officeNameEdit()->font().pixelSize(), 9);
 }
+
+// Every value the sheet is given comes back from it and reaches the plan in
+// hand: no field is dropped or lands in another's place.
+TEST_F(Keikaku1Test, ValuesComeBackFieldByField) {
+    Open();
+    Sheet1Values v;
+    int n = 0;
+    for (std::string* f : {&v.clientName, &v.birthDate, &v.address, &v.authorName, &v.officeName,
+                           &v.officeAddress, &v.planDate, &v.firstPlanDate, &v.certDate,
+                           &v.certFrom, &v.certUntil, &v.careLevel, &v.intentions, &v.boardOpinion,
+                           &v.assistPolicy, &v.supportReason, &v.useReason, &v.certState})
+        *f = "v" + std::to_string(++n);
+    v.intentions += "\r\nline 2";
+    sheet->setValues(v);
+    EXPECT_EQ(sheet->values(), v);
+    EXPECT_EQ(InHand().sheet1(), v);
+    EXPECT_FALSE(InHand().modified()) << "showing a plan is no change of the user's";
+}

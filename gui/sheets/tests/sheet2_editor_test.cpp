@@ -306,3 +306,20 @@ TEST_F(Keikaku2Test, TabGoesDownEachColumnThenThroughThePeriodsToTheButton) {
             order << w->objectName();
     EXPECT_EQ(order, expected);
 }
+
+// Every value of every row comes back from the sheet and reaches the plan in
+// hand: no field is dropped or lands in another row or column.
+TEST_F(Keikaku2Test, RowsComeBackFieldByField) {
+    std::vector<Sheet2Row> rows(kSheet2Rows);
+    for (int r = 0; r < kSheet2Rows; ++r) {
+        int n = 0;
+        for (const Sheet2Column& c : kSheet2Columns)
+            rows[static_cast<std::size_t>(r)].*c.value =
+                "r" + std::to_string(r + 1) + "c" + std::to_string(++n);
+    }
+    rows[0].needs += "\r\nline 2";
+    sheet->setValues(rows);
+    EXPECT_EQ(sheet->values(), rows);
+    EXPECT_EQ(InHand().sheet2(), rows);
+    EXPECT_FALSE(InHand().modified());
+}

@@ -459,3 +459,23 @@ TEST_F(WeeklyWindow, TheKeyboardWorksTheGridAsTheMouseDoes) {
     EXPECT_EQ(ServiceName()->text(), U("通所介護"));
     EXPECT_EQ(State(35).Text, "") << "picking leaves the cell";
 }
+
+// Every cell, daily activity and the memo come back from the grid and reach
+// the plan in hand.
+TEST_F(WeeklyWindow, ValuesComeBackFieldByField) {
+    WeeklyValues v = PlanRecord::Blank().weekly();
+    for (int k = 0; k < kCellCount; ++k) {
+        WeekCellState& c = v.cells[static_cast<std::size_t>(k)];
+        c.Text = "c" + std::to_string(k);
+        c.Color = k;
+        c.FontColor = 1000 + k;
+        if (k % 3 == 1) c.Height = 8;
+    }
+    for (int i = 0; i < kDailyCount; ++i)
+        v.daily[static_cast<std::size_t>(i)] = "d" + std::to_string(i + 1);
+    v.otherServices = "other\r\nline 2";
+    w->setValues(v);
+    EXPECT_EQ(w->values(), v);
+    EXPECT_EQ(InHand().weekly(), v);
+    EXPECT_FALSE(InHand().modified());
+}
