@@ -1,6 +1,7 @@
 #include "gui/shell/Start.h"
 
 #include "core/Platform.h"
+#include "gui/shell/AppWindows.h"
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"
 #include "gui/shell/ExportWindow.h"

@@ -1,10 +1,11 @@
 // The three master windows: the shared list handling run through each
 // window, then what is particular to each.
 #include "core/MasterLine.h"
-#include "gui/masters/AuthorMasterWindow.h"
+#include "gui/masters//AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
+#include "gui/shell/AppWindows.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"

@@ -3,7 +3,6 @@
 // edited into new versions, with the history and the unsaved questions.
 #include "core/MonthRecords.h"
 #include "gui/records/MeetingWindow.h"
-#include "gui/records/RecordWindows.h"
 #include "gui/records/SupportRecordWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -239,7 +238,7 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
 
     // A change not saved: closing asks; No keeps the window and the text.
     TypeMemo(w, "MemoContent", U("書きかけ"));
-    EXPECT_EQ(UnsavedRecordChanges(Windows().main), QStringList{U("支援経過の保存していない記録")});
+    EXPECT_EQ(Windows().main->unsavedChanges(), QStringList{U("支援経過の保存していない記録")});
     Click(w, "BtnClose");
     ASSERT_EQ(shown().size(), 1);
     EXPECT_TRUE(w->isVisible());
@@ -248,7 +247,7 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
     PickClient(w, "佐藤　一郎");
     EXPECT_EQ(shown().size(), 1);
     EXPECT_EQ(ControlText(C<LimitedMemo>(w, "MemoContent")), QString());
-    EXPECT_EQ(UnsavedRecordChanges(Windows().main), QStringList());
+    EXPECT_EQ(Windows().main->unsavedChanges(), QStringList());
 
     // A refusal names the field and writes nothing.
     const std::string before = ReadBytes(QStringLiteral("Keika.txt"));

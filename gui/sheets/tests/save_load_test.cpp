@@ -37,16 +37,16 @@ namespace {
 QList<QPair<QWidget*, QString>> PlanControls() {
     QList<QPair<QWidget*, QString>> out;
     for (const Sheet1Control& f : kSheet1Controls)
-        out.append({Windows().sheet1, QString::fromLatin1(f.name)});
+        out.append({Windows().sheet1.make(), QString::fromLatin1(f.name)});
     for (int n = 1; n <= 28; ++n)
-        out.append({Windows().sheet2, QStringLiteral("Memo%1").arg(n)});
+        out.append({Windows().sheet2.make(), QStringLiteral("Memo%1").arg(n)});
     for (int n = 1; n <= 12; ++n)
-        out.append({Windows().sheet2, QStringLiteral("Edit%1").arg(n)});
+        out.append({Windows().sheet2.make(), QStringLiteral("Edit%1").arg(n)});
     for (int n = 19; n <= 22; ++n)
-        out.append({Windows().sheet2, QStringLiteral("Label%1").arg(n)});
+        out.append({Windows().sheet2.make(), QStringLiteral("Label%1").arg(n)});
     for (int n = 1; n <= 24; ++n)
-        out.append({Windows().weekly, QStringLiteral("Edit%1").arg(n)});
-    out.append({Windows().weekly, QStringLiteral("Memo1")});
+        out.append({Windows().weekly.make(), QStringLiteral("Edit%1").arg(n)});
+    out.append({Windows().weekly.make(), QStringLiteral("Memo1")});
     return out;
 }
 
@@ -57,7 +57,7 @@ QWidget* Control(QWidget* window, const QString& name) {
 bool EditorsBuilt() {
     for (const auto& [window, name] : PlanControls())
         if (!Control(window, name)) return false;
-    return Control(Windows().weekly, QStringLiteral("Label32")) != nullptr;
+    return Control(Windows().weekly.make(), QStringLiteral("Label32")) != nullptr;
 }
 
 struct PlanState {
@@ -71,7 +71,7 @@ PlanState Snapshot() {
     for (const auto& [window, name] : PlanControls())
         s.texts << name + "=" + ControlText(Control(window, name));
     for (int k = 0; k < kCellCount; ++k)
-        s.cells.push_back(Windows().weekly->CellState(k));
+        s.cells.push_back(Windows().weekly.make()->CellState(k));
     return s;
 }
 
@@ -117,15 +117,15 @@ class SaveLoadTest : public WindowsTest {
                             "紹介",
                             "申請中"};
         for (std::size_t i = 0; i < kSheet1Controls.size(); ++i)
-            set(Windows().sheet1, kSheet1Controls[i].name, s1[i]);
+            set(Windows().sheet1.make(), kSheet1Controls[i].name, s1[i]);
         for (int n = 1; n <= 28; ++n)
-            SetControlText(Control(Windows().sheet2, QStringLiteral("Memo%1").arg(n)),
+            SetControlText(Control(Windows().sheet2.make(), QStringLiteral("Memo%1").arg(n)),
                            U("課題 %1\r\n表 \"申\",ソ").arg(n));
         for (int n = 1; n <= 12; ++n)
-            SetControlText(Control(Windows().sheet2, QStringLiteral("Edit%1").arg(n)),
+            SetControlText(Control(Windows().sheet2.make(), QStringLiteral("Edit%1").arg(n)),
                            U("%1ヶ月").arg(n));
         for (int n = 19; n <= 22; ++n)
-            test::SetSheetText(Windows().sheet2, QStringLiteral("Label%1").arg(n),
+            test::SetSheetText(Windows().sheet2.make(), QStringLiteral("Label%1").arg(n),
                                n % 2 ? U("○") : QString());
         for (int k = 0; k < kCellCount; ++k) {
             WeekCellState s;
@@ -146,12 +146,12 @@ class SaveLoadTest : public WindowsTest {
                 s.Top += 9;
                 s.Height = 8;
             }
-            Windows().weekly->SetCellState(k, s);
+            Windows().weekly.make()->SetCellState(k, s);
         }
         for (int n = 1; n <= 24; ++n)
-            SetControlText(Control(Windows().weekly, QStringLiteral("Edit%1").arg(n)),
+            SetControlText(Control(Windows().weekly.make(), QStringLiteral("Edit%1").arg(n)),
                            U("起床 %1,\"表\"").arg(n));
-        set(Windows().weekly, "Memo1", "月1回 受診, \"申\"\r\nソ");
+        set(Windows().weekly.make(), "Memo1", "月1回 受診, \"申\"\r\nソ");
     }
     void loadThroughDialog(int row) {
         PickPlanFile(file(QStringLiteral("plan.csv")));
@@ -169,16 +169,16 @@ TEST_F(SaveLoadTest, NameAndDateAreRequired) {
     QAction* saveItem = Windows().main->findChild<QAction*>(QStringLiteral("N1")); // ﾃﾞｰﾀ保存
     ASSERT_NE(saveItem, nullptr);
     for (const Case& c : cases) {
-        set(Windows().sheet1, "ComboBox1", c.name);
-        set(Windows().sheet1, "Label16", c.date);
+        set(Windows().sheet1.make(), "ComboBox1", c.name);
+        set(Windows().sheet1.make(), "Label16", c.date);
         saveItem->trigger(); // no file name queued: a file dialog would cancel
         EXPECT_EQ(shown(), QStringList({U("利用者名又は作成日が入力されていません。")}));
     }
 }
 
 TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
     InHand().markChanged(Sheet::One);
     save(QString()); // dialog cancelled
     EXPECT_TRUE(shown().isEmpty());
@@ -208,10 +208,10 @@ TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
 }
 
 TEST_F(SaveLoadTest, TextThatShiftJisCannotHoldIsNotSaved) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
-    set(Windows().sheet1, "Memo_2", "笑顔😀");
-    set(Windows().weekly, "Edit5", "€ と 😀");
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    set(Windows().sheet1.make(), "Memo_2", "笑顔😀");
+    set(Windows().weekly.make(), "Edit5", "€ と 😀");
     InHand().markChanged(Sheet::One);
     save(file(QStringLiteral("plan.csv")));
     const QStringList boxes = shown();
@@ -224,9 +224,9 @@ TEST_F(SaveLoadTest, TextThatShiftJisCannotHoldIsNotSaved) {
 }
 
 TEST_F(SaveLoadTest, FirstLineFieldsKeepTheFirstDisplayedLine) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
-    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_5"));
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1.make(), QStringLiteral("Memo_5"));
     ASSERT_TRUE(memo);
     QString longText;
     for (int i = 0; i < 40; ++i)
@@ -260,24 +260,24 @@ TEST_F(SaveLoadTest, EveryControlComesBackAfterSaveClearAndLoad) {
     EXPECT_FALSE(InHand().modified());
     EXPECT_TRUE(UnsavedSheets(InHand()).isEmpty());
     for (int k = 0; k < kCellCount; ++k) {
-        const WeekCellState c = Windows().weekly->CellState(k);
+        const WeekCellState c = Windows().weekly.make()->CellState(k);
         EXPECT_EQ(CellSizeOf(c.Top, c.Height), k % 5 == 1 ? 1 : k % 5 == 2 ? 2 : 0) << k;
     }
 }
 
 TEST_F(SaveLoadTest, TheDoubleClickedOfTwoLikeRecordsIsLoaded) {
-    set(Windows().sheet1, "ComboBox1", "山田, \"花子\" 様");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
-    set(Windows().sheet1, "Edit1", "first");
+    set(Windows().sheet1.make(), "ComboBox1", "山田, \"花子\" 様");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    set(Windows().sheet1.make(), "Edit1", "first");
     save(file(QStringLiteral("plan.csv")));
-    set(Windows().sheet1, "Edit1", "second");
+    set(Windows().sheet1.make(), "Edit1", "second");
     save(file(QStringLiteral("plan.csv")));
     for (int row : {1, 0}) {
         loadThroughDialog(row);
         EXPECT_EQ(shown(), QStringList());
-        EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))),
+        EXPECT_EQ(ControlText(Control(Windows().sheet1.make(), QStringLiteral("Edit1"))),
                   row ? U("second") : U("first"));
-        EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("ComboBox1"))),
+        EXPECT_EQ(ControlText(Control(Windows().sheet1.make(), QStringLiteral("ComboBox1"))),
                   U("山田, \"花子\" 様"));
     }
 }
@@ -372,10 +372,10 @@ TEST_F(SaveLoadTest, WhatPrintsFromTheEditorsPrintsAgainAfterSaveAndLoad) {
 // editor was last closed prints whole, not mixed with the one before.
 TEST_F(SaveLoadTest, WeeklySheetAfterALoadPrintsThePlanLoaded) {
     fillEverything();
-    Windows().weekly->show();
-    Windows().weekly->done(0); // closed by the user: the old snapshot is taken
-    set(Windows().sheet1, "ComboBox1", "別の人");
-    set(Windows().sheet1, "Label16", "令和06年1月1日");
+    Windows().weekly.make()->show();
+    Windows().weekly.make()->done(0); // closed by the user: the old snapshot is taken
+    set(Windows().sheet1.make(), "ComboBox1", "別の人");
+    set(Windows().sheet1.make(), "Label16", "令和06年1月1日");
     msg::QueueFileName(file(QStringLiteral("plan.csv")));
     Choose("N1");
     ASSERT_EQ(shown(), QStringList());
@@ -424,12 +424,12 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
     ASSERT_EQ(shown(), QStringList());
     const PlanState loaded = Snapshot();
 
-    Windows().sheet1->show();
-    Windows().sheet1->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
-    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
-    auto* author = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox2"));
-    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_2"));
+    Windows().sheet1.make()->show();
+    Windows().sheet1.make()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1.make()));
+    auto* client = FindControl<QComboBox>(Windows().sheet1.make(), QStringLiteral("ComboBox1"));
+    auto* author = FindControl<QComboBox>(Windows().sheet1.make(), QStringLiteral("ComboBox2"));
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1.make(), QStringLiteral("Memo_2"));
     ASSERT_TRUE(client && author && memo);
     for (QComboBox* box : {client, author}) {
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
@@ -451,16 +451,17 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
                           view->visualRect(view->model()->index(row, 0)).center());
         ASSERT_EQ(client->currentText(), U(name));
     }
-    EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Label12"))), U("新しい住所"));
+    EXPECT_EQ(ControlText(Control(Windows().sheet1.make(), QStringLiteral("Label12"))),
+              U("新しい住所"));
     EXPECT_TRUE(InHand().modified());
-    Windows().sheet1->hide();
+    Windows().sheet1.make()->hide();
 }
 
 // A weekly cell's caption goes through the same check as every control.
 TEST_F(SaveLoadTest, ACellCaptionShiftJisCannotHoldIsNotSaved) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
-    test::SetSheetText(Windows().weekly, QStringLiteral("Label42"), U("𠮷野家"));
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    test::SetSheetText(Windows().weekly.make(), QStringLiteral("Label42"), U("𠮷野家"));
     save(file(QStringLiteral("plan.csv")));
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
@@ -470,14 +471,14 @@ TEST_F(SaveLoadTest, ACellCaptionShiftJisCannotHoldIsNotSaved) {
 
 // After a load a long one-line text shows its beginning.
 TEST_F(SaveLoadTest, LoadedOneLineTextsShowTheirBeginning) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
     const QString longText = U("起床・洗面・着替え・朝食・服薬・デイサービスの送迎を待つ");
-    set(Windows().weekly, "Edit3", longText.toUtf8().constData());
+    set(Windows().weekly.make(), "Edit3", longText.toUtf8().constData());
     save(file(QStringLiteral("plan.csv")));
     ASSERT_EQ(shown(), QStringList());
     loadThroughDialog(0);
-    auto* edit = FindControl<QLineEdit>(Windows().weekly, QStringLiteral("Edit3"));
+    auto* edit = FindControl<QLineEdit>(Windows().weekly.make(), QStringLiteral("Edit3"));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), longText);
     EXPECT_EQ(edit->cursorPosition(), 0);
@@ -486,35 +487,35 @@ TEST_F(SaveLoadTest, LoadedOneLineTextsShowTheirBeginning) {
 // A save cut off by the death of the program: the list marks it, loading it
 // asks first, and the next save moves it aside and says so once.
 TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
-    set(Windows().sheet1, "Edit1", "whole");
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    set(Windows().sheet1.make(), "Edit1", "whole");
     save(file(QStringLiteral("plan.csv")));
-    set(Windows().sheet1, "Edit1", "cut");
-    set(Windows().weekly, "Memo1", "clinic monthly"); // the last field
+    set(Windows().sheet1.make(), "Edit1", "cut");
+    set(Windows().weekly.make(), "Memo1", "clinic monthly"); // the last field
     save(file(QStringLiteral("plan.csv")));
     std::string bytes = ReadBytes(file(QStringLiteral("plan.csv")));
     bytes.resize(bytes.size() - 5); // the end of the memo and the CR LF never reached the disk
     WriteBytes(file(QStringLiteral("plan.csv")), bytes);
-    set(Windows().sheet1, "Edit1", "in hand");
+    set(Windows().sheet1.make(), "Edit1", "in hand");
 
     PickPlanFile(file(QStringLiteral("plan.csv")));
-    ASSERT_EQ(Windows().loadDialog->ListBox1->count(), 2);
-    EXPECT_FALSE(
-        Windows().loadDialog->ListBox1->item(0)->text().contains(U("保存が途中で切れた記録")));
-    EXPECT_TRUE(
-        Windows().loadDialog->ListBox1->item(1)->text().contains(U("保存が途中で切れた記録")));
+    ASSERT_EQ(Windows().loadDialog.make()->ListBox1->count(), 2);
+    EXPECT_FALSE(Windows().loadDialog.make()->ListBox1->item(0)->text().contains(
+        U("保存が途中で切れた記録")));
+    EXPECT_TRUE(Windows().loadDialog.make()->ListBox1->item(1)->text().contains(
+        U("保存が途中で切れた記録")));
     msg::QueueAnswer(false);
     DoubleClickPlan(1);
     QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("保存が途中で切れた記録"))) << boxes[0].toStdString();
-    EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("in hand"));
+    EXPECT_EQ(ControlText(Control(Windows().sheet1.make(), QStringLiteral("Edit1"))), U("in hand"));
     msg::QueueAnswer(true);
     DoubleClickPlan(1);
     EXPECT_EQ(shown().size(), 1);
-    EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("cut"));
-    EXPECT_EQ(ControlText(Control(Windows().weekly, QStringLiteral("Memo1"))),
+    EXPECT_EQ(ControlText(Control(Windows().sheet1.make(), QStringLiteral("Edit1"))), U("cut"));
+    EXPECT_EQ(ControlText(Control(Windows().weekly.make(), QStringLiteral("Memo1"))),
               U("clinic month")); // its closing quote lost too
 
     save(file(QStringLiteral("plan.csv")));
@@ -544,16 +545,16 @@ TEST_F(SaveLoadTest, EachControlIsSavedInItsFieldOfTheFile) {
                             "Label16",   "Label17", "Label18", "Label19",   "Label21", "Memo_1",
                             "Memo_2",    "Memo_3",  "Memo_4",  "Memo_5",    "Label13", "Label14"};
     for (int i = 0; i < 18; ++i)
-        slots.push_back({Windows().sheet1, QString::fromLatin1(sheet1[i]), i});
+        slots.push_back({Windows().sheet1.make(), QString::fromLatin1(sheet1[i]), i});
     for (int n = 1; n <= 28; ++n)
-        slots.push_back({Windows().sheet2, QStringLiteral("Memo%1").arg(n), 17 + n});
+        slots.push_back({Windows().sheet2.make(), QStringLiteral("Memo%1").arg(n), 17 + n});
     for (int n = 1; n <= 12; ++n)
-        slots.push_back({Windows().sheet2, QStringLiteral("Edit%1").arg(n), 45 + n});
+        slots.push_back({Windows().sheet2.make(), QStringLiteral("Edit%1").arg(n), 45 + n});
     for (int n = 19; n <= 22; ++n)
-        slots.push_back({Windows().sheet2, QStringLiteral("Label%1").arg(n), 39 + n});
+        slots.push_back({Windows().sheet2.make(), QStringLiteral("Label%1").arg(n), 39 + n});
     for (int n = 1; n <= 24; ++n)
-        slots.push_back({Windows().weekly, QStringLiteral("Edit%1").arg(n), 901 + n});
-    slots.push_back({Windows().weekly, QStringLiteral("Memo1"), 926});
+        slots.push_back({Windows().weekly.make(), QStringLiteral("Edit%1").arg(n), 901 + n});
+    slots.push_back({Windows().weekly.make(), QStringLiteral("Memo1"), 926});
 
     for (const Slot& s : slots)
         ASSERT_TRUE(test::SetSheetText(s.window, s.name, QStringLiteral("t%1").arg(s.index)))
@@ -650,12 +651,13 @@ TEST_F(SaveLoadTest, ANewPlanFromTheClientsLastOne) {
     msg::QueueChoice(yamada);
     Trigger("NFromLast");
     shown();
-    EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("山田 太郎"));
-    EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("新しい意向"));
-    EXPECT_EQ(Text(Windows().sheet2, "Memo1"), U("新しい課題"));
-    EXPECT_EQ(Text(Windows().weekly, "Edit3"), U("山田 太郎"));
-    EXPECT_EQ(Text(Windows().sheet1, "Label16"), QString()) << "the creation date is cleared";
-    EXPECT_EQ(Text(Windows().sheet1, "Label13"), U("継続"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "ComboBox1"), U("山田 太郎"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_2"), U("新しい意向"));
+    EXPECT_EQ(Text(Windows().sheet2.make(), "Memo1"), U("新しい課題"));
+    EXPECT_EQ(Text(Windows().weekly.make(), "Edit3"), U("山田 太郎"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label16"), QString())
+        << "the creation date is cleared";
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label13"), U("継続"));
     EXPECT_FALSE(UnsavedSheets(InHand()).isEmpty()) << "a new plan, saved nowhere yet";
 
     // The pick cancelled: nothing changes.
@@ -677,10 +679,10 @@ TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
         {1, "鈴木の意向", "鈴木の課題"},
         {2, "新しい意向", "新しい課題"},
     };
-    Windows().sheet1->show();
-    Windows().sheet1->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
-    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
+    Windows().sheet1.make()->show();
+    Windows().sheet1.make()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1.make()));
+    auto* client = FindControl<QComboBox>(Windows().sheet1.make(), QStringLiteral("ComboBox1"));
     ASSERT_NE(client, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -697,10 +699,11 @@ TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
         const QStringList boxes = shown();
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].contains(U("山田 太郎"))) << boxes[0].toStdString();
-        EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("鈴木花子"));
-        EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("鈴木の住所")) << "the master fills in";
-        EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U(c.intentions));
-        EXPECT_EQ(Text(Windows().sheet2, "Memo1"), U(c.need));
+        EXPECT_EQ(Text(Windows().sheet1.make(), "ComboBox1"), U("鈴木花子"));
+        EXPECT_EQ(Text(Windows().sheet1.make(), "Label12"), U("鈴木の住所"))
+            << "the master fills in";
+        EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_2"), U(c.intentions));
+        EXPECT_EQ(Text(Windows().sheet2.make(), "Memo1"), U(c.need));
     }
-    Windows().sheet1->hide();
+    Windows().sheet1.make()->hide();
 }

@@ -73,9 +73,9 @@ class ImportWindowTest : public test::WindowsTest {
   protected:
     ImportWindow* open() {
         Windows().main->findChild<QAction*>(QStringLiteral("NTorikomi"))->trigger();
-        EXPECT_NE(Windows().importWindow, nullptr);
-        EXPECT_TRUE(Windows().importWindow && Windows().importWindow->isVisible());
-        return Windows().importWindow;
+        EXPECT_NE(Windows().importWindow.make(), nullptr);
+        EXPECT_TRUE(Windows().importWindow.make() && Windows().importWindow.make()->isVisible());
+        return Windows().importWindow.make();
     }
     static QStringList items(QListWidget* list) {
         QStringList out;

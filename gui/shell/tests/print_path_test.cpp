@@ -105,9 +105,9 @@ TEST_F(PrintPathTest, TheMenuPrintsWhatTheUserJustTyped) {
         const char* menu;
     };
     const Case cases[] = {
-        {Windows().sheet1, "Memo_4", "N4"},
-        {Windows().sheet2, "Memo1", "N5"},
-        {Windows().weekly, "Edit3", "N6"},
+        {Windows().sheet1.make(), "Memo_4", "N4"},
+        {Windows().sheet2.make(), "Memo1", "N5"},
+        {Windows().weekly.make(), "Edit3", "N6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -120,8 +120,9 @@ TEST_F(PrintPathTest, TheMenuPrintsWhatTheUserJustTyped) {
         c.editor->hide();
     }
     // Saved, then typed on: the print has the new text, not the saved one.
-    ASSERT_TRUE(SetSheetText(Windows().sheet1, QStringLiteral("ComboBox1"), U("山田")));
-    ASSERT_TRUE(SetSheetText(Windows().sheet1, QStringLiteral("Label16"), U("令和05年4月1日")));
+    ASSERT_TRUE(SetSheetText(Windows().sheet1.make(), QStringLiteral("ComboBox1"), U("山田")));
+    ASSERT_TRUE(
+        SetSheetText(Windows().sheet1.make(), QStringLiteral("Label16"), U("令和05年4月1日")));
     msg::QueueFileName(file(QStringLiteral("plan.csv")));
     Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger();
     ASSERT_EQ(shown(), QStringList());
