@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/QStringPrinter.h"
@@ -129,6 +130,48 @@ TEST_F(MainWindowTest, WindowsNotShownAtTheStartAreMadeWhenFirstOpened) {
     EXPECT_TRUE(made->isVisible());
     clients->trigger(); // the same window again
     EXPECT_EQ(Windows().clientMaster.made(), made);
+}
+
+// Every window the menu and the sheet buttons open is made once: opened a
+// second time it is the same window, and no other window appears. When the
+// owner goes, every window goes with it.
+TEST_F(MainWindowTest, EachWindowIsMadeOnceAndGoesWithTheOwner) {
+    OpenWindows();
+    const auto topLevel = [] {
+        QList<QWidget*> all = QApplication::topLevelWidgets();
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    // A modal window opened by the action is closed as soon as it shows.
+    const auto openAndClose = [](const std::function<void()>& open) {
+        QTimer::singleShot(0, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        open();
+        QApplication::processEvents();
+    };
+    std::vector<std::pair<const char*, std::function<void()>>> openers;
+    for (const char* action : {"N2", "N7", "N8", "N9", "NJigyosyo", "N13", "N12", "N11", "N10",
+                               "NRenkei", "NTorikomi", "NKaigi", "NKeika"})
+        openers.emplace_back(action, [action] {
+            Windows().main->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        });
+    for (Sheet s : {Sheet::One, Sheet::Two, Sheet::Three})
+        openers.emplace_back("sheet button", [s] { Windows().main->sheetButton(s)->click(); });
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        openAndClose(open);
+        const QList<QWidget*> once = topLevel();
+        openAndClose(open);
+        EXPECT_EQ(topLevel(), once) << "opened again, a window was made again";
+    }
+    msg::History().clear();
+    CloseWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList left;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        left << w->objectName();
+    EXPECT_EQ(left, QStringList());
 }
 
 TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
