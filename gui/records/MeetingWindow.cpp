@@ -134,19 +134,20 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
         buttons->addWidget(slot);
         if (handler) connect(slot, &QPushButton::clicked, this, handler);
     };
-    button(BtnNeeds, "BtnNeeds", "計画書（２）の課題を検討項目へ", &MeetingWindow::BtnNeedsClick);
+    button(BtnNeeds, "BtnNeeds", "計画書（２）の課題を検討項目へ",
+           &MeetingWindow::takeNeedsAsTopics);
     buttons->addStretch();
-    button(BtnNew, "BtnNew", "新規", &MeetingWindow::BtnNewClick);
-    button(BtnSave, "BtnSave", "保存", &MeetingWindow::BtnSaveClick);
-    button(BtnDelete, "BtnDelete", "削除", &MeetingWindow::BtnDeleteClick);
-    button(BtnPrint, "BtnPrint", "印刷（PDF）", &MeetingWindow::BtnPrintClick);
+    button(BtnNew, "BtnNew", "新規", &MeetingWindow::startNewMeeting);
+    button(BtnSave, "BtnSave", "保存", &MeetingWindow::saveMeeting);
+    button(BtnDelete, "BtnDelete", "削除", &MeetingWindow::deleteMeeting);
+    button(BtnPrint, "BtnPrint", "印刷（PDF）", &MeetingWindow::printMeeting);
     button(BtnClose, "BtnClose", "閉じる", nullptr);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
     top->addLayout(buttons);
     resize(960, 720);
 
-    connect(ComboClient, &QComboBox::currentIndexChanged, this, &MeetingWindow::ComboClientChange);
-    connect(ComboMeetings, &QComboBox::activated, this, &MeetingWindow::ComboMeetingsChange);
+    connect(ComboClient, &QComboBox::currentIndexChanged, this, &MeetingWindow::takeClient);
+    connect(ComboMeetings, &QComboBox::activated, this, &MeetingWindow::showPickedMeeting);
     connect(ChkHistory, &QCheckBox::toggled, this, &MeetingWindow::FillMeetingList);
     auto changed = [this] {
         if (!filling_) modified_ = true;
@@ -157,6 +158,31 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
     connect(GridAttendees, &QTableWidget::itemChanged, this, changed);
     for (LimitedMemo* m : {MemoTopics, MemoDiscussion, MemoConclusion, MemoRemaining})
         connect(m, &QPlainTextEdit::textChanged, this, changed);
+    bindMeeting();
+}
+
+void MeetingWindow::bindMeeting() {
+    // Each field named as the record names it in its messages: the head, the
+    // attendee table row by row, the four texts.
+    meeting_.bind(ComboAuthor, &MeetingRecord::author)
+        .bind(EditMadeOn, &MeetingRecord::madeOn, FieldRead::Trimmed)
+        .bind(EditHeldOn, &MeetingRecord::heldOn, FieldRead::Trimmed)
+        .bind(EditPlace, &MeetingRecord::place)
+        .bind(EditStart, &MeetingRecord::startTime, FieldRead::Trimmed)
+        .bind(EditEnd, &MeetingRecord::endTime, FieldRead::Trimmed)
+        .bind(EditCount, &MeetingRecord::count, FieldRead::Trimmed);
+    for (int r = 0; r < kMaxAttendees; ++r) {
+        const auto at = static_cast<std::size_t>(r);
+        meeting_.bind(CellOf(GridAttendees, r, 0), [at](MeetingRecord& m) -> std::string& {
+            return m.attendees[at].affiliation;
+        });
+        meeting_.bind(CellOf(GridAttendees, r, 1),
+                      [at](MeetingRecord& m) -> std::string& { return m.attendees[at].name; });
+    }
+    meeting_.bind(MemoTopics, &MeetingRecord::topics)
+        .bind(MemoDiscussion, &MeetingRecord::discussion)
+        .bind(MemoConclusion, &MeetingRecord::conclusion)
+        .bind(MemoRemaining, &MeetingRecord::remaining);
 }
 
 void MeetingWindow::Open() {
@@ -174,7 +200,7 @@ void MeetingWindow::Open() {
     activateWindow();
 }
 
-void MeetingWindow::ComboClientChange() {
+void MeetingWindow::takeClient() {
     if (filling_ || ComboClient->currentText() == client_) return;
     if (!MayDropChanges(this, modified_, windowTitle())) {
         QSignalBlocker block(ComboClient);
@@ -236,7 +262,7 @@ const MeetingRecord* MeetingWindow::InHand() const {
     return nullptr;
 }
 
-void MeetingWindow::ComboMeetingsChange(int index) {
+void MeetingWindow::showPickedMeeting(int index) {
     const std::string id = ComboMeetings->itemData(index).toString().toStdString();
     if (id == inHand_) return;
     if (!MayDropChanges(this, modified_, windowTitle())) {
@@ -250,21 +276,7 @@ void MeetingWindow::ComboMeetingsChange(int index) {
 void MeetingWindow::Show(const MeetingRecord& m) {
     filling_ = true;
     inHand_ = m.version.id;
-    ComboAuthor->setEditText(FromSjis(m.author));
-    EditMadeOn->setText(FromSjis(m.madeOn));
-    EditHeldOn->setText(FromSjis(m.heldOn));
-    EditPlace->setText(FromSjis(m.place));
-    EditStart->setText(FromSjis(m.startTime));
-    EditEnd->setText(FromSjis(m.endTime));
-    EditCount->setText(FromSjis(m.count));
-    for (int r = 0; r < kMaxAttendees; ++r) {
-        GridAttendees->setItem(r, 0, new QTableWidgetItem(FromSjis(m.attendees[r].affiliation)));
-        GridAttendees->setItem(r, 1, new QTableWidgetItem(FromSjis(m.attendees[r].name)));
-    }
-    SetControlText(MemoTopics, FromSjis(m.topics));
-    SetControlText(MemoDiscussion, FromSjis(m.discussion));
-    SetControlText(MemoConclusion, FromSjis(m.conclusion));
-    SetControlText(MemoRemaining, FromSjis(m.remaining));
+    meeting_.show(m);
     filling_ = false;
     modified_ = false;
 }
@@ -277,7 +289,7 @@ void MeetingWindow::ClearMeeting() {
     FillMeetingList();
 }
 
-void MeetingWindow::BtnNewClick() {
+void MeetingWindow::startNewMeeting() {
     if (!MayDropChanges(this, modified_, windowTitle())) return;
     ClearMeeting();
 }
@@ -286,27 +298,10 @@ MeetingRecord MeetingWindow::Gathered() const {
     MeetingRecord m;
     m.version.client = Stored(client_, "利用者名");
     m.version.replaces = inHand_;
-    m.author = Stored(ComboAuthor->currentText(), "作成者");
-    m.madeOn = Stored(EditMadeOn->text().trimmed(), "作成年月日");
-    m.heldOn = Stored(EditHeldOn->text().trimmed(), "開催日");
-    m.place = Stored(EditPlace->text(), "開催場所");
-    m.startTime = Stored(EditStart->text().trimmed(), "開催時間");
-    m.endTime = Stored(EditEnd->text().trimmed(), "開催時間");
-    m.count = Stored(EditCount->text().trimmed(), "開催回数");
-    for (int r = 0; r < kMaxAttendees; ++r) {
-        QTableWidgetItem* a = GridAttendees->item(r, 0);
-        QTableWidgetItem* n = GridAttendees->item(r, 1);
-        m.attendees[r].affiliation = Stored(a ? a->text() : QString(), "所属（職種）");
-        m.attendees[r].name = Stored(n ? n->text() : QString(), "氏名");
-    }
-    m.topics = Stored(ControlText(MemoTopics), "検討した項目");
-    m.discussion = Stored(ControlText(MemoDiscussion), "検討内容");
-    m.conclusion = Stored(ControlText(MemoConclusion), "結論");
-    m.remaining = Stored(ControlText(MemoRemaining), "残された課題");
-    return m;
+    return meeting_.gathered(std::move(m));
 }
 
-void MeetingWindow::BtnSaveClick() {
+void MeetingWindow::saveMeeting() {
     try {
         if (client_.isEmpty()) throw CoreError("利用者を選んでください。");
         MeetingRecord m = Gathered();
@@ -320,7 +315,7 @@ void MeetingWindow::BtnSaveClick() {
     }
 }
 
-void MeetingWindow::BtnDeleteClick() {
+void MeetingWindow::deleteMeeting() {
     const MeetingRecord* m = InHand();
     if (!m) {
         msg::Info(this, U("削除する会議を選んでください。"));
@@ -339,7 +334,7 @@ void MeetingWindow::BtnDeleteClick() {
     }
 }
 
-void MeetingWindow::BtnNeedsClick() {
+void MeetingWindow::takeNeedsAsTopics() {
     // The needs of the client's latest plan in the plan file last used.
     try {
         const std::string planFile = ReadPrefsFile().Get(kDuePlanFileKey);
@@ -369,7 +364,7 @@ void MeetingWindow::BtnNeedsClick() {
     }
 }
 
-void MeetingWindow::BtnPrintClick() {
+void MeetingWindow::printMeeting() {
     try {
         MeetingRecord m = Gathered();
         if (std::string why = m.Check(); !why.empty()) throw CoreError(why);

@@ -389,3 +389,29 @@ TEST_F(RecordWindowsTest, EntryRowShowsAFullNameAndTheLongestCategory) {
         EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(U(text)) + 4) << name;
     }
 }
+
+// The meeting window names a field as the record does (開催時間（開始）, not a
+// shortened caption of its own), and a meeting that ends before it starts is
+// refused with nothing written.
+TEST_F(RecordWindowsTest, MeetingRefusalsNameTheFieldsAsTheRecordDoes) {
+    Choose("サービス担当者会議の要点");
+    MeetingWindow* m = Meeting();
+    ASSERT_TRUE(m && m->isVisible());
+    PickClient(m, "山田　花子");
+    Type(m, "EditMadeOn", "2026/04/01");
+    Type(m, "EditHeldOn", "2026/03/30");
+    Type(m, "EditStart", "10:00😀");
+    Type(m, "EditEnd", "09:45");
+    Click(m, "BtnSave");
+    QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("「開催時間（開始）」"))) << boxes[0].toStdString();
+
+    Type(m, "EditStart", "10:00");
+    Click(m, "BtnSave");
+    boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("終わりが始まりより前"))) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Kaigi.txt")));
+    EXPECT_TRUE(m->modified());
+}
