@@ -3,6 +3,7 @@
 #include "core/CoreError.h"
 #include "core/EraDate.h"
 #include "core/PlanRecord.h"
+#include "core/PlanWords.h"
 #include "gui/widgets/Codec.h"
 
 #include <QFontMetricsF>
@@ -111,31 +112,35 @@ struct ChoiceGroup {
     int band; // 0 page header, 1 title band
     double x, y;
     ItemFont font;
-    std::vector<const char*> choices;
-    const char* between; // printed between two choices
-    double gap;          // dots on each side of `between`
+    const std::vector<std::string>& (*words)(); // the code table (core/PlanWords.h)
+    bool numbered;                              // printed "1. 一人暮らし", ...
+    const char* between;                        // printed between two choices
+    double gap;                                 // dots on each side of `between`
 };
-const ChoiceGroup kUseReasonChoices{"QRLbl_Kai_", 0, 704, 48, kGothic10, {"初回", "紹介", "継続"},
-                                    "・",         0};
-const ChoiceGroup kCertStateChoices{"QRLbl_Nintei_",      0,    840, 48, kGothic10,
-                                    {"認定済", "申請中"}, "・", 0};
-const ChoiceGroup kCareLevelChoices{
-    "QR_Kaigo_", 1,         416,
-    17,          kMincho12, {"要介護１", "要介護２", "要介護３", "要介護４", "要介護５"},
-    "・",        12};
-const ChoiceGroup kSupportReasonChoices{
-    "QR_Riyu_", 1, 136, 414, kMincho12, {"1. 一人暮らし", "2. 家族等が障害、疾病等", "3. その他"},
-    "",         20};
+const ChoiceGroup kUseReasonChoices{"QRLbl_Kai_",       0,     704,  48, kGothic10,
+                                    &words::UseReasons, false, "・", 0};
+const ChoiceGroup kCertStateChoices{"QRLbl_Nintei_",    0,     840,  48, kGothic10,
+                                    &words::CertStates, false, "・", 0};
+const ChoiceGroup kCareLevelChoices{"QR_Kaigo_",        1,     416,  17, kMincho12,
+                                    &words::CareLevels, false, "・", 12};
+const ChoiceGroup kSupportReasonChoices{"QR_Riyu_", 1,  136, 414, kMincho12, &words::SupportReasons,
+                                        true,       "", 20};
+
+// The printed choice i (0-based) of a group.
+QString Choice(const ChoiceGroup& g, std::size_t i) {
+    const QString word = FromSjis(g.words()[i]);
+    return g.numbered ? QString::number(i + 1) + U(". ") + word : word;
+}
 
 void AddChoices(Report& r, const int bands[2], const ChoiceGroup& g) {
     double x = g.x;
     const QString between = U(g.between);
-    for (std::size_t i = 0; i < g.choices.size(); ++i) {
-        const QString text = U(g.choices[i]);
+    for (std::size_t i = 0; i < g.words().size(); ++i) {
+        const QString text = Choice(g, i);
         r.AddLabel(bands[g.band], QString::fromLatin1(g.prefix) + QString::number(i + 1), x, g.y,
                    text, g.font);
         x += TextWidth(text, g.font);
-        if (i + 1 == g.choices.size()) break;
+        if (i + 1 == g.words().size()) break;
         x += g.gap;
         if (!between.isEmpty()) {
             r.AddLabel(bands[g.band],
@@ -150,9 +155,9 @@ void AddChoices(Report& r, const int bands[2], const ChoiceGroup& g) {
 // Shows the choices with choice `chosen` (0-based) circled, none for -1; with
 // `shown` false every choice and mark between them is left empty.
 void FillChoices(Report& r, const ChoiceGroup& g, int chosen, bool shown) {
-    for (std::size_t i = 0; i < g.choices.size(); ++i) {
+    for (std::size_t i = 0; i < g.words().size(); ++i) {
         Item* c = r.Find(QString::fromLatin1(g.prefix) + QString::number(i + 1));
-        c->SetText(shown ? U(g.choices[i]) : QString());
+        c->SetText(shown ? Choice(g, i) : QString());
         c->circled = shown && static_cast<int>(i) == chosen;
         if (Item* b = r.Find(QString::fromLatin1(g.prefix) + U("S") + QString::number(i + 1)))
             b->SetText(shown ? U(g.between) : QString());
@@ -165,8 +170,8 @@ int ChoiceIndex(const ChoiceGroup& g, QString value) {
     value = value.trimmed();
     for (char16_t d = u'1'; d <= u'9'; ++d)
         value.replace(QChar(d), QChar(char16_t(d - u'0' + 0xFF10)));
-    for (std::size_t i = 0; i < g.choices.size(); ++i)
-        if (value == U(g.choices[i])) return static_cast<int>(i);
+    for (std::size_t i = 0; i < g.words().size(); ++i)
+        if (value == Choice(g, i)) return static_cast<int>(i);
     return -1;
 }
 
@@ -366,13 +371,15 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     // reason in the brackets.
     QString reason = FromSjis(v.supportReason).trimmed();
     int chosen = -1;
-    if (reason == U("一人暮らし")) {
+    if (reason == FromSjis(words::SupportReasons()[0])) {
         chosen = 0;
-    } else if (reason == U("家族等が障害、疾病等") || reason == U("家族が障害、疾病")) {
+    } else if (reason == FromSjis(words::SupportReasons()[1]) ||
+               reason == FromSjis(words::FamilyReasonOld())) {
         chosen = 1;
     } else if (!reason.isEmpty()) {
         chosen = 2;
-        if (reason.startsWith(U("その他"))) reason = reason.mid(3).trimmed();
+        const QString other = FromSjis(words::SupportReasons()[2]);
+        if (reason.startsWith(other)) reason = reason.mid(other.size()).trimmed();
         if (reason.startsWith(U("（")) && reason.endsWith(U("）")))
             reason = reason.mid(1, reason.size() - 2);
     }

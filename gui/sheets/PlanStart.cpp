@@ -2,6 +2,7 @@
 
 #include "core/Deadlines.h"
 #include "core/PlanFile.h"
+#include "core/PlanWords.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/sheets/PlanSave.h"
@@ -30,7 +31,7 @@ std::vector<std::pair<std::string, std::string>> ClientsWithPlans(const std::str
 PlanRecord NextPlanFrom(PlanRecord last) {
     Sheet1Values s1 = last.sheet1();
     s1.planDate.clear();
-    s1.useReason = "\x8C\x70\x91\xB1"; // 継続
+    s1.useReason = words::Continued();
     last.setSheet1(s1);
     return last;
 }
