@@ -50,33 +50,50 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(U("サービス担当者会議の要点"));
     setFont(GothicFont(13));
     auto* top = new QVBoxLayout(this);
-    auto make = [this](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
+    top->addLayout(buildPickRow());
+    top->addLayout(buildHead());
+    buildAttendees(top);
+    top->addLayout(buildTexts(), 3);
+    top->addLayout(buildButtons());
+    resize(960, 720);
+    connectChanges();
+    bindMeeting();
+}
 
+namespace {
+template <class W> W* Named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+} // namespace
+
+// The client, the client's meetings and the history switch.
+QLayout* MeetingWindow::buildPickRow() {
     auto* pick = new QHBoxLayout;
     pick->addWidget(Caption(this, "利用者名"));
-    ComboClient = make(new QComboBox(this), "ComboClient");
+    ComboClient = Named(new QComboBox(this), "ComboClient");
     ComboClient->setMinimumWidth(140);
     pick->addWidget(ComboClient);
     pick->addWidget(Caption(this, "会議"));
-    ComboMeetings = make(new QComboBox(this), "ComboMeetings");
+    ComboMeetings = Named(new QComboBox(this), "ComboMeetings");
     ComboMeetings->setMinimumWidth(260);
     pick->addWidget(ComboMeetings, 1);
-    ChkHistory = make(new QCheckBox(U("履歴を表示"), this), "ChkHistory");
+    ChkHistory = Named(new QCheckBox(U("履歴を表示"), this), "ChkHistory");
     pick->addWidget(ChkHistory);
-    top->addLayout(pick);
+    return pick;
+}
 
+// 作成者, 作成年月日, 開催日, 開催場所, 開催時間 and 開催回数.
+QLayout* MeetingWindow::buildHead() {
     auto* head = new QGridLayout;
-    ComboAuthor = make(new QComboBox(this), "ComboAuthor");
+    ComboAuthor = Named(new QComboBox(this), "ComboAuthor");
     ComboAuthor->setEditable(true); // the authors of the master, or a name typed
-    EditMadeOn = make(new QLineEdit(this), "EditMadeOn");
-    EditHeldOn = make(new QLineEdit(this), "EditHeldOn");
-    EditPlace = make(new QLineEdit(this), "EditPlace");
-    EditStart = make(new QLineEdit(this), "EditStart");
-    EditEnd = make(new QLineEdit(this), "EditEnd");
-    EditCount = make(new QLineEdit(this), "EditCount");
+    EditMadeOn = Named(new QLineEdit(this), "EditMadeOn");
+    EditHeldOn = Named(new QLineEdit(this), "EditHeldOn");
+    EditPlace = Named(new QLineEdit(this), "EditPlace");
+    EditStart = Named(new QLineEdit(this), "EditStart");
+    EditEnd = Named(new QLineEdit(this), "EditEnd");
+    EditCount = Named(new QLineEdit(this), "EditCount");
     for (QLineEdit* e : {EditMadeOn, EditHeldOn})
         e->setPlaceholderText(QStringLiteral("YYYY/MM/DD"));
     for (QLineEdit* e : {EditStart, EditEnd})
@@ -94,15 +111,22 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
         head->addWidget(w, i / 4, (i % 4) * 2 + 1);
         ++i;
     }
-    top->addLayout(head);
+    return head;
+}
 
-    GridAttendees = make(new QTableWidget(kMaxAttendees, 2, this), "GridAttendees");
+// 会議出席者: 12 rows of 所属（職種） and 氏名.
+void MeetingWindow::buildAttendees(QBoxLayout* top) {
+    GridAttendees = Named(new QTableWidget(kMaxAttendees, 2, this), "GridAttendees");
     GridAttendees->setHorizontalHeaderLabels({U("所属（職種）"), U("氏名")});
     GridAttendees->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     GridAttendees->setMinimumHeight(150);
     top->addWidget(Caption(this, "会議出席者（本人・家族も）"));
     top->addWidget(GridAttendees, 2);
+}
 
+// The four texts with their phrases.
+QLayout* MeetingWindow::buildTexts() {
+    int i = 0;
     auto* texts = new QGridLayout;
     struct M {
         LimitedMemo** slot;
@@ -116,15 +140,16 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
         {&MemoConclusion, "MemoConclusion", "結論", PhraseKind::Conclusion},
         {&MemoRemaining, "MemoRemaining", "残された課題（次回の開催時期）", PhraseKind::Remaining},
     };
-    i = 0;
     for (const M& m : memos) {
         *m.slot = MakeRecordMemo(this, QString::fromLatin1(m.name), PhraseCategory(m.kind));
         texts->addWidget(Caption(this, m.caption), (i / 2) * 2, i % 2);
         texts->addWidget(*m.slot, (i / 2) * 2 + 1, i % 2);
         ++i;
     }
-    top->addLayout(texts, 3);
+    return texts;
+}
 
+QLayout* MeetingWindow::buildButtons() {
     auto* buttons = new QHBoxLayout;
     auto button = [&](QPushButton*& slot, const char* name, const char* caption,
                       void (MeetingWindow::*handler)()) {
@@ -143,9 +168,10 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
     button(BtnPrint, "BtnPrint", "印刷（PDF）", &MeetingWindow::printMeeting);
     button(BtnClose, "BtnClose", "閉じる", nullptr);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
-    top->addLayout(buttons);
-    resize(960, 720);
+    return buttons;
+}
 
+void MeetingWindow::connectChanges() {
     connect(ComboClient, &QComboBox::currentIndexChanged, this, &MeetingWindow::takeClient);
     connect(ComboMeetings, &QComboBox::activated, this, &MeetingWindow::showPickedMeeting);
     connect(ChkHistory, &QCheckBox::toggled, this, &MeetingWindow::FillMeetingList);
@@ -158,7 +184,6 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
     connect(GridAttendees, &QTableWidget::itemChanged, this, changed);
     for (LimitedMemo* m : {MemoTopics, MemoDiscussion, MemoConclusion, MemoRemaining})
         connect(m, &QPlainTextEdit::textChanged, this, changed);
-    bindMeeting();
 }
 
 void MeetingWindow::bindMeeting() {

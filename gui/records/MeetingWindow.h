@@ -9,6 +9,8 @@
 #include <QDialog>
 
 class LimitedMemo;
+class QBoxLayout;
+class QLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -50,6 +52,12 @@ class MeetingWindow : public QDialog {
     void reject() override;
 
   private:
+    QLayout* buildPickRow();
+    QLayout* buildHead();
+    void buildAttendees(QBoxLayout* top);
+    QLayout* buildTexts();
+    QLayout* buildButtons();
+    void connectChanges();
     void bindMeeting();
     // Another client picked: their meetings, after asking about changes.
     void takeClient();

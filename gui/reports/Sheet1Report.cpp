@@ -246,11 +246,12 @@ QString ConsentDateForm(const QDate& printDate) {
            U("月") + QStringLiteral(" ") + ideo + QStringLiteral("   ") + U("日");
 }
 
-Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
-    Report r(U("居宅サービス計画書（１）"));
-    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 219);
-    const int T = r.AddBand(QStringLiteral("TitleBand1"), 528);
+namespace {
 
+// The page header: the sheet's number, the creation date, the rules, the
+// captions and the boxes of the header values.
+void AddSheet1Header(Report& r, const int bands[2]) {
+    const int H = bands[0];
     // The sheet's number at the top left, the creation date at the top
     // right, as on the form.
     r.AddShape(H, QStringLiteral("QRShape_Hyo"), 8, 8, 57, 25);
@@ -296,13 +297,16 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     // Header data.
     for (const HeaderLabel& l : kHeaderLabels)
         r.AddLabel(H, QString::fromLatin1(l.item), l.x, l.y, QString(), l.font);
-    const int bands[2] = {H, T};
     AddChoices(r, bands, kUseReasonChoices);
     AddChoices(r, bands, kCertStateChoices);
     for (const HeaderText& t : kHeaderTexts)
         r.AddRichText(H, QString::fromLatin1(t.item), t.x, t.y, t.w, t.h, kMincho11);
+}
 
-    // The five sections.
+// The five sections with their titles, and the choices of 要介護状態区分 and
+// 生活援助中心型.
+void AddSheet1Sections(Report& r, const int bands[2]) {
+    const int T = bands[1];
     for (const Section& s : kSections) {
         r.AddShape(T, QString::fromLatin1(s.titleFrame.name), s.titleFrame.x, s.titleFrame.y,
                    s.titleFrame.w, s.titleFrame.h);
@@ -319,9 +323,11 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     // The reason of その他 in brackets after it (QR_RTxt52 holds the reason).
     r.AddLabel(T, QStringLiteral("QR_Riyu_Open"), 0, 414, U("（"), kMincho12);
     r.AddLabel(T, QStringLiteral("QR_Riyu_Close"), 0, 414, U("）"), kMincho12);
+}
 
-    // The consent row as the 2021 forms have it: the date of explanation and
-    // consent, and a field for the client's signature (no seal).
+// The consent row as the 2021 forms have it: the date of explanation and
+// consent, and a field for the client's signature (no seal).
+void AddConsentRow(Report& r, int T, const PrintSettings& settings) {
     const Box consent[] = {
         {"QRShape1", 120, 444, 361, 41},  {"QRShape23", 480, 444, 89, 41},
         {"QRShape24", 568, 444, 145, 41}, {"QRShape25", 712, 444, 89, 41},
@@ -336,22 +342,11 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     r.AddLabel(T, QStringLiteral("QRLabel16"), 570, 460, ConsentDateForm(settings.date), kGothic10,
                140, 14, Qt::AlignRight);
     r.AddLabel(T, QStringLiteral("QRLabel17"), 717, 460, U("利用者同意欄"), kGothic10);
+}
 
-    // The plan.
-    const Sheet1Values v = plan.sheet1();
-    r.subject =
-        (FromSjis(plan.clientName()) + QLatin1Char(' ') + FromSjis(plan.planDate())).trimmed();
-    for (const HeaderLabel& l : kHeaderLabels)
-        r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(v.*l.value));
-    for (const HeaderText& t : kHeaderTexts)
-        r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(v.*t.value));
-    LayOutOfficeLine(r);
-    r.Find(QStringLiteral("QRLbl_Sakuseibi"))->SetText(FromSjis(v.planDate));
-    for (const Section& s : kSections)
-        r.Find(QString::fromLatin1(s.contentBox.name))->SetText(FromSjis(v.*s.value));
-
-    // Choices: the value made circled; a value that is none of them prints
-    // in its own item as before, and the choices stay empty.
+// Choices: the value made circled; a value that is none of them prints in
+// its own item as before, and the choices stay empty.
+void FillSheet1Choices(Report& r, const Sheet1Values& v) {
     const struct {
         const ChoiceGroup& group;
         const char* own;
@@ -366,9 +361,11 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
         FillChoices(r, c.group, chosen, inTable);
         r.Find(QString::fromLatin1(c.own))->SetText(inTable ? QString() : value);
     }
+}
 
-    // 生活援助中心型の算定理由: 1, 2, or その他 with any other text as its
-    // reason in the brackets.
+// 生活援助中心型の算定理由: 1, 2, or その他 with any other text as its reason
+// in the brackets.
+void FillSupportReason(Report& r, const Sheet1Values& v) {
     QString reason = FromSjis(v.supportReason).trimmed();
     int chosen = -1;
     if (reason == FromSjis(words::SupportReasons()[0])) {
@@ -398,6 +395,34 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     // The brackets close after the reason, or after a blank for writing one.
     const double written = reason.isEmpty() ? Pt(12) * 6 : TextWidth(reason, box->font);
     close->rect.moveLeft(reasonX + std::min(written, room));
+}
+
+} // namespace
+
+Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
+    Report r(U("居宅サービス計画書（１）"));
+    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 219);
+    const int T = r.AddBand(QStringLiteral("TitleBand1"), 528);
+    const int bands[2] = {H, T};
+    AddSheet1Header(r, bands);
+    AddSheet1Sections(r, bands);
+    AddConsentRow(r, T, settings);
+
+    // The plan.
+    const Sheet1Values v = plan.sheet1();
+    r.subject =
+        (FromSjis(plan.clientName()) + QLatin1Char(' ') + FromSjis(plan.planDate())).trimmed();
+    for (const HeaderLabel& l : kHeaderLabels)
+        r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(v.*l.value));
+    for (const HeaderText& t : kHeaderTexts)
+        r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(v.*t.value));
+    LayOutOfficeLine(r);
+    r.Find(QStringLiteral("QRLbl_Sakuseibi"))->SetText(FromSjis(v.planDate));
+    for (const Section& s : kSections)
+        r.Find(QString::fromLatin1(s.contentBox.name))->SetText(FromSjis(v.*s.value));
+
+    FillSheet1Choices(r, v);
+    FillSupportReason(r, v);
     return r;
 }
 

@@ -39,12 +39,24 @@ constexpr int kFirstDailyLabel = 208;
 
 namespace homeplan {
 
-Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
-    Report r(U("週間サービス計画表"));
-    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 99);
-    const int T = r.AddBand(QStringLiteral("TitleBand1"), 616);
+namespace {
 
-    // Page header: the sheet's number at the top left, as on the form.
+// The time-of-day bands beside the hours: their frames and two characters.
+struct TimeBand {
+    double top, height;
+    const char* first;
+    double firstTop;
+    const char* second;
+    double secondTop;
+};
+const TimeBand kTimeBands[5] = {
+    {35, 39, "早", 40, "朝", 56},     {73, 77, "午", 88, "前", 120},
+    {149, 115, "午", 184, "後", 216}, {263, 77, "夜", 280, "間", 312},
+    {339, 153, "深", 384, "夜", 432},
+};
+
+// The page header: the sheet's number, the client and the creation date.
+void AddWeeklyHeader(Report& r, int H) {
     r.AddShape(H, QStringLiteral("QRShape_Hyo"), 8, 16, 57, 25);
     r.AddLabel(H, QStringLiteral("QRLabel_Hyo"), 14, 21, U("第３表"), kGothic11);
     r.AddLabel(H, QStringLiteral("QRLabel1"), 400, 16, U("週間サービス計画表"), kGothic20);
@@ -56,26 +68,16 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
     r.AddLabel(H, QStringLiteral("QRLabel38"), 840, 72, U("作成年月日"), kGothic10);
     r.AddLabel(H, QStringLiteral("QRLabel39"), 920, 72, QString(), kGothic10, 121, 14,
                Qt::AlignRight);
+}
 
-    // Frames of the grid.
+// The frames of the grid, the daily activities and the memo.
+void AddWeeklyFrames(Report& r, int T) {
     int shape = 1;
     auto frame = [&](double x, double y, double w, double h) {
         r.AddShape(T, Name("QRShape", shape++), x, y, w, h);
     };
     frame(8, 16, 33, 20); // corner
-    struct TimeBand {
-        double top, height;
-        const char* first;
-        double firstTop;
-        const char* second;
-        double secondTop;
-    };
-    const TimeBand bands[5] = {
-        {35, 39, "早", 40, "朝", 56},     {73, 77, "午", 88, "前", 120},
-        {149, 115, "午", 184, "後", 216}, {263, 77, "夜", 280, "間", 312},
-        {339, 153, "深", 384, "夜", 432},
-    };
-    for (const TimeBand& b : bands)
+    for (const TimeBand& b : kTimeBands)
         frame(8, b.top, 33, b.height);
     frame(40, 16, 73, 476); // hour captions
     for (int d = 0; d < 7; ++d)
@@ -88,11 +90,13 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
     }
     frame(8, 504, 105, 49);
     frame(112, 504, 929, 49);
+}
 
-    // Fixed captions: the time bands (QRLabel4 to QRLabel13), day names,
-    // the activity header, the hours and the memo caption.
+// Fixed captions: the time bands (QRLabel4 to QRLabel13), day names, the
+// activity header, the hours and the memo caption.
+void AddWeeklyCaptions(Report& r, int T) {
     int label = 4;
-    for (const TimeBand& b : bands) {
+    for (const TimeBand& b : kTimeBands) {
         r.AddLabel(T, Name("QRLabel", label++), 18, b.firstTop, U(b.first), kGothic9);
         r.AddLabel(T, Name("QRLabel", label++), 18, b.secondTop, U(b.second), kGothic9);
     }
@@ -110,8 +114,10 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
                    Qt::AlignRight);
     r.AddLabel(T, QStringLiteral("QRLabel14"), 26, 512, U("週単位以外"), kGothic10);
     r.AddLabel(T, QStringLiteral("QRLabel15"), 26, 528, U("のサービス"), kGothic10);
+}
 
-    // The 168 cells, the 24 daily activities and the memo.
+// The 168 cells, the 24 daily activities and the memo, empty.
+void AddWeeklyBoxes(Report& r, int T) {
     for (int k = 0; k < kCellCount; ++k) {
         const int d = k / 24, row = k % 24 + 1;
         const CellGeometry& g = kCellGeometry[0];
@@ -128,6 +134,43 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
     }
     Item& memo = r.AddLabel(T, QStringLiteral("QRLabel16"), 120, 512, QString(), kMincho9, 913, 33);
     memo.wordWrap = true;
+}
+
+// A service over several cells of a day (halves included) prints as one
+// block with its name once, in the size of a full cell; only a half cell
+// standing alone keeps its small print.
+void JoinRuns(Report& r, const WeeklyValues& week) {
+    for (int day = 0; day < 7; ++day) {
+        for (int row = 0; row < 24;) {
+            const int first = day * 24 + row;
+            int last = first;
+            while (last + 1 < (day + 1) * 24 && ContinuesRun(week, last, last + 1))
+                ++last;
+            row += last - first + 1;
+            if (last == first) continue;
+            Item* head = r.Find(Name("QRLabel", kFirstCellLabel + first));
+            const Item* tail = r.Find(Name("QRLabel", kFirstCellLabel + last));
+            head->SetHeight(tail->rect.bottom() - head->rect.top());
+            head->SetFontDots(kCellGeometry[0].fontDots);
+            for (int k = first + 1; k <= last; ++k) {
+                Item* covered = r.Find(Name("QRLabel", kFirstCellLabel + k));
+                covered->SetText(QString());
+                covered->SetHeight(0);
+            }
+        }
+    }
+}
+
+} // namespace
+
+Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
+    Report r(U("週間サービス計画表"));
+    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 99);
+    const int T = r.AddBand(QStringLiteral("TitleBand1"), 616);
+    AddWeeklyHeader(r, H);
+    AddWeeklyFrames(r, T);
+    AddWeeklyCaptions(r, T);
+    AddWeeklyBoxes(r, T);
 
     // The plan.
     r.Find(QStringLiteral("QRLabel3"))->SetText(FromSjis(plan.clientName()));
@@ -148,28 +191,7 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
         cell->SetHeight(g.height);
         cell->SetFontDots(g.fontDots);
     }
-    // A service over several cells of a day (halves included) prints as one
-    // block with its name once, in the size of a full cell; only a half cell
-    // standing alone keeps its small print.
-    for (int day = 0; day < 7; ++day) {
-        for (int row = 0; row < 24;) {
-            const int first = day * 24 + row;
-            int last = first;
-            while (last + 1 < (day + 1) * 24 && ContinuesRun(week, last, last + 1))
-                ++last;
-            row += last - first + 1;
-            if (last == first) continue;
-            Item* head = r.Find(Name("QRLabel", kFirstCellLabel + first));
-            const Item* tail = r.Find(Name("QRLabel", kFirstCellLabel + last));
-            head->SetHeight(tail->rect.bottom() - head->rect.top());
-            head->SetFontDots(kCellGeometry[0].fontDots);
-            for (int k = first + 1; k <= last; ++k) {
-                Item* covered = r.Find(Name("QRLabel", kFirstCellLabel + k));
-                covered->SetText(QString());
-                covered->SetHeight(0);
-            }
-        }
-    }
+    JoinRuns(r, week);
     for (int i = 1; i <= kDailyCount; ++i)
         r.Find(Name("QRLabel", kFirstDailyLabel - 1 + i))
             ->SetText(FromSjis(week.daily[static_cast<std::size_t>(i - 1)]));
