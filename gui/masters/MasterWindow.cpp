@@ -57,10 +57,10 @@ QListWidget* MasterWindow::MakeList(int x, int y, int w, int h) {
     // The current row and the selection do not move at the same moment, so
     // the inputs follow the selection, not the current row.
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (SelectedRow() >= 0) ListBox1Click();
+        if (SelectedRow() >= 0) showSelectedEntry();
     });
     connect(ListBox1, &QListWidget::itemClicked, this, [this] {
-        if (pressOnSelected_) ListBox1Click();
+        if (pressOnSelected_) showSelectedEntry();
         pressOnSelected_ = false;
     });
     ListBox1->viewport()->installEventFilter(this);
@@ -141,7 +141,7 @@ void MasterWindow::AppendItem(const std::string& line, std::size_t origin) {
     ListBox1->addItem(ItemText(line));
 }
 
-void MasterWindow::ListBox1Click() {
+void MasterWindow::showSelectedEntry() {
     const int row = SelectedRow();
     if (row < 0) return;
     const std::vector<std::string> values = ValuesOf(entries_[static_cast<std::size_t>(row)]);

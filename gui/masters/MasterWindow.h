@@ -82,12 +82,12 @@ class MasterWindow : public QDialog {
 
   private:
     // The handlers of the list and of the five buttons.
-    void ListBox1Click(); // an entry was selected: its fields fill the inputs
-    void AddClick();      // the inputs as a new last entry
-    void ModifyClick();   // the inputs replace the selected entry
-    void DeleteClick();   // removes the selected entry after a question
-    void WriteClick();    // replaces the file with the list (see MasterLineMerge.h)
-    void ReturnClick();   // hides the window (as reject)
+    void showSelectedEntry(); // an entry was selected: its fields fill the inputs
+    void AddClick();          // the inputs as a new last entry
+    void ModifyClick();       // the inputs replace the selected entry
+    void DeleteClick();       // removes the selected entry after a question
+    void WriteClick();        // replaces the file with the list (see MasterLineMerge.h)
+    void ReturnClick();       // hides the window (as reject)
 
     struct Field {
         QWidget* input;

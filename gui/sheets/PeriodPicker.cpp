@@ -74,9 +74,9 @@ PeriodPicker::PeriodPicker(const PlanInHand& plan) : plan_(plan) {
     ComboLength->setGeometry(160, 80, 112, 22);
     DateTo = picker("DateTo", 112);
     BtnRange = MakeButton(this, QStringLiteral("BtnRange"), 160, 148, 112, 25, U("範囲を入力"));
-    connect(ComboLength, &QComboBox::currentIndexChanged, this, &PeriodPicker::ComboLengthChange);
-    connect(DateFrom, &QDateEdit::dateChanged, this, &PeriodPicker::ComboLengthChange);
-    connect(BtnRange, &QPushButton::clicked, this, &PeriodPicker::BtnRangeClick);
+    connect(ComboLength, &QComboBox::currentIndexChanged, this, &PeriodPicker::takeLength);
+    connect(DateFrom, &QDateEdit::dateChanged, this, &PeriodPicker::takeLength);
+    connect(BtnRange, &QPushButton::clicked, this, &PeriodPicker::writeRange);
 
     SetOuterGeometry(this, 192, 114, 296, 278);
 }
@@ -93,7 +93,7 @@ void PeriodPicker::showEvent(QShowEvent* e) {
     DateTo->setDate(from);
 }
 
-void PeriodPicker::ComboLengthChange() {
+void PeriodPicker::takeLength() {
     static const struct {
         int n;
         PeriodUnit unit;
@@ -106,7 +106,7 @@ void PeriodPicker::ComboLengthChange() {
     DateTo->setDate(QDate(end.year, end.month, end.day));
 }
 
-void PeriodPicker::BtnRangeClick() {
+void PeriodPicker::writeRange() {
     const QDate from = DateFrom->date(), to = DateTo->date();
     if (to < from) {
         msg::Info(this, U("終了日が開始日より前です。"));

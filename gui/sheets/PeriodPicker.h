@@ -35,10 +35,10 @@ class PeriodPicker : public QDialog {
     void showEvent(QShowEvent* e) override;
 
   private:
-    void ComboLengthChange();
+    void takeLength();
     // Writes the range into the target field and closes; a range that ends
     // before it starts is refused with a message.
-    void BtnRangeClick();
+    void writeRange();
     void writeTarget(const QString& text);
     // Writes the selected text into the target field and closes; with
     // nothing selected it does nothing.

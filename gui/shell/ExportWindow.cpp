@@ -60,8 +60,8 @@ ExportWindow::ExportWindow(const PlanInHand& plan) : plan_(plan) {
     BtnOutput = MakeButton(this, QStringLiteral("BtnOutput"), 440, 480, 81, 25, U("出力"));
     BtnClose = MakeButton(this, QStringLiteral("BtnClose"), 528, 480, 89, 25, U("閉じる"));
     connect(BtnCheck, &QPushButton::clicked, this, &ExportWindow::Prepare);
-    connect(BtnOutput, &QPushButton::clicked, this, &ExportWindow::BtnOutputClick);
-    connect(BtnFolder, &QPushButton::clicked, this, &ExportWindow::BtnFolderClick);
+    connect(BtnOutput, &QPushButton::clicked, this, &ExportWindow::writeFiles);
+    connect(BtnFolder, &QPushButton::clicked, this, &ExportWindow::pickFolder);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::hide);
 }
 
@@ -125,12 +125,12 @@ void ExportWindow::Prepare() {
     ShowFindings(built.problems, built.notes);
 }
 
-void ExportWindow::BtnFolderClick() {
+void ExportWindow::pickFolder() {
     const QString folder = msg::AskFolder(this, EditFolder->text());
     if (!folder.isEmpty()) EditFolder->setText(folder);
 }
 
-void ExportWindow::BtnOutputClick() {
+void ExportWindow::writeFiles() {
     Source src;
     if (!Load(src)) {
         msg::Error(this, U("計画を読み取れないため出力しませんでした。"));

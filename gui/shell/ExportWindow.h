@@ -31,8 +31,8 @@ class ExportWindow : public QDialog {
   private:
     // Checks again (the user may have mended a master) and writes the files
     // for every checked office when nothing is missing.
-    void BtnOutputClick();
-    void BtnFolderClick();
+    void writeFiles();
+    void pickFolder();
     // The plan and masters as they are now; false (problems listed) when the
     // plan in hand holds text the file cannot.
     bool Load(homeplan::exchange::Source& src);
