@@ -5,6 +5,7 @@
 // declares its fields in line order; everything else happens here.
 #include "core/CoreError.h"
 #include "core/MasterLineMerge.h"
+#include "gui/widgets/FieldBinding.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -89,10 +90,6 @@ class MasterWindow : public QDialog {
     void WriteClick();        // replaces the file with the list (see MasterLineMerge.h)
     void ReturnClick();       // hides the window (as reject)
 
-    struct Field {
-        QWidget* input;
-        QString caption;
-    };
     int SelectedRow() const;
     // The line of the inputs, or nothing (after a message) when a field holds
     // what the file cannot keep.
@@ -110,7 +107,10 @@ class MasterWindow : public QDialog {
     bool MergeWithChangedFile(const MasterSnapshot& now);
 
     std::string fileName_;
-    std::vector<Field> fields_;
+    // The inputs in line order, bound to the values of a line.
+    std::vector<QWidget*> inputs_;
+    FieldBinding<std::vector<std::string>> fields_;
+    QStringList unreadable_; // dates a line holds that a picker cannot show
     std::function<std::vector<std::string>(std::string_view)> valuesOf_;
     std::function<std::string(const std::vector<std::string>&)> lineOf_;
     std::vector<std::string> entries_;
@@ -125,7 +125,7 @@ void MasterWindow::BindRecord(
     std::initializer_list<std::pair<QWidget*, std::string Record::*>> inputs) {
     std::vector<std::string Record::*> members;
     for (const auto& [input, member] : inputs) {
-        AddField(input, QString::fromUtf8(Record::Caption(member)));
+        AddField(input, QString::fromStdString(CoreCaption(member)));
         members.push_back(member);
     }
     valuesOf_ = [members](std::string_view line) {
