@@ -15,8 +15,8 @@
 #include "core/MonthRecords.h"
 #include "core/PlanRecord.h"
 #include "core/RecordVersions.h"
-#include "gui/records/RecordWindows.h"
 #include "gui/records/SupportRecordWindow.h"
+#include "gui/shell/AppWindows.h"
 #include "gui/shell/LoadPlanDialog.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Start.h"
@@ -245,11 +245,11 @@ int RunChild(const std::string& mode) {
     dueItem->trigger();
     const double due = Ms(t);
     t = std::chrono::steady_clock::now();
-    Windows().loadDialog->show(); // lists the plan file last used
+    Windows().loadDialog.make()->show(); // lists the plan file last used
     const double load = Ms(t);
-    Windows().loadDialog->hide();
+    Windows().loadDialog.make()->hide();
     t = std::chrono::steady_clock::now();
-    SupportRecordWindowOf(Windows().main)->Open(); // the first client's record
+    Windows().support.make()->Open(); // the first client's record
     const double support = Ms(t);
     std::printf("%.3f %.3f %.3f\n", due, load, support);
     std::fflush(stdout);

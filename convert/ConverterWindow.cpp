@@ -120,8 +120,8 @@ ConverterWindow::ConverterWindow() {
     Button2 = new QPushButton(QString::fromUtf8("処理終了"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(24, 88, 217, 25);
-    connect(Button1, &QPushButton::clicked, this, &ConverterWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &ConverterWindow::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &ConverterWindow::pickAndConvert);
+    connect(Button2, &QPushButton::clicked, this, &ConverterWindow::endProgram);
 
     // Qt's own dialog, the same on every system.
     OpenDialog1 = new QFileDialog(this);
@@ -151,7 +151,7 @@ bool UseJapaneseTexts() {
     return true;
 }
 
-void ConverterWindow::Button1Click() {
+void ConverterWindow::pickAndConvert() {
     OpenDialog1->setDirectory(QDir::currentPath());
     OpenDialog1->selectFile(QString());
     if (OpenDialog1->exec() != QDialog::Accepted) return;
@@ -186,7 +186,7 @@ void ConverterWindow::Button1Click() {
         ask::Error(this, text);
 }
 
-void ConverterWindow::Button2Click() {
+void ConverterWindow::endProgram() {
     close();
     QCoreApplication::quit();
 }

@@ -17,8 +17,8 @@ class ConverterWindow : public QWidget {
     QFileDialog* OpenDialog1;
 
   private:
-    void Button1Click(); // asks for a file and converts it
-    void Button2Click(); // ends the program
+    void pickAndConvert(); // asks for a file and converts it
+    void endProgram();     // ends the program
 };
 
 // Qt's own texts (the open dialog, the edit menu) in Japanese, and dates and

@@ -83,7 +83,7 @@ const char* const kCaptionsSjis[kAssessmentItems] = {
 const char* const kIdeographicSpace = "\x81\x40";
 
 template <class R> RecordField<R> F(std::string caption, std::string R::*member, FieldKind kind) {
-    return {std::move(caption), [member](R& r) -> std::string& { return r.*member; }, kind};
+    return MemberField<R>(std::move(caption), member, kind);
 }
 
 std::string NumberedCaption(int n) {
@@ -241,8 +241,8 @@ const std::vector<RecordField<AssessmentRecord>>& AssessmentRecord::Fields() {
         };
         // The texts of the items, named by the items alone.
         for (int n = 1; n <= kAssessmentItems; ++n)
-            f.push_back({NumberedCaption(n), [n](R& r) -> std::string& { return r.item(n); },
-                         FieldKind::Text});
+            f.push_back(ReachedField<R>(
+                NumberedCaption(n), [n](auto& r) -> auto& { return r.item(n); }, FieldKind::Text));
         return f;
     }();
     return fields;

@@ -99,9 +99,6 @@ std::pair<std::string, std::string> SupportReasonCode(std::string_view reason);
 std::optional<std::vector<std::string>> PlanKindWords(std::string_view code);
 std::optional<std::string> CertStateWord(std::string_view code);
 std::optional<std::string> CareLevelWord(std::string_view code);
-// Every 要介護状態区分 the codes know, as the editors offer them: 要介護１..５,
-// 要支援１・２, 事業対象者.
-std::vector<std::string> CareLevelWords();
 // 生活援助中心型の算定理由 from its code and その他理由: 3 with a reason gives the
 // reason (as the export writes any other text), 3 without one gives その他.
 std::optional<std::string> SupportReasonWord(std::string_view code, std::string_view other);

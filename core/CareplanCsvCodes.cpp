@@ -3,6 +3,7 @@
 #include "core/CareplanCsv.h"
 
 #include "core/EraDate.h"
+#include "core/PlanWords.h"
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
 
@@ -12,21 +13,19 @@ namespace homeplan::exchange {
 
 namespace {
 
-// Code page 932 words of the plan.
-const char* const kFirst = "\x8F\x89\x89\xF1";                                 // 初回
-const char* const kIntroduced = "\x8F\xD0\x89\xEE";                            // 紹介
-const char* const kContinued = "\x8C\x70\x91\xB1";                             // 継続
-const char* const kCertified = "\x94\x46\x92\xE8\x8D\xCF";                     // 認定済
-const char* const kApplying = "\x90\x5C\x90\xBF\x92\x86";                      // 申請中
-const char* const kCareLevel = "\x97\x76\x89\xEE\x8C\xEC";                     // 要介護
-const char* const kSupportLevel = "\x97\x76\x8E\x78\x89\x87";                  // 要支援
-const char* const kProgramTarget = "\x8E\x96\x8B\xC6\x91\xCE\x8F\xDB\x8E\xD2"; // 事業対象者
-const char* const kLivingAlone = "\x88\xEA\x90\x6C\x95\xE9\x82\xE7\x82\xB5";   // 一人暮らし
-// 家族が障害、疾病 (older wording) and 家族等が障害、疾病等.
-const char* const kFamilyOld = "\x89\xC6\x91\xB0\x82\xAA\x8F\xE1\x8A\x51\x81\x41\x8E\xBE\x95\x61";
-const char* const kFamilyNew =
-    "\x89\xC6\x91\xB0\x93\x99\x82\xAA\x8F\xE1\x8A\x51\x81\x41\x8E\xBE\x95\x61\x93\x99";
-const char* const kOther = "\x82\xBB\x82\xCC\x91\xBC"; // その他
+// The words of the plan (core/PlanWords.h).
+const std::string& kFirst = words::First();
+const std::string& kIntroduced = words::Introduced();
+const std::string& kContinued = words::Continued();
+const std::string& kCertified = words::CertStates()[0];
+const std::string& kApplying = words::CertStates()[1];
+const std::string& kCareLevel = words::CareLevelWord();
+const std::string& kSupportLevel = words::SupportLevelWord();
+const std::string& kProgramTarget = words::ProgramTarget();
+const std::string& kLivingAlone = words::SupportReasons()[0];
+const std::string& kFamilyOld = words::FamilyReasonOld();
+const std::string& kFamilyNew = words::SupportReasons()[1];
+const std::string& kOther = words::SupportReasons()[2];
 
 } // namespace
 
@@ -101,17 +100,10 @@ std::optional<std::string> CareLevelWord(std::string_view code) {
     const std::string_view c = TrimBlanks(code);
     if (c == "06") return std::string(kProgramTarget);
     // Full-width digits, as the editors offer the levels.
-    auto wide = [](char n) { return std::string("\x82") + static_cast<char>(0x4F + (n - '0')); };
-    if (c.size() == 2 && c[0] == '2' && c[1] >= '1' && c[1] <= '5') return kCareLevel + wide(c[1]);
-    if (c == "12" || c == "13") return kSupportLevel + wide(c == "12" ? '1' : '2');
+    if (c.size() == 2 && c[0] == '2' && c[1] >= '1' && c[1] <= '5')
+        return words::CareLevels()[static_cast<std::size_t>(c[1] - '1')];
+    if (c == "12" || c == "13") return words::SupportLevels()[c == "12" ? 0 : 1];
     return std::nullopt;
-}
-
-std::vector<std::string> CareLevelWords() {
-    std::vector<std::string> out;
-    for (const char* code : {"21", "22", "23", "24", "25", "12", "13", "06"})
-        out.push_back(*CareLevelWord(code));
-    return out;
 }
 
 std::optional<std::string> SupportReasonWord(std::string_view code, std::string_view other) {

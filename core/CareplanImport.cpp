@@ -358,6 +358,24 @@ class PlanBuilder {
     void Supplement(const CsvRow& row);
     void Sheet2(const std::vector<const CsvRow*>& rows);
     void Weekly(const std::vector<const CsvRow*>& rows);
+    // The weekly file's rows, apart: the services of the grid (a service over
+    // midnight in two pieces), the daily activities by row, the other services.
+    struct WeeklyService {
+        int day; // 0 Monday
+        int from, to;
+        std::string text;
+        int owner;
+        const CsvRow* row;
+    };
+    void ReadWeeklyRows(const std::vector<const CsvRow*>& rows,
+                        std::vector<WeeklyService>& services,
+                        std::array<std::vector<std::string>, 24>& daily,
+                        std::vector<std::string>& others);
+    // The half-hour slots of each day taken by their services, into the cells.
+    void FillWeeklyCells(const std::vector<WeeklyService>& services);
+    // The daily activities and the other services into their texts.
+    void FillWeeklyTexts(const std::array<std::vector<std::string>, 24>& daily,
+                         const std::vector<std::string>& others);
 
     ImportedPlan& plan_;
     const SetBytes& files_;
@@ -539,18 +557,28 @@ void PlanBuilder::Sheet2(const std::vector<const CsvRow*>& rows) {
 }
 
 void PlanBuilder::Weekly(const std::vector<const CsvRow*>& rows) {
-    const FileKind k = FileKind::Weekly;
-    struct Service {
-        int day; // 0 Monday
-        int from, to;
-        std::string text;
-        int owner;
-        const CsvRow* row;
-    };
-    std::vector<Service> services;
+    std::vector<WeeklyService> services;
     std::array<std::vector<std::string>, 24> daily;
     std::vector<std::string> others;
+    ReadWeeklyRows(rows, services, daily, others);
+    // A run that ends at 2400 and goes on from 0000 in the same column is one
+    // service.
+    for (WeeklyService& a : services)
+        if (a.to == 24 * 60)
+            for (WeeklyService& b : services)
+                if (b.from == 0 && b.day == a.day && b.text == a.text && &b != &a &&
+                    b.owner == static_cast<int>(&b - services.data())) // not joined yet
+                    b.owner = a.owner;
 
+    FillWeeklyCells(services);
+    FillWeeklyTexts(daily, others);
+}
+
+void PlanBuilder::ReadWeeklyRows(const std::vector<const CsvRow*>& rows,
+                                 std::vector<WeeklyService>& services,
+                                 std::array<std::vector<std::string>, 24>& daily,
+                                 std::vector<std::string>& others) {
+    const FileKind k = FileKind::Weekly;
     for (const CsvRow* rp : rows) {
         const CsvRow& l = *rp;
         auto any = [&](std::size_t a, std::size_t b) {
@@ -609,23 +637,17 @@ void PlanBuilder::Weekly(const std::vector<const CsvRow*>& rows) {
         }
         if (any(12, 12)) others.push_back(Value(k, l, 12));
     }
+}
 
-    // A run that ends at 2400 and goes on from 0000 in the same column is one
-    // service.
-    for (Service& a : services)
-        if (a.to == 24 * 60)
-            for (Service& b : services)
-                if (b.from == 0 && b.day == a.day && b.text == a.text && &b != &a &&
-                    b.owner == static_cast<int>(&b - services.data())) // not joined yet
-                    b.owner = a.owner;
-
+void PlanBuilder::FillWeeklyCells(const std::vector<WeeklyService>& services) {
+    const FileKind k = FileKind::Weekly;
     // Half-hour slots of each day, by owner.
     std::array<std::array<int, 48>, 7> slot;
     for (auto& d : slot)
         d.fill(-1);
     std::vector<bool> warned(services.size(), false);
     for (std::size_t i = 0; i < services.size(); ++i) {
-        const Service& s = services[i];
+        const WeeklyService& s = services[i];
         for (int m = s.from; m < s.to; m += 30) {
             int& o = slot[static_cast<std::size_t>(s.day)][static_cast<std::size_t>(m / 30)];
             if (o == -1 || o == s.owner) {
@@ -686,6 +708,11 @@ void PlanBuilder::Weekly(const std::vector<const CsvRow*>& rows) {
             r_.setCell(d * 24 + row - 1, c);
         }
     }
+}
+
+void PlanBuilder::FillWeeklyTexts(const std::array<std::vector<std::string>, 24>& daily,
+                                  const std::vector<std::string>& others) {
+    const FileKind k = FileKind::Weekly;
     for (int n = 1; n <= 24; ++n) {
         const auto& texts = daily[static_cast<std::size_t>(n - 1)];
         std::string joined;

@@ -15,7 +15,7 @@ namespace {
 const char* const kCategoriesKey = "record.categories";
 
 template <class R> RecordField<R> F(std::string caption, std::string R::*member, FieldKind kind) {
-    return {std::move(caption), [member](R& r) -> std::string& { return r.*member; }, kind};
+    return MemberField<R>(std::move(caption), member, kind);
 }
 
 // True when `text` holds `words` starting at a character (never at the second
@@ -42,11 +42,13 @@ const std::vector<RecordField<MeetingRecord>>& MeetingRecord::Fields() {
         };
         for (int i = 0; i < kMaxAttendees; ++i) {
             const std::string n = "会議出席者 " + std::to_string(i + 1) + " の";
-            f.push_back({n + "所属（職種）",
-                         [i](R& r) -> std::string& { return r.attendees[i].affiliation; },
-                         FieldKind::Line});
-            f.push_back({n + "氏名", [i](R& r) -> std::string& { return r.attendees[i].name; },
-                         FieldKind::Line});
+            const auto at = static_cast<std::size_t>(i);
+            f.push_back(ReachedField<R>(
+                n + "所属（職種）", [at](auto& r) -> auto& { return r.attendees[at].affiliation; },
+                FieldKind::Line));
+            f.push_back(ReachedField<R>(
+                n + "氏名", [at](auto& r) -> auto& { return r.attendees[at].name; },
+                FieldKind::Line));
         }
         f.push_back(F<R>("検討した項目", &R::topics, FieldKind::Text));
         f.push_back(F<R>("検討内容", &R::discussion, FieldKind::Text));

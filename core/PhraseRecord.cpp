@@ -69,7 +69,7 @@ std::string FoldPhraseText(std::string_view text) {
         } else if (c == '\n') {
             out += '\\';
         } else if (c == '\\') {
-            out += "\x81\x8F"; // full-width yen sign
+            out += kFoldedBackslash;
         } else {
             out += c;
         }

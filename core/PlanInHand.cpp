@@ -2,22 +2,84 @@
 
 namespace homeplan {
 
+PlanInHand::PlanInHand() {
+    show(PlanRecord::Blank());
+}
+
+void PlanInHand::setSheet1(const Sheet1Values& v, std::string unstorable) {
+    sheet1_ = v;
+    unstorable_[Index(Sheet::One)] = std::move(unstorable);
+}
+
+void PlanInHand::setSheet2(const std::vector<Sheet2Row>& rows, std::string unstorable) {
+    sheet2_ = rows;
+    unstorable_[Index(Sheet::Two)] = std::move(unstorable);
+}
+
+void PlanInHand::setWeekly(const WeeklyValues& v, std::string unstorable) {
+    weekly_ = v;
+    unstorable_[Index(Sheet::Three)] = std::move(unstorable);
+}
+
+bool PlanInHand::storable() const {
+    for (const std::string& u : unstorable_)
+        if (!u.empty()) return false;
+    return true;
+}
+
+PlanRecord PlanInHand::record() const {
+    PlanRecord r = PlanRecord::Blank();
+    r.setSheet1(sheet1_);
+    for (int row = 1; row <= kSheet2Rows && row <= static_cast<int>(sheet2_.size()); ++row)
+        r.setSheet2Row(row, sheet2_[static_cast<std::size_t>(row - 1)]);
+    r.setWeekly(weekly_);
+    r.madeFrom = madeFrom_;
+    return r;
+}
+
+void PlanInHand::show(const PlanRecord& record) {
+    sheet1_ = record.sheet1();
+    sheet2_.clear();
+    for (int row = 1; row <= kSheet2Rows; ++row)
+        sheet2_.push_back(record.sheet2Row(row));
+    weekly_ = record.weekly();
+    madeFrom_ = record.madeFrom;
+    unstorable_ = {};
+    // A watcher may forget itself or others while it runs: a copy is called.
+    const auto watchers = watchers_;
+    for (const auto& w : watchers)
+        w.second();
+}
+
+int PlanInHand::watch(std::function<void()> onShow) {
+    watchers_.emplace_back(++nextWatcher_, std::move(onShow));
+    return nextWatcher_;
+}
+
+void PlanInHand::forget(int id) {
+    std::erase_if(watchers_, [id](const auto& w) { return w.first == id; });
+}
+
 void PlanInHand::keep(const PlanRecord& record, std::string file) {
     kept_ = record;
+    keptOnce_ = true;
     file_ = std::move(file);
     changed_ = {};
 }
 
-bool PlanInHand::differs(const PlanRecord& now, Sheet sheet) const {
+bool PlanInHand::differs(Sheet sheet) const {
+    if (!unstorable(sheet).empty()) return true;
     switch (sheet) {
     case Sheet::One:
-        return now.sheet1() != kept_.sheet1();
+        return sheet1_ != kept_.sheet1();
     case Sheet::Two:
-        for (int row = 1; row <= kSheet2Rows; ++row)
-            if (now.sheet2Row(row) != kept_.sheet2Row(row)) return true;
-        return false;
+        for (int row = 1; row <= kSheet2Rows; ++row) {
+            const auto i = static_cast<std::size_t>(row - 1);
+            if (i >= sheet2_.size() || sheet2_[i] != kept_.sheet2Row(row)) return true;
+        }
+        return sheet2_.size() != static_cast<std::size_t>(kSheet2Rows);
     case Sheet::Three:
-        return now.weekly() != kept_.weekly();
+        return weekly_ != kept_.weekly();
     }
     return true;
 }

@@ -1,13 +1,18 @@
 #pragma once
-// The plan in hand: the one plan the editors show while the program runs.
-// The window owner creates one and hands it to the editors (which mark their
-// changes), to saving and loading (which take the plan as the file holds it),
-// to the print menu, the export window and the exit question. Tests make a
-// fresh one with every start of the windows. No Qt.
+// The plan in hand: the one plan the editors show while the program runs,
+// held by meaning (sheet (1), the rows of sheet (2), the weekly sheet), with
+// the file it belongs to and the plan as last kept there. The window owner
+// creates one; each editor hands it its values on every change, and saving,
+// printing, the export, the period picker and the exit question read it
+// here, never from the editors' controls. Tests make a fresh one with every
+// start of the windows. No Qt.
 #include "core/PlanRecord.h"
 
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace homeplan {
 
@@ -16,7 +21,43 @@ enum class Sheet { One, Two, Three }; // Three: 週間サービス計画表
 
 class PlanInHand {
   public:
-    PlanInHand() = default;
+    PlanInHand();
+
+    // The plan as the editors show it now.
+    const Sheet1Values& sheet1() const { return sheet1_; }
+    const std::vector<Sheet2Row>& sheet2() const { return sheet2_; }
+    const WeeklyValues& weekly() const { return weekly_; }
+    // What an editor shows after a change. `unstorable` (UTF-8) holds each
+    // character of the sheet that code page 932 cannot hold, once (left out
+    // of the values); empty when the file can hold the whole sheet.
+    void setSheet1(const Sheet1Values& v, std::string unstorable = {});
+    void setSheet2(const std::vector<Sheet2Row>& rows, std::string unstorable = {});
+    void setWeekly(const WeeklyValues& v, std::string unstorable = {});
+    // The assessment the plan was made from (shown on sheet (1)); empty
+    // when it was made from none.
+    const PlanMadeFrom& madeFrom() const { return madeFrom_; }
+    void setMadeFrom(const PlanMadeFrom& m) { madeFrom_ = m; }
+    const std::string& unstorable(Sheet sheet) const { return unstorable_[Index(sheet)]; }
+    bool storable() const;
+
+    // The plan as one record; PlanRecord alone knows where each value sits
+    // in it.
+    PlanRecord record() const;
+    // Takes `record` as the plan shown (a load, a new start): the editors
+    // that watch the plan show it and hand back what they hold of it. The
+    // kept plan, the file and the marks stay.
+    void show(const PlanRecord& record);
+
+    // An editor shows the plan while it exists: `onShow` runs after every
+    // show(). Returns the id that forget() takes when the editor goes.
+    int watch(std::function<void()> onShow);
+    void forget(int id);
+
+    // The client the plan is for, code page 932: the one picked from the
+    // client master on sheet (1) or the one of the plan loaded last (sheet
+    // (2) shows it; a name merely typed does not change it).
+    const std::string& client() const { return client_; }
+    void setClient(std::string name) { client_ = std::move(name); }
 
     // A change the user made on a sheet.
     void markChanged(Sheet sheet) { changed_[Index(sheet)] = true; }
@@ -30,26 +71,33 @@ class PlanInHand {
     // plan to compare with, the change marks cleared.
     void keep(const PlanRecord& record, std::string file);
     // What the editors show when they are made (they are made on first
-    // use): kept to compare with until the first save or load; the change
-    // marks and the file stay as they are.
-    void keepEditorsStart(const PlanRecord& record) { kept_ = record; }
+    // use): kept to compare with until the first save or load, unless a plan
+    // was kept before; the change marks and the file stay as they are.
+    void keepEditorsStart() {
+        if (!keptOnce_) kept_ = record();
+    }
     // The plan as last saved or loaded (the untouched editors at start).
     const PlanRecord& kept() const { return kept_; }
     // The plan file it came from or went to last; empty before either.
     const std::string& file() const { return file_; }
 
-    // Whether `now` differs from the kept plan on `sheet`.
-    bool differs(const PlanRecord& now, Sheet sheet) const;
-
-    // The client chosen on sheet (1) (shown on sheet (2)) and the date of
-    // the plan loaded last, code page 932.
-    std::string clientName;
-    std::string planDate;
+    // Whether the plan now shown differs from the kept plan on `sheet`
+    // (text the file cannot hold counts as a difference).
+    bool differs(Sheet sheet) const;
 
   private:
     static std::size_t Index(Sheet s) { return static_cast<std::size_t>(s); }
 
+    Sheet1Values sheet1_;
+    std::vector<Sheet2Row> sheet2_;
+    WeeklyValues weekly_;
+    PlanMadeFrom madeFrom_;
+    std::array<std::string, 3> unstorable_;
+    std::string client_;
+    std::vector<std::pair<int, std::function<void()>>> watchers_;
+    int nextWatcher_ = 0;
     PlanRecord kept_ = PlanRecord::Blank();
+    bool keptOnce_ = false;
     std::array<bool, 3> changed_{};
     std::string file_;
 };

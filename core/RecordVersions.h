@@ -50,12 +50,26 @@ enum class FieldKind {
 };
 
 // One field of a record: its caption (UTF-8) for messages and the member
-// that holds it.
+// that holds it, reached for reading (`value`) and for writing (`get`).
 template <class R> struct RecordField {
     std::string caption;
     std::function<std::string&(R&)> get;
     FieldKind kind;
+    std::function<const std::string&(const R&)> value;
 };
+
+// The field of a member; `reach` reaches a member that is no direct one (an
+// attendee's name) in a record and in a record that is not to change.
+template <class R>
+RecordField<R> MemberField(std::string caption, std::string R::*member, FieldKind kind) {
+    return {std::move(caption), [member](R& r) -> std::string& { return r.*member; }, kind,
+            [member](const R& r) -> const std::string& { return r.*member; }};
+}
+template <class R, class Reach>
+RecordField<R> ReachedField(std::string caption, Reach reach, FieldKind kind) {
+    return {std::move(caption), [reach](R& r) -> std::string& { return reach(r); }, kind,
+            [reach](const R& r) -> const std::string& { return reach(r); }};
+}
 
 // "2026/04/01 09:30:00" of the present moment, local time.
 std::string NowStamp();
@@ -110,9 +124,8 @@ template <class R> struct RecordFileRead {
 // kMaxRecordLine.
 template <class R> std::string VersionLine(const R& r) {
     std::vector<std::string> own;
-    R& m = const_cast<R&>(r);
     for (const RecordField<R>& f : R::Fields()) {
-        const std::string& value = f.get(m);
+        const std::string& value = f.value(r);
         if (f.kind == FieldKind::Text) {
             own.push_back(FoldPhraseText(value));
             continue;
@@ -127,7 +140,7 @@ template <class R> std::string VersionLine(const R& r) {
         std::size_t longest = 0;
         const auto& fields = R::Fields();
         for (std::size_t i = 1; i < fields.size(); ++i)
-            if (fields[i].get(m).size() > fields[longest].get(m).size()) longest = i;
+            if (fields[i].value(r).size() > fields[longest].value(r).size()) longest = i;
         throw CoreError("「" + fields[longest].caption + "」が長すぎるため保存できません（1件 " +
                         std::to_string(kMaxRecordLine / 1024) + " KB まで）。");
     }
@@ -150,9 +163,8 @@ template <class R> R ParseVersionLine(std::string_view line) {
 // every field fits.
 template <class R> std::string CheckFields(const R& r) {
     if (r.version.client.empty()) return "「利用者名」を入力してください。";
-    R& m = const_cast<R&>(r);
     for (const RecordField<R>& f : R::Fields()) {
-        std::string why = CheckFieldValue(f.caption, f.kind, f.get(m));
+        std::string why = CheckFieldValue(f.caption, f.kind, f.value(r));
         if (!why.empty()) return why;
     }
     return {};
@@ -196,11 +208,12 @@ template <class R> R ReadVersionAtLine(const std::string& path, long number) {
 }
 
 // Appends a version: gives it an id and the time when it has none, checks
-// it (CoreError with the message of CheckFields) and appends its line under
+// it (CoreError with the message of the record's own Check: the fields, and
+// what the record asks of them together) and appends its line under
 // the file's lock (AppendRecordLine). Returns the notice about a cut-off save
 // that was moved aside, or empty.
 template <class R> std::string AppendVersion(const std::string& path, R& r) {
-    if (std::string why = CheckFields(r); !why.empty()) throw CoreError(why);
+    if (std::string why = r.Check(); !why.empty()) throw CoreError(why);
     if (r.version.id.empty()) r.version.id = NewVersionId();
     if (r.version.writtenAt.empty()) r.version.writtenAt = NowStamp();
     return detail::AppendLine(path, VersionLine(r));

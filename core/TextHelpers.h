@@ -12,7 +12,16 @@
 
 namespace homeplan {
 
-// Folds a multi-line text into one line: CR becomes "\", LF is dropped.
+// What a single-byte "\" (code page 932's half-width yen sign) typed into
+// a text that is stored folded becomes: the full-width yen sign "￥", so that
+// it cannot come back as a line break. The memos of the sheets and of the
+// records turn it so as it is typed (LimitedMemo), the phrase and record
+// fold (FoldPhraseText) when it is stored.
+inline constexpr std::string_view kFoldedBackslash = "\x81\x8F";
+
+// Folds a multi-line text into one line: CR becomes "\", LF is dropped. A
+// "\" in `text` comes back as a break: the memos that feed it have turned
+// each typed one into kFoldedBackslash already.
 std::string EscapeBreaks(std::string_view text);
 
 // Unfolds a line made by EscapeBreaks: a single-byte "\" becomes CR LF; a

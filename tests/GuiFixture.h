@@ -39,7 +39,7 @@ class WindowsTest : public ::testing::Test {
     // The load dialog open, "ファイル選択" pressed and `path` chosen in the
     // file dialog (empty: cancelled).
     void PickPlanFile(const QString& path) {
-        LoadPlanDialog* dialog = Windows().loadDialog;
+        LoadPlanDialog* dialog = Windows().loadDialog.make();
         auto* button = FindControl<QPushButton>(dialog, QStringLiteral("Button1"));
         ASSERT_NE(button, nullptr);
         dialog->show();
@@ -49,7 +49,7 @@ class WindowsTest : public ::testing::Test {
     // A double-click on entry `row` of the load dialog's list, the dialog
     // open.
     void DoubleClickPlan(int row, Qt::KeyboardModifiers keys = {}) {
-        LoadPlanDialog* dialog = Windows().loadDialog;
+        LoadPlanDialog* dialog = Windows().loadDialog.make();
         auto* list = FindControl<QListWidget>(dialog, QStringLiteral("ListBox1"));
         ASSERT_NE(list, nullptr);
         ASSERT_LT(row, list->count());

@@ -1,6 +1,7 @@
 #pragma once
 // A start of the program as tests play it: OpenWindows makes the windows as
 // the program does (ending an earlier start first), CloseWindows ends it.
+#include "gui/shell/AppWindows.h"
 #include "gui/shell/WindowOwner.h"
 
 #include <optional>

@@ -5,6 +5,7 @@
 
 #include "core/CoreError.h"
 #include "core/MasterRecords.h"
+#include "core/PlanWords.h"
 #include "core/SafeFile.h"
 #include "core/TextHelpers.h"
 #include "tests/CsvReader.h"
@@ -842,3 +843,35 @@ TEST(ExchangeFiles, AKillAtAnyInstantLeavesWholeSetsOnly) {
     EXPECT_GT(kills, runs / 4);
 }
 #endif
+
+// Every word of the plan's code tables has its code, and the code gives the
+// same word back: the export and the import share the one list.
+TEST(CareplanCsvCodes, EveryWordOfTheTablesHasItsCodeAndBack) {
+    const std::vector<std::pair<std::string, std::string>> useReasons{
+        {words::First(), "11"}, {words::Introduced(), "12"}, {words::Continued(), "21"}};
+    for (const auto& [word, code] : useReasons) {
+        EXPECT_EQ(PlanKindCode(word), code);
+        EXPECT_EQ(PlanKindWords(code), std::vector<std::string>{word});
+    }
+    ASSERT_EQ(words::CertStates().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string code = i == 0 ? "2" : "1";
+        EXPECT_EQ(CertStateCode(words::CertStates()[i]), code);
+        EXPECT_EQ(CertStateWord(code), words::CertStates()[i]);
+    }
+    std::vector<std::pair<std::string, std::string>> levels;
+    for (std::size_t i = 0; i < words::CareLevels().size(); ++i)
+        levels.emplace_back(words::CareLevels()[i], "2" + std::to_string(i + 1));
+    levels.emplace_back(words::SupportLevels()[0], "12");
+    levels.emplace_back(words::SupportLevels()[1], "13");
+    levels.emplace_back(words::ProgramTarget(), "06");
+    ASSERT_EQ(levels.size(), 8u);
+    for (const auto& [word, code] : levels) {
+        EXPECT_EQ(CareLevelCode(word), code) << code;
+        EXPECT_EQ(CareLevelWord(code), word) << code;
+    }
+    EXPECT_EQ(words::CareLevels()[2], "\x97\x76\x89\xEE\x8C\xEC\x82\x52"); // 要介護３
+    for (std::size_t i = 0; i < words::SupportReasons().size(); ++i)
+        EXPECT_EQ(SupportReasonCode(words::SupportReasons()[i]).first, std::to_string(i + 1));
+    EXPECT_EQ(SupportReasonCode(words::FamilyReasonOld()).first, "2");
+}

@@ -276,6 +276,30 @@ TEST_F(MonthRecordFiles, CutOffSaveNeverReadsAsWhole) {
 
 // Line bounds: a line over the limit is refused when written and reported
 // (not held) when read; other files are refused at once.
+// The store checks what it appends with the record's own check: a meeting
+// that ends before it starts is refused by the file, whoever asks, and the
+// file is left as it was; the same meeting with its times in order is kept.
+TEST_F(MonthRecordFiles, StoreRefusesAMeetingThatEndsBeforeItStarts) {
+    const std::string path = Path("Kaigi.txt");
+    MeetingRecord m;
+    m.version.client = kYamada;
+    m.madeOn = m.heldOn = "2026/04/01";
+    m.startTime = "11:00";
+    m.endTime = "10:30";
+    try {
+        AppendVersion(path, m);
+        FAIL() << "a meeting ending before its start was written";
+    } catch (const CoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("開催時間"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::ifstream(path).good());
+    m.endTime = "11:30";
+    AppendVersion(path, m);
+    const RecordFileRead<MeetingRecord> read = ReadRecordFile<MeetingRecord>(path);
+    ASSERT_EQ(read.versions.size(), 1u);
+    EXPECT_EQ(read.versions[0].endTime, "11:30");
+}
+
 TEST_F(MonthRecordFiles, LineBoundsAndFileKinds) {
     const std::string path = Path("Keika.txt");
     SupportEntry big = Entry(kYamada, "2026/04/01", kDenwa, std::string(kMaxRecordLine, 'x'));

@@ -1,7 +1,6 @@
 #pragma once
 // The author master: care-support offices and plan authors, "Jisya.txt".
 #include "gui/masters/MasterWindow.h"
-#include "gui/widgets/AppWindows.h"
 
 class QLabel;
 class QLineEdit;

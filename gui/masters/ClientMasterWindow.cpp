@@ -2,6 +2,7 @@
 
 #include "core/CareplanCsv.h"
 #include "core/MasterRecords.h"
+#include "core/PlanWords.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
@@ -66,18 +67,16 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
     RequestHiraganaOnFocus(Edit2);
     RequestHiraganaOnFocus(Edit4);
     ComboBox1 = MakeChoiceCombo(this, QStringLiteral("ComboBox1"), 112, 111, 57, 21,
-                                {U("初回"), U("紹介"), U("継続")});
+                                FromSjis(words::UseReasons()));
     ComboBox2 = MakeChoiceCombo(this, QStringLiteral("ComboBox2"), 112, 136, 73, 21,
-                                {U("認定済"), U("申請中")});
+                                FromSjis(words::CertStates()));
     DateTimePicker1 = MakeDatePicker(this, QStringLiteral("DateTimePicker1"), 112, 161, 105, 21);
     DateTimePicker2 = MakeDatePicker(this, QStringLiteral("DateTimePicker2"), 112, 186, 105, 21);
     DateTimePicker3 = MakeDatePicker(this, QStringLiteral("DateTimePicker3"), 248, 186, 97, 21);
-    QStringList careLevels;
-    for (const std::string& w : exchange::CareLevelWords())
-        careLevels << FromSjis(w);
-    ComboBox3 = MakeChoiceCombo(this, QStringLiteral("ComboBox3"), 112, 211, 97, 21, careLevels);
+    ComboBox3 = MakeChoiceCombo(this, QStringLiteral("ComboBox3"), 112, 211, 97, 21,
+                                FromSjis(words::EveryCareLevel()));
     ComboBox4 = MakeOfferCombo(this, QStringLiteral("ComboBox4"), 112, 236, 153, 21,
-                               {U("一人暮らし"), U("家族等が障害、疾病等"), U("その他")});
+                               FromSjis(words::SupportReasons()));
 
     for (int i = 0; i < 5; ++i) {
         const ExtraRow& r = kExtraRows[i];

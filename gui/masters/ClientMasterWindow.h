@@ -1,7 +1,6 @@
 #pragma once
 // The client master: clients with their certification data, "Riyou.txt".
 #include "gui/masters/MasterWindow.h"
-#include "gui/widgets/AppWindows.h"
 
 #include <array>
 

@@ -37,11 +37,11 @@ QString MasterWindow::UnsavedChangeText() const {
 
 QStringList MasterWindow::InputTexts() const {
     QStringList out;
-    for (const Field& f : fields_) {
-        if (auto* date = qobject_cast<DatePicker*>(f.input))
+    for (QWidget* input : inputs_) {
+        if (auto* date = qobject_cast<DatePicker*>(input))
             out << date->storedText();
         else
-            out << ControlText(f.input);
+            out << ControlText(input);
     }
     return out;
 }
@@ -62,8 +62,71 @@ QString MasterWindow::ItemText(const std::string& line) const {
     return FromSjis(line);
 }
 
+namespace {
+
+// The text of an input as a master line keeps it, and back: a date picker's
+// short date (empty when not entered), a memo's lines joined by CR LF, a
+// combo box's text (a code table's list keeps a value outside it, any other
+// fixed list shows nothing for a value it does not offer).
+FieldControl MasterInput(QWidget* input, QStringList& unreadable, const QString& caption) {
+    FieldControl c{input, nullptr, nullptr};
+    if (auto* date = qobject_cast<DatePicker*>(input)) {
+        c.read = [date] { return date->storedText(); };
+        c.write = [date, &unreadable, caption](const QString& value) {
+            // An empty date was never entered; one that cannot be read
+            // leaves the picker as it is.
+            if (value.isEmpty()) {
+                date->clearDate();
+                return;
+            }
+            try {
+                const CalDate d = ParseShortDate(ToSjis(value));
+                const QDate q(d.year, d.month, d.day);
+                if (!q.isValid()) throw CoreError("date");
+                date->setDate(q);
+            } catch (const CoreError&) {
+                unreadable << caption + U("：「") + value + U("」");
+            }
+        };
+    } else if (auto* edit = qobject_cast<QLineEdit*>(input)) {
+        c.read = [edit] { return edit->text(); };
+        c.write = [edit](const QString& value) { edit->setText(value); };
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(input)) {
+        c.read = [memo] { return memo->toPlainText().replace(QLatin1Char('\n'), U("\r\n")); };
+        c.write = [memo](const QString& value) {
+            QString text = value;
+            text.replace(U("\r\n"), U("\n"));
+            memo->setPlainText(text);
+        };
+    } else if (auto* combo = qobject_cast<QComboBox*>(input)) {
+        c.read = [combo] { return combo->currentText(); };
+        c.write = [combo](const QString& value) {
+            if (combo->isEditable())
+                combo->setEditText(value);
+            else if (combo->property(kChoiceList).toBool())
+                ShowChoice(combo, value);
+            else
+                combo->setCurrentIndex(combo->findText(value));
+        };
+    } else {
+        c.read = [] { return QString(); };
+        c.write = [](const QString&) {};
+    }
+    return c;
+}
+
+} // namespace
+
 void MasterWindow::AddField(QWidget* input, const QString& caption) {
-    fields_.push_back({input, caption});
+    const std::size_t i = inputs_.size();
+    inputs_.push_back(input);
+    fields_.bind(
+        MasterInput(input, unreadable_, caption),
+        [i](std::vector<std::string>& values) -> std::string& {
+            if (values.size() <= i) values.resize(i + 1);
+            return values[i];
+        },
+        caption.toStdString());
 }
 
 std::vector<std::string> MasterWindow::Entries() const {
@@ -87,10 +150,10 @@ QListView* MasterWindow::MakeList(int x, int y, int w, int h) {
     // The current row and the selection do not move at the same moment, so
     // the inputs follow the selection, not the current row.
     connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (SelectedRow() >= 0) ListBox1Click();
+        if (SelectedRow() >= 0) showSelectedEntry();
     });
     connect(ListBox1, &QListView::clicked, this, [this] {
-        if (pressOnSelected_) ListBox1Click();
+        if (pressOnSelected_) showSelectedEntry();
         pressOnSelected_ = false;
     });
     ListBox1->viewport()->installEventFilter(this);
@@ -147,83 +210,47 @@ int MasterWindow::SelectedRow() const {
     return selected.isEmpty() ? -1 : selected.front().row();
 }
 
-void MasterWindow::ListBox1Click() {
+void MasterWindow::showSelectedEntry() {
     const int row = SelectedRow();
     if (row < 0) return;
-    const std::vector<std::string> values = ValuesOf(list_->Line(row).text);
-    QString unreadable;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        // A line not written here may be short: the missing fields are empty.
-        const std::string value = i < values.size() ? values[i] : std::string();
-        QWidget* input = fields_[i].input;
-        if (auto* date = qobject_cast<DatePicker*>(input)) {
-            // An empty date was never entered; one that cannot be read
-            // leaves the picker as it is.
-            if (value.empty()) {
-                date->clearDate();
-                continue;
-            }
-            try {
-                const CalDate d = ParseShortDate(value);
-                const QDate q(d.year, d.month, d.day);
-                if (!q.isValid()) throw CoreError("date");
-                date->setDate(q);
-            } catch (const CoreError&) {
-                unreadable += U("\n") + fields_[i].caption + U("：「") + FromSjis(value) + U("」");
-            }
-        } else if (auto* edit = qobject_cast<QLineEdit*>(input)) {
-            edit->setText(FromSjis(value));
-        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(input)) {
-            QString text = FromSjis(value);
-            text.replace(U("\r\n"), U("\n"));
-            memo->setPlainText(text);
-        } else if (auto* combo = qobject_cast<QComboBox*>(input)) {
-            // A code table's list keeps a value outside it (ShowChoice); any
-            // other fixed list shows nothing for a value it does not offer.
-            if (combo->isEditable())
-                combo->setEditText(FromSjis(value));
-            else if (combo->property(kChoiceList).toBool())
-                ShowChoice(combo, FromSjis(value));
-            else
-                combo->setCurrentIndex(combo->findText(FromSjis(value)));
-        }
-    }
+    // A line not written here may be short: the missing fields are empty.
+    std::vector<std::string> values = ValuesOf(list_->Line(row).text);
+    values.resize(inputs_.size());
+    unreadable_.clear();
+    fields_.show(values);
     TakeInputsAsEntered();
-    if (!unreadable.isEmpty())
-        msg::Error(this,
-                   U("日付として読めない値があります。この日付は変更していません。") + unreadable);
+    if (!unreadable_.isEmpty())
+        msg::Error(this, U("日付として読めない値があります。この日付は変更していません。\n") +
+                             unreadable_.join(U("\n")));
+    unreadable_.clear();
 }
 
 bool MasterWindow::BuildLine(std::string& line) {
-    std::vector<std::string> values;
-    for (const Field& f : fields_) {
-        QString text;
-        if (auto* date = qobject_cast<DatePicker*>(f.input))
-            text = date->storedText();
-        else if (auto* edit = qobject_cast<QLineEdit*>(f.input))
-            text = edit->text();
-        else if (auto* combo = qobject_cast<QComboBox*>(f.input))
-            text = combo->currentText();
-        const auto* memo = qobject_cast<QPlainTextEdit*>(f.input);
-        if (memo) text = memo->toPlainText().replace(QLatin1Char('\n'), U("\r\n"));
+    std::vector<std::string> values(inputs_.size());
+    const std::vector<UnstorableField> unstorable = fields_.gather(values);
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        const std::string& value = values[i];
+        const std::string& caption = fields_.caption(i);
         // The file keeps one record per line and splits it at commas, so
-        // neither a comma nor a line break can be stored in a field.
-        if (!FieldsKeepCommas() && text.contains(QLatin1Char(','))) {
-            msg::Info(this, QString::fromStdString(CommaInValueMessage(f.caption.toStdString())));
+        // neither a comma nor a line break can be stored in a field (neither
+        // is ever the second byte of a double-byte character).
+        if (!FieldsKeepCommas() && value.find(',') != std::string::npos) {
+            msg::Info(this, QString::fromStdString(CommaInValueMessage(caption)));
             return false;
         }
-        if (!memo && (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))) {
-            msg::Info(this, QString::fromStdString(BreakInValueMessage(f.caption.toStdString())));
+        const bool memo = qobject_cast<QPlainTextEdit*>(inputs_[i]) != nullptr;
+        if (!memo && value.find_first_of("\r\n") != std::string::npos) {
+            msg::Info(this, QString::fromStdString(BreakInValueMessage(caption)));
             return false;
         }
-        SjisResult sjis = EncodeSjis(text);
-        if (!sjis.ok()) {
-            msg::Info(this, U("「") + f.caption + U("」の文字「") + sjis.unencodable +
-                                U("」はファイルに保存できません（Shift-JISにない文字です）。"
-                                  "別の文字に替えてください。"));
-            return false;
-        }
-        values.push_back(std::move(sjis.bytes));
+        for (const UnstorableField& u : unstorable)
+            if (u.widget == inputs_[i]) {
+                msg::Info(this, U("「") + QString::fromStdString(caption) + U("」の文字「") +
+                                    u.characters +
+                                    U("」はファイルに保存できません（Shift-JISにない文字です）。"
+                                      "別の文字に替えてください。"));
+                return false;
+            }
     }
     try {
         line = LineOf(values);
@@ -236,16 +263,16 @@ bool MasterWindow::BuildLine(std::string& line) {
 
 void MasterWindow::ClearTextInputs(bool datesToo) {
     // A choice list goes back to no choice.
-    for (const Field& f : fields_) {
-        if (auto* date = qobject_cast<DatePicker*>(f.input); date && datesToo)
+    for (QWidget* input : inputs_) {
+        if (auto* date = qobject_cast<DatePicker*>(input); date && datesToo)
             date->clearDate();
-        else if (auto* edit = qobject_cast<QLineEdit*>(f.input))
+        else if (auto* edit = qobject_cast<QLineEdit*>(input))
             edit->clear();
-        else if (auto* combo = qobject_cast<QComboBox*>(f.input); combo && combo->isEditable())
+        else if (auto* combo = qobject_cast<QComboBox*>(input); combo && combo->isEditable())
             combo->setEditText(QString());
         else if (combo && combo->property(kChoiceList).toBool())
             ShowChoice(combo, QString());
-        else if (auto* memo = qobject_cast<QPlainTextEdit*>(f.input))
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(input))
             memo->clear();
     }
     TakeInputsAsEntered();
@@ -336,8 +363,9 @@ bool MasterWindow::MergeWithChangedFile(const MasterSnapshot& now) {
                                          shown(c.mine, c.mineDeleted)));
     };
     auto askField = [&](const FieldConflict& c) {
-        const QString caption = c.field < fields_.size() ? fields_[c.field].caption
-                                                         : U("%1番目の項目").arg(c.field + 1);
+        const QString caption = c.field < inputs_.size()
+                                    ? QString::fromStdString(fields_.caption(c.field))
+                                    : U("%1番目の項目").arg(c.field + 1);
         auto value = [](const std::string& v) { return v.empty() ? U("（空）") : FromSjis(v); };
         return msg::YesNo(this,
                           U("「%1」の次の項目は、他の端末でも変更されています。\n\n"

@@ -6,6 +6,7 @@
 #include "core/CoreError.h"
 #include "core/MasterLineMerge.h"
 #include "gui/widgets/DateEntry.h"
+#include "gui/widgets/FieldBinding.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -91,17 +92,13 @@ class MasterWindow : public QDialog {
 
   private:
     // The handlers of the list and of the five buttons.
-    void ListBox1Click(); // an entry was selected: its fields fill the inputs
-    void AddClick();      // the inputs as a new last entry
-    void ModifyClick();   // the inputs replace the selected entry
-    void DeleteClick();   // removes the selected entry after a question
-    void WriteClick();    // replaces the file with the list (see MasterLineMerge.h)
-    void ReturnClick();   // hides the window (as reject)
+    void showSelectedEntry(); // an entry was selected: its fields fill the inputs
+    void AddClick();          // the inputs as a new last entry
+    void ModifyClick();       // the inputs replace the selected entry
+    void DeleteClick();       // removes the selected entry after a question
+    void WriteClick();        // replaces the file with the list (see MasterLineMerge.h)
+    void ReturnClick();       // hides the window (as reject)
 
-    struct Field {
-        QWidget* input;
-        QString caption;
-    };
     int SelectedRow() const;
     // The line of the inputs, or nothing (after a message) when a field holds
     // what the file cannot keep.
@@ -122,7 +119,10 @@ class MasterWindow : public QDialog {
     bool MergeWithChangedFile(const MasterSnapshot& now);
 
     std::string fileName_;
-    std::vector<Field> fields_;
+    // The inputs in line order, bound to the values of a line.
+    std::vector<QWidget*> inputs_;
+    FieldBinding<std::vector<std::string>> fields_;
+    QStringList unreadable_; // dates a line holds that a picker cannot show
     std::function<std::vector<std::string>(std::string_view)> valuesOf_;
     std::function<std::string(const std::vector<std::string>&)> lineOf_;
     // The line of values merged from two valid lines: the record's line
@@ -143,7 +143,7 @@ void MasterWindow::BindRecord(
     std::initializer_list<std::pair<QWidget*, std::string Record::*>> inputs) {
     std::vector<std::string Record::*> members;
     for (const auto& [input, member] : inputs) {
-        AddField(input, QString::fromUtf8(Record::Caption(member)));
+        AddField(input, QString::fromStdString(CoreCaption(member)));
         members.push_back(member);
     }
     joinUnchecked_ = [members](const std::vector<std::string>& values) {

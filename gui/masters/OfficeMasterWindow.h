@@ -2,7 +2,6 @@
 // The office master, "Jigyosyo.txt": the service offices a plan is sent to,
 // with their numbers and kinds of service.
 #include "gui/masters/MasterWindow.h"
-#include "gui/widgets/AppWindows.h"
 
 #include <array>
 

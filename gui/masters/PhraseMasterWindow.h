@@ -2,7 +2,6 @@
 // The phrase master, "Bunrei.txt": sentences the sheets' memos can take in
 // ("文例から挿入…"), each under the category of the memo it is meant for.
 #include "gui/masters/MasterWindow.h"
-#include "gui/widgets/AppWindows.h"
 
 class LimitedMemo;
 class QComboBox;

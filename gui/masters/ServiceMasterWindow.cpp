@@ -41,6 +41,10 @@ int ServiceMasterWindow::ShowModalForPick() {
     return exec();
 }
 
+std::string ServiceMasterWindow::PickedName() const {
+    return EncodeSjis(Edit1->text()).bytes;
+}
+
 int ServiceMasterWindow::exec() {
     // A dialog that is already visible would not become modal.
     const bool wasOpen = isVisible();

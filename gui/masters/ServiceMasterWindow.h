@@ -1,8 +1,9 @@
 #pragma once
 // The service master, "Service.txt": the names the weekly grid puts into its
-// cells. The grid reads the name in hand from `Edit1`.
+// cells. The grid takes the name in hand (`Edit1`) through PickedName.
 #include "gui/masters/MasterWindow.h"
-#include "gui/widgets/AppWindows.h"
+
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,9 @@ class ServiceMasterWindow : public homeplan::MasterWindow {
     // click). When it is open as an ordinary window it is hidden first and
     // shown again, as an ordinary window, when the modal showing ends.
     int ShowModalForPick();
+    // The name in hand, as the weekly grid puts it into a cell (code page
+    // 932; characters the code page lacks are left out).
+    std::string PickedName() const;
     // exec() does the same, so it also works while the window is open.
     int exec() override;
 

@@ -2,12 +2,9 @@
 
 #include "core/CoreError.h"
 #include "core/MasterRecords.h"
+#include "core/PlanInHand.h"
 #include "gui/records/RecordControls.h"
 #include "gui/reports/AssessmentReport.h"
-#include "gui/sheets/Sheet1Editor.h"
-#include "gui/sheets/Sheet2Editor.h"
-#include "gui/sheets/SheetFields.h"
-#include "gui/widgets/AppWindows.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -66,7 +63,8 @@ QComboBox* ChoiceBox(QWidget* parent, const char* name, const std::vector<std::s
 
 } // namespace
 
-AssessmentWindow::AssessmentWindow(QWidget* parent) : QDialog(parent) {
+AssessmentWindow::AssessmentWindow(QWidget* parent, PlanInHand& plan)
+    : QDialog(parent), plan_(plan) {
     setObjectName(QStringLiteral("F_Assessment"));
     setWindowTitle(U("アセスメント（課題分析）"));
     setFont(GothicFont(13));
@@ -176,12 +174,12 @@ AssessmentWindow::AssessmentWindow(QWidget* parent) : QDialog(parent) {
         buttons->addWidget(slot);
         if (handler) connect(slot, &QPushButton::clicked, this, handler);
     };
-    button(BtnNew, "BtnNew", "新規", &AssessmentWindow::BtnNewClick);
-    button(BtnFromLast, "BtnFromLast", "前回から作成", &AssessmentWindow::BtnFromLastClick);
+    button(BtnNew, "BtnNew", "新規", &AssessmentWindow::startNew);
+    button(BtnFromLast, "BtnFromLast", "前回から作成", &AssessmentWindow::startFromLast);
     buttons->addStretch();
-    button(BtnSave, "BtnSave", "保存", &AssessmentWindow::BtnSaveClick);
-    button(BtnPrint, "BtnPrint", "印刷（PDF）", &AssessmentWindow::BtnPrintClick);
-    button(BtnToPlan, "BtnToPlan", "計画書へ", &AssessmentWindow::BtnToPlanClick);
+    button(BtnSave, "BtnSave", "保存", &AssessmentWindow::save);
+    button(BtnPrint, "BtnPrint", "印刷（PDF）", &AssessmentWindow::printAssessment);
+    button(BtnToPlan, "BtnToPlan", "計画書へ", &AssessmentWindow::carryIntoPlan);
     button(BtnClose, "BtnClose", "閉じる", nullptr);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
     top->addLayout(buttons);
@@ -214,10 +212,8 @@ AssessmentWindow::AssessmentWindow(QWidget* parent) : QDialog(parent) {
     for (int n = 1; n <= kAssessmentItems; ++n)
         binding_.bind(TextOf(Memos[static_cast<std::size_t>(n - 1)]), R::ItemField(n));
 
-    connect(ComboClient, &QComboBox::currentIndexChanged, this,
-            &AssessmentWindow::ComboClientChange);
-    connect(ComboAssessments, &QComboBox::activated, this,
-            &AssessmentWindow::ComboAssessmentsChange);
+    connect(ComboClient, &QComboBox::currentIndexChanged, this, &AssessmentWindow::clientChosen);
+    connect(ComboAssessments, &QComboBox::activated, this, &AssessmentWindow::assessmentChosen);
     connect(ChkHistory, &QCheckBox::toggled, this, &AssessmentWindow::FillList);
     auto changed = [this] {
         if (!filling_) modified_ = true;
@@ -247,7 +243,7 @@ void AssessmentWindow::Open() {
     activateWindow();
 }
 
-void AssessmentWindow::ComboClientChange() {
+void AssessmentWindow::clientChosen() {
     if (filling_ || ComboClient->currentText() == client_) return;
     if (!MayDropChanges(this, modified_, windowTitle())) {
         QSignalBlocker block(ComboClient);
@@ -302,7 +298,7 @@ void AssessmentWindow::FillList() {
     ComboAssessments->setCurrentIndex(inHand_.version.id.empty() ? -1 : at);
 }
 
-void AssessmentWindow::ComboAssessmentsChange(int index) {
+void AssessmentWindow::assessmentChosen(int index) {
     const std::string id = ComboAssessments->itemData(index).toString().toStdString();
     if (id == inHand_.version.id) return;
     if (!MayDropChanges(this, modified_, windowTitle())) {
@@ -338,13 +334,13 @@ void AssessmentWindow::StartNew() {
     Show(a);
 }
 
-void AssessmentWindow::BtnNewClick() {
+void AssessmentWindow::startNew() {
     if (!MayDropChanges(this, modified_, windowTitle())) return;
     StartNew();
     FillList();
 }
 
-void AssessmentWindow::BtnFromLastClick() {
+void AssessmentWindow::startFromLast() {
     if (!MayDropChanges(this, modified_, windowTitle())) return;
     const AssessmentRecord* last = nullptr;
     for (const AssessmentRecord* a : LatestVersions(versions_))
@@ -377,7 +373,7 @@ AssessmentRecord AssessmentWindow::Gathered() const {
     return a;
 }
 
-void AssessmentWindow::BtnSaveClick() {
+void AssessmentWindow::save() {
     try {
         if (client_.isEmpty()) throw CoreError("利用者を選んでください。");
         AssessmentRecord a = Gathered();
@@ -391,7 +387,7 @@ void AssessmentWindow::BtnSaveClick() {
     }
 }
 
-void AssessmentWindow::BtnPrintClick() {
+void AssessmentWindow::printAssessment() {
     try {
         AssessmentRecord a = Gathered();
         if (std::string why = a.Check(); !why.empty()) throw CoreError(why);
@@ -405,55 +401,59 @@ void AssessmentWindow::BtnPrintClick() {
 // new needs into the empty rows of sheet (2). Text already in the box is
 // replaced only when the user agrees; a row with any text is never
 // written over: the needs that find no empty row are named instead.
-void AssessmentWindow::BtnToPlanClick() {
+void AssessmentWindow::carryIntoPlan() {
     if (modified_ || inHand_.version.id.empty()) {
         msg::Info(this, U("アセスメントを保存してから計画書へ入れてください。"));
         return;
     }
-    Sheet1Editor* sheet1 = Windows().sheet1;
-    Sheet2Editor* sheet2 = Windows().sheet2;
-    if (!sheet1 || !sheet2) return;
-    const QString planClient = sheet1->clientNameBox()->currentText();
+    PlanRecord plan = plan_.record();
+    Sheet1Values sheet1 = plan.sheet1();
+    const QString planClient = FromSjis(sheet1.clientName);
     if (!planClient.isEmpty() && planClient != client_ &&
         !msg::YesNo(this, U("計画書の利用者は %1 さんです。%2 さんのアセスメントを入れますか？")
                               .arg(planClient, client_)))
         return;
     const AssessmentForPlan carried = ForPlan(inHand_);
-    LimitedMemo* box = sheet1->Memo[1]; // Memo_2: 課題分析の結果
-    const QString result =
-        FromSjis(carried.resultBox).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (!result.isEmpty() && box->toPlainText() != result &&
-        (box->toPlainText().trimmed().isEmpty() ||
+    // 課題分析の結果 (利用者及び家族の生活に対する意向を踏まえた課題分析の結果).
+    if (!carried.resultBox.empty() && sheet1.intentions != carried.resultBox &&
+        (FromSjis(sheet1.intentions).trimmed().isEmpty() ||
          msg::YesNo(this, U("計画書（１）の「課題分析の結果」にはすでに文があります。"
                             "アセスメントの内容に置き換えますか？"))))
-        box->setPlainText(result);
+        sheet1.intentions = carried.resultBox;
 
     // Sheet (2): a row is empty when none of its boxes holds text (the
     // insurance mark aside).
-    std::vector<bool> empty(kSheet2Rows, true);
-    std::vector<QString> needsBox(kSheet2Rows);
-    for (const Sheet2Control& c : Sheet2Controls()) {
-        if (c.value == &Sheet2Row::covered) continue;
-        auto* w = sheet2->findChild<QWidget*>(c.name);
-        if (w && !ControlText(w).trimmed().isEmpty())
-            empty[static_cast<std::size_t>(c.row - 1)] = false;
-        if (c.value == &Sheet2Row::needs) needsBox[static_cast<std::size_t>(c.row - 1)] = c.name;
+    std::vector<Sheet2Row> rows;
+    for (int row = 1; row <= kSheet2Rows; ++row)
+        rows.push_back(plan.sheet2Row(row));
+    std::vector<bool> empty;
+    for (const Sheet2Row& row : rows) {
+        bool none = true;
+        for (const Sheet2Column& c : kSheet2Columns)
+            if (c.value != &Sheet2Row::covered && !FromSjis(row.*c.value).trimmed().isEmpty())
+                none = false;
+        empty.push_back(none);
     }
-    const std::vector<int> rows = RowsForNeeds(empty, carried.needs.size());
+    const std::vector<int> at = RowsForNeeds(empty, carried.needs.size());
     QStringList leftOut;
     int filled = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == 0) {
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (at[i] == 0) {
             leftOut << FromSjis(carried.needs[i]);
             continue;
         }
-        if (auto* memo =
-                sheet2->findChild<LimitedMemo*>(needsBox[static_cast<std::size_t>(rows[i] - 1)])) {
-            memo->setPlainText(FromSjis(carried.needs[i]));
-            ++filled;
-        }
+        rows[static_cast<std::size_t>(at[i] - 1)].needs = carried.needs[i];
+        ++filled;
     }
-    sheet1->setMadeFrom({inHand_.date, inHand_.version.id});
+    plan.setSheet1(sheet1);
+    for (int row = 1; row <= kSheet2Rows; ++row)
+        plan.setSheet2Row(row, rows[static_cast<std::size_t>(row - 1)]);
+    plan.madeFrom = {inHand_.date, inHand_.version.id};
+    // The sheets show the plan with the assessment in it: a change of the
+    // user's, as if typed.
+    plan_.show(plan);
+    plan_.markChanged(Sheet::One);
+    if (filled > 0) plan_.markChanged(Sheet::Two);
     QString done =
         U("計画書（１）の「課題分析の結果」と計画書（２）の %1 行に入れました。").arg(filled);
     if (!leftOut.isEmpty())

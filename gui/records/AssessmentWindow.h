@@ -5,6 +5,7 @@
 // every version with the history switch. 「計画書へ」 puts item 7 and the
 // items marked 課題 into the plan sheets (1) and (2) in hand.
 #include "core/Assessment.h"
+#include "core/PlanInHand.h"
 #include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>
@@ -21,7 +22,8 @@ class QPushButton;
 class AssessmentWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit AssessmentWindow(QWidget* parent);
+    // `plan` is the plan in hand that 「計画書へ」 fills.
+    AssessmentWindow(QWidget* parent, homeplan::PlanInHand& plan);
 
     QComboBox* ComboClient = nullptr;
     QComboBox* ComboAssessments = nullptr; // the client's assessments, by date
@@ -51,13 +53,13 @@ class AssessmentWindow : public QDialog {
     void reject() override;
 
   private:
-    void ComboClientChange();
-    void ComboAssessmentsChange(int index);
-    void BtnNewClick();
-    void BtnFromLastClick();
-    void BtnSaveClick();
-    void BtnPrintClick();
-    void BtnToPlanClick();
+    void clientChosen();
+    void assessmentChosen(int index);
+    void startNew();
+    void startFromLast();
+    void save();
+    void printAssessment();
+    void carryIntoPlan();
     void ReadAssessments();
     void FillList();
     void Show(const homeplan::AssessmentRecord& a);
@@ -66,6 +68,7 @@ class AssessmentWindow : public QDialog {
     void ShowCertification();
 
     homeplan::FieldBinding<homeplan::AssessmentRecord> binding_;
+    homeplan::PlanInHand& plan_;
     QString client_;
     std::vector<homeplan::AssessmentRecord> versions_; // the client's, file order
     homeplan::AssessmentRecord inHand_;                // what the fields started from

@@ -53,33 +53,50 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(U("サービス担当者会議の要点"));
     setFont(GothicFont(13));
     auto* top = new QVBoxLayout(this);
-    auto make = [this](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
+    top->addLayout(buildPickRow());
+    top->addLayout(buildHead());
+    buildAttendees(top);
+    top->addLayout(buildTexts(), 3);
+    top->addLayout(buildButtons());
+    resize(960, 720);
+    connectChanges();
+    bindMeeting();
+}
 
+namespace {
+template <class W> W* Named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+} // namespace
+
+// The client, the client's meetings and the history switch.
+QLayout* MeetingWindow::buildPickRow() {
     auto* pick = new QHBoxLayout;
     pick->addWidget(Caption(this, "利用者名"));
-    ComboClient = make(new QComboBox(this), "ComboClient");
+    ComboClient = Named(new QComboBox(this), "ComboClient");
     ComboClient->setMinimumWidth(140);
     pick->addWidget(ComboClient);
     pick->addWidget(Caption(this, "会議"));
-    ComboMeetings = make(new QComboBox(this), "ComboMeetings");
+    ComboMeetings = Named(new QComboBox(this), "ComboMeetings");
     ComboMeetings->setMinimumWidth(260);
     pick->addWidget(ComboMeetings, 1);
-    ChkHistory = make(new QCheckBox(U("履歴を表示"), this), "ChkHistory");
+    ChkHistory = Named(new QCheckBox(U("履歴を表示"), this), "ChkHistory");
     pick->addWidget(ChkHistory);
-    top->addLayout(pick);
+    return pick;
+}
 
+// 作成者, 作成年月日, 開催日, 開催場所, 開催時間 and 開催回数.
+QLayout* MeetingWindow::buildHead() {
     auto* head = new QGridLayout;
-    ComboAuthor = make(new QComboBox(this), "ComboAuthor");
+    ComboAuthor = Named(new QComboBox(this), "ComboAuthor");
     ComboAuthor->setEditable(true); // the authors of the master, or a name typed
-    EditMadeOn = make(new QLineEdit(this), "EditMadeOn");
-    EditHeldOn = make(new QLineEdit(this), "EditHeldOn");
-    EditPlace = make(new QLineEdit(this), "EditPlace");
-    EditStart = make(new QLineEdit(this), "EditStart");
-    EditEnd = make(new QLineEdit(this), "EditEnd");
-    EditCount = make(new QLineEdit(this), "EditCount");
+    EditMadeOn = Named(new QLineEdit(this), "EditMadeOn");
+    EditHeldOn = Named(new QLineEdit(this), "EditHeldOn");
+    EditPlace = Named(new QLineEdit(this), "EditPlace");
+    EditStart = Named(new QLineEdit(this), "EditStart");
+    EditEnd = Named(new QLineEdit(this), "EditEnd");
+    EditCount = Named(new QLineEdit(this), "EditCount");
     for (QLineEdit* e : {EditMadeOn, EditHeldOn})
         e->setPlaceholderText(QStringLiteral("YYYY/MM/DD"));
     for (QLineEdit* e : {EditMadeOn, EditHeldOn, EditStart, EditEnd, EditCount})
@@ -99,15 +116,22 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
         head->addWidget(w, i / 4, (i % 4) * 2 + 1);
         ++i;
     }
-    top->addLayout(head);
+    return head;
+}
 
-    GridAttendees = make(new QTableWidget(kMaxAttendees, 2, this), "GridAttendees");
+// 会議出席者: 12 rows of 所属（職種） and 氏名.
+void MeetingWindow::buildAttendees(QBoxLayout* top) {
+    GridAttendees = Named(new QTableWidget(kMaxAttendees, 2, this), "GridAttendees");
     GridAttendees->setHorizontalHeaderLabels({U("所属（職種）"), U("氏名")});
     GridAttendees->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     GridAttendees->setMinimumHeight(150);
     top->addWidget(Caption(this, "会議出席者（本人・家族も）"));
     top->addWidget(GridAttendees, 2);
+}
 
+// The four texts with their phrases.
+QLayout* MeetingWindow::buildTexts() {
+    int i = 0;
     auto* texts = new QGridLayout;
     struct M {
         LimitedMemo** slot;
@@ -121,15 +145,16 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
         {&MemoConclusion, "MemoConclusion", "結論", PhraseKind::Conclusion},
         {&MemoRemaining, "MemoRemaining", "残された課題（次回の開催時期）", PhraseKind::Remaining},
     };
-    i = 0;
     for (const M& m : memos) {
         *m.slot = MakeRecordMemo(this, QString::fromLatin1(m.name), PhraseCategory(m.kind));
         texts->addWidget(Caption(this, m.caption), (i / 2) * 2, i % 2);
         texts->addWidget(*m.slot, (i / 2) * 2 + 1, i % 2);
         ++i;
     }
-    top->addLayout(texts, 3);
+    return texts;
+}
 
+QLayout* MeetingWindow::buildButtons() {
     auto* buttons = new QHBoxLayout;
     auto button = [&](QPushButton*& slot, const char* name, const char* caption,
                       void (MeetingWindow::*handler)()) {
@@ -139,19 +164,21 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
         buttons->addWidget(slot);
         if (handler) connect(slot, &QPushButton::clicked, this, handler);
     };
-    button(BtnNeeds, "BtnNeeds", "計画書（２）の課題を検討項目へ", &MeetingWindow::BtnNeedsClick);
+    button(BtnNeeds, "BtnNeeds", "計画書（２）の課題を検討項目へ",
+           &MeetingWindow::takeNeedsAsTopics);
     buttons->addStretch();
-    button(BtnNew, "BtnNew", "新規", &MeetingWindow::BtnNewClick);
-    button(BtnSave, "BtnSave", "保存", &MeetingWindow::BtnSaveClick);
-    button(BtnDelete, "BtnDelete", "削除", &MeetingWindow::BtnDeleteClick);
-    button(BtnPrint, "BtnPrint", "印刷（PDF）", &MeetingWindow::BtnPrintClick);
+    button(BtnNew, "BtnNew", "新規", &MeetingWindow::startNewMeeting);
+    button(BtnSave, "BtnSave", "保存", &MeetingWindow::saveMeeting);
+    button(BtnDelete, "BtnDelete", "削除", &MeetingWindow::deleteMeeting);
+    button(BtnPrint, "BtnPrint", "印刷（PDF）", &MeetingWindow::printMeeting);
     button(BtnClose, "BtnClose", "閉じる", nullptr);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
-    top->addLayout(buttons);
-    resize(960, 720);
+    return buttons;
+}
 
-    connect(ComboClient, &QComboBox::currentIndexChanged, this, &MeetingWindow::ComboClientChange);
-    connect(ComboMeetings, &QComboBox::activated, this, &MeetingWindow::ComboMeetingsChange);
+void MeetingWindow::connectChanges() {
+    connect(ComboClient, &QComboBox::currentIndexChanged, this, &MeetingWindow::takeClient);
+    connect(ComboMeetings, &QComboBox::activated, this, &MeetingWindow::showPickedMeeting);
     connect(ChkHistory, &QCheckBox::toggled, this, &MeetingWindow::FillMeetingList);
     auto changed = [this] {
         if (!filling_) modified_ = true;
@@ -162,6 +189,30 @@ MeetingWindow::MeetingWindow(QWidget* parent) : QDialog(parent) {
     connect(GridAttendees, &QTableWidget::itemChanged, this, changed);
     for (LimitedMemo* m : {MemoTopics, MemoDiscussion, MemoConclusion, MemoRemaining})
         connect(m, &QPlainTextEdit::textChanged, this, changed);
+}
+
+void MeetingWindow::bindMeeting() {
+    // Each field named as the record names it in its messages: the head, the
+    // attendee table row by row, the four texts.
+    meeting_.bind(ComboAuthor, &MeetingRecord::author)
+        .bind(EditMadeOn, &MeetingRecord::madeOn, FieldRead::Trimmed)
+        .bind(EditHeldOn, &MeetingRecord::heldOn, FieldRead::Trimmed)
+        .bind(EditPlace, &MeetingRecord::place)
+        .bind(EditStart, &MeetingRecord::startTime, FieldRead::Trimmed)
+        .bind(EditEnd, &MeetingRecord::endTime, FieldRead::Trimmed)
+        .bind(EditCount, &MeetingRecord::count, FieldRead::Trimmed);
+    for (int r = 0; r < kMaxAttendees; ++r) {
+        const auto at = static_cast<std::size_t>(r);
+        meeting_.bind(CellOf(GridAttendees, r, 0), [at](MeetingRecord& m) -> std::string& {
+            return m.attendees[at].affiliation;
+        });
+        meeting_.bind(CellOf(GridAttendees, r, 1),
+                      [at](MeetingRecord& m) -> std::string& { return m.attendees[at].name; });
+    }
+    meeting_.bind(MemoTopics, &MeetingRecord::topics)
+        .bind(MemoDiscussion, &MeetingRecord::discussion)
+        .bind(MemoConclusion, &MeetingRecord::conclusion)
+        .bind(MemoRemaining, &MeetingRecord::remaining);
 }
 
 void MeetingWindow::Open() {
@@ -179,7 +230,7 @@ void MeetingWindow::Open() {
     activateWindow();
 }
 
-void MeetingWindow::ComboClientChange() {
+void MeetingWindow::takeClient() {
     if (filling_ || ComboClient->currentText() == client_) return;
     if (!MayDropChanges(this, modified_, windowTitle())) {
         QSignalBlocker block(ComboClient);
@@ -242,7 +293,7 @@ const MeetingRecord* MeetingWindow::InHand() const {
     return nullptr;
 }
 
-void MeetingWindow::ComboMeetingsChange(int index) {
+void MeetingWindow::showPickedMeeting(int index) {
     const std::string id = ComboMeetings->itemData(index).toString().toStdString();
     if (id == inHand_) return;
     if (!MayDropChanges(this, modified_, windowTitle())) {
@@ -256,21 +307,7 @@ void MeetingWindow::ComboMeetingsChange(int index) {
 void MeetingWindow::Show(const MeetingRecord& m) {
     filling_ = true;
     inHand_ = m.version.id;
-    ComboAuthor->setEditText(FromSjis(m.author));
-    EditMadeOn->setText(FromSjis(m.madeOn));
-    EditHeldOn->setText(FromSjis(m.heldOn));
-    EditPlace->setText(FromSjis(m.place));
-    EditStart->setText(FromSjis(m.startTime));
-    EditEnd->setText(FromSjis(m.endTime));
-    EditCount->setText(FromSjis(m.count));
-    for (int r = 0; r < kMaxAttendees; ++r) {
-        GridAttendees->setItem(r, 0, new QTableWidgetItem(FromSjis(m.attendees[r].affiliation)));
-        GridAttendees->setItem(r, 1, new QTableWidgetItem(FromSjis(m.attendees[r].name)));
-    }
-    SetControlText(MemoTopics, FromSjis(m.topics));
-    SetControlText(MemoDiscussion, FromSjis(m.discussion));
-    SetControlText(MemoConclusion, FromSjis(m.conclusion));
-    SetControlText(MemoRemaining, FromSjis(m.remaining));
+    meeting_.show(m);
     filling_ = false;
     modified_ = false;
 }
@@ -283,7 +320,7 @@ void MeetingWindow::ClearMeeting() {
     FillMeetingList();
 }
 
-void MeetingWindow::BtnNewClick() {
+void MeetingWindow::startNewMeeting() {
     if (!MayDropChanges(this, modified_, windowTitle())) return;
     ClearMeeting();
 }
@@ -292,32 +329,14 @@ MeetingRecord MeetingWindow::Gathered() const {
     MeetingRecord m;
     m.version.client = Stored(client_, "利用者名");
     m.version.replaces = inHand_;
-    m.author = Stored(ComboAuthor->currentText(), "作成者");
-    m.madeOn = Stored(EditMadeOn->text().trimmed(), "作成年月日");
-    m.heldOn = Stored(EditHeldOn->text().trimmed(), "開催日");
-    m.place = Stored(EditPlace->text(), "開催場所");
-    m.startTime = Stored(EditStart->text().trimmed(), "開催時間");
-    m.endTime = Stored(EditEnd->text().trimmed(), "開催時間");
-    m.count = Stored(EditCount->text().trimmed(), "開催回数");
-    for (int r = 0; r < kMaxAttendees; ++r) {
-        QTableWidgetItem* a = GridAttendees->item(r, 0);
-        QTableWidgetItem* n = GridAttendees->item(r, 1);
-        m.attendees[r].affiliation = Stored(a ? a->text() : QString(), "所属（職種）");
-        m.attendees[r].name = Stored(n ? n->text() : QString(), "氏名");
-    }
-    m.topics = Stored(ControlText(MemoTopics), "検討した項目");
-    m.discussion = Stored(ControlText(MemoDiscussion), "検討内容");
-    m.conclusion = Stored(ControlText(MemoConclusion), "結論");
-    m.remaining = Stored(ControlText(MemoRemaining), "残された課題");
-    return m;
+    return meeting_.gathered(std::move(m));
 }
 
-void MeetingWindow::BtnSaveClick() {
+void MeetingWindow::saveMeeting() {
     try {
         if (client_.isEmpty()) throw CoreError("利用者を選んでください。");
         MeetingRecord m = Gathered();
-        if (std::string why = m.Check(); !why.empty()) throw CoreError(why);
-        const std::string notice = AppendVersion(kMeetingFileName, m);
+        const std::string notice = AppendVersion(kMeetingFileName, m); // checks the meeting
         if (!notice.empty()) msg::Info(this, QString::fromUtf8(notice.c_str()));
         inHand_ = m.version.id;
         modified_ = false;
@@ -327,7 +346,7 @@ void MeetingWindow::BtnSaveClick() {
     }
 }
 
-void MeetingWindow::BtnDeleteClick() {
+void MeetingWindow::deleteMeeting() {
     const MeetingRecord* m = InHand();
     if (!m) {
         msg::Info(this, U("削除する会議を選んでください。"));
@@ -346,7 +365,7 @@ void MeetingWindow::BtnDeleteClick() {
     }
 }
 
-void MeetingWindow::BtnNeedsClick() {
+void MeetingWindow::takeNeedsAsTopics() {
     // The needs of the client's latest plan in the plan file last used.
     try {
         const std::string planFile = LastPlanFile();
@@ -387,7 +406,7 @@ void MeetingWindow::BtnNeedsClick() {
     }
 }
 
-void MeetingWindow::BtnPrintClick() {
+void MeetingWindow::printMeeting() {
     try {
         MeetingRecord m = Gathered();
         if (std::string why = m.Check(); !why.empty()) throw CoreError(why);

@@ -4,10 +4,13 @@
 // the list shows the latest versions, or every version with the history
 // switch.
 #include "core/MonthRecords.h"
+#include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>
 
 class LimitedMemo;
+class QBoxLayout;
+class QLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -49,13 +52,24 @@ class MeetingWindow : public QDialog {
     void reject() override;
 
   private:
-    void ComboClientChange();
-    void ComboMeetingsChange(int index);
-    void BtnNeedsClick();
-    void BtnNewClick();
-    void BtnSaveClick();
-    void BtnDeleteClick();
-    void BtnPrintClick();
+    QLayout* buildPickRow();
+    QLayout* buildHead();
+    void buildAttendees(QBoxLayout* top);
+    QLayout* buildTexts();
+    QLayout* buildButtons();
+    void connectChanges();
+    void bindMeeting();
+    // Another client picked: their meetings, after asking about changes.
+    void takeClient();
+    // A meeting picked from the list: it is the meeting in hand.
+    void showPickedMeeting(int index);
+    // The needs of sheet (2) of the client's latest plan added to 検討した項目.
+    void takeNeedsAsTopics();
+    // "新規", "保存", "削除", "印刷（PDF）".
+    void startNewMeeting();
+    void saveMeeting();
+    void deleteMeeting();
+    void printMeeting();
     void ReadMeetings();
     void FillMeetingList();
     void Show(const homeplan::MeetingRecord& m);
@@ -64,7 +78,8 @@ class MeetingWindow : public QDialog {
     const homeplan::MeetingRecord* InHand() const;
 
     QString client_;
-    std::vector<homeplan::MeetingRecord> versions_; // the client's, file order
+    std::vector<homeplan::MeetingRecord> versions_;           // the client's, file order
+    homeplan::FieldBinding<homeplan::MeetingRecord> meeting_; // the meeting in hand
     std::string inHand_;
     bool modified_ = false;
     bool filling_ = false;

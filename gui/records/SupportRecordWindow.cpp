@@ -49,43 +49,59 @@ SupportRecordWindow::SupportRecordWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(U("支援経過"));
     setFont(GothicFont(13));
     auto* top = new QVBoxLayout(this);
+    top->addLayout(buildFilterRow());
+    buildEntryList(top);
+    top->addLayout(buildEntryFields(), 2);
+    top->addLayout(buildButtons());
+    resize(900, 640);
+    bindEntry();
+    connectChanges();
+}
 
+namespace {
+
+QLabel* PlainLabel(QWidget* parent, const char* text) {
+    auto* lb = new QLabel(U(text), parent);
+    lb->setTextFormat(Qt::PlainText);
+    return lb;
+}
+
+template <class W> W* Named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+} // namespace
+
+QLayout* SupportRecordWindow::buildFilterRow() {
     auto* filter = new QHBoxLayout;
-    auto label = [&](QLayout* l, const char* text) {
-        auto* lb = new QLabel(U(text), this);
-        lb->setTextFormat(Qt::PlainText);
-        static_cast<QBoxLayout*>(l)->addWidget(lb);
-    };
-    auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    label(filter, "利用者");
-    ComboClient = static_cast<QComboBox*>(named(new QComboBox(this), "ComboClient"));
+    filter->addWidget(PlainLabel(this, "利用者"));
+    ComboClient = Named(new QComboBox(this), "ComboClient");
     ComboClient->setMinimumWidth(140);
     filter->addWidget(ComboClient);
-    label(filter, "期間");
-    EditFrom = static_cast<QLineEdit*>(named(new QLineEdit(this), "EditFrom"));
-    EditTo = static_cast<QLineEdit*>(named(new QLineEdit(this), "EditTo"));
+    filter->addWidget(PlainLabel(this, "期間"));
+    EditFrom = Named(new QLineEdit(this), "EditFrom");
+    EditTo = Named(new QLineEdit(this), "EditTo");
     for (QLineEdit* e : {EditFrom, EditTo}) {
         e->setPlaceholderText(QStringLiteral("YYYY/MM/DD"));
         e->setMaximumWidth(100);
     }
     filter->addWidget(EditFrom);
-    label(filter, "～");
+    filter->addWidget(PlainLabel(this, "～"));
     filter->addWidget(EditTo);
-    label(filter, "項目");
-    ComboFilter = static_cast<QComboBox*>(named(new QComboBox(this), "ComboFilter"));
+    filter->addWidget(PlainLabel(this, "項目"));
+    ComboFilter = Named(new QComboBox(this), "ComboFilter");
     filter->addWidget(ComboFilter);
-    label(filter, "検索");
-    EditSearch = static_cast<QLineEdit*>(named(new QLineEdit(this), "EditSearch"));
+    filter->addWidget(PlainLabel(this, "検索"));
+    EditSearch = Named(new QLineEdit(this), "EditSearch");
     filter->addWidget(EditSearch);
-    ChkHistory = static_cast<QCheckBox*>(named(new QCheckBox(U("履歴を表示"), this), "ChkHistory"));
+    ChkHistory = Named(new QCheckBox(U("履歴を表示"), this), "ChkHistory");
     filter->addWidget(ChkHistory);
-    top->addLayout(filter);
+    return filter;
+}
 
-    GridEntries =
-        static_cast<QTableWidget*>(named(new QTableWidget(0, ColumnCount, this), "GridEntries"));
+void SupportRecordWindow::buildEntryList(QBoxLayout* top) {
+    GridEntries = Named(new QTableWidget(0, ColumnCount, this), "GridEntries");
     GridEntries->setHorizontalHeaderLabels({U("年月日"), U("時刻"), U("項目"), U("内容"), U("版")});
     GridEntries->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridEntries->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -93,20 +109,22 @@ SupportRecordWindow::SupportRecordWindow(QWidget* parent) : QDialog(parent) {
     GridEntries->horizontalHeader()->setSectionResizeMode(ColContent, QHeaderView::Stretch);
     GridEntries->verticalHeader()->hide();
     top->addWidget(GridEntries, 3);
-    LabelCount = static_cast<QLabel*>(named(new QLabel(this), "LabelCount"));
+    LabelCount = Named(new QLabel(this), "LabelCount");
     LabelCount->setTextFormat(Qt::PlainText);
     top->addWidget(LabelCount);
+}
 
+QLayout* SupportRecordWindow::buildEntryFields() {
     auto* entry = new QGridLayout;
-    ComboAuthor = static_cast<QComboBox*>(named(new QComboBox(this), "ComboAuthor"));
+    ComboAuthor = Named(new QComboBox(this), "ComboAuthor");
     ComboAuthor->setEditable(true); // the authors of the master, or a name typed
-    EditDate = static_cast<QLineEdit*>(named(new QLineEdit(this), "EditDate"));
+    EditDate = Named(new QLineEdit(this), "EditDate");
     EditDate->setPlaceholderText(QStringLiteral("YYYY/MM/DD"));
-    EditTime = static_cast<QLineEdit*>(named(new QLineEdit(this), "EditTime"));
+    EditTime = Named(new QLineEdit(this), "EditTime");
     EditTime->setPlaceholderText(QStringLiteral("hh:mm"));
     for (QLineEdit* e : {EditDate, EditTime})
         TakeHalfWidthDigits(e); // number fields
-    ComboCategory = static_cast<QComboBox*>(named(new QComboBox(this), "ComboCategory"));
+    ComboCategory = Named(new QComboBox(this), "ComboCategory");
     ComboCategory->setEditable(true);
     ComboCategory->setInsertPolicy(QComboBox::NoInsert);
     MemoContent = MakeRecordMemo(this, QStringLiteral("MemoContent"),
@@ -121,19 +139,18 @@ SupportRecordWindow::SupportRecordWindow(QWidget* parent) : QDialog(parent) {
         {"作成者", ComboAuthor}, {"年月日", EditDate}, {"時刻", EditTime}, {"項目", ComboCategory}};
     int col = 0;
     for (auto [caption, w] : fields) {
-        auto* lb = new QLabel(U(caption), this);
-        lb->setTextFormat(Qt::PlainText);
-        entry->addWidget(lb, 0, col++);
+        entry->addWidget(PlainLabel(this, caption), 0, col++);
         entry->addWidget(w, 0, col++);
     }
     // What is left goes to the two lists, not between a caption and its field.
     entry->setColumnStretch(1, 1);
     entry->setColumnStretch(7, 1);
-    auto* contentLabel = new QLabel(U("内容"), this);
-    entry->addWidget(contentLabel, 1, 0, Qt::AlignTop);
+    entry->addWidget(new QLabel(U("内容"), this), 1, 0, Qt::AlignTop);
     entry->addWidget(MemoContent, 1, 1, 1, col - 1);
-    top->addLayout(entry, 2);
+    return entry;
+}
 
+QLayout* SupportRecordWindow::buildButtons() {
     auto* buttons = new QHBoxLayout;
     auto button = [&](QPushButton*& slot, const char* name, const char* caption,
                       void (SupportRecordWindow::*handler)()) {
@@ -143,26 +160,35 @@ SupportRecordWindow::SupportRecordWindow(QWidget* parent) : QDialog(parent) {
         buttons->addWidget(slot);
         connect(slot, &QPushButton::clicked, this, handler);
     };
-    button(BtnNew, "BtnNew", "新規", &SupportRecordWindow::BtnNewClick);
-    button(BtnSave, "BtnSave", "保存", &SupportRecordWindow::BtnSaveClick);
-    button(BtnDelete, "BtnDelete", "削除", &SupportRecordWindow::BtnDeleteClick);
+    button(BtnNew, "BtnNew", "新規", &SupportRecordWindow::startNewEntry);
+    button(BtnSave, "BtnSave", "保存", &SupportRecordWindow::saveEntry);
+    button(BtnDelete, "BtnDelete", "削除", &SupportRecordWindow::deleteEntry);
     buttons->addStretch();
-    button(BtnPrint, "BtnPrint", "印刷（PDF）", &SupportRecordWindow::BtnPrintClick);
+    button(BtnPrint, "BtnPrint", "印刷（PDF）", &SupportRecordWindow::printEntries);
     BtnClose = new QPushButton(U("閉じる"), this);
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
     BtnClose->setAutoDefault(false);
     buttons->addWidget(BtnClose);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
-    top->addLayout(buttons);
-    resize(900, 640);
+    return buttons;
+}
 
-    connect(ComboClient, &QComboBox::currentIndexChanged, this,
-            &SupportRecordWindow::ComboClientChange);
+void SupportRecordWindow::bindEntry() {
+    // Each field named as the record names it in its messages.
+    entry_.bind(ComboAuthor, &SupportEntry::author)
+        .bind(EditDate, &SupportEntry::date, FieldRead::Trimmed)
+        .bind(EditTime, &SupportEntry::time, FieldRead::Trimmed)
+        .bind(ComboCategory, &SupportEntry::category, FieldRead::Trimmed)
+        .bind(MemoContent, &SupportEntry::content);
+}
+
+void SupportRecordWindow::connectChanges() {
+    connect(ComboClient, &QComboBox::currentIndexChanged, this, &SupportRecordWindow::takeClient);
     for (QLineEdit* e : {EditFrom, EditTo, EditSearch})
         connect(e, &QLineEdit::textChanged, this, &SupportRecordWindow::Refill);
     connect(ComboFilter, &QComboBox::currentIndexChanged, this, &SupportRecordWindow::Refill);
     connect(ChkHistory, &QCheckBox::toggled, this, &SupportRecordWindow::Refill);
-    connect(GridEntries, &QTableWidget::cellClicked, this, &SupportRecordWindow::GridEntriesClick);
+    connect(GridEntries, &QTableWidget::cellClicked, this, &SupportRecordWindow::showClickedEntry);
     auto changed = [this] {
         if (!filling_) SetModified(true);
     };
@@ -199,7 +225,7 @@ void SupportRecordWindow::Open() {
     activateWindow();
 }
 
-void SupportRecordWindow::ComboClientChange() {
+void SupportRecordWindow::takeClient() {
     if (filling_) return;
     if (ComboClient->currentText() == client_) return;
     if (!MayDropChanges(this, modified_, U("支援経過"))) {
@@ -290,7 +316,7 @@ void SupportRecordWindow::Refill() {
     LabelCount->setText(count);
 }
 
-void SupportRecordWindow::GridEntriesClick(int row) {
+void SupportRecordWindow::showClickedEntry(int row) {
     QTableWidgetItem* item = GridEntries->item(row, ColDate);
     if (!item) return;
     const std::size_t i = item->data(kIndexRole).toULongLong();
@@ -303,11 +329,7 @@ void SupportRecordWindow::GridEntriesClick(int row) {
 void SupportRecordWindow::ShowEntry(const SupportEntry& e) {
     filling_ = true;
     inHand_ = e.version.id;
-    ComboAuthor->setEditText(FromSjis(e.author));
-    EditDate->setText(FromSjis(e.date));
-    EditTime->setText(FromSjis(e.time));
-    ComboCategory->setEditText(FromSjis(e.category));
-    SetControlText(MemoContent, FromSjis(e.content));
+    entry_.show(e);
     filling_ = false;
     SetModified(false);
 }
@@ -323,7 +345,7 @@ void SupportRecordWindow::ClearEntry() {
     SetModified(false);
 }
 
-void SupportRecordWindow::BtnNewClick() {
+void SupportRecordWindow::startNewEntry() {
     if (!MayDropChanges(this, modified_, U("支援経過"))) return;
     GridEntries->clearSelection();
     ClearEntry();
@@ -333,20 +355,14 @@ SupportEntry SupportRecordWindow::Gathered() const {
     SupportEntry e;
     e.version.client = Stored(client_, "利用者名");
     e.version.replaces = inHand_;
-    e.author = Stored(ComboAuthor->currentText(), "作成者");
-    e.date = Stored(EditDate->text().trimmed(), "年月日");
-    e.time = Stored(EditTime->text().trimmed(), "時刻");
-    e.category = Stored(ComboCategory->currentText().trimmed(), "項目");
-    e.content = Stored(ControlText(MemoContent), "内容");
-    return e;
+    return entry_.gathered(std::move(e));
 }
 
-void SupportRecordWindow::BtnSaveClick() {
+void SupportRecordWindow::saveEntry() {
     try {
         if (client_.isEmpty()) throw CoreError("利用者を選んでください。");
         SupportEntry e = Gathered();
-        if (std::string why = e.Check(); !why.empty()) throw CoreError(why);
-        const std::string notice = AppendVersion(kSupportFileName, e);
+        const std::string notice = AppendVersion(kSupportFileName, e); // checks the entry
         // A category typed anew joins the list.
         Prefs prefs = ReadPrefsFile();
         if (AddSupportCategory(prefs, e.category)) {
@@ -363,7 +379,7 @@ void SupportRecordWindow::BtnSaveClick() {
     }
 }
 
-void SupportRecordWindow::BtnDeleteClick() {
+void SupportRecordWindow::deleteEntry() {
     if (inHand_.empty()) {
         msg::Info(this, U("削除する記録を一覧で選んでください。"));
         return;
@@ -385,7 +401,7 @@ void SupportRecordWindow::BtnDeleteClick() {
     }
 }
 
-void SupportRecordWindow::BtnPrintClick() {
+void SupportRecordWindow::printEntries() {
     std::vector<const SupportEntry*> chosen;
     const EntryFilter f = Filter();
     for (std::size_t i : read_.latest)

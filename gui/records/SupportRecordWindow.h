@@ -3,10 +3,13 @@
 // by date, newest last; adding, editing and deleting append versions; a
 // filter by dates, category and words; the history on request; print to PDF.
 #include "core/MonthRecords.h"
+#include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>
 
 class LimitedMemo;
+class QBoxLayout;
+class QLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -51,12 +54,22 @@ class SupportRecordWindow : public QDialog {
     void reject() override;
 
   private:
-    void ComboClientChange();
-    void GridEntriesClick(int row);
-    void BtnNewClick();
-    void BtnSaveClick();
-    void BtnDeleteClick();
-    void BtnPrintClick();
+    QLayout* buildFilterRow();
+    void buildEntryList(QBoxLayout* top);
+    QLayout* buildEntryFields();
+    QLayout* buildButtons();
+    void bindEntry();
+    void connectChanges();
+
+    // Another client picked: their entries, after asking about changes.
+    void takeClient();
+    // An entry of the list clicked: it is the entry in hand.
+    void showClickedEntry(int row);
+    // "新規", "保存", "削除", "印刷（PDF）".
+    void startNewEntry();
+    void saveEntry();
+    void deleteEntry();
+    void printEntries();
     // Reads the client's entries again and redraws the list.
     void ReadEntries();
     void Refill();
@@ -69,6 +82,7 @@ class SupportRecordWindow : public QDialog {
 
     QString client_; // whose entries are listed
     homeplan::ClientEntries read_;
+    homeplan::FieldBinding<homeplan::SupportEntry> entry_; // the entry in hand
     std::string inHand_; // version id of the entry being edited, or empty
     bool modified_ = false;
     bool filling_ = false;

@@ -3,6 +3,7 @@
 #include "core/CoreError.h"
 #include "core/EraDate.h"
 #include "core/PlanRecord.h"
+#include "core/PlanWords.h"
 #include "gui/widgets/Codec.h"
 
 #include <QFontMetricsF>
@@ -111,21 +112,25 @@ struct ChoiceGroup {
     int band; // 0 page header, 1 title band
     double x, y;
     ItemFont font;
-    std::vector<const char*> choices;
-    const char* between; // printed between two choices
-    double gap;          // dots on each side of `between`
+    const std::vector<std::string>& (*words)(); // the code table (core/PlanWords.h)
+    bool numbered;                              // printed "1. 一人暮らし", ...
+    const char* between;                        // printed between two choices
+    double gap;                                 // dots on each side of `between`
 };
-const ChoiceGroup kUseReasonChoices{"QRLbl_Kai_", 0, 672, 48, kGothic10, {"初回", "紹介", "継続"},
-                                    "・",         0};
-const ChoiceGroup kCertStateChoices{"QRLbl_Nintei_",      0,    832, 48, kGothic10,
-                                    {"認定済", "申請中"}, "・", 0};
-const ChoiceGroup kCareLevelChoices{
-    "QR_Kaigo_", 1,         416,
-    17,          kMincho12, {"要介護１", "要介護２", "要介護３", "要介護４", "要介護５"},
-    "・",        12};
-const ChoiceGroup kSupportReasonChoices{
-    "QR_Riyu_", 1, 136, 414, kMincho12, {"1. 一人暮らし", "2. 家族等が障害、疾病等", "3. その他"},
-    "",         20};
+const ChoiceGroup kUseReasonChoices{"QRLbl_Kai_",       0,     672,  48, kGothic10,
+                                    &words::UseReasons, false, "・", 0};
+const ChoiceGroup kCertStateChoices{"QRLbl_Nintei_",    0,     832,  48, kGothic10,
+                                    &words::CertStates, false, "・", 0};
+const ChoiceGroup kCareLevelChoices{"QR_Kaigo_",        1,     416,  17, kMincho12,
+                                    &words::CareLevels, false, "・", 12};
+const ChoiceGroup kSupportReasonChoices{"QR_Riyu_", 1,  136, 414, kMincho12, &words::SupportReasons,
+                                        true,       "", 20};
+
+// The printed choice i (0-based) of a group.
+QString Choice(const ChoiceGroup& g, std::size_t i) {
+    const QString word = FromSjis(g.words()[i]);
+    return g.numbered ? QString::number(i + 1) + U(". ") + word : word;
+}
 
 // The room a ring needs beside its word: nothing else starts closer.
 double RingRoom(const ItemFont& font) {
@@ -139,13 +144,13 @@ void AddChoices(Report& r, const int bands[2], const ChoiceGroup& g) {
     double x = g.x;
     const QString between = U(g.between);
     const double gap = std::max(g.gap, RingRoom(g.font));
-    for (std::size_t i = 0; i < g.choices.size(); ++i) {
-        const QString text = U(g.choices[i]);
+    for (std::size_t i = 0; i < g.words().size(); ++i) {
+        const QString text = Choice(g, i);
         r.AddLabel(bands[g.band], QString::fromLatin1(g.prefix) + QString::number(i + 1), x, g.y,
                    text, g.font)
             .background = Qt::transparent;
         x += TextWidth(text, g.font);
-        if (i + 1 == g.choices.size()) break;
+        if (i + 1 == g.words().size()) break;
         x += gap;
         if (!between.isEmpty()) {
             r.AddLabel(bands[g.band],
@@ -161,9 +166,9 @@ void AddChoices(Report& r, const int bands[2], const ChoiceGroup& g) {
 // Shows the choices with choice `chosen` (0-based) circled, none for -1; with
 // `shown` false every choice and mark between them is left empty.
 void FillChoices(Report& r, const ChoiceGroup& g, int chosen, bool shown) {
-    for (std::size_t i = 0; i < g.choices.size(); ++i) {
+    for (std::size_t i = 0; i < g.words().size(); ++i) {
         Item* c = r.Find(QString::fromLatin1(g.prefix) + QString::number(i + 1));
-        c->SetText(shown ? U(g.choices[i]) : QString());
+        c->SetText(shown ? Choice(g, i) : QString());
         c->circled = shown && static_cast<int>(i) == chosen;
         if (Item* b = r.Find(QString::fromLatin1(g.prefix) + U("S") + QString::number(i + 1)))
             b->SetText(shown ? U(g.between) : QString());
@@ -176,8 +181,8 @@ int ChoiceIndex(const ChoiceGroup& g, QString value) {
     value = value.trimmed();
     for (char16_t d = u'1'; d <= u'9'; ++d)
         value.replace(QChar(d), QChar(char16_t(d - u'0' + 0xFF10)));
-    for (std::size_t i = 0; i < g.choices.size(); ++i)
-        if (value == U(g.choices[i])) return static_cast<int>(i);
+    for (std::size_t i = 0; i < g.words().size(); ++i)
+        if (value == Choice(g, i)) return static_cast<int>(i);
     return -1;
 }
 
@@ -263,11 +268,12 @@ QString ConsentDateForm(const QDate& printDate) {
            U("月") + QStringLiteral(" ") + ideo + QStringLiteral("   ") + U("日");
 }
 
-Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
-    Report r(U("居宅サービス計画書（１）"));
-    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 219);
-    const int T = r.AddBand(QStringLiteral("TitleBand1"), 528);
+namespace {
 
+// The page header: the sheet's number, the creation date, the rules, the
+// captions and the boxes of the header values.
+void AddSheet1Header(Report& r, const int bands[2]) {
+    const int H = bands[0];
     // The sheet's number at the top left, the creation date at the top
     // right, as on the form.
     r.AddShape(H, QStringLiteral("QRShape_Hyo"), 8, 8, 57, 25);
@@ -313,13 +319,16 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     // Header data.
     for (const HeaderLabel& l : kHeaderLabels)
         r.AddLabel(H, QString::fromLatin1(l.item), l.x, l.y, QString(), l.font);
-    const int bands[2] = {H, T};
     AddChoices(r, bands, kUseReasonChoices);
     AddChoices(r, bands, kCertStateChoices);
     for (const HeaderText& t : kHeaderTexts)
         r.AddRichText(H, QString::fromLatin1(t.item), t.x, t.y, t.w, t.h, kMincho11);
+}
 
-    // The five sections.
+// The five sections with their titles, and the choices of 要介護状態区分 and
+// 生活援助中心型.
+void AddSheet1Sections(Report& r, const int bands[2]) {
+    const int T = bands[1];
     for (const Section& s : kSections) {
         r.AddShape(T, QString::fromLatin1(s.titleFrame.name), s.titleFrame.x, s.titleFrame.y,
                    s.titleFrame.w, s.titleFrame.h);
@@ -336,9 +345,11 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     // The reason of その他 in brackets after it (QR_RTxt52 holds the reason).
     r.AddLabel(T, QStringLiteral("QR_Riyu_Open"), 0, 414, U("（"), kMincho12);
     r.AddLabel(T, QStringLiteral("QR_Riyu_Close"), 0, 414, U("）"), kMincho12);
+}
 
-    // The consent row as the 2021 forms have it: the date of explanation and
-    // consent, and a field for the client's signature (no seal).
+// The consent row as the 2021 forms have it: the date of explanation and
+// consent, and a field for the client's signature (no seal).
+void AddConsentRow(Report& r, int T, const PrintSettings& settings) {
     const Box consent[] = {
         {"QRShape1", 120, 444, 361, 41},  {"QRShape23", 480, 444, 89, 41},
         {"QRShape24", 568, 444, 145, 41}, {"QRShape25", 712, 444, 89, 41},
@@ -353,22 +364,11 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     r.AddLabel(T, QStringLiteral("QRLabel16"), 570, 460, ConsentDateForm(settings.date), kGothic10,
                140, 14, Qt::AlignRight);
     r.AddLabel(T, QStringLiteral("QRLabel17"), 717, 460, U("利用者同意欄"), kGothic10);
+}
 
-    // The plan.
-    const Sheet1Values v = plan.sheet1();
-    r.subject =
-        (FromSjis(plan.clientName()) + QLatin1Char(' ') + FromSjis(plan.planDate())).trimmed();
-    for (const HeaderLabel& l : kHeaderLabels)
-        r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(v.*l.value));
-    for (const HeaderText& t : kHeaderTexts)
-        r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(v.*t.value));
-    LayOutOfficeLine(r);
-    r.Find(QStringLiteral("QRLbl_Sakuseibi"))->SetText(FromSjis(v.planDate));
-    for (const Section& s : kSections)
-        r.Find(QString::fromLatin1(s.contentBox.name))->SetText(FromSjis(v.*s.value));
-
-    // Choices: the value made circled; a value that is none of them prints
-    // in its own item as before, and the choices stay empty.
+// Choices: the value made circled; a value that is none of them prints in
+// its own item as before, and the choices stay empty.
+void FillSheet1Choices(Report& r, const Sheet1Values& v) {
     const struct {
         const ChoiceGroup& group;
         const char* own;
@@ -383,18 +383,22 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
         FillChoices(r, c.group, chosen, inTable);
         r.Find(QString::fromLatin1(c.own))->SetText(inTable ? QString() : value);
     }
+}
 
-    // 生活援助中心型の算定理由: 1, 2, or その他 with any other text as its
-    // reason in the brackets.
+// 生活援助中心型の算定理由: 1, 2, or その他 with any other text as its reason
+// in the brackets.
+void FillSupportReason(Report& r, const Sheet1Values& v) {
     QString reason = FromSjis(v.supportReason).trimmed();
     int chosen = -1;
-    if (reason == U("一人暮らし")) {
+    if (reason == FromSjis(words::SupportReasons()[0])) {
         chosen = 0;
-    } else if (reason == U("家族等が障害、疾病等") || reason == U("家族が障害、疾病")) {
+    } else if (reason == FromSjis(words::SupportReasons()[1]) ||
+               reason == FromSjis(words::FamilyReasonOld())) {
         chosen = 1;
     } else if (!reason.isEmpty()) {
         chosen = 2;
-        if (reason.startsWith(U("その他"))) reason = reason.mid(3).trimmed();
+        const QString other = FromSjis(words::SupportReasons()[2]);
+        if (reason.startsWith(other)) reason = reason.mid(other.size()).trimmed();
         if (reason.startsWith(U("（")) && reason.endsWith(U("）")))
             reason = reason.mid(1, reason.size() - 2);
     }
@@ -414,6 +418,34 @@ Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
     // The brackets close after the reason, or after a blank for writing one.
     const double written = reason.isEmpty() ? Pt(12) * 6 : TextWidth(reason, box->font);
     close->rect.moveLeft(reasonX + std::min(written, room));
+}
+
+} // namespace
+
+Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings) {
+    Report r(U("居宅サービス計画書（１）"));
+    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 219);
+    const int T = r.AddBand(QStringLiteral("TitleBand1"), 528);
+    const int bands[2] = {H, T};
+    AddSheet1Header(r, bands);
+    AddSheet1Sections(r, bands);
+    AddConsentRow(r, T, settings);
+
+    // The plan.
+    const Sheet1Values v = plan.sheet1();
+    r.subject =
+        (FromSjis(plan.clientName()) + QLatin1Char(' ') + FromSjis(plan.planDate())).trimmed();
+    for (const HeaderLabel& l : kHeaderLabels)
+        r.Find(QString::fromLatin1(l.item))->SetText(FromSjis(v.*l.value));
+    for (const HeaderText& t : kHeaderTexts)
+        r.Find(QString::fromLatin1(t.item))->SetText(FromSjis(v.*t.value));
+    LayOutOfficeLine(r);
+    r.Find(QStringLiteral("QRLbl_Sakuseibi"))->SetText(FromSjis(v.planDate));
+    for (const Section& s : kSections)
+        r.Find(QString::fromLatin1(s.contentBox.name))->SetText(FromSjis(v.*s.value));
+
+    FillSheet1Choices(r, v);
+    FillSupportReason(r, v);
     return r;
 }
 

@@ -49,12 +49,10 @@ constexpr int kFirstDailyLabel = 208;
 
 namespace homeplan {
 
-Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
-    Report r(U("週間サービス計画表"));
-    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 99);
-    const int T = r.AddBand(QStringLiteral("TitleBand1"), 616);
+namespace {
 
-    // Page header: the sheet's number at the top left, as on the form.
+// The page header: the sheet's number, the client and the creation date.
+void AddWeeklyHeader(Report& r, int H) {
     r.AddShape(H, QStringLiteral("QRShape_Hyo"), 8, 16, 57, 25);
     r.AddLabel(H, QStringLiteral("QRLabel_Hyo"), 14, 21, U("第３表"), kGothic11);
     r.AddLabel(H, QStringLiteral("QRLabel1"), 400, 16, U("週間サービス計画表"), kGothic20);
@@ -70,8 +68,10 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
                Qt::AlignRight);
     r.AddLabel(H, QStringLiteral("QRLabel_Yori"), 840, 76, U("　年　月分より"), kGothic11, 201, 16,
                Qt::AlignRight);
+}
 
-    // Frames of the grid.
+// The frames of the grid, the daily activities and the memo.
+void AddWeeklyFrames(Report& r, int T) {
     int shape = 1;
     auto frame = [&](double x, double y, double w, double h) {
         r.AddShape(T, Name("QRShape", shape++), x, y, w, h);
@@ -92,10 +92,12 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
     }
     frame(8, 504, 105, 49);
     frame(112, 504, 929, 49);
+}
 
-    // Fixed captions: the time bands (QRLabel4 to QRLabel13, then
-    // QRLabel232 and QRLabel233), day names, the activity header, the hours
-    // and the memo caption.
+// Fixed captions: the time bands (QRLabel4 to QRLabel13, then QRLabel232
+// and QRLabel233), day names, the activity header, the hours and the memo
+// caption.
+void AddWeeklyCaptions(Report& r, int T) {
     int label = 4;
     for (const TimeBand& b : kTimeBands) {
         const QString name = FromSjis(b.name);
@@ -122,8 +124,10 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
                    Qt::AlignRight);
     r.AddLabel(T, QStringLiteral("QRLabel14"), 26, 512, U("週単位以外"), kGothic10);
     r.AddLabel(T, QStringLiteral("QRLabel15"), 26, 528, U("のサービス"), kGothic10);
+}
 
-    // The 168 cells, the 24 daily activities and the memo.
+// The 168 cells, the 24 daily activities and the memo, empty.
+void AddWeeklyBoxes(Report& r, int T) {
     for (int k = 0; k < kCellCount; ++k) {
         const int d = k / 24, row = k % 24 + 1;
         const CellGeometry& g = kCellGeometry[0];
@@ -140,6 +144,47 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
     }
     Item& memo = r.AddLabel(T, QStringLiteral("QRLabel16"), 120, 512, QString(), kMincho9, 913, 33);
     memo.wordWrap = true;
+}
+
+// A service over several cells of a day (halves included) prints as one
+// block with its name once, in the size of a full cell; only a half cell
+// standing alone keeps its small print.
+void JoinRuns(Report& r, const WeeklyValues& week) {
+    for (int day = 0; day < 7; ++day) {
+        for (int row = 0; row < 24;) {
+            const int first = day * 24 + row;
+            int last = first;
+            while (last + 1 < (day + 1) * 24 && ContinuesRun(week, last, last + 1))
+                ++last;
+            row += last - first + 1;
+            if (last == first) continue;
+            Item* head = r.Find(Name("QRLabel", kFirstCellLabel + first));
+            const Item* tail = r.Find(Name("QRLabel", kFirstCellLabel + last));
+            const QRectF from = head->fill.isEmpty() ? head->rect : head->fill;
+            const QRectF to = tail->fill.isEmpty() ? tail->rect : tail->fill;
+            head->fill = QRectF();
+            head->rect = QRectF(from.left(), from.top(), from.width(), to.bottom() - from.top());
+            head->SetFontDots(kCellGeometry[0].fontDots);
+            for (int k = first + 1; k <= last; ++k) {
+                Item* covered = r.Find(Name("QRLabel", kFirstCellLabel + k));
+                covered->SetText(QString());
+                covered->fill = QRectF();
+                covered->SetHeight(0);
+            }
+        }
+    }
+}
+
+} // namespace
+
+Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
+    Report r(U("週間サービス計画表"));
+    const int H = r.AddBand(QStringLiteral("PageHeaderBand1"), 99);
+    const int T = r.AddBand(QStringLiteral("TitleBand1"), 616);
+    AddWeeklyHeader(r, H);
+    AddWeeklyFrames(r, T);
+    AddWeeklyCaptions(r, T);
+    AddWeeklyBoxes(r, T);
 
     // The plan.
     r.Find(QStringLiteral("QRLabel3"))->SetText(FromSjis(plan.clientName()));
@@ -173,32 +218,7 @@ Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings) {
             cell->SetTop(size == 1 ? hourTop : hourTop + full.height - line);
         }
     }
-    // A service over several cells of a day (halves included) prints as one
-    // block with its name once, in the size of a full cell; only a half cell
-    // standing alone keeps its small print.
-    for (int day = 0; day < 7; ++day) {
-        for (int row = 0; row < 24;) {
-            const int first = day * 24 + row;
-            int last = first;
-            while (last + 1 < (day + 1) * 24 && ContinuesRun(week, last, last + 1))
-                ++last;
-            row += last - first + 1;
-            if (last == first) continue;
-            Item* head = r.Find(Name("QRLabel", kFirstCellLabel + first));
-            const Item* tail = r.Find(Name("QRLabel", kFirstCellLabel + last));
-            const QRectF from = head->fill.isEmpty() ? head->rect : head->fill;
-            const QRectF to = tail->fill.isEmpty() ? tail->rect : tail->fill;
-            head->fill = QRectF();
-            head->rect = QRectF(from.left(), from.top(), from.width(), to.bottom() - from.top());
-            head->SetFontDots(kCellGeometry[0].fontDots);
-            for (int k = first + 1; k <= last; ++k) {
-                Item* covered = r.Find(Name("QRLabel", kFirstCellLabel + k));
-                covered->SetText(QString());
-                covered->fill = QRectF();
-                covered->SetHeight(0);
-            }
-        }
-    }
+    JoinRuns(r, week);
     for (int i = 1; i <= kDailyCount; ++i)
         r.Find(Name("QRLabel", kFirstDailyLabel - 1 + i))
             ->SetText(FromSjis(week.daily[static_cast<std::size_t>(i - 1)]));

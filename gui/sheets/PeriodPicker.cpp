@@ -19,7 +19,7 @@
 
 using namespace homeplan;
 
-PeriodPicker::PeriodPicker() {
+PeriodPicker::PeriodPicker(const PlanInHand& plan) : plan_(plan) {
     setObjectName(QStringLiteral("F_Kikan"));
     setWindowTitle(U("期間入力"));
     setFont(GothicFont(12));
@@ -73,9 +73,9 @@ PeriodPicker::PeriodPicker() {
     ComboLength->setGeometry(160, 80, 112, 22);
     DateTo = picker("DateTo", 112);
     BtnRange = MakeButton(this, QStringLiteral("BtnRange"), 160, 148, 112, 25, U("範囲を入力"));
-    connect(ComboLength, &QComboBox::currentIndexChanged, this, &PeriodPicker::ComboLengthChange);
-    connect(DateFrom, &QDateEdit::dateChanged, this, &PeriodPicker::ComboLengthChange);
-    connect(BtnRange, &QPushButton::clicked, this, &PeriodPicker::BtnRangeClick);
+    connect(ComboLength, &QComboBox::currentIndexChanged, this, &PeriodPicker::takeLength);
+    connect(DateFrom, &QDateEdit::dateChanged, this, &PeriodPicker::takeLength);
+    connect(BtnRange, &QPushButton::clicked, this, &PeriodPicker::writeRange);
 
     SetOuterGeometry(this, 192, 114, 296, 278);
 }
@@ -85,19 +85,14 @@ void PeriodPicker::showEvent(QShowEvent* e) {
     if (e->spontaneous()) return;
     // A range starts on the plan's date when it has one, else today.
     QDate from = QDate::currentDate();
-    if (Windows().sheet1) {
-
-        const std::string planDate =
-            EncodeSjis(ControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")))).bytes;
-        if (const std::optional<CalDate> d = ParseEraDate(planDate))
-            from = QDate(d->year, d->month, d->day);
-    }
+    if (const std::optional<CalDate> d = ParseEraDate(plan_.sheet1().planDate))
+        from = QDate(d->year, d->month, d->day);
     DateFrom->setDate(from);
     ComboLength->setCurrentIndex(0);
     DateTo->setDate(from);
 }
 
-void PeriodPicker::ComboLengthChange() {
+void PeriodPicker::takeLength() {
     static const struct {
         int n;
         PeriodUnit unit;
@@ -110,7 +105,7 @@ void PeriodPicker::ComboLengthChange() {
     DateTo->setDate(QDate(end.year, end.month, end.day));
 }
 
-void PeriodPicker::BtnRangeClick() {
+void PeriodPicker::writeRange() {
     const QDate from = DateFrom->date(), to = DateTo->date();
     if (to < from) {
         msg::Info(this, U("終了日が開始日より前です。"));

@@ -1,7 +1,8 @@
 #pragma once
 // The period picker for the period fields of sheet (2): six fixed durations,
 // or a range of dates written in the short era form ("R8.12.1～R9.5.31").
-#include "gui/widgets/AppWindows.h"
+#include "core/PlanInHand.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,7 +16,8 @@ class QPushButton;
 class PeriodPicker : public QDialog {
     Q_OBJECT
   public:
-    PeriodPicker();
+    // A range starts on the date of `plan` when it has one.
+    explicit PeriodPicker(const homeplan::PlanInHand& plan);
 
     QListWidget* ListBox1 = nullptr;
     // The range: its first and last day; a length sets the last day from the
@@ -33,14 +35,15 @@ class PeriodPicker : public QDialog {
     void showEvent(QShowEvent* e) override;
 
   private:
-    void ComboLengthChange();
+    void takeLength();
     // Writes the range into the target field and closes; a range that ends
     // before it starts is refused with a message.
-    void BtnRangeClick();
+    void writeRange();
     void writeTarget(const QString& text);
     // Writes the selected text into the target field and closes; with
     // nothing selected it does nothing.
     void writePicked();
 
     QPointer<QLineEdit> target_;
+    const homeplan::PlanInHand& plan_;
 };

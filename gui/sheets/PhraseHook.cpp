@@ -1,6 +1,5 @@
 #include "gui/sheets/PhraseHook.h"
 
-#include "gui/masters/PhraseMasterWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -22,6 +21,11 @@
 namespace homeplan {
 
 namespace {
+
+std::function<void(const std::string&)>& Registered() {
+    static std::function<void(const std::string&)> registered;
+    return registered;
+}
 
 QString PhraseText(const Phrase& p) {
     QString text = FromSjis(p.text);
@@ -60,10 +64,8 @@ void RegisterText(LimitedMemo* memo, const std::string& category) {
         msg::ReportError(memo, e);
         return;
     }
-    // The master window's list shows it too; its own changes stay unsaved.
-    // A list not made yet reads the file, new line included, when it is made.
-    if (PhraseMasterWindow* list = Windows().phraseMaster.created())
-        list->AppendSavedEntry(PhraseLine(phrase));
+    // The phrase list shows it too; its own changes stay unsaved.
+    if (Registered()) Registered()(PhraseLine(phrase));
     msg::Info(memo, U("文例に登録しました。"));
 }
 
@@ -110,6 +112,10 @@ class PhraseHook : public QObject {
 };
 
 } // namespace
+
+void OnPhraseRegistered(std::function<void(const std::string& line)> registered) {
+    Registered() = std::move(registered);
+}
 
 void InstallPhraseHook(LimitedMemo* memo, const std::string& category) {
     auto* hook = new PhraseHook(memo, category);

@@ -5,6 +5,7 @@
 // phrase of that category.
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ namespace homeplan {
 // PhraseCategories(), or empty for a memo that has none: its picker shows
 // every phrase and it cannot keep a phrase.
 void InstallPhraseHook(LimitedMemo* memo, const std::string& category);
+
+// What else learns of a phrase kept from a memo: `registered` gets its line
+// once the phrase file holds it (the phrase list shows it). The window owner
+// sets it; nullptr: nothing else learns.
+void OnPhraseRegistered(std::function<void(const std::string& line)> registered);
 
 // The picker, opened window-modal over the memo's window.
 class PhrasePicker : public QDialog {

@@ -1,5 +1,5 @@
 #pragma once
-// Puts a plan record back into the three sheet editors and the shared state.
+// Puts a plan record into the plan in hand, which the three editors show.
 #include "core/PlanInHand.h"
 #include "core/PlanRecord.h"
 
@@ -13,10 +13,9 @@
 
 class QWidget;
 
-// Checks the record and finds every control first, so that a bad record or
-// a missing control changes nothing (CoreError); then assigns sheet (1),
-// sheet (2) and the weekly grid and makes `r` the plan in hand, as loaded
-// from `file` (empty: from no file), with no change marked.
+// Checks the record first, so that a bad record changes nothing
+// (CoreError); then makes `r` the plan in hand, which the editors show, as
+// loaded from `file` (empty: from no file), with no change marked.
 void LoadRecordIntoEditors(homeplan::PlanInHand& plan, const homeplan::PlanRecord& r,
                            const std::string& file = std::string());
 

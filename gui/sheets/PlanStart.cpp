@@ -5,6 +5,7 @@
 #include "core/HistoryCache.h"
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
+#include "core/PlanWords.h"
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/sheets/PlanSave.h"
@@ -33,7 +34,7 @@ std::vector<std::pair<std::string, std::string>> ClientsWithPlans(const std::str
 PlanRecord NextPlanFrom(PlanRecord last) {
     Sheet1Values s1 = last.sheet1();
     s1.planDate.clear();
-    s1.useReason = "\x8C\x70\x91\xB1"; // 継続
+    s1.useReason = words::Continued();
     last.setSheet1(s1);
     last.madeFrom = {}; // the next plan is made on an assessment of its own
     return last;

@@ -8,6 +8,7 @@
 #include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/PlanStart.h"
+#include "gui/sheets/SheetFields.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
@@ -186,17 +187,59 @@ Sheet1Editor::Sheet1Editor(PlanInHand& plan, AppSettingsData& settings)
     Memo[1]->setFocus();
     ShowFocusFrame(this);
 
-    clearSheet();
+    // The values of the sheet, each in the control the table names.
+    for (const Sheet1Control& c : kSheet1Controls)
+        binding_.bind(
+            PlanControl(RequireControl(this, kSheet1Title, Name(c.name))),
+            [m = c.value](Sheet1Values& v) -> std::string& { return v.*m; }, c.name,
+            c.read == ControlRead::FirstLine ? FieldRead::FirstLine : FieldRead::Whole);
 
-    // Every change the user makes marks the plan as changed; the loader
-    // clears the mark after it has filled the sheet.
-    auto modified = [this] { plan_.markChanged(Sheet::One); };
+    clearSheet();
+    setValues(plan_.sheet1()); // before any change counts as the user's
+
+    // Every change the user makes marks the plan as changed and goes to the
+    // plan in hand; showing a plan (setValues) is none.
+    auto modified = [this] {
+        if (filling_) return;
+        plan_.markChanged(Sheet::One);
+        publish();
+    };
     for (LimitedMemo* m : Memo)
         connect(m, &QPlainTextEdit::textChanged, this, modified);
     connect(clientNameBox_, &QComboBox::editTextChanged, this, modified);
     connect(authorBox_, &QComboBox::editTextChanged, this, modified);
     connect(officeNameEdit_, &QLineEdit::textChanged, this, modified);
     connect(officeAddressEdit_, &QLineEdit::textChanged, this, modified);
+    showMadeFrom();
+    watch_ = plan_.watch([this] {
+        setValues(plan_.sheet1());
+        showMadeFrom();
+    });
+}
+
+Sheet1Editor::~Sheet1Editor() {
+    plan_.forget(watch_);
+}
+
+Sheet1Values Sheet1Editor::values(std::string* unstorable) const {
+    Sheet1Values v;
+    const std::vector<UnstorableField> bad = binding_.gather(v);
+    if (unstorable) *unstorable = UnstorableCharacters(bad);
+    return v;
+}
+
+void Sheet1Editor::setValues(const Sheet1Values& v) {
+    filling_ = true;
+    binding_.show(v);
+    filling_ = false;
+    publish();
+}
+
+void Sheet1Editor::publish() {
+    if (filling_) return;
+    std::string unstorable;
+    Sheet1Values v = values(&unstorable);
+    plan_.setSheet1(v, std::move(unstorable));
 }
 
 void Sheet1Editor::BuildHeader() {
@@ -374,8 +417,8 @@ void Sheet1Editor::clearSheet() {
     }
 }
 
-void Sheet1Editor::setMadeFrom(const PlanMadeFrom& m) {
-    madeFrom_ = m;
+void Sheet1Editor::showMadeFrom() {
+    const PlanMadeFrom& m = plan_.madeFrom();
     assessmentLabel_->setText(m.empty() ? QString()
                                         : U("アセスメント（課題分析）　実施日 ") +
                                               FromSjis(m.date) + U("　に基づく計画"));
@@ -431,30 +474,26 @@ void Sheet1Editor::lookUpClient() {
     SetCaption(certUntilLabel_, FromSjis(dates.validUntil));
     Memo[0]->setPlainText(FromSjis(c->careLevel));
     Memo[4]->setPlainText(FromSjis(c->supportReason));
-    plan_.clientName = c->name;
+    plan_.setClient(c->name);
     plan_.markChanged(Sheet::One);
+    publish();
 }
 
 bool Sheet1Editor::askHowToStartFor(const std::string& client) {
     // The sheets hold another client's plan: its texts must not pass to
     // this client unasked.
-    const std::string previous = plan_.clientName;
+    const std::string previous = plan_.client();
     if (previous.empty() || previous == client) return true;
-    QString problems;
-    PlanRecord now;
-    try {
-        now = GatherPlanRecord(problems);
-        if (!HoldsPlanTexts(now)) return true;
-    } catch (const std::exception&) {
-        return true; // the other sheets are not there (this sheet alone)
-    }
+    if (!HoldsPlanTexts(plan_.record())) return true;
     // The name just picked is not a change of the previous client's plan.
-    Sheet1Values s1 = now.sheet1();
-    s1.clientName = previous;
-    now.setSheet1(s1);
-    bool unsaved = !problems.isEmpty();
-    for (Sheet s : {Sheet::One, Sheet::Two, Sheet::Three})
-        unsaved = unsaved || (plan_.changed(s) && plan_.differs(now, s));
+    bool unsaved = !plan_.storable();
+    if (plan_.changed(Sheet::One)) {
+        Sheet1Values s1 = plan_.sheet1();
+        s1.clientName = previous;
+        unsaved = unsaved || s1 != plan_.kept().sheet1();
+    }
+    for (Sheet s : {Sheet::Two, Sheet::Three})
+        unsaved = unsaved || (plan_.changed(s) && plan_.differs(s));
     // Keeping the texts carries one client's words into another's plan: it
     // is never what Enter or Escape chooses.
     const int answer = msg::Choose(
@@ -510,11 +549,14 @@ bool SetEraCaption(QWidget* parent, QLabel* label, QDate date) {
 } // namespace
 
 void Sheet1Editor::takePlanDate() {
-    if (SetEraCaption(this, planDateLabel_, planDatePicker_->date())) plan_.markChanged(Sheet::One);
+    if (!SetEraCaption(this, planDateLabel_, planDatePicker_->date())) return;
+    plan_.markChanged(Sheet::One);
+    publish();
 }
 void Sheet1Editor::takeFirstPlanDate() {
-    if (SetEraCaption(this, firstPlanDateLabel_, firstPlanDatePicker_->date()))
-        plan_.markChanged(Sheet::One);
+    if (!SetEraCaption(this, firstPlanDateLabel_, firstPlanDatePicker_->date())) return;
+    plan_.markChanged(Sheet::One);
+    publish();
 }
 
 void Sheet1Editor::done(int r) {

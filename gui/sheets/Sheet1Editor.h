@@ -3,7 +3,8 @@
 // text sections of the first sheet.
 #include "core/ConfFile.h"
 #include "core/PlanInHand.h"
-#include "gui/widgets/AppWindows.h"
+#include "gui/widgets/FieldBinding.h"
+
 #include <QDialog>
 
 #include <array>
@@ -20,9 +21,20 @@ class QLineEdit;
 class Sheet1Editor : public QDialog {
     Q_OBJECT
   public:
-    // The editor marks the user's changes on `plan` and keeps its place in
-    // `settings`.
+    // The editor shows `plan`, hands it its values on every change, marks
+    // the user's changes on it and keeps its place in `settings`.
     Sheet1Editor(homeplan::PlanInHand& plan, homeplan::AppSettingsData& settings);
+    ~Sheet1Editor() override;
+
+    // What the sheet shows, as the plan file keeps it. Characters code page
+    // 932 cannot hold are left out and named in `unstorable` (UTF-8, each
+    // once).
+    homeplan::Sheet1Values values(std::string* unstorable = nullptr) const;
+    // Shows `v` as a loaded plan: the master lookups do not run.
+    void setValues(const homeplan::Sheet1Values& v);
+    // Hands what the sheet shows to the plan in hand (not while setValues
+    // is showing a plan): every change does.
+    void publish();
 
     // The controls by meaning; their objectNames (ComboBox1, Label12, ...) are
     // set where they are made.
@@ -46,8 +58,6 @@ class Sheet1Editor : public QDialog {
     std::array<QLabel*, 5> TitleLabel{};
     // The assessment the plan was made from, shown under the sheet
     // ("LabelAssessment"); empty for a plan made without one.
-    const homeplan::PlanMadeFrom& madeFrom() const { return madeFrom_; }
-    void setMadeFrom(const homeplan::PlanMadeFrom& m);
     QLabel* assessmentLabel() const { return assessmentLabel_; }
 
   public Q_SLOTS:
@@ -76,6 +86,8 @@ class Sheet1Editor : public QDialog {
     void BuildSections();
     void SetUpNameBox(QComboBox* box, void (Sheet1Editor::*lookup)());
     void clearSheet();
+    // The assessment the plan in hand was made from, under the sections.
+    void showMadeFrom();
     void HookCalendars();
     bool deleting_ = false; // the edit in progress removes text: no completion
     QComboBox* clientNameBox_ = nullptr;
@@ -94,7 +106,9 @@ class Sheet1Editor : public QDialog {
     QLabel* certFromLabel_ = nullptr;
     QLabel* certUntilLabel_ = nullptr;
     QLabel* assessmentLabel_ = nullptr;
-    homeplan::PlanMadeFrom madeFrom_;
     homeplan::PlanInHand& plan_;
     homeplan::AppSettingsData& settings_;
+    homeplan::FieldBinding<homeplan::Sheet1Values> binding_;
+    bool filling_ = false;
+    int watch_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/EditorControls.h"
 
-#include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PhraseHook.h"
+#include "gui/sheets/SheetFields.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"
@@ -45,6 +45,7 @@ const Column kColumns[11] = {
     {"期間",         864, 40,  868, 34,  Kind::Period},
 };
 // clang-format on
+static_assert(std::size(kColumns) == std::tuple_size_v<decltype(kSheet2Columns)>);
 
 // The phrases of the text columns in order; the provider office has none.
 const std::optional<PhraseKind> kTextPhrases[7] = {
@@ -68,6 +69,13 @@ const Row kRows[4] = {
 };
 
 const QString kMarked = QString::fromUtf8("○");
+
+// The name of the box of column c (0..10), row r (0..3), as the plan record
+// names it: the columns above are those of kSheet2Columns, in order.
+QString BoxName(int c, int r) {
+    return QString::fromStdString(
+        Sheet2BoxName(kSheet2Columns[static_cast<std::size_t>(c)], r + 1));
+}
 constexpr int kMemoPx = 12; // the font of the 28 memos
 
 } // namespace
@@ -94,13 +102,56 @@ Sheet2Editor::Sheet2Editor(PlanInHand& plan, AppSettingsData& settings)
 
     SetOuterGeometry(this, settings_.Sheet2Left, settings_.Sheet2Top, 932, 625);
 
-    // Every change the user makes marks the plan as changed; the loader
-    // clears the mark after it has filled the sheet.
-    auto modified = [this] { plan_.markChanged(Sheet::Two); };
+    // The values of each row, in the boxes the plan record names.
+    rows_.resize(kSheet2Rows);
+    for (const Sheet2Control& c : Sheet2Controls())
+        rows_[static_cast<std::size_t>(c.row - 1)].bind(
+            PlanControl(RequireControl(this, kSheet2Title, c.name)),
+            [m = c.value](Sheet2Row& r) -> std::string& { return r.*m; }, c.name.toStdString());
+    setValues(plan_.sheet2()); // before any change counts as the user's
+
+    // Every change the user makes marks the plan as changed and goes to the
+    // plan in hand; showing a plan (setValues) is none.
+    auto modified = [this] {
+        if (filling_) return;
+        plan_.markChanged(Sheet::Two);
+        publish();
+    };
     for (LimitedMemo* m : Memo)
         connect(m, &QPlainTextEdit::textChanged, this, modified);
     for (QLineEdit* e : Edit)
         connect(e, &QLineEdit::textChanged, this, modified);
+    watch_ = plan_.watch([this] { setValues(plan_.sheet2()); });
+}
+
+Sheet2Editor::~Sheet2Editor() {
+    plan_.forget(watch_);
+}
+
+std::vector<Sheet2Row> Sheet2Editor::values(std::string* unstorable) const {
+    std::vector<Sheet2Row> rows(rows_.size());
+    std::vector<UnstorableField> bad;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        std::vector<UnstorableField> b = rows_[i].gather(rows[i]);
+        bad.insert(bad.end(), b.begin(), b.end());
+    }
+    if (unstorable) *unstorable = UnstorableCharacters(bad);
+    return rows;
+}
+
+void Sheet2Editor::setValues(const std::vector<Sheet2Row>& rows) {
+    filling_ = true;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        rows_[i].show(i < rows.size() ? rows[i] : Sheet2Row{});
+    filling_ = false;
+    publish();
+}
+
+void Sheet2Editor::publish() {
+    if (filling_) return;
+    std::string unstorable;
+    const std::vector<Sheet2Row> rows = values(&unstorable);
+    plan_.setSheet2(rows, std::move(unstorable));
 }
 
 void Sheet2Editor::BuildTable() {
@@ -158,13 +209,11 @@ void Sheet2Editor::BuildTable() {
 namespace homeplan {
 std::vector<MemoShape> Sheet2MemoShapes() {
     std::vector<MemoShape> out;
-    int textColumn = 0;
-    for (const Column& col : kColumns) {
-        if (col.kind != Kind::Text) continue;
+    for (int c = 0; c < 11; ++c) {
+        if (kColumns[c].kind != Kind::Text) continue;
         for (int r = 0; r < 4; ++r)
-            out.push_back({QStringLiteral("Memo%1").arg(4 * textColumn + r + 1), col.ctrlW,
-                           kRows[r].memoH, GothicFont(kMemoPx), kRows[r].maxLines, true});
-        ++textColumn;
+            out.push_back({BoxName(c, r), kColumns[c].ctrlW, kRows[r].memoH, GothicFont(kMemoPx),
+                           kRows[r].maxLines, true});
     }
     return out;
 }
@@ -179,9 +228,8 @@ void Sheet2Editor::BuildDataControls() {
             switch (col.kind) {
             case Kind::Text: {
                 int n = 4 * textColumn + r + 1;
-                auto* m =
-                    new LimitedMemo(this, QStringLiteral("Memo%1").arg(n), col.ctrlX, row.memoY,
-                                    col.ctrlW, row.memoH, GothicFont(kMemoPx), row.maxLines, true);
+                auto* m = new LimitedMemo(this, BoxName(c, r), col.ctrlX, row.memoY, col.ctrlW,
+                                          row.memoH, GothicFont(kMemoPx), row.maxLines, true);
                 RequestHiraganaOnFocus(m);
                 InstallPhraseHook(
                     m, kTextPhrases[textColumn] ? PhraseCategory(*kTextPhrases[textColumn]) : "");
@@ -191,8 +239,8 @@ void Sheet2Editor::BuildDataControls() {
             case Kind::Period: {
                 int n = 4 * periodColumn + r + 1;
                 int y = n == 12 ? 488 : row.periodY;
-                QLineEdit* e = MakeEdit(this, QStringLiteral("Edit%1").arg(n), col.ctrlX, y,
-                                        col.ctrlW, 18, MinchoFont(12), true);
+                QLineEdit* e = MakeEdit(this, BoxName(c, r), col.ctrlX, y, col.ctrlW, 18,
+                                        MinchoFont(12), true);
                 e->setContextMenuPolicy(Qt::NoContextMenu); // the right button picks a period
                 e->setProperty("periodNumber", n);
                 e->installEventFilter(this);
@@ -201,8 +249,8 @@ void Sheet2Editor::BuildDataControls() {
                 break;
             }
             case Kind::Mark: {
-                QLabel* l = MakeLabel(this, QStringLiteral("Label%1").arg(19 + r), col.ctrlX,
-                                      row.markY, kMarked, GothicFont(21), 22, 25);
+                QLabel* l = MakeLabel(this, BoxName(c, r), col.ctrlX, row.markY, kMarked,
+                                      GothicFont(21), 22, 25);
                 l->setAlignment(Qt::AlignCenter);
                 l->setProperty("markRow", r + 1);
                 l->installEventFilter(this);
@@ -237,16 +285,15 @@ void Sheet2Editor::toggleMark(int row) {
     QLabel* mark = Mark[row - 1];
     SetCaption(mark, mark->text() == kMarked ? QString() : kMarked);
     plan_.markChanged(Sheet::Two);
+    publish();
 }
 
 void Sheet2Editor::openPeriodPicker(int number) {
-    if (!Windows().periodPicker) return;
-    Windows().periodPicker->SetTarget(Edit[static_cast<std::size_t>(number - 1)]);
-    Windows().periodPicker->exec();
+    if (pickPeriod_) pickPeriod_(Edit[static_cast<std::size_t>(number - 1)]);
 }
 
 void Sheet2Editor::showClientName() {
-    SetCaption(clientNameLabel_, FromSjis(plan_.clientName));
+    SetCaption(clientNameLabel_, FromSjis(plan_.client()));
 }
 
 void Sheet2Editor::showEvent(QShowEvent* e) {
@@ -261,10 +308,10 @@ void Sheet2Editor::changeEvent(QEvent* e) {
 
 void Sheet2Editor::goBack() {
     close();
-    if (QWidget* main = Windows().mainWidget) {
-        main->show();
-        main->raise();
-        main->activateWindow();
+    if (backTo_) {
+        backTo_->show();
+        backTo_->raise();
+        backTo_->activateWindow();
     }
 }
 

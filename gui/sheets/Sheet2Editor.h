@@ -3,10 +3,14 @@
 // answer them, as a ruled table of four rows.
 #include "core/ConfFile.h"
 #include "core/PlanInHand.h"
-#include "gui/widgets/AppWindows.h"
+#include "gui/widgets/FieldBinding.h"
+
 #include <QDialog>
 
 #include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 class LimitedMemo;
 class QLabel;
@@ -16,9 +20,29 @@ class QPushButton;
 class Sheet2Editor : public QDialog {
     Q_OBJECT
   public:
-    // The editor marks the user's changes on `plan` and keeps its place in
-    // `settings`.
+    // The editor shows `plan`, hands it its rows on every change, marks the
+    // user's changes on it and keeps its place in `settings`.
     Sheet2Editor(homeplan::PlanInHand& plan, homeplan::AppSettingsData& settings);
+    ~Sheet2Editor() override;
+
+    // The rows as the sheet shows them, top to bottom (kSheet2Rows of them).
+    // Characters code page 932 cannot hold are left out and named in
+    // `unstorable` (UTF-8, each once).
+    std::vector<homeplan::Sheet2Row> values(std::string* unstorable = nullptr) const;
+    // Shows `rows` as a loaded plan; rows beyond the sheet's are not shown,
+    // missing ones show empty.
+    void setValues(const std::vector<homeplan::Sheet2Row>& rows);
+    // Hands what the sheet shows to the plan in hand (not while setValues
+    // is showing a plan): every change does.
+    void publish();
+
+    // Opens the period picker for a period field: what the right button on
+    // it does. None set: the right button does nothing.
+    void setPeriodPicker(std::function<void(QLineEdit* field)> pick) {
+        pickPeriod_ = std::move(pick);
+    }
+    // What "戻る" shows after the sheet closes (the main window).
+    void setBackTo(QWidget* window) { backTo_ = window; }
 
     // Memo1 .. Memo28 at index 0 .. 27: text column t, row r is number
     // 4 (t - 1) + r.
@@ -54,4 +78,9 @@ class Sheet2Editor : public QDialog {
     QPushButton* backButton_ = nullptr;
     homeplan::PlanInHand& plan_;
     homeplan::AppSettingsData& settings_;
+    std::vector<homeplan::FieldBinding<homeplan::Sheet2Row>> rows_; // one binding per row
+    std::function<void(QLineEdit*)> pickPeriod_;
+    QWidget* backTo_ = nullptr;
+    bool filling_ = false;
+    int watch_ = 0;
 };

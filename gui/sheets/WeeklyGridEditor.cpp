@@ -4,8 +4,8 @@
 #include "core/TextHelpers.h"
 #include "core/TimeBands.h"
 #include "core/WeekCellRules.h"
-#include "gui/masters/ServiceMasterWindow.h"
 #include "gui/sheets/PhraseHook.h"
+#include "gui/sheets/SheetFields.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"
@@ -254,6 +254,7 @@ WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
         QLineEdit* e = MakeEdit(this, QStringLiteral("Edit%1").arg(i), 700, 36 + 24 * (i - 1), 163,
                                 18, font(), /*flat*/ true);
         connect(e, &QLineEdit::textEdited, this, [this] { plan_.markChanged(Sheet::Three); });
+        connect(e, &QLineEdit::textChanged, this, &WeeklyGridEditor::publish);
         if (previous) setTabOrder(previous, e);
         previous = e;
         edits_[static_cast<std::size_t>(i - 1)] = e;
@@ -304,11 +305,54 @@ WeeklyGridEditor::WeeklyGridEditor(PlanInHand& plan, AppSettingsData& settings)
 
     SetOuterGeometry(this, 79, 43, 891, 713);
     restorePosition();
+
+    for (const WeeklyControl& c : WeeklyControls())
+        texts_.bind(
+            PlanControl(RequireControl(this, kSheet3Title, c.name)),
+            [c](WeeklyValues& v) -> std::string& { return WeeklyText(v, c); },
+            c.name.toStdString());
+    setValues(plan_.weekly());
+    watch_ = plan_.watch([this] { setValues(plan_.weekly()); });
+}
+
+WeeklyGridEditor::~WeeklyGridEditor() {
+    plan_.forget(watch_);
+}
+
+WeeklyValues WeeklyGridEditor::values(std::string* unstorable) const {
+    WeeklyValues week;
+    std::vector<UnstorableField> bad = texts_.gather(week);
+    for (int k = 0; k < kCellCount; ++k) {
+        WeekCellState cell = CellState(k);
+        // The caption's bytes as set are kept; a changed caption is checked.
+        if (const SjisResult r = EncodeSjis(Cell(k)->text());
+            FromSjis(cell.Text) != Cell(k)->text() && !r.ok())
+            bad.push_back({Cell(k)->objectName().toStdString(), Cell(k), r.unencodable});
+        week.cells[static_cast<std::size_t>(k)] = std::move(cell);
+    }
+    if (unstorable) *unstorable = UnstorableCharacters(bad);
+    return week;
+}
+
+void WeeklyGridEditor::setValues(const WeeklyValues& v) {
+    filling_ = true;
+    for (int k = 0; k < kCellCount; ++k)
+        SetCellState(k, v.cells[static_cast<std::size_t>(k)]);
+    texts_.show(v);
+    filling_ = false;
+    publish();
+}
+
+void WeeklyGridEditor::publish() {
+    if (filling_) return;
+    std::string unstorable;
+    const WeeklyValues v = values(&unstorable);
+    plan_.setWeekly(v, std::move(unstorable));
 }
 
 void WeeklyGridEditor::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) SetCaption(clientName_, FromSjis(plan_.clientName));
+    if (!e->spontaneous()) SetCaption(clientName_, FromSjis(plan_.client()));
 }
 
 void WeeklyGridEditor::sizeCursorCell(std::uint8_t size) {
@@ -348,20 +392,12 @@ void WeeklyGridEditor::SetCellState(int k, const WeekCellState& s) {
     c->SetColor(s.Color);
     c->SetFontColor(s.FontColor);
     c->setGeometry(c->x(), s.Top, kCellWidth, s.Height);
+    publish();
 }
 
-std::string WeeklyGridEditor::PickedServiceName() {
-    // Nothing was picked in a list that was never made.
-    if (!Windows().serviceMaster.created()) return {};
-    const auto* name = FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"));
-    if (!name) return {};
-    return homeplan::PickedServiceName(EncodeSjis(name->text()).bytes);
-}
-
-void WeeklyGridEditor::ShowServiceMasterForPick() {
-    // The service master comes up modally even when it is already open as
-    // an ordinary window.
-    if (Windows().serviceMaster) Windows().serviceMaster->ShowModalForPick();
+std::string WeeklyGridEditor::PickedServiceName() const {
+    if (!picker_.pickedName) return {};
+    return homeplan::PickedServiceName(picker_.pickedName());
 }
 
 void WeeklyGridEditor::cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button,
@@ -379,7 +415,7 @@ void WeeklyGridEditor::cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button
     const WeekCellState before = CellState(k);
     const WeekClickOutcome out = ApplyWeekClick(before, cell->Tag(), click, halfCellStep_, inputs);
     if (out.OpensServiceMaster) {
-        ShowServiceMasterForPick();
+        if (picker_.showForPick) picker_.showForPick();
         return;
     }
     halfCellStep_ = out.HalfCellStep;
@@ -408,6 +444,7 @@ void WeeklyGridEditor::otherServicesChanged() {
     // The memo keeps its own two lines; here only a change by the user
     // counts (a plan being loaded writes the memo while it has no focus).
     if (Memo1->hasFocus()) plan_.markChanged(Sheet::Three);
+    publish();
 }
 
 void WeeklyGridEditor::keepPosition() {

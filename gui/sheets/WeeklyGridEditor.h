@@ -2,13 +2,14 @@
 #include "core/ConfFile.h"
 #include "core/PlanInHand.h"
 #include "core/WeekCell.h"
-#include "gui/widgets/AppWindows.h"
+#include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>
 #include <QLabel>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QLineEdit;
@@ -66,23 +67,43 @@ class WeekCellLabel : public QLabel {
 class WeeklyGridEditor : public QDialog {
     Q_OBJECT
   public:
-    // The editor marks the user's changes on `plan`, takes its input colours
-    // from `settings` and keeps its place there.
+    // The editor shows `plan`, hands it its values on every change, marks
+    // the user's changes on it, takes its input colours from `settings` and
+    // keeps its place there.
     WeeklyGridEditor(homeplan::PlanInHand& plan, homeplan::AppSettingsData& settings);
+    ~WeeklyGridEditor() override;
 
     static constexpr int kFirstCellLabel = 32;
+
+    // The cells, the daily activities and the memo as the sheet shows them.
+    // A caption changed since it was set is checked: characters code page
+    // 932 cannot hold are left out and named in `unstorable` (UTF-8, once).
+    homeplan::WeeklyValues values(std::string* unstorable = nullptr) const;
+    // Shows `v` as a loaded plan.
+    void setValues(const homeplan::WeeklyValues& v);
+    // Hands what the sheet shows to the plan in hand (not while setValues
+    // is showing a plan): every change does.
+    void publish();
 
     // Cell k (0..167) is the label "Label" + (32 + k).
     homeplan::WeekCellState CellState(int k) const;
     void SetCellState(int k, const homeplan::WeekCellState& s);
 
+    // Where a click takes the service name from, and how the service list is
+    // shown for picking one: the service master, handed in by the owner of
+    // the windows. None set: no name, no list.
+    struct ServicePicker {
+        std::function<std::string()> pickedName; // as the master's name field holds it
+        std::function<void()> showForPick;       // modally, also when already open
+    };
+    void setServicePicker(ServicePicker picker) { picker_ = std::move(picker); }
+
     WeekCellLabel* Cell(int k) const { return cells_.at(static_cast<std::size_t>(k)); }
     QLineEdit* DailyEdit(int i) const { return edits_.at(static_cast<std::size_t>(i - 1)); }
     LimitedMemo* Memo1 = nullptr;
 
-    // The service name a click puts into a cell, read from the service
-    // master's name field now.
-    static std::string PickedServiceName();
+    // The service name a click puts into a cell, from the service picker now.
+    std::string PickedServiceName() const;
 
     void done(int r) override;
 
@@ -93,9 +114,6 @@ class WeeklyGridEditor : public QDialog {
   private:
     // Copies the grid, the daily texts into the WeekSnapshot (done on close).
     void FillSnapshot();
-    // Shows the service master modally for picking, also when it is already
-    // open as an ordinary window.
-    static void ShowServiceMasterForPick();
     void restorePosition();
     void keepPosition();
     void cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);
@@ -115,5 +133,9 @@ class WeeklyGridEditor : public QDialog {
     std::array<QLineEdit*, homeplan::kDailyCount> edits_{};
     homeplan::PlanInHand& plan_;
     homeplan::AppSettingsData& settings_;
+    homeplan::FieldBinding<homeplan::WeeklyValues> texts_; // daily activities, memo
+    ServicePicker picker_;
     std::uint8_t halfCellStep_ = 0;
+    bool filling_ = false;
+    int watch_ = 0;
 };

@@ -7,7 +7,6 @@
 #include "core/Deadlines.h"
 #include "core/Monitoring.h"
 #include "core/PlanInHand.h"
-#include "gui/widgets/AppWindows.h"
 
 #include <QColor>
 #include <QDate>

@@ -35,7 +35,7 @@ QString Describe(const Finding& f) {
 }
 } // namespace
 
-ExportWindow::ExportWindow() {
+ExportWindow::ExportWindow(const PlanInHand& plan) : plan_(plan) {
     setObjectName(QStringLiteral("F_Renkei"));
     setWindowTitle(U("連携CSV出力"));
     setFont(GothicFont(12));
@@ -60,8 +60,8 @@ ExportWindow::ExportWindow() {
     BtnOutput = MakeButton(this, QStringLiteral("BtnOutput"), 440, 480, 81, 25, U("出力"));
     BtnClose = MakeButton(this, QStringLiteral("BtnClose"), 528, 480, 89, 25, U("閉じる"));
     connect(BtnCheck, &QPushButton::clicked, this, &ExportWindow::Prepare);
-    connect(BtnOutput, &QPushButton::clicked, this, &ExportWindow::BtnOutputClick);
-    connect(BtnFolder, &QPushButton::clicked, this, &ExportWindow::BtnFolderClick);
+    connect(BtnOutput, &QPushButton::clicked, this, &ExportWindow::writeFiles);
+    connect(BtnFolder, &QPushButton::clicked, this, &ExportWindow::pickFolder);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::hide);
 }
 
@@ -69,7 +69,8 @@ bool ExportWindow::Load(Source& src) {
     QString unreadable;
     PlanRecord plan;
     try {
-        plan = GatherPlanRecord(unreadable);
+        unreadable = UnstorableProblems(plan_);
+        plan = plan_.record();
         if (unreadable.isEmpty()) CheckPlanRecord(plan);
         if (unreadable.isEmpty()) src = LoadSource(plan);
     } catch (const std::exception& e) {
@@ -127,12 +128,12 @@ void ExportWindow::Prepare() {
     ShowFindings(built.problems, built.notes, built.checks);
 }
 
-void ExportWindow::BtnFolderClick() {
+void ExportWindow::pickFolder() {
     const QString folder = msg::AskFolder(this, EditFolder->text());
     if (!folder.isEmpty()) EditFolder->setText(folder);
 }
 
-void ExportWindow::BtnOutputClick() {
+void ExportWindow::writeFiles() {
     Source src;
     if (!Load(src)) {
         msg::Error(this, U("計画を読み取れないため出力しませんでした。"));

@@ -2,7 +2,7 @@
 // "連携CSV出力": sends the plan in hand to the service offices that carry it
 // out, as the four exchange files per office, into a folder the user picks.
 #include "core/CareplanCsv.h"
-#include "gui/widgets/AppWindows.h"
+#include "core/PlanInHand.h"
 
 #include <QDialog>
 
@@ -14,7 +14,7 @@ class QPushButton;
 class ExportWindow : public QDialog {
     Q_OBJECT
   public:
-    ExportWindow();
+    explicit ExportWindow(const homeplan::PlanInHand& plan);
 
     QLabel* LabelClient = nullptr;     // the plan's client
     QListWidget* OfficeList = nullptr; // the office master, checkable
@@ -23,7 +23,7 @@ class ExportWindow : public QDialog {
     QListWidget* ProblemList = nullptr;
     QPushButton *BtnCheck = nullptr, *BtnOutput = nullptr, *BtnClose = nullptr;
 
-    // Reads the plan from the editors and the masters: the client, the
+    // Reads the plan in hand and the masters: the client, the
     // offices checked where the plan's office column names them, the
     // problems and notes.
     void Prepare();
@@ -31,10 +31,10 @@ class ExportWindow : public QDialog {
   private:
     // Checks again (the user may have mended a master) and writes the files
     // for every checked office when nothing is missing.
-    void BtnOutputClick();
-    void BtnFolderClick();
+    void writeFiles();
+    void pickFolder();
     // The plan and masters as they are now; false (problems listed) when the
-    // plan cannot be read from the editors.
+    // plan in hand holds text the file cannot.
     bool Load(homeplan::exchange::Source& src);
     // 要修正, 参考 and 要確認 (plan and client master differ) in the list.
     void ShowFindings(const std::vector<homeplan::exchange::Finding>& problems,
@@ -44,6 +44,8 @@ class ExportWindow : public QDialog {
     // top of the list and in one message.
     void ShowResults(const homeplan::exchange::Source& src, const homeplan::exchange::Outcome& out,
                      const QString& folder);
+
+    const homeplan::PlanInHand& plan_;
 };
 
 // Puts right what a killed export left in the export folder of "Option.txt"

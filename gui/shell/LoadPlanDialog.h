@@ -2,7 +2,6 @@
 // "読込データー指定": lists the plans of a data file and loads the one
 // double-clicked into the three editors.
 #include "core/PlanInHand.h"
-#include "gui/widgets/AppWindows.h"
 #include <QDialog>
 #include <QString>
 

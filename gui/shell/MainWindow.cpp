@@ -1,7 +1,6 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/records/AssessmentWindow.h"
 #include "gui/records/MeetingWindow.h"
-#include "gui/records/RecordWindows.h"
 #include "gui/records/SupportRecordWindow.h"
 
 #include "core/ConfFile.h"
@@ -18,6 +17,7 @@
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/shell/AppWindows.h"
 #include "gui/shell/DeadlineListWindow.h"
 #include "gui/shell/ExportWindow.h"
 #include "gui/shell/ImportWindow.h"
@@ -91,10 +91,10 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     addItem(show, "N11", "環境設定", [this] { showSettings(); });
     QMenu* records = addMenu("Record1", "記録");
     addItem(records, "NKaigi", "サービス担当者会議の要点",
-            [this] { MeetingWindowOf(this)->Open(); });
-    addItem(records, "NKeika", "支援経過", [this] { SupportRecordWindowOf(this)->Open(); });
+            [] { Windows().meeting.make()->Open(); });
+    addItem(records, "NKeika", "支援経過", [] { Windows().support.make()->Open(); });
     addItem(records, "NAssessment", "アセスメント（課題分析）",
-            [this] { AssessmentWindowOf(this)->Open(); });
+            [] { Windows().assessment.make()->Open(); });
     QMenu* help = addMenu("Help1", "ヘルプ");
     addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", [this] { showVersion(); });
 
@@ -158,13 +158,18 @@ void MainWindow::readSettings() {
 QStringList MainWindow::unsavedChanges() const {
     QStringList lost = UnsavedSheets(plan_);
     const AppWindows& w = Windows();
-    // Only lists that were opened can hold changes: none is made to be asked.
-    const MasterWindow* masters[] = {w.authorMaster.created(), w.clientMaster.created(),
-                                     w.serviceMaster.created(), w.phraseMaster.created(),
-                                     w.officeMaster};
+    // Only windows that were opened can hold changes: none is made to be asked.
+    const MasterWindow* masters[] = {w.authorMaster.made(), w.clientMaster.made(),
+                                     w.serviceMaster.made(), w.phraseMaster.made(),
+                                     w.officeMaster.made()};
     for (const MasterWindow* m : masters)
         if (m && m->HasUnsavedChanges()) lost << m->UnsavedChangeText();
-    lost << UnsavedRecordChanges(this);
+    if (const MeetingWindow* m = w.meeting.made(); m && m->modified())
+        lost << U("サービス担当者会議の要点の保存していない記録");
+    if (const SupportRecordWindow* s = w.support.made(); s && s->modified())
+        lost << U("支援経過の保存していない記録");
+    if (const AssessmentWindow* a = w.assessment.made(); a && a->modified())
+        lost << U("アセスメントの保存していない記録");
     return lost;
 }
 
@@ -198,13 +203,13 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 void MainWindow::editSheet(Sheet s) {
     switch (s) {
     case Sheet::One:
-        Windows().sheet1->exec();
+        Windows().sheet1.make()->exec();
         break;
     case Sheet::Two:
-        Windows().sheet2->exec();
+        Windows().sheet2.make()->exec();
         break;
     case Sheet::Three:
-        Windows().weekly->exec();
+        Windows().weekly.make()->exec();
         break;
     }
 }
@@ -212,7 +217,7 @@ void MainWindow::savePlan() {
     const QString path = SavePlan(this, plan_);
     if (path.isEmpty()) return;
     statusBar()->showMessage(U("保存しました：") + QDir::toNativeSeparators(path));
-    if (LoadPlanDialog* d = Windows().loadDialog.created()) d->SetDataFile(path);
+    if (LoadPlanDialog* d = Windows().loadDialog.made()) d->SetDataFile(path);
 }
 void MainWindow::newPlan() {
     if (!ConfirmLeavingPlan(this, plan_, U("新規作成する"))) return;
@@ -253,11 +258,11 @@ void MainWindow::planFromLast() {
 }
 
 void MainWindow::loadPlan() {
-    Windows().loadDialog->exec();
+    Windows().loadDialog.make()->exec();
 }
 void MainWindow::printSheet(Sheet s) {
     try {
-        const std::optional<PlanRecord> plan = GatherPlanInHand(this, U("印刷"));
+        const std::optional<PlanRecord> plan = StorablePlan(this, plan_, U("印刷"));
         if (!plan) return;
         const PrintSettings printing = PrintSettings::From(settings_, QDate::currentDate());
         report::Preview(PrintForms(*plan, {s}, printing).front());
@@ -266,39 +271,38 @@ void MainWindow::printSheet(Sheet s) {
     }
 }
 void MainWindow::showAuthorMaster() {
-    ShowModeless(Windows().authorMaster);
+    ShowModeless(Windows().authorMaster.make());
 }
 void MainWindow::showClientMaster() {
-    ShowModeless(Windows().clientMaster);
+    ShowModeless(Windows().clientMaster.make());
 }
 void MainWindow::showServiceMaster() {
-    ShowModeless(Windows().serviceMaster);
+    ShowModeless(Windows().serviceMaster.make());
 }
 void MainWindow::showVersion() {
-    Windows().versionBox->exec();
+    Windows().versionBox.make()->exec();
 }
 void MainWindow::showOfficeMaster() {
-    if (!Windows().officeMaster) Windows().officeMaster = new OfficeMasterWindow();
-    ShowModeless(Windows().officeMaster);
+    ShowModeless(Windows().officeMaster.make());
 }
 void MainWindow::exportPlan() {
-    if (!Windows().exportWindow) Windows().exportWindow = new ExportWindow();
-    Windows().exportWindow->Prepare();
-    ShowModeless(Windows().exportWindow);
+    ExportWindow* w = Windows().exportWindow.make();
+    w->Prepare();
+    ShowModeless(w);
 }
 void MainWindow::importPlans() {
-    if (!Windows().importWindow) Windows().importWindow = new ImportWindow(settings_);
-    Windows().importWindow->Prepare();
-    ShowModeless(Windows().importWindow);
+    ImportWindow* w = Windows().importWindow.make();
+    w->Prepare();
+    ShowModeless(w);
 }
 void MainWindow::showSettings() {
-    Windows().settings->exec();
+    Windows().settings.make()->exec();
 }
 void MainWindow::showDeadlineList() {
-    Windows().dueList->Open();
+    Windows().dueList.make()->Open();
 }
 void MainWindow::showPhraseMaster() {
-    ShowModeless(Windows().phraseMaster);
+    ShowModeless(Windows().phraseMaster.make());
 }
 
 MainWindow::~MainWindow() {

@@ -3,7 +3,6 @@
 // saving, loading, printing, the masters and the settings, and the exit.
 #include "core/ConfFile.h"
 #include "core/PlanInHand.h"
-#include "gui/widgets/AppWindows.h"
 
 #include <QMainWindow>
 
@@ -38,6 +37,9 @@ class MainWindow : public QMainWindow {
     // Tests: called on the reading thread before it reads.
     static inline std::function<void()> beforeDueReading;
     ~MainWindow() override;
+    // What the exit would lose: the sheets of the plan in hand, the master
+    // lists with changes not yet written, the records not saved.
+    QStringList unsavedChanges() const;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -46,10 +48,6 @@ class MainWindow : public QMainWindow {
     // Ends the program after writing "Conf.txt"; stays open when the file
     // cannot be written or the user does not confirm losing changes.
     void endProgram();
-    // What the exit would lose: the sheets of the plan in hand, then the
-    // master lists with changes not yet written.
-    QStringList unsavedChanges() const;
-
     void editSheet(homeplan::Sheet s);
     // Says where the plan went (the status line); the load dialog lists that
     // file at its next opening.
@@ -62,7 +60,7 @@ class MainWindow : public QMainWindow {
     void planFromLast();
     void exportPlan();
     void importPlans();
-    // Gathers the plan in hand from the editors and previews one sheet of it.
+    // Previews one sheet of the plan in hand as it is now.
     void printSheet(homeplan::Sheet s);
     void showAuthorMaster();
     void showClientMaster();

@@ -2,7 +2,6 @@
 // The settings dialog: four swatches of the weekly schedule's colours, and
 // the working folder used from the next start.
 #include "core/ConfFile.h"
-#include "gui/widgets/AppWindows.h"
 #include <QDialog>
 
 class QLabel;

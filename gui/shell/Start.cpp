@@ -2,6 +2,7 @@
 
 #include "core/HistoryCache.h"
 #include "core/Platform.h"
+#include "gui/shell/AppWindows.h"
 #include "gui/shell/AssessmentPdfCommand.h"
 #include "gui/shell/DueCommand.h"
 #include "gui/shell/ExportCommand.h"

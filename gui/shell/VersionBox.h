@@ -1,5 +1,4 @@
 #pragma once
-#include "gui/widgets/AppWindows.h"
 #include <QDialog>
 
 class QLabel;

@@ -36,6 +36,13 @@ char32_t DecodeCached(const unsigned char* p, std::size_t len) {
 }
 } // namespace
 
+QStringList FromSjis(const std::vector<std::string>& texts) {
+    QStringList out;
+    for (const std::string& t : texts)
+        out << FromSjis(t);
+    return out;
+}
+
 QString FromSjis(std::string_view bytes) {
     // Never more UTF-16 units than bytes: a character of one byte is one
     // unit, one of two bytes at most two.

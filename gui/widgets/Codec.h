@@ -3,11 +3,13 @@
 // meet the Unicode text that the widgets show.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace homeplan {
 
@@ -15,6 +17,9 @@ namespace homeplan {
 // is U+FF5E, the NEC and IBM extension characters decode). A byte sequence
 // that is not a character becomes U+FFFD.
 QString FromSjis(std::string_view bytes);
+
+// Each of a list of code page 932 texts (the words of a code table).
+QStringList FromSjis(const std::vector<std::string>& texts);
 
 struct SjisResult {
     std::string bytes;   // the encoded text; unencodable characters left out

@@ -127,6 +127,16 @@ template <class Record> class FieldBinding : public FieldControls {
                        FieldRead read = FieldRead::Whole) {
         return bind(TextOf(control), Member(member), std::move(caption), read);
     }
+    // A field that `access` reaches inside a member (an attendee's name),
+    // named by the entry of the record's field table that reaches the same.
+    FieldBinding& bind(FieldControl control, const Access& access,
+                       FieldRead read = FieldRead::Whole) {
+        Record probe{};
+        const std::string* wanted = &access(probe);
+        for (const auto& f : Record::Fields())
+            if (&f.get(probe) == wanted) return bind(std::move(control), access, f.caption, read);
+        throw std::logic_error("the record's field table has no such field");
+    }
     // Field `index` of the record's field table (Record::Fields()), for the
     // fields that have no member of their own (a meeting's attendees).
     FieldBinding& bind(FieldControl control, std::size_t index, FieldRead read = FieldRead::Whole) {

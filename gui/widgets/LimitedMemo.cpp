@@ -1,5 +1,8 @@
 #include "gui/widgets/LimitedMemo.h"
 
+#include "core/TextHelpers.h"
+#include "gui/widgets/Codec.h"
+
 #include <QTimer>
 
 #include <QAbstractTextDocumentLayout>
@@ -233,7 +236,7 @@ void LimitedMemo::replaceFoldedCharacters() {
         }
         c.setPosition(static_cast<int>(i));
         c.setPosition(static_cast<int>(i) + 1, QTextCursor::KeepAnchor);
-        c.insertText(QString(QChar(kFullWidthYen)));
+        c.insertText(homeplan::FromSjis(homeplan::kFoldedBackslash));
     }
     if (editing) c.endEditBlock();
 }

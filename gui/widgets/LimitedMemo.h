@@ -11,7 +11,8 @@ class LimitedMemo : public QPlainTextEdit {
     Q_OBJECT
   public:
     // foldsBreaks: the memo's text is stored with its line breaks folded
-    // into "\", so a typed half-width backslash or yen sign must not stay.
+    // into "\", so a typed half-width backslash or yen sign becomes the
+    // full-width yen sign as it is typed (kFoldedBackslash, core/TextHelpers.h).
     LimitedMemo(QWidget* parent, const QString& name, int x, int y, int w, int h, const QFont& font,
                 int maxLines, bool foldsBreaks);
 
@@ -31,10 +32,6 @@ class LimitedMemo : public QPlainTextEdit {
     QFrame* cutNote() const { return cutNote_; }
     // The whole text of the edit that was cut (what "BtnCutCopy" copies).
     const QString& textBeforeCut() const { return cutFull_; }
-
-    // The full-width yen sign that takes the place of "\" and "¥" in a memo
-    // whose breaks are folded.
-    static constexpr char16_t kFullWidthYen = 0xFFE5;
 
   protected:
     void inputMethodEvent(QInputMethodEvent* e) override;

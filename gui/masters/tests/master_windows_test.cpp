@@ -1,11 +1,13 @@
 // The three master windows: the shared list handling run through each
 // window, then what is particular to each.
 #include "core/MasterLine.h"
+#include "core/MasterRecords.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/MasterListModel.h"
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
+#include "gui/shell/AppWindows.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"
@@ -609,6 +611,26 @@ TEST_F(MastersTest, ClientDatesNobodyEnteredStayEmpty) {
     EXPECT_EQ(w.DateTimePicker1->text(), U("未入力"));
     EXPECT_EQ(w.DateTimePicker3->text(), U("2027/03/31"));
     EXPECT_EQ(w.Label7->text(), QString(QChar(0xFF5E)));
+}
+
+// A date a line holds that no picker can show is named with its field's
+// caption, and that picker keeps what it showed.
+TEST_F(MastersTest, AnUnreadableDateIsNamedAndLeavesItsPicker) {
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               S("0009,佐藤,1940/13/45,架空市1-1,,,2024/04/01,,,,,,,,,") + "\r\n");
+    ClientMasterWindow w;
+    w.show();
+    w.ListBox1->setCurrentIndex(w.List()->index(0));
+    const QStringList boxes = Texts();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("日付として読めない値")));
+    EXPECT_TRUE(boxes[0].contains(
+        QString::fromUtf8(homeplan::ClientRecord::Caption(&homeplan::ClientRecord::birthDate)) +
+        U("：「1940/13/45」")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(w.DateTimePicker4->text(), U("未入力"));
+    EXPECT_EQ(w.DateTimePicker1->text(), U("2024/04/01"));
+    EXPECT_EQ(w.Edit2->text(), U("佐藤"));
 }
 
 // The lists of a code table take no typed text; a stored value outside the

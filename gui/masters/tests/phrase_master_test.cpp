@@ -76,45 +76,48 @@ TEST_F(PhraseMasterTest, MenuOpensItAndItKeepsCommasBlanksAndBreaks) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), U("文例マスター"));
     item->trigger();
-    ASSERT_TRUE(Windows().phraseMaster->isVisible());
-    EXPECT_EQ(Windows().phraseMaster->windowTitle(), U("文例マスター"));
-    ASSERT_EQ(Windows().phraseMaster->ComboBox1->count(), 15 + 23)
+    ASSERT_TRUE(Windows().phraseMaster.make()->isVisible());
+    EXPECT_EQ(Windows().phraseMaster.make()->windowTitle(), U("文例マスター"));
+    ASSERT_EQ(Windows().phraseMaster.make()->ComboBox1->count(), 15 + 23)
         << "ten plan categories, five of the month's records, one per item of the assessment";
-    EXPECT_EQ(Windows().phraseMaster->ComboBox1->itemText(9), U("週単位以外"));
+    EXPECT_EQ(Windows().phraseMaster.make()->ComboBox1->itemText(9), U("週単位以外"));
 
-    Windows().phraseMaster->ComboBox1->setCurrentText(U("頻度"));
-    Windows().phraseMaster->Memo1->setPlainText(U("週2回, 火・金\n\"午前\""));
-    Windows().phraseMaster->Button1->click();
-    EXPECT_EQ(Shown(Windows().phraseMaster), QStringList({U("【頻度】週2回, 火・金↵\"午前\"")}));
+    Windows().phraseMaster.make()->ComboBox1->setCurrentText(U("頻度"));
+    Windows().phraseMaster.make()->Memo1->setPlainText(U("週2回, 火・金\n\"午前\""));
+    Windows().phraseMaster.make()->Button1->click();
+    EXPECT_EQ(Shown(Windows().phraseMaster.make()),
+              QStringList({U("【頻度】週2回, 火・金↵\"午前\"")}));
     EXPECT_TRUE(msg::History().isEmpty());
-    Windows().phraseMaster->Btn_Write->click();
+    Windows().phraseMaster.make()->Btn_Write->click();
     EXPECT_EQ(ReadBytes(QStringLiteral("Bunrei.txt")),
               S("頻度,\"週2回, 火・金\\\"\"午前\"\"\"\r\n"));
 
     // A new window reads it back; selecting fills both inputs.
     CloseWindows();
     OpenWindows();
-    Windows().phraseMaster->ComboBox1->setCurrentIndex(0);
-    Windows().phraseMaster->ListBox1->setCurrentIndex(Windows().phraseMaster->List()->index(0));
-    EXPECT_EQ(Windows().phraseMaster->ComboBox1->currentText(), U("頻度"));
-    EXPECT_EQ(Windows().phraseMaster->Memo1->toPlainText(), U("週2回, 火・金\n\"午前\""));
+    Windows().phraseMaster.make()->ComboBox1->setCurrentIndex(0);
+    Windows().phraseMaster.make()->ListBox1->setCurrentIndex(
+        Windows().phraseMaster.make()->List()->index(0));
+    EXPECT_EQ(Windows().phraseMaster.make()->ComboBox1->currentText(), U("頻度"));
+    EXPECT_EQ(Windows().phraseMaster.make()->Memo1->toPlainText(), U("週2回, 火・金\n\"午前\""));
 }
 
 TEST_F(PhraseMasterTest, RefusesAnEmptyPhraseAndAnUnknownCategory) {
     // A line of an unknown category stays in the list as it was.
     WriteBytes(QStringLiteral("Bunrei.txt"), S("メモ,自由な文\r\n"));
     OpenWindows();
-    Windows().phraseMaster->Memo1->setPlainText(U(" \n "));
-    Windows().phraseMaster->Button1->click();
-    EXPECT_EQ(Windows().phraseMaster->Entries().size(), 1u);
+    Windows().phraseMaster.make()->Memo1->setPlainText(U(" \n "));
+    Windows().phraseMaster.make()->Button1->click();
+    EXPECT_EQ(Windows().phraseMaster.make()->Entries().size(), 1u);
     EXPECT_TRUE(msg::LastText().contains(U("文例"))) << msg::LastText().toStdString();
 
-    Windows().phraseMaster->ListBox1->setCurrentIndex(Windows().phraseMaster->List()->index(0));
-    EXPECT_EQ(Windows().phraseMaster->ComboBox1->currentIndex(), -1);
-    EXPECT_EQ(Windows().phraseMaster->Memo1->toPlainText(), U("自由な文"));
-    Windows().phraseMaster->BtnMody->click();
+    Windows().phraseMaster.make()->ListBox1->setCurrentIndex(
+        Windows().phraseMaster.make()->List()->index(0));
+    EXPECT_EQ(Windows().phraseMaster.make()->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(Windows().phraseMaster.make()->Memo1->toPlainText(), U("自由な文"));
+    Windows().phraseMaster.make()->BtnMody->click();
     EXPECT_TRUE(msg::LastText().contains(U("分類"))) << msg::LastText().toStdString();
-    EXPECT_FALSE(Windows().phraseMaster->HasUnsavedChanges());
+    EXPECT_FALSE(Windows().phraseMaster.make()->HasUnsavedChanges());
 }
 
 TEST_F(PhraseMasterTest, FilterByCategoryAndText) {
@@ -123,30 +126,34 @@ TEST_F(PhraseMasterTest, FilterByCategoryAndText) {
                                                "サービス種別,デイサービス\r\n"
                                                "課題,ヘルパーに来てほしい\r\n"));
     OpenWindows();
-    Windows().phraseMaster->ComboBox2->setCurrentText(U("サービス種別"));
-    EXPECT_EQ(Shown(Windows().phraseMaster),
+    Windows().phraseMaster.make()->ComboBox2->setCurrentText(U("サービス種別"));
+    EXPECT_EQ(Shown(Windows().phraseMaster.make()),
               QStringList({U("【サービス種別】ホームヘルプ"), U("【サービス種別】デイサービス")}));
     for (QChar ch : U("ﾍﾙ")) { // as an input method sends committed text
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(Windows().phraseMaster->Edit1, &press);
+        QCoreApplication::sendEvent(Windows().phraseMaster.make()->Edit1, &press);
     }
-    EXPECT_EQ(Shown(Windows().phraseMaster), QStringList({U("【サービス種別】ホームヘルプ")}));
-    Windows().phraseMaster->ComboBox2->setCurrentIndex(0); // every category
-    EXPECT_EQ(Shown(Windows().phraseMaster),
+    EXPECT_EQ(Shown(Windows().phraseMaster.make()),
+              QStringList({U("【サービス種別】ホームヘルプ")}));
+    Windows().phraseMaster.make()->ComboBox2->setCurrentIndex(0); // every category
+    EXPECT_EQ(Shown(Windows().phraseMaster.make()),
               QStringList({U("【サービス種別】ホームヘルプ"), U("【課題】ヘルパーに来てほしい")}));
 
     // Adding and editing keep to the filter; the rows stay the file's lines.
-    Windows().phraseMaster->ComboBox1->setCurrentText(U("頻度"));
-    Windows().phraseMaster->Memo1->setPlainText(U("毎日"));
-    Windows().phraseMaster->Button1->click();
-    EXPECT_EQ(Shown(Windows().phraseMaster).size(), 2);
-    Windows().phraseMaster->ListBox1->setCurrentIndex(Windows().phraseMaster->List()->index(3));
-    Windows().phraseMaster->Memo1->setPlainText(U("訪問介護"));
-    Windows().phraseMaster->BtnMody->click();
-    EXPECT_EQ(Shown(Windows().phraseMaster), QStringList({U("【サービス種別】ホームヘルプ")}));
-    Windows().phraseMaster->Edit1->clear();
-    EXPECT_EQ(Shown(Windows().phraseMaster).size(), 5);
-    EXPECT_EQ(Windows().phraseMaster->List()->index(3).data().toString(), U("【課題】訪問介護"));
+    Windows().phraseMaster.make()->ComboBox1->setCurrentText(U("頻度"));
+    Windows().phraseMaster.make()->Memo1->setPlainText(U("毎日"));
+    Windows().phraseMaster.make()->Button1->click();
+    EXPECT_EQ(Shown(Windows().phraseMaster.make()).size(), 2);
+    Windows().phraseMaster.make()->ListBox1->setCurrentIndex(
+        Windows().phraseMaster.make()->List()->index(3));
+    Windows().phraseMaster.make()->Memo1->setPlainText(U("訪問介護"));
+    Windows().phraseMaster.make()->BtnMody->click();
+    EXPECT_EQ(Shown(Windows().phraseMaster.make()),
+              QStringList({U("【サービス種別】ホームヘルプ")}));
+    Windows().phraseMaster.make()->Edit1->clear();
+    EXPECT_EQ(Shown(Windows().phraseMaster.make()).size(), 5);
+    EXPECT_EQ(Windows().phraseMaster.make()->List()->index(3).data().toString(),
+              U("【課題】訪問介護"));
 }
 
 } // namespace

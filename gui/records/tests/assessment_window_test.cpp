@@ -6,21 +6,23 @@
 #include "core/CommaText.h"
 #include "core/PlanFile.h"
 #include "gui/records/AssessmentWindow.h"
-#include "gui/records/RecordWindows.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
+#include "gui/shell/AppWindows.h"
 #include "gui/shell/MainWindow.h"
-#include "gui/widgets/AppWindows.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/GuiFixture.h"
 #include "tests/ReportTestUtil.h"
+#include "tests/TestWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,8 +123,7 @@ TEST_F(AssessmentWindowTest, TypedSavedReloadedChangedPrintedAndStartedAgain) {
                           QPoint(4, 4));
     EXPECT_TRUE(w->modified());
     // The exit question names what would be lost.
-    EXPECT_TRUE(
-        UnsavedRecordChanges(Windows().main).contains(U("アセスメントの保存していない記録")));
+    EXPECT_TRUE(Windows().main->unsavedChanges().contains(U("アセスメントの保存していない記録")));
     Click(w, "BtnSave");
     EXPECT_EQ(shown(), QStringList());
     EXPECT_FALSE(w->modified());
@@ -267,8 +268,8 @@ TEST_F(AssessmentWindowTest, CarriedIntoANewPlan) {
     // A new plan, with text of its own in sheet (1)'s box and in row 1.
     Windows().main->findChild<QAction*>(QStringLiteral("NNew"))->trigger();
     shown();
-    Sheet1Editor* s1 = Windows().sheet1;
-    Sheet2Editor* s2 = Windows().sheet2;
+    Sheet1Editor* s1 = Windows().sheet1.make();
+    Sheet2Editor* s2 = Windows().sheet2.make();
     s1->Memo[1]->setPlainText(U("前からの文"));
     s2->Memo[0]->setPlainText(U("前からの課題"));
     msg::QueueAnswer(true); // replace the box's text
@@ -289,7 +290,7 @@ TEST_F(AssessmentWindowTest, CarriedIntoANewPlan) {
 
     // Saved, the plan names the assessment after its 927 fields.
     s1->clientNameBox()->setEditText(U("山田　花子"));
-    s1->planDateLabel()->setText(U("令和8年4月5日"));
+    s1->planDatePicker()->setDate(QDate(2026, 4, 5));
     msg::QueueFileName(file(QStringLiteral("plan.csv")));
     Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger();
     shown();
@@ -311,7 +312,7 @@ TEST_F(AssessmentWindowTest, CarriedIntoANewPlan) {
     EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(s1->assessmentLabel()->text(),
               U("アセスメント（課題分析）　実施日 2026/04/01　に基づく計画"));
-    EXPECT_EQ(s1->madeFrom(), plan.madeFrom);
+    EXPECT_EQ(InHand().madeFrom(), plan.madeFrom);
 
     // The same again: the box now holds the same text (no question); rows
     // 4 takes the first need, the second finds no row.

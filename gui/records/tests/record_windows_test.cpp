@@ -6,7 +6,6 @@
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
 #include "gui/records/MeetingWindow.h"
-#include "gui/records/RecordWindows.h"
 #include "gui/records/SupportRecordWindow.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -245,7 +244,7 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
 
     // A change not saved: closing asks; No keeps the window and the text.
     TypeMemo(w, "MemoContent", U("書きかけ"));
-    EXPECT_EQ(UnsavedRecordChanges(Windows().main), QStringList{U("支援経過の保存していない記録")});
+    EXPECT_EQ(Windows().main->unsavedChanges(), QStringList{U("支援経過の保存していない記録")});
     Click(w, "BtnClose");
     ASSERT_EQ(shown().size(), 1);
     EXPECT_TRUE(w->isVisible());
@@ -254,7 +253,7 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
     PickClient(w, "佐藤　一郎");
     EXPECT_EQ(shown().size(), 1);
     EXPECT_EQ(ControlText(C<LimitedMemo>(w, "MemoContent")), QString());
-    EXPECT_EQ(UnsavedRecordChanges(Windows().main), QStringList());
+    EXPECT_EQ(Windows().main->unsavedChanges(), QStringList());
 
     // A refusal names the field and writes nothing.
     const std::string before = ReadBytes(QStringLiteral("Keika.txt"));
@@ -481,4 +480,30 @@ TEST_F(RecordWindowsTest, NumberFieldsTakeFullWidthDigitsAsHalfWidth) {
     }
     EXPECT_EQ(date->text(), QStringLiteral("2027/01/04"));
     w->hide();
+}
+
+// The meeting window names a field as the record does (開催時間（開始）, not a
+// shortened caption of its own), and a meeting that ends before it starts is
+// refused with nothing written.
+TEST_F(RecordWindowsTest, MeetingRefusalsNameTheFieldsAsTheRecordDoes) {
+    Choose("サービス担当者会議の要点");
+    MeetingWindow* m = Meeting();
+    ASSERT_TRUE(m && m->isVisible());
+    PickClient(m, "山田　花子");
+    Type(m, "EditMadeOn", "2026/04/01");
+    Type(m, "EditHeldOn", "2026/03/30");
+    Type(m, "EditStart", "10:00😀");
+    Type(m, "EditEnd", "09:45");
+    Click(m, "BtnSave");
+    QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("「開催時間（開始）」"))) << boxes[0].toStdString();
+
+    Type(m, "EditStart", "10:00");
+    Click(m, "BtnSave");
+    boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("終わりが始まりより前"))) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Kaigi.txt")));
+    EXPECT_TRUE(m->modified());
 }

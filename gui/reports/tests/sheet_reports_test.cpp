@@ -204,11 +204,11 @@ TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
 
     // The office caption, in the editor and on paper.
     const QString office = QString::fromUtf8("居宅介護支援事業者・事業所名及び所在地");
-    auto* caption = FindControl<QLabel>(Windows().sheet1, QStringLiteral("Label4"));
+    auto* caption = FindControl<QLabel>(Windows().sheet1.make(), QStringLiteral("Label4"));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), office);
     EXPECT_LE(caption->geometry().right(),
-              FindControl<QWidget>(Windows().sheet1, QStringLiteral("Edit1"))->x());
+              FindControl<QWidget>(Windows().sheet1.make(), QStringLiteral("Edit1"))->x());
     const test::PdfWord* printed = test::FindWord(words, office);
     ASSERT_NE(printed, nullptr);
     EXPECT_LT(printed->xMax, test::DotsToPt(kMarginDots + 312)) << "ends before the office name";
@@ -217,7 +217,7 @@ TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
     // and on paper.
     const QString title =
         QString::fromUtf8("利用者及び家族の生活に対する意向を踏まえた課題分析の結果");
-    auto* label = FindControl<QLabel>(Windows().sheet1, QStringLiteral("Label_2"));
+    auto* label = FindControl<QLabel>(Windows().sheet1.make(), QStringLiteral("Label_2"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text().remove(QLatin1Char('\n')), title);
     const QFontMetricsF fm(label->font());
@@ -226,10 +226,11 @@ TEST_F(SheetReports, Sheet1TitlesAndCaptionsShowWholeInTheEditorAndOnPaper) {
         EXPECT_LE(fm.horizontalAdvance(line), label->width()) << line.toStdString();
     EXPECT_LE(editorLines.size() * fm.lineSpacing(), label->height());
     const QRect frame =
-        FindControl<QWidget>(Windows().sheet1, QStringLiteral("Shape2"))->geometry();
+        FindControl<QWidget>(Windows().sheet1.make(), QStringLiteral("Shape2"))->geometry();
     EXPECT_TRUE(frame.contains(label->geometry()));
-    EXPECT_EQ(label->font().pixelSize(),
-              FindControl<QLabel>(Windows().sheet1, QStringLiteral("Label_4"))->font().pixelSize())
+    EXPECT_EQ(
+        label->font().pixelSize(),
+        FindControl<QLabel>(Windows().sheet1.make(), QStringLiteral("Label_4"))->font().pixelSize())
         << "the size of the other titles";
 
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QR_RTxt21")).join(QString()), title);
@@ -312,8 +313,8 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
         SCOPED_TRACE(c.nameLength);
         const QString name = nameChars.left(c.nameLength);
         ASSERT_EQ(name.size(), c.nameLength);
-        Windows().sheet1->officeNameEdit()->setText(name);
-        Windows().sheet1->officeAddressEdit()->setText(address);
+        Windows().sheet1.make()->officeNameEdit()->setText(name);
+        Windows().sheet1.make()->officeAddressEdit()->setText(address);
         shown = PreviewOf("N4");
         const QString pdf = dir.file(QStringLiteral("office.pdf"));
         WritePdf({&r}, pdf);
@@ -363,7 +364,7 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
         }
     }
     // A short name again prints exactly as at first.
-    Windows().sheet1->officeNameEdit()->setText(nameChars.left(8));
+    Windows().sheet1.make()->officeNameEdit()->setText(nameChars.left(8));
     shown = PreviewOf("N4");
     const LaidOutPage page = r.Layout();
     EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Jusyo"))->rect.left(), kMarginDots + 440);
@@ -372,8 +373,8 @@ TEST_F(SheetReports, Sheet1OfficeNameNeverCoversItsAddress) {
     EXPECT_EQ(page.Find(QStringLiteral("QRLbl_Syamei"))->item->font,
               (ItemFont{Face::Mincho, Pt(11)}));
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLbl_Jusyo")), QStringList{address});
-    Windows().sheet1->officeNameEdit()->setText(QString());
-    Windows().sheet1->officeAddressEdit()->setText(QString());
+    Windows().sheet1.make()->officeNameEdit()->setText(QString());
+    Windows().sheet1.make()->officeAddressEdit()->setText(QString());
 }
 
 // A wrapped label prints the lines that fit whole and nothing of the next.

@@ -88,7 +88,7 @@ class PhraseHookTest : public ::testing::Test {
 };
 
 TEST_F(PhraseHookTest, ContextMenuInsertsAPhraseOfTheMemosCategoryAtTheCursor) {
-    LimitedMemo* memo = Windows().sheet1->Memo[1]; // 意向, five lines
+    LimitedMemo* memo = Windows().sheet1.make()->Memo[1]; // 意向, five lines
     memo->setPlainText(U("前\n後"));
     InHand().clearChanges();
     PutCursor(memo, 1);
@@ -121,7 +121,7 @@ TEST_F(PhraseHookTest, ContextMenuInsertsAPhraseOfTheMemosCategoryAtTheCursor) {
 }
 
 TEST_F(PhraseHookTest, PhraseLongerThanTheLinesLeftIsInsertedOnlyWhenConfirmed) {
-    LimitedMemo* memo = Windows().weekly->Memo1; // 週単位以外, two lines
+    LimitedMemo* memo = Windows().weekly.make()->Memo1; // 週単位以外, two lines
     memo->setPlainText(U("既存"));
     PutCursor(memo, 2);
     memo->setFocus();
@@ -154,7 +154,7 @@ TEST_F(PhraseHookTest, PhraseLongerThanTheLinesLeftIsInsertedOnlyWhenConfirmed) 
 }
 
 TEST_F(PhraseHookTest, CategoryWithoutPhrasesAndTheSwitchToAll) {
-    LimitedMemo* memo = Windows().sheet2->Memo[24]; // 頻度, first row
+    LimitedMemo* memo = Windows().sheet2.make()->Memo[24]; // 頻度, first row
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_F2);
     PhrasePicker* picker = Picker(memo);
@@ -175,7 +175,7 @@ TEST_F(PhraseHookTest, CategoryWithoutPhrasesAndTheSwitchToAll) {
 }
 
 TEST_F(PhraseHookTest, MemoWithoutCategoryShowsEveryPhraseAndKeepsNone) {
-    LimitedMemo* memo = Windows().sheet2->Memo[20]; // the provider office column
+    LimitedMemo* memo = Windows().sheet2.make()->Memo[20]; // the provider office column
     QMenu* menu = RightClick(memo);
     ASSERT_NE(menu, nullptr);
     auto* keep = menu->findChild<QAction*>(QStringLiteral("PhraseRegister"));
@@ -190,7 +190,7 @@ TEST_F(PhraseHookTest, MemoWithoutCategoryShowsEveryPhraseAndKeepsNone) {
 }
 
 TEST_F(PhraseHookTest, RegistersTheSelectionOrTheWholeMemoAfterConfirmation) {
-    LimitedMemo* memo = Windows().sheet1->Memo[3]; // 援助方針
+    LimitedMemo* memo = Windows().sheet1.make()->Memo[3]; // 援助方針
     memo->setPlainText(U("見守り, 声かけ \"毎日\"\n次の行"));
     QTextCursor c = memo->textCursor();
     c.setPosition(0);
@@ -212,8 +212,8 @@ TEST_F(PhraseHookTest, RegistersTheSelectionOrTheWholeMemoAfterConfirmation) {
     std::string expected = before + S("援助方針,\"見守り, 声かけ \"\"毎日\"\"\"\r\n");
     EXPECT_EQ(ReadBytes(QStringLiteral("Bunrei.txt")), expected);
     // The master window lists it as saved.
-    ASSERT_EQ(Windows().phraseMaster->Entries().size(), 5u);
-    EXPECT_FALSE(Windows().phraseMaster->HasUnsavedChanges());
+    ASSERT_EQ(Windows().phraseMaster.make()->Entries().size(), 5u);
+    EXPECT_FALSE(Windows().phraseMaster.make()->HasUnsavedChanges());
 
     // Nothing selected: the whole memo, its line break folded.
     PutCursor(memo, 2);

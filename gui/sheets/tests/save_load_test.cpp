@@ -17,6 +17,7 @@
 #include "tests/GuiFixture.h"
 #include "tests/RecordSamples.h"
 #include "tests/ReportTestUtil.h"
+#include "tests/SheetInput.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -37,16 +38,16 @@ namespace {
 QList<QPair<QWidget*, QString>> PlanControls() {
     QList<QPair<QWidget*, QString>> out;
     for (const Sheet1Control& f : kSheet1Controls)
-        out.append({Windows().sheet1, QString::fromLatin1(f.name)});
+        out.append({Windows().sheet1.make(), QString::fromLatin1(f.name)});
     for (int n = 1; n <= 28; ++n)
-        out.append({Windows().sheet2, QStringLiteral("Memo%1").arg(n)});
+        out.append({Windows().sheet2.make(), QStringLiteral("Memo%1").arg(n)});
     for (int n = 1; n <= 12; ++n)
-        out.append({Windows().sheet2, QStringLiteral("Edit%1").arg(n)});
+        out.append({Windows().sheet2.make(), QStringLiteral("Edit%1").arg(n)});
     for (int n = 19; n <= 22; ++n)
-        out.append({Windows().sheet2, QStringLiteral("Label%1").arg(n)});
+        out.append({Windows().sheet2.make(), QStringLiteral("Label%1").arg(n)});
     for (int n = 1; n <= 24; ++n)
-        out.append({Windows().weekly, QStringLiteral("Edit%1").arg(n)});
-    out.append({Windows().weekly, QStringLiteral("Memo1")});
+        out.append({Windows().weekly.make(), QStringLiteral("Edit%1").arg(n)});
+    out.append({Windows().weekly.make(), QStringLiteral("Memo1")});
     return out;
 }
 
@@ -57,7 +58,7 @@ QWidget* Control(QWidget* window, const QString& name) {
 bool EditorsBuilt() {
     for (const auto& [window, name] : PlanControls())
         if (!Control(window, name)) return false;
-    return Control(Windows().weekly, QStringLiteral("Label32")) != nullptr;
+    return Control(Windows().weekly.make(), QStringLiteral("Label32")) != nullptr;
 }
 
 struct PlanState {
@@ -71,7 +72,7 @@ PlanState Snapshot() {
     for (const auto& [window, name] : PlanControls())
         s.texts << name + "=" + ControlText(Control(window, name));
     for (int k = 0; k < kCellCount; ++k)
-        s.cells.push_back(Windows().weekly->CellState(k));
+        s.cells.push_back(Windows().weekly.make()->CellState(k));
     return s;
 }
 
@@ -82,9 +83,7 @@ class SaveLoadTest : public WindowsTest {
         ASSERT_TRUE(EditorsBuilt()) << "a control that a plan record holds is missing";
     }
     void set(QWidget* window, const char* name, const char* utf8) {
-        QWidget* w = Control(window, QString::fromLatin1(name));
-        ASSERT_TRUE(w) << name;
-        SetControlText(w, U(utf8));
+        ASSERT_TRUE(test::SetSheetText(window, QString::fromLatin1(name), U(utf8))) << name;
     }
     void save(const QString& path) {
         QAction* saveItem = Windows().main->findChild<QAction*>(QStringLiteral("N1")); // ﾃﾞｰﾀ保存
@@ -119,16 +118,16 @@ class SaveLoadTest : public WindowsTest {
                             "紹介",
                             "申請中"};
         for (std::size_t i = 0; i < kSheet1Controls.size(); ++i)
-            set(Windows().sheet1, kSheet1Controls[i].name, s1[i]);
+            set(Windows().sheet1.make(), kSheet1Controls[i].name, s1[i]);
         for (int n = 1; n <= 28; ++n)
-            SetControlText(Control(Windows().sheet2, QStringLiteral("Memo%1").arg(n)),
+            SetControlText(Control(Windows().sheet2.make(), QStringLiteral("Memo%1").arg(n)),
                            U("課題 %1\r\n表 \"申\",ソ").arg(n));
         for (int n = 1; n <= 12; ++n)
-            SetControlText(Control(Windows().sheet2, QStringLiteral("Edit%1").arg(n)),
+            SetControlText(Control(Windows().sheet2.make(), QStringLiteral("Edit%1").arg(n)),
                            U("%1ヶ月").arg(n));
         for (int n = 19; n <= 22; ++n)
-            SetControlText(Control(Windows().sheet2, QStringLiteral("Label%1").arg(n)),
-                           n % 2 ? U("○") : QString());
+            test::SetSheetText(Windows().sheet2.make(), QStringLiteral("Label%1").arg(n),
+                               n % 2 ? U("○") : QString());
         for (int k = 0; k < kCellCount; ++k) {
             WeekCellState s;
             const int row = k % 24 + 1;
@@ -148,12 +147,12 @@ class SaveLoadTest : public WindowsTest {
                 s.Top += 9;
                 s.Height = 8;
             }
-            Windows().weekly->SetCellState(k, s);
+            Windows().weekly.make()->SetCellState(k, s);
         }
         for (int n = 1; n <= 24; ++n)
-            SetControlText(Control(Windows().weekly, QStringLiteral("Edit%1").arg(n)),
+            SetControlText(Control(Windows().weekly.make(), QStringLiteral("Edit%1").arg(n)),
                            U("起床 %1,\"表\"").arg(n));
-        set(Windows().weekly, "Memo1", "月1回 受診, \"申\"\r\nソ");
+        set(Windows().weekly.make(), "Memo1", "月1回 受診, \"申\"\r\nソ");
     }
     void loadThroughDialog(int row) {
         PickPlanFile(file(QStringLiteral("plan.csv")));
@@ -171,16 +170,16 @@ TEST_F(SaveLoadTest, NameAndDateAreRequired) {
     QAction* saveItem = Windows().main->findChild<QAction*>(QStringLiteral("N1")); // ﾃﾞｰﾀ保存
     ASSERT_NE(saveItem, nullptr);
     for (const Case& c : cases) {
-        set(Windows().sheet1, "ComboBox1", c.name);
-        set(Windows().sheet1, "Label16", c.date);
+        set(Windows().sheet1.make(), "ComboBox1", c.name);
+        set(Windows().sheet1.make(), "Label16", c.date);
         saveItem->trigger(); // no file name queued: a file dialog would cancel
         EXPECT_EQ(shown(), QStringList({U("利用者名又は作成日が入力されていません。")}));
     }
 }
 
 TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
     InHand().markChanged(Sheet::One);
     save(QString()); // dialog cancelled
     EXPECT_TRUE(shown().isEmpty());
@@ -210,10 +209,10 @@ TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
 }
 
 TEST_F(SaveLoadTest, TextThatShiftJisCannotHoldIsNotSaved) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
-    set(Windows().sheet1, "Memo_2", "笑顔😀");
-    set(Windows().weekly, "Edit5", "€ と 😀");
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    set(Windows().sheet1.make(), "Memo_2", "笑顔😀");
+    set(Windows().weekly.make(), "Edit5", "€ と 😀");
     InHand().markChanged(Sheet::One);
     save(file(QStringLiteral("plan.csv")));
     const QStringList boxes = shown();
@@ -226,9 +225,9 @@ TEST_F(SaveLoadTest, TextThatShiftJisCannotHoldIsNotSaved) {
 }
 
 TEST_F(SaveLoadTest, FirstLineFieldsKeepTheFirstDisplayedLine) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
-    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_5"));
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1.make(), QStringLiteral("Memo_5"));
     ASSERT_TRUE(memo);
     QString longText;
     for (int i = 0; i < 40; ++i)
@@ -249,7 +248,7 @@ TEST_F(SaveLoadTest, EveryControlComesBackAfterSaveClearAndLoad) {
 
     LoadRecordIntoEditors(InHand(), PlanRecord::Blank());
     ASSERT_NE(Snapshot(), filled);
-    InHand().clientName.clear();
+    InHand().setClient({});
     InHand().markChanged(Sheet::One);
 
     loadThroughDialog(0);
@@ -257,29 +256,29 @@ TEST_F(SaveLoadTest, EveryControlComesBackAfterSaveClearAndLoad) {
     const PlanState loaded = Snapshot();
     EXPECT_EQ(loaded.texts, filled.texts);
     EXPECT_EQ(loaded.cells, filled.cells);
-    EXPECT_EQ(InHand().clientName, ToSjis(U("山田 太郎")));
-    EXPECT_EQ(InHand().planDate, ToSjis(U("令和05年4月1日")));
+    EXPECT_EQ(InHand().client(), ToSjis(U("山田 太郎")));
+    EXPECT_EQ(InHand().sheet1().planDate, ToSjis(U("令和05年4月1日")));
     EXPECT_FALSE(InHand().modified());
     EXPECT_TRUE(UnsavedSheets(InHand()).isEmpty());
     for (int k = 0; k < kCellCount; ++k) {
-        const WeekCellState c = Windows().weekly->CellState(k);
+        const WeekCellState c = Windows().weekly.make()->CellState(k);
         EXPECT_EQ(CellSizeOf(c.Top, c.Height), k % 5 == 1 ? 1 : k % 5 == 2 ? 2 : 0) << k;
     }
 }
 
 TEST_F(SaveLoadTest, TheDoubleClickedOfTwoLikeRecordsIsLoaded) {
-    set(Windows().sheet1, "ComboBox1", "山田, \"花子\" 様");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
-    set(Windows().sheet1, "Edit1", "first");
+    set(Windows().sheet1.make(), "ComboBox1", "山田, \"花子\" 様");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    set(Windows().sheet1.make(), "Edit1", "first");
     save(file(QStringLiteral("plan.csv")));
-    set(Windows().sheet1, "Edit1", "second");
+    set(Windows().sheet1.make(), "Edit1", "second");
     save(file(QStringLiteral("plan.csv")));
     for (int row : {1, 0}) {
         loadThroughDialog(row);
         EXPECT_EQ(shown(), QStringList());
-        EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))),
+        EXPECT_EQ(ControlText(Control(Windows().sheet1.make(), QStringLiteral("Edit1"))),
                   row ? U("second") : U("first"));
-        EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("ComboBox1"))),
+        EXPECT_EQ(ControlText(Control(Windows().sheet1.make(), QStringLiteral("ComboBox1"))),
                   U("山田, \"花子\" 様"));
     }
 }
@@ -357,7 +356,7 @@ TEST_F(SaveLoadTest, WhatPrintsFromTheEditorsPrintsAgainAfterSaveAndLoad) {
     ASSERT_EQ(shown(), QStringList());
     ASSERT_EQ(savedLines().size(), 1u);
     LoadRecordIntoEditors(InHand(), PlanRecord::Blank());
-    InHand().clientName.clear();
+    InHand().setClient({});
     ASSERT_NE(PrintAll(), before);
 
     loadThroughDialog(0);
@@ -375,10 +374,10 @@ TEST_F(SaveLoadTest, WhatPrintsFromTheEditorsPrintsAgainAfterSaveAndLoad) {
 // editor was last closed prints whole, not mixed with the one before.
 TEST_F(SaveLoadTest, WeeklySheetAfterALoadPrintsThePlanLoaded) {
     fillEverything();
-    Windows().weekly->show();
-    Windows().weekly->done(0); // closed by the user: the old snapshot is taken
-    set(Windows().sheet1, "ComboBox1", "別の人");
-    set(Windows().sheet1, "Label16", "令和06年1月1日");
+    Windows().weekly.make()->show();
+    Windows().weekly.make()->done(0); // closed by the user: the old snapshot is taken
+    set(Windows().sheet1.make(), "ComboBox1", "別の人");
+    set(Windows().sheet1.make(), "Label16", "令和06年1月1日");
     msg::QueueFileName(file(QStringLiteral("plan.csv")));
     Choose("N1");
     ASSERT_EQ(shown(), QStringList());
@@ -427,12 +426,12 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
     ASSERT_EQ(shown(), QStringList());
     const PlanState loaded = Snapshot();
 
-    Windows().sheet1->show();
-    Windows().sheet1->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
-    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
-    auto* author = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox2"));
-    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_2"));
+    Windows().sheet1.make()->show();
+    Windows().sheet1.make()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1.make()));
+    auto* client = FindControl<QComboBox>(Windows().sheet1.make(), QStringLiteral("ComboBox1"));
+    auto* author = FindControl<QComboBox>(Windows().sheet1.make(), QStringLiteral("ComboBox2"));
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1.make(), QStringLiteral("Memo_2"));
     ASSERT_TRUE(client && author && memo);
     for (QComboBox* box : {client, author}) {
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
@@ -454,16 +453,17 @@ TEST_F(SaveLoadTest, ALoadedPlanKeepsItsTextsUntilAnotherNameIsPicked) {
                           view->visualRect(view->model()->index(row, 0)).center());
         ASSERT_EQ(client->currentText(), U(name));
     }
-    EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Label12"))), U("新しい住所"));
+    EXPECT_EQ(ControlText(Control(Windows().sheet1.make(), QStringLiteral("Label12"))),
+              U("新しい住所"));
     EXPECT_TRUE(InHand().modified());
-    Windows().sheet1->hide();
+    Windows().sheet1.make()->hide();
 }
 
 // A weekly cell's caption goes through the same check as every control.
 TEST_F(SaveLoadTest, ACellCaptionShiftJisCannotHoldIsNotSaved) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
-    Windows().weekly->Cell(10)->setText(U("𠮷野家"));
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    test::SetSheetText(Windows().weekly.make(), QStringLiteral("Label42"), U("𠮷野家"));
     save(file(QStringLiteral("plan.csv")));
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
@@ -473,14 +473,14 @@ TEST_F(SaveLoadTest, ACellCaptionShiftJisCannotHoldIsNotSaved) {
 
 // After a load a long one-line text shows its beginning.
 TEST_F(SaveLoadTest, LoadedOneLineTextsShowTheirBeginning) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
     const QString longText = U("起床・洗面・着替え・朝食・服薬・デイサービスの送迎を待つ");
-    set(Windows().weekly, "Edit3", longText.toUtf8().constData());
+    set(Windows().weekly.make(), "Edit3", longText.toUtf8().constData());
     save(file(QStringLiteral("plan.csv")));
     ASSERT_EQ(shown(), QStringList());
     loadThroughDialog(0);
-    auto* edit = FindControl<QLineEdit>(Windows().weekly, QStringLiteral("Edit3"));
+    auto* edit = FindControl<QLineEdit>(Windows().weekly.make(), QStringLiteral("Edit3"));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), longText);
     EXPECT_EQ(edit->cursorPosition(), 0);
@@ -489,37 +489,37 @@ TEST_F(SaveLoadTest, LoadedOneLineTextsShowTheirBeginning) {
 // A save cut off by the death of the program: the list marks it, loading it
 // asks first, and the next save moves it aside and says so once.
 TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
-    set(Windows().sheet1, "ComboBox1", "山田");
-    set(Windows().sheet1, "Label16", "令和05年4月1日");
-    set(Windows().sheet1, "Edit1", "whole");
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    set(Windows().sheet1.make(), "Edit1", "whole");
     save(file(QStringLiteral("plan.csv")));
-    set(Windows().sheet1, "Edit1", "cut");
-    set(Windows().weekly, "Memo1", "clinic monthly"); // the last field
+    set(Windows().sheet1.make(), "Edit1", "cut");
+    set(Windows().weekly.make(), "Memo1", "clinic monthly"); // the last field
     save(file(QStringLiteral("plan.csv")));
     std::string bytes = ReadBytes(file(QStringLiteral("plan.csv")));
     bytes.resize(bytes.size() - 5); // the end of the memo and the CR LF never reached the disk
     WriteBytes(file(QStringLiteral("plan.csv")), bytes);
-    set(Windows().sheet1, "Edit1", "in hand");
+    set(Windows().sheet1.make(), "Edit1", "in hand");
 
     PickPlanFile(file(QStringLiteral("plan.csv")));
-    ASSERT_EQ(Windows().loadDialog->ListBox1->count(), 2);
-    EXPECT_FALSE(
-        Windows().loadDialog->ListBox1->item(0)->text().contains(U("保存が途中で切れた記録")));
-    EXPECT_TRUE(
-        Windows().loadDialog->ListBox1->item(1)->text().contains(U("保存が途中で切れた記録")));
+    ASSERT_EQ(Windows().loadDialog.make()->ListBox1->count(), 2);
+    EXPECT_FALSE(Windows().loadDialog.make()->ListBox1->item(0)->text().contains(
+        U("保存が途中で切れた記録")));
+    EXPECT_TRUE(Windows().loadDialog.make()->ListBox1->item(1)->text().contains(
+        U("保存が途中で切れた記録")));
     msg::QueueAnswer(true); // "in hand" may go
     msg::QueueAnswer(false);
     DoubleClickPlan(1);
     QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_TRUE(boxes[1].contains(U("保存が途中で切れた記録"))) << boxes[1].toStdString();
-    EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("in hand"));
+    EXPECT_EQ(ControlText(Control(Windows().sheet1.make(), QStringLiteral("Edit1"))), U("in hand"));
     msg::QueueAnswer(true);
     msg::QueueAnswer(true);
     DoubleClickPlan(1);
     EXPECT_EQ(shown().size(), 2);
-    EXPECT_EQ(ControlText(Control(Windows().sheet1, QStringLiteral("Edit1"))), U("cut"));
-    EXPECT_EQ(ControlText(Control(Windows().weekly, QStringLiteral("Memo1"))),
+    EXPECT_EQ(ControlText(Control(Windows().sheet1.make(), QStringLiteral("Edit1"))), U("cut"));
+    EXPECT_EQ(ControlText(Control(Windows().weekly.make(), QStringLiteral("Memo1"))),
               U("clinic month")); // its closing quote lost too
 
     save(file(QStringLiteral("plan.csv")));
@@ -549,22 +549,20 @@ TEST_F(SaveLoadTest, EachControlIsSavedInItsFieldOfTheFile) {
                             "Label16",   "Label17", "Label18", "Label19",   "Label21", "Memo_1",
                             "Memo_2",    "Memo_3",  "Memo_4",  "Memo_5",    "Label13", "Label14"};
     for (int i = 0; i < 18; ++i)
-        slots.push_back({Windows().sheet1, QString::fromLatin1(sheet1[i]), i});
+        slots.push_back({Windows().sheet1.make(), QString::fromLatin1(sheet1[i]), i});
     for (int n = 1; n <= 28; ++n)
-        slots.push_back({Windows().sheet2, QStringLiteral("Memo%1").arg(n), 17 + n});
+        slots.push_back({Windows().sheet2.make(), QStringLiteral("Memo%1").arg(n), 17 + n});
     for (int n = 1; n <= 12; ++n)
-        slots.push_back({Windows().sheet2, QStringLiteral("Edit%1").arg(n), 45 + n});
+        slots.push_back({Windows().sheet2.make(), QStringLiteral("Edit%1").arg(n), 45 + n});
     for (int n = 19; n <= 22; ++n)
-        slots.push_back({Windows().sheet2, QStringLiteral("Label%1").arg(n), 39 + n});
+        slots.push_back({Windows().sheet2.make(), QStringLiteral("Label%1").arg(n), 39 + n});
     for (int n = 1; n <= 24; ++n)
-        slots.push_back({Windows().weekly, QStringLiteral("Edit%1").arg(n), 901 + n});
-    slots.push_back({Windows().weekly, QStringLiteral("Memo1"), 926});
+        slots.push_back({Windows().weekly.make(), QStringLiteral("Edit%1").arg(n), 901 + n});
+    slots.push_back({Windows().weekly.make(), QStringLiteral("Memo1"), 926});
 
-    for (const Slot& s : slots) {
-        QWidget* w = Control(s.window, s.name);
-        ASSERT_TRUE(w) << s.name.toStdString();
-        SetControlText(w, QStringLiteral("t%1").arg(s.index));
-    }
+    for (const Slot& s : slots)
+        ASSERT_TRUE(test::SetSheetText(s.window, s.name, QStringLiteral("t%1").arg(s.index)))
+            << s.name.toStdString();
     msg::QueueFileName(file(QStringLiteral("plan.csv")));
     Choose("N1");
     ASSERT_EQ(shown(), QStringList());
@@ -657,12 +655,13 @@ TEST_F(SaveLoadTest, ANewPlanFromTheClientsLastOne) {
     msg::QueueChoice(yamada);
     Trigger("NFromLast");
     shown();
-    EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("山田 太郎"));
-    EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("新しい意向"));
-    EXPECT_EQ(Text(Windows().sheet2, "Memo1"), U("新しい課題"));
-    EXPECT_EQ(Text(Windows().weekly, "Edit3"), U("山田 太郎"));
-    EXPECT_EQ(Text(Windows().sheet1, "Label16"), QString()) << "the creation date is cleared";
-    EXPECT_EQ(Text(Windows().sheet1, "Label13"), U("継続"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "ComboBox1"), U("山田 太郎"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_2"), U("新しい意向"));
+    EXPECT_EQ(Text(Windows().sheet2.make(), "Memo1"), U("新しい課題"));
+    EXPECT_EQ(Text(Windows().weekly.make(), "Edit3"), U("山田 太郎"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label16"), QString())
+        << "the creation date is cleared";
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label13"), U("継続"));
     EXPECT_FALSE(UnsavedSheets(InHand()).isEmpty()) << "a new plan, saved nowhere yet";
 
     // The pick cancelled: nothing changes.
@@ -684,10 +683,10 @@ TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
         {1, "鈴木の意向", "鈴木の課題"},
         {2, "新しい意向", "新しい課題"},
     };
-    Windows().sheet1->show();
-    Windows().sheet1->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
-    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
+    Windows().sheet1.make()->show();
+    Windows().sheet1.make()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1.make()));
+    auto* client = FindControl<QComboBox>(Windows().sheet1.make(), QStringLiteral("ComboBox1"));
     ASSERT_NE(client, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -706,12 +705,13 @@ TEST_F(SaveLoadTest, PickingAnotherClientAsksHowToStart) {
         // From the last plan: then the list of what the master changed.
         ASSERT_EQ(boxes.size(), c.answer == 1 ? 2 : 1);
         EXPECT_TRUE(boxes[0].contains(U("山田 太郎"))) << boxes[0].toStdString();
-        EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("鈴木花子"));
-        EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("鈴木の住所")) << "the master fills in";
-        EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U(c.intentions));
-        EXPECT_EQ(Text(Windows().sheet2, "Memo1"), U(c.need));
+        EXPECT_EQ(Text(Windows().sheet1.make(), "ComboBox1"), U("鈴木花子"));
+        EXPECT_EQ(Text(Windows().sheet1.make(), "Label12"), U("鈴木の住所"))
+            << "the master fills in";
+        EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_2"), U(c.intentions));
+        EXPECT_EQ(Text(Windows().sheet2.make(), "Memo1"), U(c.need));
     }
-    Windows().sheet1->hide();
+    Windows().sheet1.make()->hide();
 }
 
 // ﾃﾞｰﾀ読込 over changed sheets asks first, as 新規作成 does: いいえ (the
@@ -720,14 +720,14 @@ TEST_F(SaveLoadTest, LoadingOverChangedSheetsAsksFirst) {
     WriteTwoClients();
     loadThroughDialog(1); // 鈴木's plan, unchanged: loaded without a question
     ASSERT_EQ(shown(), QStringList());
-    Windows().sheet1->show();
-    Windows().sheet1->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
-    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_2"));
+    Windows().sheet1.make()->show();
+    Windows().sheet1.make()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1.make()));
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1.make(), QStringLiteral("Memo_2"));
     ASSERT_NE(memo, nullptr);
     memo->setFocus();
     QTest::keyClicks(memo, QStringLiteral("typed"));
-    Windows().sheet1->close();
+    Windows().sheet1.make()->close();
     const PlanState typed = Snapshot();
 
     DoubleClickPlan(0); // 山田's plan; no answer queued: the default
@@ -736,13 +736,13 @@ TEST_F(SaveLoadTest, LoadingOverChangedSheetsAsksFirst) {
     EXPECT_TRUE(boxes[0].contains(U("読み込むと、次の内容が失われます"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(U("計画書（１）の変更"))) << boxes[0].toStdString();
     EXPECT_EQ(Snapshot(), typed);
-    EXPECT_TRUE(Windows().loadDialog->isVisible()) << "the dialog stays for another choice";
+    EXPECT_TRUE(Windows().loadDialog.make()->isVisible()) << "the dialog stays for another choice";
 
     msg::QueueAnswer(true);
     DoubleClickPlan(0);
     EXPECT_EQ(shown().size(), 1);
-    EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("山田 太郎"));
-    EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("新しい意向"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "ComboBox1"), U("山田 太郎"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_2"), U("新しい意向"));
 }
 
 // The client-switch question: Enter (the default answer) starts a new plan,
@@ -750,11 +750,11 @@ TEST_F(SaveLoadTest, LoadingOverChangedSheetsAsksFirst) {
 // unsaved because another name was typed.
 TEST_F(SaveLoadTest, SwitchingClientDefaultsToANewPlan) {
     WriteTwoClients();
-    Windows().sheet1->show();
-    Windows().sheet1->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
-    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
-    auto* memo = FindControl<LimitedMemo>(Windows().sheet1, QStringLiteral("Memo_2"));
+    Windows().sheet1.make()->show();
+    Windows().sheet1.make()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1.make()));
+    auto* client = FindControl<QComboBox>(Windows().sheet1.make(), QStringLiteral("ComboBox1"));
+    auto* memo = FindControl<LimitedMemo>(Windows().sheet1.make(), QStringLiteral("Memo_2"));
     ASSERT_TRUE(client && memo);
     for (bool typedFirst : {false, true}) {
         SCOPED_TRACE(typedFirst);
@@ -774,12 +774,13 @@ TEST_F(SaveLoadTest, SwitchingClientDefaultsToANewPlan) {
         EXPECT_TRUE(boxes[0].contains(U("どう始めますか"))) << boxes[0].toStdString();
         EXPECT_EQ(boxes[0].contains(U("保存していない変更があります")), typedFirst)
             << boxes[0].toStdString();
-        EXPECT_EQ(Text(Windows().sheet1, "ComboBox1"), U("鈴木花子"));
-        EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), QString()) << "a new plan, no texts kept";
-        EXPECT_EQ(Text(Windows().sheet2, "Memo1"), QString());
-        EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("鈴木の住所"));
+        EXPECT_EQ(Text(Windows().sheet1.make(), "ComboBox1"), U("鈴木花子"));
+        EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_2"), QString())
+            << "a new plan, no texts kept";
+        EXPECT_EQ(Text(Windows().sheet2.make(), "Memo1"), QString());
+        EXPECT_EQ(Text(Windows().sheet1.make(), "Label12"), U("鈴木の住所"));
     }
-    Windows().sheet1->hide();
+    Windows().sheet1.make()->hide();
 }
 
 namespace {
@@ -823,13 +824,14 @@ TEST_F(SaveLoadTest, ANewPlanFromTheLastOneTakesTheClientMasterNow) {
           "・要介護状態区分：要介護２ → 要介護３", "・認定済・申請中：申請中 → 認定済"})
         EXPECT_TRUE(list.contains(U(line))) << line << "\n" << list.toStdString();
     EXPECT_FALSE(list.contains(U("生年月日"))) << "the same day, written otherwise";
-    EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("新住所"));
-    EXPECT_EQ(Text(Windows().sheet1, "Label18"), U("令和8年1月10日"));
-    EXPECT_EQ(Text(Windows().sheet1, "Label19"), U("令和8年2月1日"));
-    EXPECT_EQ(Text(Windows().sheet1, "Label21"), U("令和9年1月31日"));
-    EXPECT_EQ(Text(Windows().sheet1, "Memo_1"), U("要介護３"));
-    EXPECT_EQ(Text(Windows().sheet1, "Label14"), U("認定済"));
-    EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("前回の意向")) << "the plan's own texts stay";
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label12"), U("新住所"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label18"), U("令和8年1月10日"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label19"), U("令和8年2月1日"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label21"), U("令和9年1月31日"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_1"), U("要介護３"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label14"), U("認定済"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_2"), U("前回の意向"))
+        << "the plan's own texts stay";
 }
 
 // A loaded plan keeps what it was saved with; picking its client again from
@@ -838,11 +840,11 @@ TEST_F(SaveLoadTest, PickingTheSameClientAgainRefreshesTheMasterFields) {
     WriteRenewedClient();
     loadThroughDialog(0);
     ASSERT_EQ(shown(), QStringList());
-    ASSERT_EQ(Text(Windows().sheet1, "Memo_1"), U("要介護２"));
-    Windows().sheet1->show();
-    Windows().sheet1->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1));
-    auto* client = FindControl<QComboBox>(Windows().sheet1, QStringLiteral("ComboBox1"));
+    ASSERT_EQ(Text(Windows().sheet1.make(), "Memo_1"), U("要介護２"));
+    Windows().sheet1.make()->show();
+    Windows().sheet1.make()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Windows().sheet1.make()));
+    auto* client = FindControl<QComboBox>(Windows().sheet1.make(), QStringLiteral("ComboBox1"));
     ASSERT_NE(client, nullptr);
     QTest::mouseClick(client->lineEdit(), Qt::LeftButton);
     client->showPopup();
@@ -851,9 +853,9 @@ TEST_F(SaveLoadTest, PickingTheSameClientAgainRefreshesTheMasterFields) {
     ASSERT_GE(row, 0);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(row, 0)).center());
-    EXPECT_EQ(Text(Windows().sheet1, "Memo_1"), U("要介護３"));
-    EXPECT_EQ(Text(Windows().sheet1, "Label18"), U("令和8年1月10日"));
-    EXPECT_EQ(Text(Windows().sheet1, "Label12"), U("新住所"));
-    EXPECT_EQ(Text(Windows().sheet1, "Memo_2"), U("前回の意向"));
-    Windows().sheet1->hide();
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_1"), U("要介護３"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label18"), U("令和8年1月10日"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Label12"), U("新住所"));
+    EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_2"), U("前回の意向"));
+    Windows().sheet1.make()->hide();
 }

@@ -68,7 +68,7 @@ struct Keikaku1Test : ::testing::Test {
                 sheet->certStateLabel()->text(), sheet->birthDateLabel()->text(),
                 sheet->certDateLabel()->text(),  sheet->certFromLabel()->text(),
                 sheet->certUntilLabel()->text(), sheet->Memo[0]->toPlainText(),
-                sheet->Memo[4]->toPlainText(),   FromSjis(plan.clientName)};
+                sheet->Memo[4]->toPlainText(),   FromSjis(plan.client())};
     }
     void Type(QComboBox* box, const QString& text) {
         box->lineEdit()->setFocus();
@@ -217,7 +217,7 @@ TEST_F(Keikaku1Test, TypingCompletesToTheFirstNameInListOrderAndLooksItUp) {
     EXPECT_EQ(box->currentText(), U8("Yamamoto")) << "case ignored, first in list order";
     EXPECT_EQ(box->lineEdit()->selectedText(), U8("mamoto"));
     EXPECT_EQ(sheet->addressLabel()->text(), U8("横浜市")) << "completion counts as picking";
-    EXPECT_EQ(FromSjis(InHand().clientName), U8("Yamamoto"));
+    EXPECT_EQ(FromSjis(InHand().client()), U8("Yamamoto"));
 
     // Backspace removes the completed part and does not complete again.
     QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
@@ -383,4 +383,22 @@ TEST_F(Keikaku1Test, ADateTypedWithSlashesStaysInItsPicker) {
     while (f && f->parentWidget() != sheet.get())
         f = f->parentWidget();
     EXPECT_EQ(f, sheet->firstPlanDatePicker());
+}
+
+// Every value the sheet is given comes back from it and reaches the plan in
+// hand: no field is dropped or lands in another's place.
+TEST_F(Keikaku1Test, ValuesComeBackFieldByField) {
+    Open();
+    Sheet1Values v;
+    int n = 0;
+    for (std::string* f : {&v.clientName, &v.birthDate, &v.address, &v.authorName, &v.officeName,
+                           &v.officeAddress, &v.planDate, &v.firstPlanDate, &v.certDate,
+                           &v.certFrom, &v.certUntil, &v.careLevel, &v.intentions, &v.boardOpinion,
+                           &v.assistPolicy, &v.supportReason, &v.useReason, &v.certState})
+        *f = "v" + std::to_string(++n);
+    v.intentions += "\r\nline 2";
+    sheet->setValues(v);
+    EXPECT_EQ(sheet->values(), v);
+    EXPECT_EQ(InHand().sheet1(), v);
+    EXPECT_FALSE(InHand().modified()) << "showing a plan is no change of the user's";
 }

@@ -40,14 +40,17 @@ QString NumberedLines(int n) {
 
 struct Keikaku2Test : ::testing::Test {
     void SetUp() override {
-        sheet = std::make_unique<Sheet2Editor>(plan, settings);
-        picker = std::make_unique<PeriodPicker>();
-        Windows().sheet2 = sheet.get();
-        Windows().periodPicker = picker.get();
+        picker = std::make_unique<PeriodPicker>(plan);
+        Make();
     }
-    void TearDown() override {
-        Windows().periodPicker = nullptr;
-        Windows().sheet2 = nullptr;
+    // The sheet as the window owner makes it: the right button on a period
+    // field opens the period picker.
+    void Make() {
+        sheet = std::make_unique<Sheet2Editor>(plan, settings);
+        sheet->setPeriodPicker([this](QLineEdit* field) {
+            picker->SetTarget(field);
+            picker->exec();
+        });
     }
     LimitedMemo* Memo(int n) {
         return sheet->findChild<LimitedMemo*>(QStringLiteral("Memo%1").arg(n));
@@ -264,11 +267,10 @@ TEST_F(Keikaku2Test, PickerWritesARangeOfDates) {
 }
 
 TEST_F(Keikaku2Test, ShowsTheClientAndStoresItsPositionOnClose) {
-    InHand().clientName = test::S("山田 太郎");
+    InHand().setClient(test::S("山田 太郎"));
     Settings().Sheet2Left = 20;
     Settings().Sheet2Top = 10;
-    sheet = std::make_unique<Sheet2Editor>(plan, settings);
-    Windows().sheet2 = sheet.get();
+    Make();
     sheet->show();
     EXPECT_EQ(sheet->pos(), QPoint(20, 10));
     EXPECT_EQ(sheet->clientNameLabel()->text(), U8("山田 太郎"));
@@ -280,7 +282,7 @@ TEST_F(Keikaku2Test, ShowsTheClientAndStoresItsPositionOnClose) {
     EXPECT_EQ(Settings().Sheet2Left, 200);
     EXPECT_EQ(Settings().Sheet2Top, 100);
 
-    InHand().clientName = test::S("鈴木花子");
+    InHand().setClient(test::S("鈴木花子"));
     sheet->show();
     EXPECT_EQ(sheet->clientNameLabel()->text(), U8("鈴木花子"));
     EXPECT_EQ(Memo(5)->toPlainText(), U8("長期目標"));
@@ -332,4 +334,21 @@ TEST_F(Keikaku2Test, APeriodTooWideForItsBoxShowsWholeAsItsTooltip) {
         Edit(n)->setText(U8("1年"));
         EXPECT_TRUE(Edit(n)->toolTip().isEmpty()) << n;
     }
+}
+
+// Every value of every row comes back from the sheet and reaches the plan in
+// hand: no field is dropped or lands in another row or column.
+TEST_F(Keikaku2Test, RowsComeBackFieldByField) {
+    std::vector<Sheet2Row> rows(kSheet2Rows);
+    for (int r = 0; r < kSheet2Rows; ++r) {
+        int n = 0;
+        for (const Sheet2Column& c : kSheet2Columns)
+            rows[static_cast<std::size_t>(r)].*c.value =
+                "r" + std::to_string(r + 1) + "c" + std::to_string(++n);
+    }
+    rows[0].needs += "\r\nline 2";
+    sheet->setValues(rows);
+    EXPECT_EQ(sheet->values(), rows);
+    EXPECT_EQ(InHand().sheet2(), rows);
+    EXPECT_FALSE(InHand().modified());
 }

@@ -6,6 +6,7 @@
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/sheets/WeeklyGridEditor.h"
+#include "gui/shell/AppWindows.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -43,14 +44,17 @@ class WeeklyWindow : public ::testing::Test {
         settings.WeeklyLeft = 60;
         Windows().serviceMaster = new ServiceMasterWindow();
         Windows().weekly = new WeeklyGridEditor(plan, settings);
-        w = Windows().weekly;
+        w = Windows().weekly.make();
+        // As the window owner wires it: names and the pick from the master.
+        w->setServicePicker({[] { return Windows().serviceMaster.make()->PickedName(); },
+                             [] { Windows().serviceMaster.make()->ShowModalForPick(); }});
         // The grid takes the name in hand from the master's name field.
         ASSERT_NE(ServiceName(), nullptr);
     }
     void TearDown() override {
-        delete Windows().weekly;
+        delete Windows().weekly.make();
         Windows().weekly = nullptr;
-        delete Windows().serviceMaster;
+        delete Windows().serviceMaster.make();
         Windows().serviceMaster = nullptr;
     }
 
@@ -59,7 +63,7 @@ class WeeklyWindow : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
     QLineEdit* ServiceName() {
-        return FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"));
+        return FindControl<QLineEdit>(Windows().serviceMaster.make(), QStringLiteral("Edit1"));
     }
     WeekCellLabel* Label(int n) {
         auto* l = FindControl<WeekCellLabel>(w, QStringLiteral("Label%1").arg(n));
@@ -90,10 +94,11 @@ struct MasterAnswer {
     bool cameModal = false;
     void Arm(const QString& name) {
         QTimer::singleShot(0, [this, name] {
-            cameModal = QApplication::activeModalWidget() == Windows().serviceMaster &&
-                        Windows().serviceMaster->isVisible();
-            FindControl<QLineEdit>(Windows().serviceMaster, QStringLiteral("Edit1"))->setText(name);
-            Windows().serviceMaster->reject();
+            cameModal = QApplication::activeModalWidget() == Windows().serviceMaster.make() &&
+                        Windows().serviceMaster.make()->isVisible();
+            FindControl<QLineEdit>(Windows().serviceMaster.make(), QStringLiteral("Edit1"))
+                ->setText(name);
+            Windows().serviceMaster.make()->reject();
         });
     }
 };
@@ -202,16 +207,16 @@ TEST_F(WeeklyWindow, PlainShiftAndCtrlClicks) {
     Click(40, Qt::ControlModifier);
     EXPECT_EQ(Label(40)->geometry(), QRect(82, 228, 86, 8));
     EXPECT_EQ(Size(8), 1);
-    EXPECT_EQ(Windows().weekly->HalfCellStep(), 1);
+    EXPECT_EQ(Windows().weekly.make()->HalfCellStep(), 1);
     Click(40, Qt::ControlModifier);
     EXPECT_EQ(Label(40)->geometry(), QRect(82, 237, 86, 8));
     EXPECT_EQ(Size(8), 2);
-    EXPECT_EQ(Windows().weekly->HalfCellStep(), 2);
+    EXPECT_EQ(Windows().weekly.make()->HalfCellStep(), 2);
     Click(40);
     EXPECT_EQ(State(40), (WeekCellState{S("通所介護"), kYellow, kRed, 237, 8}));
     Click(40, Qt::ControlModifier); // with text: Ctrl does nothing
     EXPECT_EQ(State(40).Top, 237);
-    EXPECT_EQ(Windows().weekly->HalfCellStep(), 2);
+    EXPECT_EQ(Windows().weekly.make()->HalfCellStep(), 2);
     Click(40, Qt::ShiftModifier);
     EXPECT_EQ(State(40), (WeekCellState{"", kColorWhite, kRed, 228, 17}));
     EXPECT_EQ(Size(8), 0);
@@ -248,7 +253,7 @@ TEST_F(WeeklyWindow, DoubleClickCountsEachPressOnce) {
         ASSERT_EQ(State(n).Color, kYellow);
         doubleClick(Label(n), Qt::ControlModifier);
         EXPECT_EQ(Size(k), 2) << n;
-        EXPECT_EQ(Windows().weekly->HalfCellStep(), 2) << n;
+        EXPECT_EQ(Windows().weekly.make()->HalfCellStep(), 2) << n;
 
         // Shift on an empty cell: filled, then cleared.
         doubleClick(Label(n + 1), Qt::ShiftModifier);
@@ -271,7 +276,7 @@ TEST_F(WeeklyWindow, PickedNameIsCutToTwelveBytesOfWholeCharacters) {
     int n = 32;
     for (const Case& c : cases) {
         ServiceName()->setText(U(c.field));
-        EXPECT_EQ(WeeklyGridEditor::PickedServiceName(), S(c.cell)) << c.field;
+        EXPECT_EQ(w->PickedServiceName(), S(c.cell)) << c.field;
         Click(n);
         EXPECT_EQ(Label(n)->text(), U(c.cell)) << c.field;
         EXPECT_EQ(Label(n)->Color(), kYellow);
@@ -287,7 +292,7 @@ TEST_F(WeeklyWindow, RightClickPicksInTheServiceMasterAndLeavesTheCell) {
     answer.Arm(U("福祉用具"));
     Click(60, Qt::NoModifier, Qt::RightButton);
     EXPECT_TRUE(answer.cameModal);
-    EXPECT_FALSE(Windows().serviceMaster->isVisible());
+    EXPECT_FALSE(Windows().serviceMaster.make()->isVisible());
     EXPECT_EQ(State(60), before);
     EXPECT_FALSE(InHand().modified());
 
@@ -300,13 +305,13 @@ TEST_F(WeeklyWindow, RightClickPicksInTheServiceMasterAndLeavesTheCell) {
 TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
     Open();
     auto* add =
-        FindControl<QPushButton>(Windows().serviceMaster, QStringLiteral("Button1")); // 追加
+        FindControl<QPushButton>(Windows().serviceMaster.make(), QStringLiteral("Button1")); // 追加
     ASSERT_NE(add, nullptr);
     for (const char* name : {"通所介護", "福祉用具"}) {
         ServiceName()->setText(U(name));
         add->click();
     }
-    QListView* list = Windows().serviceMaster->ListBox1;
+    QListView* list = Windows().serviceMaster.make()->ListBox1;
     ASSERT_EQ(list->model()->rowCount(), 2);
     list->setCurrentIndex(list->model()->index(0, 0)); // 通所介護 in hand
     ASSERT_EQ(ServiceName()->text(), U("通所介護"));
@@ -315,7 +320,7 @@ TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(1, 0)).center());
         clicked = true;
-        Windows().serviceMaster->reject();
+        Windows().serviceMaster.make()->reject();
     });
     Click(60, Qt::NoModifier, Qt::RightButton);
     ASSERT_TRUE(clicked);
@@ -327,9 +332,9 @@ TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
 // modally for the pick.
 TEST_F(WeeklyWindow, RightClickWhileMasterIsOpenModeless) {
     Open();
-    Windows().serviceMaster->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Windows().serviceMaster));
-    ASSERT_FALSE(Windows().serviceMaster->isModal());
+    Windows().serviceMaster.make()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Windows().serviceMaster.make()));
+    ASSERT_FALSE(Windows().serviceMaster.make()->isModal());
     MasterAnswer answer;
     answer.Arm(U("短期入所"));
     Click(70, Qt::ShiftModifier, Qt::RightButton);
@@ -552,7 +557,7 @@ TEST_F(WeeklyWindow, SizeButtonsActOnTheCursorCellAndKeepItsName) {
 // The window shows whose plan it is, as plain text, and 戻る closes it as the
 // close box does; everything fits in a 768-pixel screen with its task bar.
 TEST_F(WeeklyWindow, ShowsTheClientsNameAndGoesBackWithItsButton) {
-    InHand().clientName = S("<b>山田</b>");
+    InHand().setClient(S("<b>山田</b>"));
     Open();
     auto* name = FindControl<QLabel>(w, QStringLiteral("Label_Name"));
     ASSERT_NE(name, nullptr);
@@ -561,7 +566,7 @@ TEST_F(WeeklyWindow, ShowsTheClientsNameAndGoesBackWithItsButton) {
     EXPECT_TRUE(w->rect().contains(name->geometry()));
 
     w->hide();
-    InHand().clientName = S("田中花子");
+    InHand().setClient(S("田中花子"));
     Open();
     EXPECT_EQ(name->text(), U("田中花子")) << "the name in hand when the window opens";
 
@@ -579,4 +584,24 @@ TEST_F(WeeklyWindow, ShowsTheClientsNameAndGoesBackWithItsButton) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(Settings().WeeklyTop, pos.y());
     EXPECT_EQ(Settings().WeeklyLeft, pos.x());
+}
+
+// Every cell, daily activity and the memo come back from the grid and reach
+// the plan in hand.
+TEST_F(WeeklyWindow, ValuesComeBackFieldByField) {
+    WeeklyValues v = PlanRecord::Blank().weekly();
+    for (int k = 0; k < kCellCount; ++k) {
+        WeekCellState& c = v.cells[static_cast<std::size_t>(k)];
+        c.Text = "c" + std::to_string(k);
+        c.Color = k;
+        c.FontColor = 1000 + k;
+        if (k % 3 == 1) c.Height = 8;
+    }
+    for (int i = 0; i < kDailyCount; ++i)
+        v.daily[static_cast<std::size_t>(i)] = "d" + std::to_string(i + 1);
+    v.otherServices = "other\r\nline 2";
+    w->setValues(v);
+    EXPECT_EQ(w->values(), v);
+    EXPECT_EQ(InHand().weekly(), v);
+    EXPECT_FALSE(InHand().modified());
 }

@@ -1,5 +1,6 @@
 // The 期限一覧 window, reached through the main menu, and the start-up line.
 #include "gui/shell/DeadlineListWindow.h"
+#include "tests/SheetInput.h"
 #include "tests/TestWindows.h"
 
 #include "core/Assessment.h"
@@ -66,7 +67,7 @@ class DueListTest : public WindowsTest {
         item->trigger();
     }
     QTableWidget* grid() const {
-        return FindControl<QTableWidget>(Windows().dueList, QStringLiteral("GridDue"));
+        return FindControl<QTableWidget>(Windows().dueList.make(), QStringLiteral("GridDue"));
     }
     QString cell(int row, int col) const {
         QTableWidgetItem* i = grid()->item(row, col);
@@ -110,11 +111,11 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
     // The client master holds 田中's renewed certification.
     WriteBytes(QStringLiteral("Riyou.txt"), S("9,田中,1940/01/02,住所,初回,認定済,2025/06/01,2025/"
                                               "06/01,2026/02/20,要介護４,その他\r\n"));
-    Windows().dueList->SetToday(QDate(2026, 2, 1));
+    Windows().dueList.make()->SetToday(QDate(2026, 2, 1));
     openThroughMenu();
-    ASSERT_TRUE(Windows().dueList->isVisible());
-    EXPECT_EQ(Windows().dueList->windowTitle(), U("期限一覧"));
-    EXPECT_EQ(Windows().dueList->ListedFile, planPath_); // the last used file, offered first
+    ASSERT_TRUE(Windows().dueList.make()->isVisible());
+    EXPECT_EQ(Windows().dueList.make()->windowTitle(), U("期限一覧"));
+    EXPECT_EQ(Windows().dueList.make()->ListedFile, planPath_); // the last used file, offered first
     // The bad line is named once.
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
@@ -146,20 +147,21 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
     }
     EXPECT_EQ(colours(), (QStringList{"red", "orange", "orange", "none"}));
     // The western date of a deadline in its tooltip.
-    EXPECT_EQ(Windows().dueList->GridDue->item(0, C::ColCertEnd)->toolTip(), U("2026/01/10"));
+    EXPECT_EQ(Windows().dueList.make()->GridDue->item(0, C::ColCertEnd)->toolTip(),
+              U("2026/01/10"));
 
     // Thresholds: set in the window, applied at once and remembered.
-    Windows().dueList->SpinOrange->setValue(10);
+    Windows().dueList.make()->SpinOrange->setValue(10);
     EXPECT_EQ(colours(), (QStringList{"red", "yellow", "yellow", "none"}));
-    Windows().dueList->SpinYellow->setValue(15);
+    Windows().dueList.make()->SpinYellow->setValue(15);
     EXPECT_EQ(colours(), (QStringList{"red", "yellow", "none", "none"}));
     const Prefs p = ReadPrefsFile();
     EXPECT_EQ(p.GetInt("due.orange", -1), 10);
     EXPECT_EQ(p.GetInt("due.yellow", -1), 15);
     CloseWindows();
     OpenWindows();
-    EXPECT_EQ(Windows().dueList->SpinOrange->value(), 10);
-    EXPECT_EQ(Windows().dueList->SpinYellow->value(), 15);
+    EXPECT_EQ(Windows().dueList.make()->SpinOrange->value(), 10);
+    EXPECT_EQ(Windows().dueList.make()->SpinYellow->value(), 15);
 }
 
 // With a support record in the working folder, each client's last
@@ -170,7 +172,7 @@ TEST_F(DueListTest, MonitoringVisitsOfTheSupportRecord) {
     WriteBytes(QStringLiteral("Keika.txt"),
                S("山田,v1,,,佐藤,2026/02/10,,訪問（モニタリング）,様子,2026/02/10 10:00:00\r\n"
                  "田中,v2,,,佐藤,2026/02/11,,電話,様子,2026/02/11 10:00:00\r\n"));
-    Windows().dueList->SetToday(QDate(2026, 3, 2));
+    Windows().dueList.make()->SetToday(QDate(2026, 3, 2));
     openThroughMenu();
     shown();
     using C = DeadlineListWindow;
@@ -203,7 +205,7 @@ TEST_F(DueListTest, MonitoringVisitsOfTheSupportRecord) {
         << line.toStdString();
 
     // The threshold day is the user's, applied at once and remembered.
-    Windows().dueList->SpinMonitorDay->setValue(1);
+    Windows().dueList.make()->SpinMonitorDay->setValue(1);
     EXPECT_EQ(colourOf(C::ColMonitorMonth), (QStringList{"none", "orange", "red", "red"}));
     EXPECT_EQ(ReadPrefsFile().GetInt("due.monitoringDay", -1), 1);
 }
@@ -243,22 +245,23 @@ TEST_F(DueListTest, LastAssessmentAndThePlansItDoesNotCover) {
                                      U("令和7年7月14日（6か月超） red"), U("令和7年12月20日"),
                                      U("なし red")}));
     // The interval is set in the window, applied at once and remembered.
-    EXPECT_EQ(Windows().dueList->SpinAssessmentInterval->value(), 6);
-    Windows().dueList->SpinAssessmentInterval->setValue(12);
+    EXPECT_EQ(Windows().dueList.make()->SpinAssessmentInterval->value(), 6);
+    Windows().dueList.make()->SpinAssessmentInterval->setValue(12);
     EXPECT_EQ(column()[1], U("令和7年7月14日"));
     EXPECT_EQ(ReadPrefsFile().GetInt(kAssessmentIntervalKey, -1), 12);
     CloseWindows();
     OpenWindows();
-    EXPECT_EQ(Windows().dueList->SpinAssessmentInterval->value(), 12);
+    EXPECT_EQ(Windows().dueList.make()->SpinAssessmentInterval->value(), 12);
 }
 
 TEST_F(DueListTest, FilterBoxKeepsMatchingNames) {
     openThroughMenu();
     msg::QueueFileName(planPath_);
-    QTest::mouseClick(Windows().dueList->BtnFile, Qt::LeftButton);
+    QTest::mouseClick(Windows().dueList.make()->BtnFile, Qt::LeftButton);
     shown();
     EXPECT_EQ(grid()->rowCount(), 4);
-    QLineEdit* filter = FindControl<QLineEdit>(Windows().dueList, QStringLiteral("EditFilter"));
+    QLineEdit* filter =
+        FindControl<QLineEdit>(Windows().dueList.make(), QStringLiteral("EditFilter"));
     ASSERT_TRUE(filter);
     filter->setFocus();
     filter->setText(U("田"));
@@ -280,19 +283,19 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     InHand().markChanged(Sheet::One);
     doubleClickRow(yamada);
     EXPECT_EQ(shown().size(), 1); // the question
-    EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), QString());
-    EXPECT_TRUE(Windows().dueList->isVisible());
+    EXPECT_EQ(sheetText(Windows().sheet1.make(), "ComboBox1"), QString());
+    EXPECT_TRUE(Windows().dueList.make()->isVisible());
 
     msg::QueueAnswer(true);
     doubleClickRow(yamada);
     EXPECT_EQ(shown().size(), 1);
-    EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), U("山田"));
-    EXPECT_EQ(sheetText(Windows().sheet1, "Label16"), U("令和08年1月15日"));
-    EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"),
+    EXPECT_EQ(sheetText(Windows().sheet1.make(), "ComboBox1"), U("山田"));
+    EXPECT_EQ(sheetText(Windows().sheet1.make(), "Label16"), U("令和08年1月15日"));
+    EXPECT_EQ(sheetText(Windows().sheet2.make(), "Edit5"),
               U("1ヶ月")); // line 1, not the older plan of line 4
-    EXPECT_EQ(InHand().clientName, S("山田"));
+    EXPECT_EQ(InHand().client(), S("山田"));
     EXPECT_FALSE(InHand().modified());
-    EXPECT_FALSE(Windows().dueList->isVisible());
+    EXPECT_FALSE(Windows().dueList.make()->isVisible());
 }
 
 // The start-up line once its reading (on a thread of its own) is done.
@@ -319,8 +322,8 @@ TEST_F(DueListTest, StartUpLineFollowsTheLastFileAndTheSwitch) {
     // Switched off in the window.
     openThroughMenu();
     shown();
-    QTest::mouseClick(Windows().dueList->ChkReminder, Qt::LeftButton);
-    EXPECT_FALSE(Windows().dueList->ChkReminder->isChecked());
+    QTest::mouseClick(Windows().dueList.make()->ChkReminder, Qt::LeftButton);
+    EXPECT_FALSE(Windows().dueList.make()->ChkReminder->isChecked());
     CloseWindows();
     OpenWindows();
     EXPECT_TRUE(StartUpLine()->isHidden());
@@ -366,9 +369,9 @@ TEST_F(DueListTest, StartUpLineOfBothKindsIsShownWhole) {
 
 TEST_F(DueListTest, SavingAndLoadingRememberTheFile) {
     const QString saved = file(QStringLiteral("saved.csv"));
-    SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("ComboBox1")), U("山田"));
-    SetControlText(FindControl<QWidget>(Windows().sheet1, QStringLiteral("Label16")),
-                   U("令和08年1月15日"));
+    SetControlText(FindControl<QWidget>(Windows().sheet1.make(), QStringLiteral("ComboBox1")),
+                   U("山田"));
+    test::SetSheetText(Windows().sheet1.make(), QStringLiteral("Label16"), U("令和08年1月15日"));
     msg::QueueFileName(saved);
     Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger(); // ﾃﾞｰﾀ保存
     EXPECT_EQ(shown(), QStringList());
@@ -389,18 +392,20 @@ TEST_F(DueListTest, EveryPlanFileOfTheFoldersIsListed) {
     WriteBytes(other, BuildRecordLine(DuePlan("高橋", "令和08年1月25日", "要介護３",
                                               "令和08年4月30日", {{5, "3ヶ月"}})) +
                           "\r\n");
-    Windows().dueList->SetToday(QDate(2026, 2, 1));
+    Windows().dueList.make()->SetToday(QDate(2026, 2, 1));
     openThroughMenu();
     shown();
     EXPECT_EQ(names().size(), 4) << "the working folder's plan.csv without any choice";
     EXPECT_FALSE(names().contains(U("高橋")));
 
     msg::QueueFileName(file(QStringLiteral("clients/takahashi")));
-    QTest::mouseClick(FindControl<QPushButton>(Windows().dueList, QStringLiteral("BtnFolder")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        FindControl<QPushButton>(Windows().dueList.make(), QStringLiteral("BtnFolder")),
+        Qt::LeftButton);
     shown();
     ASSERT_TRUE(names().contains(U("高橋"))) << names().join(U(",")).toStdString();
-    EXPECT_TRUE(Windows().dueList->LabelFile->toolTip().contains(QDir::toNativeSeparators(other)));
+    EXPECT_TRUE(
+        Windows().dueList.make()->LabelFile->toolTip().contains(QDir::toNativeSeparators(other)));
     // Remembered: the next start lists it again.
     CloseWindows();
     OpenWindows();
@@ -409,8 +414,8 @@ TEST_F(DueListTest, EveryPlanFileOfTheFoldersIsListed) {
     const int row = names().indexOf(U("高橋"));
     ASSERT_GE(row, 0);
     doubleClickRow(row);
-    EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), U("高橋"));
-    EXPECT_EQ(sheetText(Windows().sheet2, "Edit5"), U("3ヶ月"));
+    EXPECT_EQ(sheetText(Windows().sheet1.make(), "ComboBox1"), U("高橋"));
+    EXPECT_EQ(sheetText(Windows().sheet2.make(), "Edit5"), U("3ヶ月"));
 }
 
 namespace {
@@ -493,7 +498,7 @@ TEST_F(DueListTest, TheWindowPaintsBeforeTheStartUpLineAndMayCloseMeanwhile) {
     EXPECT_TRUE(line->isHidden()); // not read yet
     openThroughMenu();             // the menus work meanwhile
     EXPECT_GT(grid()->rowCount(), 0);
-    Windows().dueList->hide();
+    Windows().dueList.make()->hide();
     gate.set_value();
     EXPECT_FALSE(StartUpLine()->isHidden());
     EXPECT_TRUE(StartUpLine()->text().startsWith(U("期限切れ ")));

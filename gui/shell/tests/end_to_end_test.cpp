@@ -179,7 +179,7 @@ class EndToEndTest : public WindowsTest {
 void EndToEndTest::typeMasters() {
     // 自社情報: the office and the author.
     EXPECT_EQ(Choose("N7"), QString()) << "the master opens as an ordinary window";
-    QWidget* m = Windows().authorMaster;
+    QWidget* m = Windows().authorMaster.make();
     ASSERT_TRUE(m && m->isVisible());
     for (const char* name :
          {"Edit1", "Edit2", "Edit3", "Edit4", "Button1", "Btn_Write", "Bnt_Cansel"})
@@ -196,7 +196,7 @@ void EndToEndTest::typeMasters() {
 
     // 利用者情報: the client with the dates of the certification.
     EXPECT_EQ(Choose("N8"), QString());
-    m = Windows().clientMaster;
+    m = Windows().clientMaster.make();
     ASSERT_TRUE(m && m->isVisible());
     for (const char* name : {"Edit1", "Edit2", "Edit4", "ComboBox1", "ComboBox2", "ComboBox3",
                              "ComboBox4", "DateTimePicker1", "DateTimePicker2", "DateTimePicker3",
@@ -222,7 +222,7 @@ void EndToEndTest::typeMasters() {
 
     // サービス内容.
     EXPECT_EQ(Choose("N9"), QString());
-    m = Windows().serviceMaster;
+    m = Windows().serviceMaster.make();
     ASSERT_TRUE(m && m->isVisible());
     for (const char* name : {"Edit1", "Button1", "Btn_Write", "Bnt_Cansel"})
         ASSERT_NE(Ctl(m, name), nullptr) << name;
@@ -343,7 +343,7 @@ void EndToEndTest::fillWeekly() {
 }
 
 void EndToEndTest::checkEditorsHoldThePlan() {
-    QWidget* s1 = Windows().sheet1;
+    QWidget* s1 = Windows().sheet1.make();
     for (const char* name :
          {"ComboBox1", "ComboBox2", "Label16", "Label21", "Edit1", "Memo_2", "Memo_4"})
         ASSERT_NE(Ctl(s1, name), nullptr) << name;
@@ -355,14 +355,14 @@ void EndToEndTest::checkEditorsHoldThePlan() {
     EXPECT_EQ(ControlText(Ctl(s1, "Memo_2")), U(kIntentions));
     EXPECT_EQ(ControlText(Ctl(s1, "Memo_4")), U(kPolicy));
 
-    QWidget* s2 = Windows().sheet2;
+    QWidget* s2 = Windows().sheet2.make();
     for (const char* name : {"Memo1", "Memo5", "Edit1"})
         ASSERT_NE(Ctl(s2, name), nullptr) << name;
     EXPECT_EQ(ControlText(Ctl(s2, "Memo1")), U(kNeed));
     EXPECT_EQ(ControlText(Ctl(s2, "Memo5")), U(kGoal));
     EXPECT_EQ(ControlText(Ctl(s2, "Edit1")), U(kPeriod));
 
-    WeeklyGridEditor* w = Windows().weekly;
+    WeeklyGridEditor* w = Windows().weekly.make();
     for (const char* name : {"Edit3", "Memo1"})
         ASSERT_NE(Ctl(w, name), nullptr) << name;
     EXPECT_EQ(ControlText(Ctl(w, "Edit3")), U(kDaily));
@@ -403,7 +403,7 @@ TEST_F(EndToEndTest, ACareManagersSessionFromMastersToPrintedSheets) {
     // Day two: a new start reads the files the first day wrote.
     restart();
     EXPECT_EQ(shown(), QStringList());
-    EXPECT_EQ(ControlText(Ctl(Windows().sheet1, "ComboBox1")), QString());
+    EXPECT_EQ(ControlText(Ctl(Windows().sheet1.make(), "ComboBox1")), QString());
 
     const QString loader = Choose("N2", [&](QWidget* d) {
         for (const char* name : {"Button1", "ListBox1"})

@@ -80,9 +80,9 @@ class ExportWindowTest : public test::WindowsTest {
     QStringList files(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
     ExportWindow* open() {
         Windows().main->findChild<QAction*>(QStringLiteral("NRenkei"))->trigger();
-        EXPECT_NE(Windows().exportWindow, nullptr);
-        EXPECT_TRUE(Windows().exportWindow->isVisible());
-        return Windows().exportWindow;
+        EXPECT_NE(Windows().exportWindow.make(), nullptr);
+        EXPECT_TRUE(Windows().exportWindow.make()->isVisible());
+        return Windows().exportWindow.make();
     }
 };
 
@@ -129,7 +129,7 @@ TEST_F(ExportWindowTest, MenuOpensThePlanAndWritesTheSetForTheCheckedOffice) {
 
     // The folder is remembered for the next time.
     EXPECT_EQ(FromSjis(ReadPrefsFile().Get("export.folder")), file(QStringLiteral("out")));
-    delete Windows().exportWindow;
+    delete Windows().exportWindow.make();
     Windows().exportWindow = nullptr;
     EXPECT_EQ(open()->EditFolder->text(), file(QStringLiteral("out")));
 }
@@ -252,19 +252,19 @@ TEST_F(ExportWindowTest, MissingValuesAreListedAndNothingIsWritten) {
 
 TEST_F(ExportWindowTest, OfficeMasterFromTheMenuChecksItsFields) {
     Windows().main->findChild<QAction*>(QStringLiteral("NJigyosyo"))->trigger();
-    ASSERT_NE(Windows().officeMaster, nullptr);
-    EXPECT_TRUE(Windows().officeMaster->isVisible());
-    EXPECT_EQ(Windows().officeMaster->windowTitle(), QString::fromUtf8("事業所マスター"));
-    Windows().officeMaster->Edit1->setText(QString::fromUtf8("ひまわりヘルパー"));
-    Windows().officeMaster->Edit2->setText(QStringLiteral("130000011"));
-    Windows().officeMaster->ComboBox1->setCurrentIndex(0);
-    Windows().officeMaster->Button1->click();
+    ASSERT_NE(Windows().officeMaster.make(), nullptr);
+    EXPECT_TRUE(Windows().officeMaster.make()->isVisible());
+    EXPECT_EQ(Windows().officeMaster.make()->windowTitle(), QString::fromUtf8("事業所マスター"));
+    Windows().officeMaster.make()->Edit1->setText(QString::fromUtf8("ひまわりヘルパー"));
+    Windows().officeMaster.make()->Edit2->setText(QStringLiteral("130000011"));
+    Windows().officeMaster.make()->ComboBox1->setCurrentIndex(0);
+    Windows().officeMaster.make()->Button1->click();
     EXPECT_TRUE(shown().join(QString()).contains(QString::fromUtf8("事業所番号")));
-    EXPECT_EQ(Windows().officeMaster->ListBox1->model()->rowCount(), 0);
-    Windows().officeMaster->Edit2->setText(QStringLiteral("1300000111"));
-    Windows().officeMaster->ComboBox1->setCurrentIndex(7); // after the empty entry
-    Windows().officeMaster->Button1->click();
-    Windows().officeMaster->Btn_Write->click();
+    EXPECT_EQ(Windows().officeMaster.make()->ListBox1->model()->rowCount(), 0);
+    Windows().officeMaster.make()->Edit2->setText(QStringLiteral("1300000111"));
+    Windows().officeMaster.make()->ComboBox1->setCurrentIndex(7); // after the empty entry
+    Windows().officeMaster.make()->Button1->click();
+    Windows().officeMaster.make()->Btn_Write->click();
     EXPECT_EQ(test::ReadBytes(QStringLiteral("Jigyosyo.txt")),
               S("ひまわりヘルパー,1300000111,17 福祉用具貸与,,\r\n"));
 }

@@ -73,9 +73,9 @@ class ImportWindowTest : public test::WindowsTest {
   protected:
     ImportWindow* open() {
         Windows().main->findChild<QAction*>(QStringLiteral("NTorikomi"))->trigger();
-        EXPECT_NE(Windows().importWindow, nullptr);
-        EXPECT_TRUE(Windows().importWindow && Windows().importWindow->isVisible());
-        return Windows().importWindow;
+        EXPECT_NE(Windows().importWindow.make(), nullptr);
+        EXPECT_TRUE(Windows().importWindow.make() && Windows().importWindow.make()->isVisible());
+        return Windows().importWindow.make();
     }
     static QStringList items(QListWidget* list) {
         QStringList out;
@@ -141,9 +141,8 @@ TEST_F(ImportWindowTest, MenuReadsASetAppendsThePlansAndTheClients) {
     // Loaded through the load dialog into the editors.
     PickPlanFile(QStringLiteral("Plans.txt"));
     DoubleClickPlan(2);
-    QString unreadable;
-    EXPECT_EQ(GatherPlanRecord(unreadable), sources[1].plan);
-    EXPECT_TRUE(unreadable.isEmpty());
+    EXPECT_EQ(InHand().record(), sources[1].plan);
+    EXPECT_TRUE(InHand().storable());
 }
 
 TEST_F(ImportWindowTest, ChosenFieldsOfAKnownClientAreWrittenOnce) {

@@ -12,6 +12,7 @@
 #include "gui/widgets/FormControls.h"
 #include "tests/GuiFixture.h"
 #include "tests/RecordSamples.h"
+#include "tests/SheetInput.h"
 
 #include <algorithm>
 
@@ -33,8 +34,8 @@ class ReadDTTest : public WindowsTest {
   protected:
     QStringList entries() const {
         QStringList out;
-        for (int i = 0; i < Windows().loadDialog->ListBox1->count(); ++i)
-            out << Windows().loadDialog->ListBox1->item(i)->text();
+        for (int i = 0; i < Windows().loadDialog.make()->ListBox1->count(); ++i)
+            out << Windows().loadDialog.make()->ListBox1->item(i)->text();
         return out;
     }
     void list(const QString& path) { PickPlanFile(path); }
@@ -48,7 +49,7 @@ std::string Line(const std::string& name, const std::string& date, int seed = 0)
 } // namespace
 
 TEST_F(ReadDTTest, DialogAsDesigned) {
-    LoadPlanDialog* d = Windows().loadDialog;
+    LoadPlanDialog* d = Windows().loadDialog.make();
     EXPECT_EQ(d->windowTitle(), U("読込データー指定"));
     EXPECT_EQ(FindControl<QListWidget>(d, QStringLiteral("ListBox1"))->geometry(),
               QRect(32, 48, 385, 329));
@@ -69,9 +70,9 @@ TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
                Line(markup, "R1") + "\r\n\r\ngarbage\r\n" + Line("B", kSo) + "\r\n1,2\r\n");
     list(file(QStringLiteral("plan.csv")));
     ASSERT_EQ(entries(), QStringList({U("<b>山田</b> a,\"b\" / R1 / L"), U("B / ソ / L")}));
-    EXPECT_FALSE(Windows().loadDialog->Label1->isHidden());
-    EXPECT_EQ(Windows().loadDialog->ChosenDataFile, file(QStringLiteral("plan.csv")));
-    QListWidgetItem* second = Windows().loadDialog->ListBox1->item(1);
+    EXPECT_FALSE(Windows().loadDialog.make()->Label1->isHidden());
+    EXPECT_EQ(Windows().loadDialog.make()->ChosenDataFile, file(QStringLiteral("plan.csv")));
+    QListWidgetItem* second = Windows().loadDialog.make()->ListBox1->item(1);
     EXPECT_EQ(second->data(listed::kLineRole).toLongLong(), 4);
     EXPECT_EQ(second->data(listed::kDateRole).toByteArray(), QByteArray(kSo.c_str()));
     const QStringList boxes = shown();
@@ -81,7 +82,7 @@ TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
     // Cancelling the next file dialog keeps list, hint and file.
     list(QString());
     EXPECT_EQ(entries().size(), 2);
-    EXPECT_EQ(Windows().loadDialog->ChosenDataFile, file(QStringLiteral("plan.csv")));
+    EXPECT_EQ(Windows().loadDialog.make()->ChosenDataFile, file(QStringLiteral("plan.csv")));
 
     // A file that cannot be read: the list is emptied and the error shown.
     list(file(QStringLiteral("missing.csv")));
@@ -94,7 +95,7 @@ TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
 TEST_F(ReadDTTest, DoubleClickWithoutSelectionDoesNothing) {
     WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n");
     list(file(QStringLiteral("plan.csv")));
-    QListWidget* listBox = Windows().loadDialog->ListBox1;
+    QListWidget* listBox = Windows().loadDialog.make()->ListBox1;
     ASSERT_EQ(listBox->count(), 1);
     QTest::mouseClick(listBox->viewport(), Qt::LeftButton, {},
                       listBox->visualItemRect(listBox->item(0)).center());
@@ -102,21 +103,21 @@ TEST_F(ReadDTTest, DoubleClickWithoutSelectionDoesNothing) {
     DoubleClickPlan(0, Qt::ControlModifier);
     EXPECT_FALSE(listBox->item(0)->isSelected());
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_EQ(InHand().clientName, "");
-    EXPECT_TRUE(Windows().loadDialog->isVisible());
+    EXPECT_EQ(InHand().client(), "");
+    EXPECT_TRUE(Windows().loadDialog.make()->isVisible());
 }
 
 TEST_F(ReadDTTest, RecordGoneSinceListingIsReportedAndChangesNothing) {
     WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n" + Line("B", "e") + "\r\n");
     list(file(QStringLiteral("plan.csv")));
     WriteBytes(QStringLiteral("plan.csv"), Line("B", "e") + "\r\n");
-    InHand().clientName = "before";
+    InHand().setClient("before");
     InHand().markChanged(Sheet::One);
     doubleClick(0);
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("「A」"))) << boxes[0].toStdString();
-    EXPECT_EQ(InHand().clientName, "before");
+    EXPECT_EQ(InHand().client(), "before");
     EXPECT_TRUE(InHand().modified());
 }
 
@@ -127,13 +128,13 @@ TEST_F(ReadDTTest, BadRecordIsReportedWithLineAndField) {
     WriteBytes(QStringLiteral("plan.csv"), Line("X", "y") + "\r\n" + JoinCommaText(f) + "\r\n");
     list(file(QStringLiteral("plan.csv")));
     shown();
-    InHand().clientName = "before";
+    InHand().setClient("before");
     doubleClick(1);
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("2 行目"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(U("月曜 7時のマスの背景色"))) << boxes[0].toStdString();
-    EXPECT_EQ(InHand().clientName, "before");
+    EXPECT_EQ(InHand().client(), "before");
 }
 
 // The sample plan shipped with the demo masters loads whole: two clients of
@@ -151,15 +152,15 @@ TEST_F(ReadDTTest, TheDemoSamplePlanLoadsWithItsMasters) {
                       services = masterLines("Service.txt");
     list(demo.filePath(QStringLiteral("SamplePlan.txt")));
     ASSERT_EQ(shown(), QStringList());
-    ASSERT_EQ(Windows().loadDialog->ListBox1->count(), 2);
+    ASSERT_EQ(Windows().loadDialog.make()->ListBox1->count(), 2);
     QSet<QString> names;
     for (int row = 0; row < 2; ++row) {
         doubleClick(row);
         ASSERT_EQ(shown(), QStringList()) << row;
         const QString client =
-            ControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")));
+            ControlText(FindControl(Windows().sheet1.make(), QStringLiteral("ComboBox1")));
         const QString author =
-            ControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox2")));
+            ControlText(FindControl(Windows().sheet1.make(), QStringLiteral("ComboBox2")));
         names << client;
         EXPECT_TRUE(std::any_of(clients.begin(), clients.end(), [&](const QString& l) {
             return l.section(',', 1, 1) == client;
@@ -170,28 +171,30 @@ TEST_F(ReadDTTest, TheDemoSamplePlanLoadsWithItsMasters) {
         for (const char* name :
              {"Label12", "Label15", "Label16", "Label19", "Memo_1", "Memo_2", "Memo_4"})
             EXPECT_FALSE(
-                ControlText(FindControl(Windows().sheet1, QString::fromLatin1(name))).isEmpty())
+                ControlText(FindControl(Windows().sheet1.make(), QString::fromLatin1(name)))
+                    .isEmpty())
                 << name;
         for (const char* name : {"Memo1", "Memo5", "Memo13", "Edit1"})
             EXPECT_FALSE(
-                ControlText(FindControl(Windows().sheet2, QString::fromLatin1(name))).isEmpty())
+                ControlText(FindControl(Windows().sheet2.make(), QString::fromLatin1(name)))
+                    .isEmpty())
                 << name;
         // A ○ (insurance cover) only where a service is written and given
         // by a service office, never on the family's row or an empty one.
         for (int r = 1; r <= 4; ++r) {
             auto text = [&](int memo) {
                 return ControlText(
-                    FindControl(Windows().sheet2, QStringLiteral("Memo%1").arg(memo)));
+                    FindControl(Windows().sheet2.make(), QStringLiteral("Memo%1").arg(memo)));
             };
-            const QString mark =
-                ControlText(FindControl(Windows().sheet2, QStringLiteral("Label%1").arg(18 + r)));
+            const QString mark = ControlText(
+                FindControl(Windows().sheet2.make(), QStringLiteral("Label%1").arg(18 + r)));
             if (mark.isEmpty()) continue;
             EXPECT_FALSE(text(12 + r).isEmpty()) << "row " << r << " of plan " << row;
             EXPECT_FALSE(text(16 + r).contains(U("家族"))) << "row " << r << " of plan " << row;
         }
         int filled = 0, halves = 0;
         for (int k = 0; k < kCellCount; ++k) {
-            const WeekCellState s = Windows().weekly->CellState(k);
+            const WeekCellState s = Windows().weekly.make()->CellState(k);
             if (s.Text.empty()) continue;
             ++filled;
             halves += s.Height < 17;
@@ -199,7 +202,8 @@ TEST_F(ReadDTTest, TheDemoSamplePlanLoadsWithItsMasters) {
         }
         EXPECT_GE(filled, 3) << row;
         EXPECT_GE(halves, 1) << row;
-        EXPECT_FALSE(ControlText(FindControl(Windows().weekly, QStringLiteral("Memo1"))).isEmpty());
+        EXPECT_FALSE(
+            ControlText(FindControl(Windows().weekly.make(), QStringLiteral("Memo1"))).isEmpty());
     }
     EXPECT_EQ(names.size(), 2);
 }
@@ -225,8 +229,8 @@ TEST_F(ReadDTTest, TheFileDialogOffersPlanDataAndRemembersFolderAndFilter) {
     // Saving asks with the same filters, from the same folder.
     QAction* save = Windows().main->findChild<QAction*>(QStringLiteral("N1"));
     ASSERT_NE(save, nullptr);
-    SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("B"));
-    SetControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")), U("令和8年1月5日"));
+    SetControlText(FindControl(Windows().sheet1.make(), QStringLiteral("ComboBox1")), U("B"));
+    test::SetSheetText(Windows().sheet1.make(), QStringLiteral("Label16"), U("令和8年1月5日"));
     save->trigger(); // cancelled
     EXPECT_EQ(msg::LastFileDialog().filter, filters.join(QStringLiteral(";;")));
     EXPECT_EQ(QDir(msg::LastFileDialog().state.folder), QDir(file(QStringLiteral("sub"))));
@@ -237,8 +241,9 @@ TEST_F(ReadDTTest, TheFileDialogOffersPlanDataAndRemembersFolderAndFilter) {
 TEST_F(ReadDTTest, EachOpeningListsTheFileAfreshAndNamesIt) {
     WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n");
     list(file(QStringLiteral("plan.csv")));
-    EXPECT_TRUE(Windows().loadDialog->LabelFile->text().contains(QStringLiteral("plan.csv")));
-    Windows().loadDialog->hide();
+    EXPECT_TRUE(
+        Windows().loadDialog.make()->LabelFile->text().contains(QStringLiteral("plan.csv")));
+    Windows().loadDialog.make()->hide();
 
     QAction* save = Windows().main->findChild<QAction*>(QStringLiteral("N1"));
     QAction* load = Windows().main->findChild<QAction*>(QStringLiteral("N2"));
@@ -247,16 +252,16 @@ TEST_F(ReadDTTest, EachOpeningListsTheFileAfreshAndNamesIt) {
     // What ﾃﾞｰﾀ読込 shows, read while it is open; then it is closed.
     auto opened = [&] {
         QStringList seen;
-        QTimer::singleShot(0, Windows().loadDialog, [&] {
+        QTimer::singleShot(0, Windows().loadDialog.make(), [&] {
             seen = entries();
-            seen.prepend(Windows().loadDialog->LabelFile->text());
-            Windows().loadDialog->reject();
+            seen.prepend(Windows().loadDialog.make()->LabelFile->text());
+            Windows().loadDialog.make()->reject();
         });
         load->trigger();
         return seen;
     };
-    SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("B"));
-    SetControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")), U("令和8年1月5日"));
+    SetControlText(FindControl(Windows().sheet1.make(), QStringLiteral("ComboBox1")), U("B"));
+    test::SetSheetText(Windows().sheet1.make(), QStringLiteral("Label16"), U("令和8年1月5日"));
     for (const char* name : {"plan.csv", "other.csv"}) {
         SCOPED_TRACE(name);
         msg::QueueFileName(file(QString::fromLatin1(name)));

@@ -15,6 +15,7 @@
 #include "gui/shell/WorkingFolder.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
+#include "tests/SheetInput.h"
 #include "tests/TestUtil.h"
 #include "tests/TestWindows.h"
 #include "tests/UserInput.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/QStringPrinter.h"
@@ -72,11 +74,11 @@ TEST_F(MainWindowTest, CreatesEveryWindowOnceWithItsCaption) {
         const char* caption;
     } windows[] = {
         {Windows().main, "F_Main", "居宅介護サービス計画書メイン"},
-        {Windows().sheet1, "F_Keikaku1", "居宅サービス計画書（１）"},
-        {Windows().authorMaster, "FrmJisya", "自社情報（作成者マスター）"},
-        {Windows().loadDialog, "F_ReadDT", "読込データー指定"},
-        {Windows().versionBox, "F_Version", "version 情報"},
-        {Windows().settings, "F_Conf", "環境設定"},
+        {Windows().sheet1.make(), "F_Keikaku1", "居宅サービス計画書（１）"},
+        {Windows().authorMaster.make(), "FrmJisya", "自社情報（作成者マスター）"},
+        {Windows().loadDialog.make(), "F_ReadDT", "読込データー指定"},
+        {Windows().versionBox.make(), "F_Version", "version 情報"},
+        {Windows().settings.make(), "F_Conf", "環境設定"},
     };
     for (const auto& w : windows) {
         ASSERT_NE(w.w, nullptr) << w.name;
@@ -84,7 +86,7 @@ TEST_F(MainWindowTest, CreatesEveryWindowOnceWithItsCaption) {
         EXPECT_EQ(w.w->windowTitle(), U(w.caption)) << w.name;
         EXPECT_FALSE(w.w->isVisible()) << w.name;
     }
-    EXPECT_NE(Windows().weekly, nullptr);
+    EXPECT_NE(Windows().weekly.make(), nullptr);
 }
 
 // The start makes the main window only; a window not shown at the start is
@@ -93,41 +95,83 @@ TEST_F(MainWindowTest, CreatesEveryWindowOnceWithItsCaption) {
 // the exit question finds nothing lost.
 TEST_F(MainWindowTest, WindowsNotShownAtTheStartAreMadeWhenFirstOpened) {
     OpenWindows();
-    EXPECT_EQ(Windows().sheet1.created(), nullptr);
-    EXPECT_EQ(Windows().sheet2.created(), nullptr);
-    EXPECT_EQ(Windows().weekly.created(), nullptr);
+    EXPECT_EQ(Windows().sheet1.made(), nullptr);
+    EXPECT_EQ(Windows().sheet2.made(), nullptr);
+    EXPECT_EQ(Windows().weekly.made(), nullptr);
     InHand().markChanged(Sheet::Two); // a change and its undoing, before the editors exist
-    QWidget* sheet2 = Windows().sheet2;
+    QWidget* sheet2 = Windows().sheet2.make();
     ASSERT_NE(sheet2, nullptr);
     EXPECT_EQ(sheet2->objectName(), QStringLiteral("F_Keikaku2"));
     EXPECT_FALSE(sheet2->isVisible());
-    ASSERT_NE(Windows().sheet1.created(), nullptr);
-    ASSERT_NE(Windows().weekly.created(), nullptr);
-    EXPECT_EQ(Windows().sheet1.created()->objectName(), QStringLiteral("F_Keikaku1"));
-    EXPECT_EQ(Windows().weekly.created()->objectName(), QStringLiteral("F_Keikaku3"));
+    ASSERT_NE(Windows().sheet1.made(), nullptr);
+    ASSERT_NE(Windows().weekly.made(), nullptr);
+    EXPECT_EQ(Windows().sheet1.made()->objectName(), QStringLiteral("F_Keikaku1"));
+    EXPECT_EQ(Windows().weekly.made()->objectName(), QStringLiteral("F_Keikaku3"));
     EXPECT_TRUE(InHand().changed(Sheet::Two));
     for (Sheet s : {Sheet::One, Sheet::Three})
         InHand().markChanged(s);
     EXPECT_EQ(UnsavedSheets(InHand()), QStringList());
 
-    EXPECT_EQ(Windows().clientMaster.created(), nullptr);
-    EXPECT_EQ(Windows().authorMaster.created(), nullptr);
-    EXPECT_EQ(Windows().serviceMaster.created(), nullptr);
-    EXPECT_EQ(Windows().phraseMaster.created(), nullptr);
-    EXPECT_EQ(Windows().loadDialog.created(), nullptr);
-    EXPECT_EQ(Windows().dueList.created(), nullptr);
-    EXPECT_EQ(Windows().settings.created(), nullptr);
-    EXPECT_EQ(Windows().versionBox.created(), nullptr);
+    EXPECT_EQ(Windows().clientMaster.made(), nullptr);
+    EXPECT_EQ(Windows().authorMaster.made(), nullptr);
+    EXPECT_EQ(Windows().serviceMaster.made(), nullptr);
+    EXPECT_EQ(Windows().phraseMaster.made(), nullptr);
+    EXPECT_EQ(Windows().loadDialog.made(), nullptr);
+    EXPECT_EQ(Windows().dueList.made(), nullptr);
+    EXPECT_EQ(Windows().settings.made(), nullptr);
+    EXPECT_EQ(Windows().versionBox.made(), nullptr);
 
     auto* clients = Windows().main->findChild<QAction*>(QStringLiteral("N8")); // 利用者情報
     ASSERT_NE(clients, nullptr);
     clients->trigger();
-    QWidget* made = Windows().clientMaster.created();
+    QWidget* made = Windows().clientMaster.made();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->objectName(), QStringLiteral("F_RiyoM"));
     EXPECT_TRUE(made->isVisible());
     clients->trigger(); // the same window again
-    EXPECT_EQ(Windows().clientMaster.created(), made);
+    EXPECT_EQ(Windows().clientMaster.made(), made);
+}
+
+// Every window the menu and the sheet buttons open is made once: opened a
+// second time it is the same window, and no other window appears. When the
+// owner goes, every window goes with it.
+TEST_F(MainWindowTest, EachWindowIsMadeOnceAndGoesWithTheOwner) {
+    OpenWindows();
+    const auto topLevel = [] {
+        QList<QWidget*> all = QApplication::topLevelWidgets();
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    // A modal window opened by the action is closed as soon as it shows.
+    const auto openAndClose = [](const std::function<void()>& open) {
+        QTimer::singleShot(0, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        open();
+        QApplication::processEvents();
+    };
+    std::vector<std::pair<const char*, std::function<void()>>> openers;
+    for (const char* action : {"N2", "N7", "N8", "N9", "NJigyosyo", "N13", "N12", "N11", "N10",
+                               "NRenkei", "NTorikomi", "NKaigi", "NKeika"})
+        openers.emplace_back(action, [action] {
+            Windows().main->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        });
+    for (Sheet s : {Sheet::One, Sheet::Two, Sheet::Three})
+        openers.emplace_back("sheet button", [s] { Windows().main->sheetButton(s)->click(); });
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        openAndClose(open);
+        const QList<QWidget*> once = topLevel();
+        openAndClose(open);
+        EXPECT_EQ(topLevel(), once) << "opened again, a window was made again";
+    }
+    msg::History().clear();
+    CloseWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList left;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        left << w->objectName();
+    EXPECT_EQ(left, QStringList());
 }
 
 TEST_F(MainWindowTest, ButtonsAndMenuAsDesigned) {
@@ -172,7 +216,7 @@ TEST_F(MainWindowTest, CloseBoxActsAsTheExitButton) {
     OpenWindows();
     Windows().main->show();
     EXPECT_TRUE(Windows().main->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("山田"));
+    SetControlText(FindControl(Windows().sheet1.make(), QStringLiteral("ComboBox1")), U("山田"));
     InHand().markChanged(Sheet::One);
     msg::History().clear();
     msg::QueueAnswer(false);
@@ -218,11 +262,12 @@ TEST_F(MainWindowTest, FirstRunWithoutConfShowsNoErrorAndWritesDefaults) {
     // weekly cell is yellow with black text, not black on black.
     EXPECT_EQ(Settings().InputFillColor, 65535);
     EXPECT_EQ(Settings().PrintFillColor, 10789024);
-    Windows().weekly->show();
-    QTest::mouseClick(Windows().weekly->Cell(0), Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(Windows().weekly->Cell(0)->grab().toImage().pixelColor(2, 2), QColor(255, 255, 0));
-    EXPECT_EQ(Windows().weekly->CellState(0).FontColor, 0);
-    Windows().weekly->hide();
+    Windows().weekly.make()->show();
+    QTest::mouseClick(Windows().weekly.make()->Cell(0), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(Windows().weekly.make()->Cell(0)->grab().toImage().pixelColor(2, 2),
+              QColor(255, 255, 0));
+    EXPECT_EQ(Windows().weekly.make()->CellState(0).FontColor, 0);
+    Windows().weekly.make()->hide();
     InHand().clearChanges();
     auto* exitButton = FindControl<QPushButton>(Windows().main, QStringLiteral("BtnOwari"));
     ASSERT_NE(exitButton, nullptr);
@@ -238,7 +283,7 @@ TEST_F(MainWindowTest, BadConfIsReportedAndStartUpGoesOn) {
     EXPECT_EQ(msg::History()[0].kind, msg::Kind::Error);
     EXPECT_TRUE(msg::History()[0].text.contains(QStringLiteral("xyz")));
     EXPECT_EQ(Settings().InputFillColor, 1);
-    EXPECT_NE(Windows().sheet1, nullptr);
+    EXPECT_NE(Windows().sheet1.make(), nullptr);
 }
 
 // When "Conf.txt" cannot be written the exit says so and offers to end
@@ -279,7 +324,7 @@ TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
     EXPECT_EQ(exitAsks(), QString());
     EXPECT_TRUE(msg::History().isEmpty());
 
-    auto* memo = FindControl<QWidget>(Windows().sheet2, QStringLiteral("Memo1"));
+    auto* memo = FindControl<QWidget>(Windows().sheet2.make(), QStringLiteral("Memo1"));
     ASSERT_NE(memo, nullptr);
     QTest::keyClicks(memo, QStringLiteral("a"));
     QString asked = exitAsks();
@@ -288,17 +333,17 @@ TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
     EXPECT_TRUE(asked.endsWith(U("終了しますか？")));
 
     // A client added but not written.
-    auto* number = FindControl<QLineEdit>(Windows().clientMaster, QStringLiteral("Edit1"));
+    auto* number = FindControl<QLineEdit>(Windows().clientMaster.make(), QStringLiteral("Edit1"));
     ASSERT_NE(number, nullptr);
     number->setText(QStringLiteral("0000000001"));
-    FindControl<QPushButton>(Windows().clientMaster, QStringLiteral("Btn_ADD"))->click();
+    FindControl<QPushButton>(Windows().clientMaster.make(), QStringLiteral("Btn_ADD"))->click();
     asked = exitAsks();
     EXPECT_TRUE(asked.contains(U("計画書（２）の変更")));
     EXPECT_TRUE(asked.contains(U("利用者マスターの未書込の変更"))) << asked.toStdString();
 
     // After saving the plan only the master list is left.
-    SetControlText(FindControl(Windows().sheet1, QStringLiteral("ComboBox1")), U("山田"));
-    SetControlText(FindControl(Windows().sheet1, QStringLiteral("Label16")), U("令和08年1月5日"));
+    SetControlText(FindControl(Windows().sheet1.make(), QStringLiteral("ComboBox1")), U("山田"));
+    test::SetSheetText(Windows().sheet1.make(), QStringLiteral("Label16"), U("令和08年1月5日"));
     msg::QueueFileName(work.file(QStringLiteral("plan.csv")));
     Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger();
     ASSERT_TRUE(QFile::exists(work.file(QStringLiteral("plan.csv"))));
@@ -307,7 +352,7 @@ TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
     EXPECT_TRUE(asked.contains(U("利用者マスターの未書込の変更")));
 
     // Written: nothing to ask.
-    FindControl<QPushButton>(Windows().clientMaster, QStringLiteral("Btn_Write"))->click();
+    FindControl<QPushButton>(Windows().clientMaster.make(), QStringLiteral("Btn_Write"))->click();
     EXPECT_EQ(exitAsks(), QString());
     EXPECT_TRUE(QFile::exists(QStringLiteral("Conf.txt")));
 }
@@ -315,18 +360,18 @@ TEST_F(MainWindowTest, ExitNamesWhatWouldBeLost) {
 TEST_F(MainWindowTest, ColourDialogOpensOnTheSwatchColour) {
     OpenWindows();
     // The weekly sheet's colours and the working folder: no empty pages.
-    ASSERT_EQ(Windows().settings->PageControl1->count(), 2);
-    EXPECT_EQ(Windows().settings->PageControl1->tabText(0), U("週間計画"));
-    EXPECT_EQ(Windows().settings->PageControl1->tabText(1), U("作業フォルダ"));
+    ASSERT_EQ(Windows().settings.make()->PageControl1->count(), 2);
+    EXPECT_EQ(Windows().settings.make()->PageControl1->tabText(0), U("週間計画"));
+    EXPECT_EQ(Windows().settings.make()->PageControl1->tabText(1), U("作業フォルダ"));
     OutlineShape* swatch[4] = {};
     for (int i = 0; i < 4; ++i) {
-        swatch[i] =
-            FindControl<OutlineShape>(Windows().settings, QStringLiteral("Shape%1").arg(i + 1));
+        swatch[i] = FindControl<OutlineShape>(Windows().settings.make(),
+                                              QStringLiteral("Shape%1").arg(i + 1));
         ASSERT_NE(swatch[i], nullptr) << i;
     }
     // Showing the window shows the settings as they are now.
     Settings().InputFillColor = 65535;
-    Windows().settings->show();
+    Windows().settings.make()->show();
     EXPECT_EQ(swatch[0]->fill(), QColor(255, 255, 0));
     EXPECT_EQ(swatch[3]->fill(), QColor(0, 0, 0)); // 0 shows black
 
@@ -346,7 +391,7 @@ TEST_F(MainWindowTest, ColourDialogOpensOnTheSwatchColour) {
     QTest::mouseClick(swatch[2], Qt::LeftButton);
     EXPECT_EQ(Settings().InputTextColor, 16711680);
     EXPECT_EQ(swatch[2]->fill(), QColor(0, 0, 255));
-    Windows().settings->hide();
+    Windows().settings.make()->hide();
 }
 
 // 環境設定 → 作業フォルダ → 変更…: the chosen folder is made, gets the
@@ -366,9 +411,10 @@ TEST_F(MainWindowTest, WorkingFolderChosenInSettingsIsFilledAndUsedAtTheNextStar
         EXPECT_TRUE(QFileInfo::exists(chosen + "/" + f)) << f.toStdString();
 
     OpenWindows();
-    auto* button = FindControl<QPushButton>(Windows().settings, QStringLiteral("ButtonFolder"));
+    auto* button =
+        FindControl<QPushButton>(Windows().settings.make(), QStringLiteral("ButtonFolder"));
     ASSERT_NE(button, nullptr);
-    Windows().settings->show();
+    Windows().settings.make()->show();
     // A folder that cannot be made (a file is in the way): said, not kept.
     WriteBytes(work.file("file"), "x");
     msg::QueueFileName(work.file("file/sub"));
@@ -381,10 +427,10 @@ TEST_F(MainWindowTest, WorkingFolderChosenInSettingsIsFilledAndUsedAtTheNextStar
     button->click();
     EXPECT_EQ(ChosenWorkingFolder(), fresh);
     EXPECT_TRUE(QFileInfo(fresh).isDir());
-    EXPECT_EQ(FindControl<QLabel>(Windows().settings, QStringLiteral("LabelFolder"))->text(),
+    EXPECT_EQ(FindControl<QLabel>(Windows().settings.make(), QStringLiteral("LabelFolder"))->text(),
               QDir::toNativeSeparators(fresh));
     EXPECT_TRUE(msg::LastText().contains(U("次回の起動から"))) << msg::LastText().toStdString();
-    Windows().settings->hide();
+    Windows().settings.make()->hide();
 
     // The next start enters it.
     EXPECT_EQ(StartingWorkingFolder(), fresh);
@@ -396,9 +442,9 @@ TEST_F(MainWindowTest, WorkingFolderChosenInSettingsIsFilledAndUsedAtTheNextStar
 // ﾍﾙﾌﾟ → ｳﾞｧｰｼﾞｮﾝ: the heading keeps its margin from both edges of the box.
 TEST_F(MainWindowTest, VersionBoxTextsKeepTheirMargins) {
     OpenWindows();
-    EXPECT_EQ(Windows().versionBox->Label1->text(), U("居宅介護サービス計画 homeplan"));
-    EXPECT_EQ(Windows().versionBox->Label3->text(), U("version 0.1.0"));
-    EXPECT_EQ(Windows().versionBox->Label1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(Windows().versionBox.make()->Label1->text(), U("居宅介護サービス計画 homeplan"));
+    EXPECT_EQ(Windows().versionBox.make()->Label3->text(), U("version 0.1.0"));
+    EXPECT_EQ(Windows().versionBox.make()->Label1->textFormat(), Qt::PlainText);
     QStringList tooClose;
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -472,14 +518,14 @@ TEST_F(MainWindowTest, FileDialogsListSizesAndDatesInJapanese) {
         QString expected;
     };
     const Case cases[] = {
-        {"ファイル選択", [&] { click(Windows().loadDialog, "Button1"); }, "plan.csv", 1,
+        {"ファイル選択", [&] { click(Windows().loadDialog.make(), "Button1"); }, "plan.csv", 1,
          U("10 バイト")},
-        {"ファイル選択", [&] { click(Windows().loadDialog, "Button1"); }, "plan.csv", 3,
+        {"ファイル選択", [&] { click(Windows().loadDialog.make(), "Button1"); }, "plan.csv", 3,
          modified("plan.csv")},
         {"フォルダ追加",
          [&] {
              Windows().main->findChild<QAction*>(QStringLiteral("N12"))->trigger();
-             click(Windows().dueList, "BtnFolder");
+             click(Windows().dueList.make(), "BtnFolder");
          },
          "sub", 3, modified("sub")},
     };
@@ -551,12 +597,12 @@ TEST_F(MainWindowTest, SpecialFilesInPlaceOfConfAndMastersDoNotBlock) {
         EXPECT_TRUE(msg::History()[i].text.contains(U("通常のファイルではありません")))
             << msg::History()[i].text.toStdString();
     }
-    Windows().sheet1->show();
-    auto* clients = Windows().sheet1->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    Windows().sheet1.make()->show();
+    auto* clients = Windows().sheet1.make()->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
     ASSERT_NE(clients, nullptr);
     EXPECT_EQ(clients->count(), 0);
     clients->setEditText(U("山田")); // looks the name up in "Riyou.txt"
-    Windows().sheet1->hide();
+    Windows().sheet1.make()->hide();
 }
 
 // A bad word of a megabyte is quoted short, and named by its line.
@@ -588,13 +634,13 @@ TEST_F(MainWindowTest, AuthorMasterTitleSaysItsMenuItemAndTheClientMasterFits) {
     QAction* item = Windows().main->findChild<QAction*>(QStringLiteral("N7"));
     ASSERT_NE(item, nullptr);
     item->trigger();
-    QWidget* author = Windows().authorMaster;
+    QWidget* author = Windows().authorMaster.make();
     ASSERT_TRUE(author->isVisible());
     EXPECT_TRUE(author->windowTitle().startsWith(item->text()))
         << item->text().toStdString() << " / " << author->windowTitle().toStdString();
     author->hide();
 
-    QWidget* client = Windows().clientMaster;
+    QWidget* client = Windows().clientMaster.make();
     constexpr int kFrameTop = 23, kFrameBottom = 4; // the designed frame
     EXPECT_LE(client->y() + kFrameTop + client->height() + kFrameBottom, 768 - 40);
     EXPECT_GE(client->y(), 0);
@@ -605,7 +651,7 @@ TEST_F(MainWindowTest, AuthorMasterTitleSaysItsMenuItemAndTheClientMasterFits) {
 TEST_F(MainWindowTest, ExitNamesTypedInputOfAMasterThatWasNotAdded) {
     OpenWindows();
     Windows().main->findChild<QAction*>(QStringLiteral("N8"))->trigger(); // 利用者情報
-    auto* name = FindControl<QLineEdit>(Windows().clientMaster, QStringLiteral("Edit2"));
+    auto* name = FindControl<QLineEdit>(Windows().clientMaster.make(), QStringLiteral("Edit2"));
     ASSERT_NE(name, nullptr);
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("Sato"));

@@ -7,10 +7,12 @@
 #include "gui/widgets/Codec.h"
 #include "tests/GuiFixture.h"
 #include "tests/ReportTestUtil.h"
+#include "tests/SheetInput.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 
 using namespace homeplan;
 using namespace homeplan::test;
@@ -82,6 +84,59 @@ TEST_F(PrintPathTest, AMemoWithMoreLinesThanItsEditorKeepsPrintsTheSameBothWays)
         six << U("方針%1").arg(i);
     EXPECT_EQ(Printed(PrintFromMenu("N4"), "QR_RTxt42"), six);
     EXPECT_EQ(Printed(PrintFromMenu("N5"), "QRRichText1").size(), 8);
+}
+
+// Whether any text of the page holds `text`.
+bool PrintsText(const report::Report& r, const QString& text) {
+    for (const report::PlacedItem& item : r.Layout().items)
+        for (const report::PlacedLine& l : item.lines)
+            if (l.text.contains(text)) return true;
+    return false;
+}
+
+// What the user has just typed is what the print menu prints, on each sheet,
+// before any save and after one: the editors hand every edit to the plan in
+// hand, and the menu prints the plan in hand as it is now, not as it was
+// kept.
+TEST_F(PrintPathTest, TheMenuPrintsWhatTheUserJustTyped) {
+    struct Case {
+        QWidget* editor;
+        const char* control;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {Windows().sheet1.make(), "Memo_4", "N4"},
+        {Windows().sheet2.make(), "Memo1", "N5"},
+        {Windows().weekly.make(), "Edit3", "N6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        c.editor->show();
+        auto* box = FindControl(c.editor, QString::fromLatin1(c.control));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("typed"));
+        EXPECT_TRUE(PrintsText(PrintFromMenu(c.menu), QStringLiteral("typed")));
+        c.editor->hide();
+    }
+    // Saved, then typed on: the print has the new text, not the saved one.
+    ASSERT_TRUE(SetSheetText(Windows().sheet1.make(), QStringLiteral("ComboBox1"), U("山田")));
+    ASSERT_TRUE(
+        SetSheetText(Windows().sheet1.make(), QStringLiteral("Label16"), U("令和05年4月1日")));
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger();
+    ASSERT_EQ(shown(), QStringList());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        c.editor->show();
+        auto* box = FindControl(c.editor, QString::fromLatin1(c.control));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End); // after what was typed before
+        QTest::keyClicks(box, QStringLiteral("Later"));
+        const report::Report page = PrintFromMenu(c.menu);
+        EXPECT_TRUE(PrintsText(page, QStringLiteral("typedLater")));
+        c.editor->hide();
+    }
 }
 
 // "--pdf" makes no window: the editors' rule measures in memos of its own.

@@ -1,4 +1,4 @@
-#include "gui/widgets/AppWindows.h"
+#include "gui/shell/AppWindows.h"
 
 AppWindows& Windows() {
     static AppWindows windows;
