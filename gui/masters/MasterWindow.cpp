@@ -134,8 +134,6 @@ QListWidget* MasterWindow::MakeList(int x, int y, int w, int h) {
 }
 
 void MasterWindow::ReadFile() {
-    entries_.clear();
-    origins_.clear();
     ListBox1->clear();
     try {
         read_ = ReadMasterSnapshot(fileName_);
@@ -143,8 +141,6 @@ void MasterWindow::ReadFile() {
             AppendItem(read_.lines[i], i);
     } catch (const std::exception& e) {
         // An unreadable file: the message, and the list starts empty.
-        entries_.clear();
-        origins_.clear();
         ListBox1->clear();
         msg::ReportError(this, e);
     }
@@ -159,15 +155,33 @@ void MasterWindow::AppendSavedEntry(const std::string& line) {
 
 std::vector<ListLine> MasterWindow::ListLines() const {
     std::vector<ListLine> lines;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        lines.push_back({entries_[i], origins_[i]});
+    for (int row = 0; row < ListBox1->count(); ++row)
+        lines.push_back(LineAt(row));
     return lines;
+}
+
+std::vector<std::string> MasterWindow::Entries() const {
+    std::vector<std::string> entries;
+    for (int row = 0; row < ListBox1->count(); ++row)
+        entries.push_back(LineAt(row).text);
+    return entries;
+}
+
+ListLine MasterWindow::LineAt(int row) const {
+    const QListWidgetItem* item = ListBox1->item(row);
+    return {StdBytes(item->data(kLineRole)),
+            static_cast<std::size_t>(item->data(kOriginRole).toULongLong())};
+}
+
+void MasterWindow::SetLineAt(int row, const ListLine& line) {
+    QListWidgetItem* item = ListBox1->item(row);
+    item->setText(ItemText(line.text));
+    item->setData(kLineRole, QBytes(line.text));
+    item->setData(kOriginRole, QVariant::fromValue<qulonglong>(line.origin));
 }
 
 void MasterWindow::ShowLines(const std::vector<ListLine>& lines) {
     const QSignalBlocker block(ListBox1);
-    entries_.clear();
-    origins_.clear();
     ListBox1->clear();
     for (const ListLine& l : lines)
         AppendItem(l.text, l.origin);
@@ -199,16 +213,18 @@ int MasterWindow::SelectedRow() const {
 }
 
 void MasterWindow::AppendItem(const std::string& line, std::size_t origin) {
-    entries_.push_back(line);
-    origins_.push_back(origin);
-    ListBox1->addItem(ItemText(line));
+    // The item is whole before the list shows it (a filter looks at it then).
+    auto* item = new QListWidgetItem(ItemText(line));
+    item->setData(kLineRole, QBytes(line));
+    item->setData(kOriginRole, QVariant::fromValue<qulonglong>(origin));
+    ListBox1->addItem(item);
 }
 
 void MasterWindow::showSelectedEntry() {
     const int row = SelectedRow();
     if (row < 0) return;
     // A line not written here may be short: the missing fields are empty.
-    std::vector<std::string> values = ValuesOf(entries_[static_cast<std::size_t>(row)]);
+    std::vector<std::string> values = ValuesOf(LineAt(row).text);
     values.resize(inputs_.size());
     unreadable_.clear();
     fields_.show(values);
@@ -283,8 +299,7 @@ void MasterWindow::ModifyClick() {
     }
     std::string line;
     if (!BuildLine(line)) return;
-    entries_[static_cast<std::size_t>(row)] = line;
-    ListBox1->item(row)->setText(ItemText(line));
+    SetLineAt(row, {line, LineAt(row).origin});
     modified_ = true;
     msg::Info(this, U("更新しました"));
 }
@@ -297,8 +312,6 @@ void MasterWindow::DeleteClick() {
         {
             // Nothing is selected afterwards, and removing fills no inputs.
             const QSignalBlocker block(ListBox1);
-            entries_.erase(entries_.begin() + row);
-            origins_.erase(origins_.begin() + row);
             delete ListBox1->takeItem(row);
             ListBox1->setCurrentRow(-1);
             ListBox1->clearSelection();
@@ -312,15 +325,15 @@ void MasterWindow::WriteClick() {
     for (;;) {
         MasterSnapshot now;
         try {
-            if (WriteMasterIfUnchanged(fileName_, read_, entries_, now)) break;
+            if (WriteMasterIfUnchanged(fileName_, read_, Entries(), now)) break;
         } catch (const std::exception& e) {
             msg::ReportError(this, e); // the old file stays as it was
             return;
         }
         if (!MergeWithChangedFile(now)) return; // the list shows the merge, not written
     }
-    for (std::size_t i = 0; i < origins_.size(); ++i)
-        origins_[i] = i;
+    for (int row = 0; row < ListBox1->count(); ++row)
+        SetLineAt(row, {LineAt(row).text, static_cast<std::size_t>(row)});
     modified_ = false;
     msg::Info(this, U("保存しました"));
 }

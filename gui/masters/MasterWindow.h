@@ -30,8 +30,11 @@ class MasterWindow : public QDialog {
   public:
     QListWidget* ListBox1 = nullptr;
 
-    // The entries as stored (code page 932), in list order.
-    const std::vector<std::string>& Entries() const { return entries_; }
+    // The entries as stored (code page 932), in list order: each item of the
+    // list holds its line and where it came from (kLineRole, kOriginRole).
+    std::vector<std::string> Entries() const;
+    static constexpr int kLineRole = Qt::UserRole;
+    static constexpr int kOriginRole = Qt::UserRole + 1; // ListLine::origin
     // True after a change of the list until the next successful write.
     bool HasUnsavedChanges() const { return modified_; }
     // What the exit would lose ("利用者マスターの未書込の変更"), or nothing.
@@ -100,6 +103,8 @@ class MasterWindow : public QDialog {
     void ReadFile();
     // The list as this window's changes against the lines it read.
     std::vector<ListLine> ListLines() const;
+    ListLine LineAt(int row) const;
+    void SetLineAt(int row, const ListLine& line);
     void ShowLines(const std::vector<ListLine>& lines);
     // Another PC wrote the file since it was read (`now`): this window's
     // changes go on top of it, the user decides about lines both changed.
@@ -113,9 +118,7 @@ class MasterWindow : public QDialog {
     QStringList unreadable_; // dates a line holds that a picker cannot show
     std::function<std::vector<std::string>(std::string_view)> valuesOf_;
     std::function<std::string(const std::vector<std::string>&)> lineOf_;
-    std::vector<std::string> entries_;
-    std::vector<std::size_t> origins_; // of each entry (ListLine::origin)
-    MasterSnapshot read_;              // the file as the list was made from it
+    MasterSnapshot read_; // the file as the list was made from it
     bool modified_ = false;
     bool pressOnSelected_ = false;
 };

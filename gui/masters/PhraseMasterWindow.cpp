@@ -112,7 +112,7 @@ QString PhraseMasterWindow::ItemText(const std::string& line) const {
 void PhraseMasterWindow::ApplyFilter() {
     const QString category = ComboBox2->currentIndex() > 0 ? ComboBox2->currentText() : QString();
     const QString typed = Edit1->text();
-    const std::vector<std::string>& lines = Entries();
+    const std::vector<std::string> lines = Entries();
     for (int row = 0; row < ListBox1->count() && row < static_cast<int>(lines.size()); ++row) {
         const Phrase p = ParsePhraseLine(lines[static_cast<std::size_t>(row)]);
         const bool shown = (category.isEmpty() || FromSjis(p.category) == category) &&
