@@ -198,11 +198,11 @@ bool MasterWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MasterWindow::ConnectButtons(QPushButton* add, QPushButton* modify, QPushButton* remove,
                                   QPushButton* write, QPushButton* back) {
-    connect(add, &QPushButton::clicked, this, &MasterWindow::AddClick);
-    connect(modify, &QPushButton::clicked, this, &MasterWindow::ModifyClick);
-    connect(remove, &QPushButton::clicked, this, &MasterWindow::DeleteClick);
-    connect(write, &QPushButton::clicked, this, &MasterWindow::WriteClick);
-    connect(back, &QPushButton::clicked, this, &MasterWindow::ReturnClick);
+    connect(add, &QPushButton::clicked, this, &MasterWindow::addEntry);
+    connect(modify, &QPushButton::clicked, this, &MasterWindow::replaceEntry);
+    connect(remove, &QPushButton::clicked, this, &MasterWindow::deleteEntry);
+    connect(write, &QPushButton::clicked, this, &MasterWindow::writeFile);
+    connect(back, &QPushButton::clicked, this, &MasterWindow::goBack);
 }
 
 int MasterWindow::SelectedRow() const {
@@ -284,14 +284,14 @@ void MasterWindow::ClearTextInputs() {
     }
 }
 
-void MasterWindow::AddClick() {
+void MasterWindow::addEntry() {
     std::string line;
     if (!BuildLine(line)) return;
     AppendItem(line);
     modified_ = true;
 }
 
-void MasterWindow::ModifyClick() {
+void MasterWindow::replaceEntry() {
     const int row = SelectedRow();
     if (row < 0) {
         msg::Info(this, U("編集リストを選択してください"));
@@ -304,7 +304,7 @@ void MasterWindow::ModifyClick() {
     msg::Info(this, U("更新しました"));
 }
 
-void MasterWindow::DeleteClick() {
+void MasterWindow::deleteEntry() {
     const int row = SelectedRow();
     if (row < 0) {
         msg::Info(this, U("削除リストを選択してください"));
@@ -321,7 +321,7 @@ void MasterWindow::DeleteClick() {
     ClearTextInputs();
 }
 
-void MasterWindow::WriteClick() {
+void MasterWindow::writeFile() {
     for (;;) {
         MasterSnapshot now;
         try {
@@ -365,7 +365,7 @@ bool MasterWindow::MergeWithChangedFile(const MasterSnapshot& now) {
                           .arg(file));
 }
 
-void MasterWindow::ReturnClick() {
+void MasterWindow::goBack() {
     reject();
 }
 

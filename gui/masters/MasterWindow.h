@@ -87,11 +87,11 @@ class MasterWindow : public QDialog {
   private:
     // The handlers of the list and of the five buttons.
     void showSelectedEntry(); // an entry was selected: its fields fill the inputs
-    void AddClick();          // the inputs as a new last entry
-    void ModifyClick();       // the inputs replace the selected entry
-    void DeleteClick();       // removes the selected entry after a question
-    void WriteClick();        // replaces the file with the list (see MasterLineMerge.h)
-    void ReturnClick();       // hides the window (as reject)
+    void addEntry();          // the inputs as a new last entry
+    void replaceEntry();      // the inputs replace the selected entry
+    void deleteEntry();       // removes the selected entry after a question
+    void writeFile();         // replaces the file with the list (see MasterLineMerge.h)
+    void goBack();            // hides the window (as reject)
 
     int SelectedRow() const;
     // The line of the inputs, or nothing (after a message) when a field holds
