@@ -62,7 +62,6 @@ void PlanInHand::forget(int id) {
 
 void PlanInHand::keep(const PlanRecord& record, std::string file) {
     kept_ = record;
-    keptOnce_ = true;
     file_ = std::move(file);
     changed_ = {};
 }

@@ -71,10 +71,11 @@ class PlanInHand {
     // plan to compare with, the change marks cleared.
     void keep(const PlanRecord& record, std::string file);
     // What the editors show when they are made (they are made on first
-    // use): kept to compare with until the first save or load, unless a plan
-    // was kept before; the change marks and the file stay as they are.
+    // use, perhaps after a load): kept to compare with, as the editors' own
+    // rules hold it, unless there are changes to keep (a new plan saved
+    // nowhere); the change marks and the file stay as they are.
     void keepEditorsStart() {
-        if (!keptOnce_) kept_ = record();
+        if (!modified()) kept_ = record();
     }
     // The plan as last saved or loaded (the untouched editors at start).
     const PlanRecord& kept() const { return kept_; }
@@ -97,7 +98,6 @@ class PlanInHand {
     std::vector<std::pair<int, std::function<void()>>> watchers_;
     int nextWatcher_ = 0;
     PlanRecord kept_ = PlanRecord::Blank();
-    bool keptOnce_ = false;
     std::array<bool, 3> changed_{};
     std::string file_;
 };

@@ -3,11 +3,14 @@
 #include "core/PlanFile.h"
 #include "core/PlanRecord.h"
 #include "core/TextHelpers.h"
+#include "gui/sheets/PlanSave.h"
 #include "gui/shell/PdfCommand.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/LimitedMemo.h"
 #include "tests/GuiFixture.h"
 #include "tests/ReportTestUtil.h"
 #include "tests/SheetInput.h"
+#include <QComboBox>
 
 #include <QAction>
 #include <QApplication>
@@ -137,6 +140,38 @@ TEST_F(PrintPathTest, TheMenuPrintsWhatTheUserJustTyped) {
         EXPECT_TRUE(PrintsText(page, QStringLiteral("typedLater")));
         c.editor->hide();
     }
+}
+
+// A plan loaded before the editors are made is what they show when they are:
+// the memo keeps the six lines it can, and a change the user takes back
+// leaves nothing for the exit to ask about.
+TEST_F(PrintPathTest, APlanLoadedBeforeTheEditorsAreMadeIsWhatTheyShow) {
+    using namespace PlanField;
+    PlanRecord plan = PlanRecord::Blank();
+    plan.f[ClientName] = ToSjis(U("山田"));
+    plan.f[PlanDate] = ToSjis(U("令和05年4月1日"));
+    plan.f[AssistPolicy] = EscapeBreaks(Lines(7, "方針"));
+    const QString data = file(QStringLiteral("plans.csv"));
+    WriteBytes(data, BuildRecordLine(plan) + "\r\n");
+    PickPlanFile(data);
+    DoubleClickPlan(0);
+    ASSERT_EQ(shown(), QStringList());
+    EXPECT_EQ(Windows().sheet1.made(), nullptr) << "loading makes no editor";
+
+    Sheet1Editor* sheet = Windows().sheet1.make();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->clientNameBox()->currentText(), U("山田"));
+    EXPECT_TRUE(ControlText(sheet->Memo[3]).contains(U("方針6")));
+    EXPECT_FALSE(ControlText(sheet->Memo[3]).contains(U("方針7"))) << "the memo keeps six lines";
+    EXPECT_EQ(InHand().sheet1().assistPolicy.find(ToSjis(U("方針7"))), std::string::npos);
+    sheet->show();
+    sheet->Memo[3]->setFocus();
+    QTest::keyClick(sheet->Memo[3], Qt::Key_End);
+    QTest::keyClicks(sheet->Memo[3], QStringLiteral("x"));
+    QTest::keyClick(sheet->Memo[3], Qt::Key_Backspace);
+    EXPECT_TRUE(InHand().changed(Sheet::One));
+    EXPECT_EQ(UnsavedSheets(InHand()), QStringList());
+    sheet->hide();
 }
 
 // "--pdf" makes no window: the editors' rule measures in memos of its own.
