@@ -58,8 +58,11 @@ struct ClientRecord : MasterRecordBase<ClientRecord> {
     std::string kana;          // フリガナ, full-width katakana
     std::string sex;           // 男 / 女 / empty
     std::string phone;         // 電話番号
+    std::string benefitRate;   // 給付率: 90, 80, 70 (empty: 90)
 
-    static const std::array<MasterField<ClientRecord>, 16>& Fields();
+    static const std::array<MasterField<ClientRecord>, 17>& Fields();
+    // 給付率 in percent (90 when the master leaves it empty).
+    int BenefitRatePercent() const;
     // True when the line holds the eleven fields every client line has had.
     bool HoldsFirstFields() const { return Holds(&ClientRecord::supportReason); }
     // The UTF-8 message naming the first added field whose value does not fit,
@@ -87,8 +90,13 @@ struct OfficeRecord : MasterRecordBase<OfficeRecord> {
     std::string kind;       // "11" or "11 訪問介護" as the drop-down shows it
     std::string postalCode; // 郵便番号
     std::string address;    // 住所
+    // The yen a unit is worth here (core/BenefitMonth.h): 地域区分 of the
+    // office's place ("3級地"), or a price of its own with the reason.
+    std::string area;        // 地域区分: 1級地 .. 7級地, その他 (empty: その他)
+    std::string ownPrice;    // 単位数単価（個別）, "10.84", empty: from the class
+    std::string priceReason; // 単位数単価の理由, required with ownPrice
 
-    static const std::array<MasterField<OfficeRecord>, 5>& Fields();
+    static const std::array<MasterField<OfficeRecord>, 8>& Fields();
     std::string Check() const;
 };
 
