@@ -158,6 +158,8 @@ template <class Record> std::string MasterRecordBase<Record>::Line() const {
             throw CoreError(BreakInValueMessage(f.caption), v);
         values.push_back(v);
     }
+    while (values.size() > Record::kAlwaysWritten && values.back().empty())
+        values.pop_back();
     return JoinMasterLine(values);
 }
 

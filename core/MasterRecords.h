@@ -25,7 +25,10 @@ template <class Record> struct MasterField {
 // What the three records below share. `Parse` splits a line at its commas
 // (SplitMasterLine): fields the line lacks stay empty, fields after the last
 // known one are dropped. `Line` joins the fields in line order and refuses a
-// value holding a comma or a line break with a CoreError naming the field.
+// value holding a comma or a line break with a CoreError naming the field;
+// the fields after the record's first kAlwaysWritten are written only up to
+// the last one that holds a value (fields added for the month's tickets), so
+// a line that never had them is written as before.
 template <class Record> struct MasterRecordBase {
     static Record Parse(std::string_view line);
     std::string Line() const;
@@ -61,6 +64,7 @@ struct ClientRecord : MasterRecordBase<ClientRecord> {
     std::string benefitRate;   // 給付率: 90, 80, 70 (empty: 90)
 
     static const std::array<MasterField<ClientRecord>, 17>& Fields();
+    static constexpr std::size_t kAlwaysWritten = 16;
     // 給付率 in percent (90 when the master leaves it empty).
     int BenefitRatePercent() const;
     // True when the line holds the eleven fields every client line has had.
@@ -80,6 +84,7 @@ struct AuthorRecord : MasterRecordBase<AuthorRecord> {
     std::string postalCode;    // 郵便番号
 
     static const std::array<MasterField<AuthorRecord>, 5>& Fields();
+    static constexpr std::size_t kAlwaysWritten = 5;
     std::string Check() const;
 };
 
@@ -97,6 +102,7 @@ struct OfficeRecord : MasterRecordBase<OfficeRecord> {
     std::string priceReason; // 単位数単価の理由, required with ownPrice
 
     static const std::array<MasterField<OfficeRecord>, 8>& Fields();
+    static constexpr std::size_t kAlwaysWritten = 5;
     std::string Check() const;
 };
 

@@ -29,6 +29,7 @@ struct ServiceCodeRecord : MasterRecordBase<ServiceCodeRecord> {
     std::string note;      // 備考 (見本 for the sample codes)
 
     static const std::array<MasterField<ServiceCodeRecord>, 10>& Fields();
+    static constexpr std::size_t kAlwaysWritten = 10;
     // The UTF-8 message naming the first field that does not fit, or empty.
     std::string Check() const;
     std::string kindCode() const { return code.substr(0, 2); }

@@ -133,4 +133,46 @@ TicketCheck CheckTicket(const TicketRecord& ticket, const ClientRecord* client,
 // check's input with new counts, without reading the masters.
 void Recalculate(TicketCheck& check, const std::vector<TicketLine>& lines);
 
+// Appends tickets as new records in one locked write (all of them or none);
+// gives each an id and the time. Returns the notice about a cut-off save
+// moved aside, or empty. Throws CoreError naming the field of a ticket that
+// does not fit, before anything is written.
+std::string AppendTickets(const std::string& path, std::vector<TicketRecord>& tickets);
+
+// The plan in force in a month for each client of the plan files: the one
+// with the latest creation date up to the month's last day (later files and
+// lines win a tie). Files that cannot be read are named with the reason.
+struct PlanInForce {
+    std::string client;
+    PlanRecord plan;
+    std::string file;
+    long line = 0;
+};
+std::vector<PlanInForce> PlansInForce(const std::vector<std::string>& planPaths,
+                                      const CalMonth& month,
+                                      std::vector<std::pair<std::string, std::string>>& unreadable);
+
+// Next month's tickets of the whole office at once (翌月分を一括作成): for
+// every client whose plan is in force that month, in the folder's plan
+// files, a ticket made from it, unless the ticket file holds one already.
+// The masters and the ticket file are those of `folder`. The tickets made
+// are appended together; `madeOn` ("yyyy/mm/dd") is their 作成年月日.
+struct MonthBatch {
+    std::vector<TicketRecord> made;
+    std::vector<std::string> skipped;                        // clients with a ticket already
+    std::vector<std::pair<std::string, std::string>> failed; // client, why (UTF-8)
+    std::string notice;
+};
+MonthBatch MakeMonthTickets(const std::string& folder, const CalMonth& month,
+                            const std::string& madeOn);
+
+// The check of every latest ticket of a month in a ticket file, with the
+// masters of `folder`, in file order.
+struct ClientCheck {
+    const TicketRecord* ticket;
+    TicketCheck check;
+};
+std::vector<ClientCheck> CheckMonth(const TicketFile& file, std::string_view yyyymm,
+                                    const std::string& folder);
+
 } // namespace homeplan

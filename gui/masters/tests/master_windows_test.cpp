@@ -800,11 +800,11 @@ TEST_F(MastersTest, TabOrderFollowsTheDesign) {
          {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Btn_Write", "Bnt_Cansel", "ListBox1",
           "Button1", "BtnDelete", "BtnMody"}},
         {[] { return new ClientMasterWindow(); },
-         {"Edit1",           "Edit2",          "Edit4",    "ComboBox1",       "ComboBox2",
-          "ComboBox3",       "ComboBox4",      "Edit5",    "Edit6",           "Edit7",
-          "ComboBox5",       "Edit8",          "ListBox1", "Btn_ADD",         "Btn_MOD",
-          "Btn_DEL",         "Btn_Write",      "Btn_RTN",  "DateTimePicker1", "DateTimePicker2",
-          "DateTimePicker3", "DateTimePicker4"}},
+         {"Edit1",           "Edit2",           "Edit4",          "ComboBox1", "ComboBox2",
+          "ComboBox3",       "ComboBox4",       "Edit5",          "Edit6",     "Edit7",
+          "ComboBox5",       "ComboBox6",       "Edit8",          "ListBox1",  "Btn_ADD",
+          "Btn_MOD",         "Btn_DEL",         "Btn_Write",      "Btn_RTN",   "DateTimePicker1",
+          "DateTimePicker2", "DateTimePicker3", "DateTimePicker4"}},
     };
     for (const Case& k : cases) {
         std::unique_ptr<MasterWindow> w(k.make());
