@@ -159,6 +159,13 @@ std::vector<ServiceCodeRecord> ReadInsurerCodeCsv(std::string_view bytes,
                                                   const std::string& fileName) {
     const exchange::CsvFile csv = exchange::ReadCsv(bytes, fileName, 19, true);
     if (!csv.issues.empty()) throw CoreError(csv.issues.front().where());
+    // A first line that is no code is the header only when it names the
+    // first column.
+    const std::string_view first = bytes.substr(!bytes.empty() && bytes[0] == '"' ? 1 : 0);
+    if (csv.header &&
+        first.substr(0, 10) != "\x95\xDB\x8C\xAF\x8E\xD2\x94\xD4\x8D\x86") // 保険者番号
+        throw CoreError(fileName + " 1 行目（" + kInsurerColumns[0] +
+                        "）: 保険者番号（6桁の数字）でも見出しでもありません。");
     std::vector<ServiceCodeRecord> out;
     for (const exchange::CsvRow& row : csv.rows) {
         auto fail = [&](int column, const std::string& why, std::string_view value) {
@@ -166,6 +173,7 @@ std::vector<ServiceCodeRecord> ReadInsurerCodeCsv(std::string_view bytes,
                                 kInsurerColumns[column] + "）: " + why,
                             std::string(value));
         };
+        if (!IsDigits(row.at(0), 6)) fail(0, "保険者番号は6桁の数字です。", row.at(0));
         const std::string_view kind = row.at(1), item = row.at(2);
         if (!IsCodePart(kind, 2)) fail(1, "サービス種類コードは英数字2文字です。", kind);
         if (!IsCodePart(item, 4)) fail(2, "サービス項目コードは英数字4文字です。", item);

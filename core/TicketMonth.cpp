@@ -49,8 +49,10 @@ PlansInForce(const std::vector<std::string>& planPaths, const CalMonth& month,
             if (!date || *date > last) continue;
             const auto it = best.find(e.name);
             if (it == best.end()) order.push_back(e.name);
-            if (it == best.end() || !(*date < it->second.date))
-                best[e.name] = Best{*date, path, std::move(e)};
+            if (it == best.end() || !(*date < it->second.date)) {
+                const std::string name = e.name;
+                best[name] = Best{*date, path, std::move(e)};
+            }
         }
     }
     std::vector<PlanInForce> out;

@@ -641,3 +641,30 @@ TEST_F(TicketFiles, AKillDuringASaveLeavesEveryEarlierVersionWhole) {
     }
 }
 #endif
+
+// The sample folder: its codes are marked as samples, and its ticket reads
+// back whole and checks without a problem against its masters.
+TEST(TicketsDemo, TheSampleTicketAndCodesWork) {
+    const char* source = std::getenv("HOMEPLAN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string demo = (std::filesystem::path(source) / "demo").string();
+    const std::vector<ServiceCodeRecord> codes =
+        ReadServiceCodeFile((std::filesystem::path(demo) / kServiceCodeFileName).string());
+    ASSERT_GE(codes.size(), 5u);
+    for (const ServiceCodeRecord& c : codes) {
+        EXPECT_EQ(c.Check(), "") << c.code;
+        EXPECT_EQ(c.note, "\x8C\xA9\x96\x7B") << c.code; // 見本
+        EXPECT_NE(c.name.find("\x8C\xA9\x96\x7B"), std::string::npos) << c.code;
+    }
+    const std::string path = (std::filesystem::path(demo) / kTicketFileName).string();
+    const TicketFile file = ReadTicketFile(path);
+    EXPECT_TRUE(file.badLines.empty());
+    ASSERT_EQ(file.latest.size(), 1u);
+    EXPECT_EQ(file.latest[0]->Check(), "");
+    EXPECT_EQ(file.latest[0]->Line() + "\r\n", ReadWholeFile(path));
+    const std::vector<ClientCheck> checks = CheckMonth(file, file.latest[0]->month, demo);
+    ASSERT_EQ(checks.size(), 1u);
+    for (const TicketProblem& p : checks[0].check.problems)
+        ADD_FAILURE() << p.text();
+    EXPECT_GT(checks[0].check.result.total.cost, 0);
+}

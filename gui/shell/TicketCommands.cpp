@@ -21,11 +21,10 @@ QString Units(long n) {
     return QString::number(n);
 }
 
-QString CodeColumns(const ServiceCodeRecord& c) {
-    return QString::fromLatin1(c.code.c_str()) + QLatin1Char('\t') + FromSjis(c.name) +
-           QLatin1Char('\t') + FromSjis(c.units) + QLatin1Char('\t') +
-           QString::fromLatin1(c.from.c_str()) + QLatin1Char('-') +
-           QString::fromLatin1(c.until.c_str());
+QStringList CodeColumns(const ServiceCodeRecord& c) {
+    return {QString::fromLatin1(c.code.c_str()), FromSjis(c.name), FromSjis(c.units),
+            QString::fromLatin1(c.from.c_str()) + QLatin1Char('-') +
+                QString::fromLatin1(c.until.c_str())};
 }
 
 // "YYYYMM" of the command line, or an error naming the argument.
@@ -50,11 +49,12 @@ int RunImportCodesCommand(int count, char** files) {
         }
         const CodeImportPlan plan = ImportCodes(kServiceCodeFileName, incoming);
         for (const ServiceCodeRecord& c : plan.added)
-            PrintLine(stdout, QString::fromUtf8("追加\t") + CodeColumns(c));
+            PrintColumns(stdout, QStringList{QString::fromUtf8("追加")} + CodeColumns(c));
         for (const auto& [before, after] : plan.changed)
-            PrintLine(stdout, QString::fromUtf8("変更\t") + CodeColumns(after) +
-                                  QString::fromUtf8("\t（前: ") + CodeColumns(before) +
-                                  QString::fromUtf8("）"));
+            PrintColumns(stdout, QStringList{QString::fromUtf8("変更")} + CodeColumns(after) +
+                                     QStringList{QString::fromUtf8("（前: ") +
+                                                 CodeColumns(before).join(QLatin1Char(' ')) +
+                                                 QString::fromUtf8("）")});
         PrintLine(stdout, QString::fromUtf8("%1: 追加 %2 件、変更 %3 件、そのまま %4 件")
                               .arg(QString::fromUtf8(kServiceCodeFileName))
                               .arg(plan.added.size())
