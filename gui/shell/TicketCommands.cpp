@@ -122,6 +122,15 @@ int RunTicketCheckCommand(const char* ticketFile, const char* yyyymm) {
                                   Units(c.check.limit), Units(r.countedUnits), Units(r.over),
                                   Units(r.total.cost), Units(r.total.benefit),
                                   Units(r.total.userInsured), Units(r.total.userFull)});
+            // Per office and kind of service: what the benefit statement
+            // (給付管理票) takes, the units within the limit.
+            for (const CostRow& row : r.rows)
+                PrintColumns(stdout,
+                             {FromSjis(c.ticket->version.client), QString::fromUtf8("内訳"),
+                              FromSjis(row.office), FromSjis(row.kindCode),
+                              QString::fromLatin1(FormatUnitPrice(row.priceHundredths).c_str()),
+                              Units(row.within), Units(row.over), Units(row.cost),
+                              Units(row.benefit), Units(row.userInsured), Units(row.userFull)});
         }
         for (const ClientCheck& c : checks)
             for (const TicketProblem& p : c.check.problems) {

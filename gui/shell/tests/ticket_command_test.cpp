@@ -122,6 +122,10 @@ TEST(TicketCommands, TicketCheckPrintsEveryClientAndExitsOneOnAProblem) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(U("山田 太郎\t要介護２\t19705\t9092\t0\t99351\t89415\t9936\t0")))
         << r.out.toStdString();
+    // Per office and kind: 訪問介護 (8 × 387 + 5 × 220) × 11.05 yen.
+    EXPECT_TRUE(
+        r.out.contains(U("山田 太郎\t内訳\t1390000111\t11\t11.05\t4196\t0\t46365\t41728\t4637\t0")))
+        << r.out.toStdString();
 
     // February, made without codes for 佐藤's services: problems by line.
     ASSERT_EQ(
