@@ -128,12 +128,28 @@ int WeekdayOf(const CalDate& d) {
     return static_cast<int>(((n % 7) + 7 + 3) % 7) + 1;
 }
 
-TicketFile ReadTicketFile(const std::string& path, std::string_view client) {
-    RecordFileRead<TicketRecord> read = ReadRecordFile<TicketRecord>(path, client);
+TicketFile ReadTicketFile(const std::string& path, std::string_view client,
+                          std::string_view yyyymm) {
     TicketFile out;
-    out.versions = std::move(read.versions);
-    out.badLines = std::move(read.badLines);
-    out.unfinishedLine = read.unfinishedLine;
+    const std::string prefix = client.empty() ? std::string() : detail::LinePrefixOf(client);
+    detail::ScanRecordFile(
+        path, prefix,
+        [&](std::string_view line, long number) {
+            // The month is the first field after the version's head.
+            if (!yyyymm.empty()) {
+                const std::vector<std::string> head = SplitCommaTextPrefix(line, 5);
+                if (head.size() == 5 && head[4] != yyyymm) return;
+            }
+            try {
+                TicketRecord r = TicketRecord::Parse(line);
+                r.version.line = number;
+                if (!client.empty() && r.version.client != client) return;
+                out.versions.push_back(std::move(r));
+            } catch (const CoreError&) {
+                out.badLines.push_back(number);
+            }
+        },
+        out.badLines, out.unfinishedLine);
     // Of several latest versions of one client and month, the last one.
     const std::vector<const TicketRecord*> latest = LatestVersions(out.versions);
     std::set<std::pair<std::string_view, std::string_view>> seen;

@@ -76,14 +76,16 @@ int WeekdayOf(const CalDate& d);
 
 // The latest ticket of every client and month in a ticket file (several
 // versions made on two PCs at once: the one later in the file), in file
-// order; `client` empty for every client.
+// order; `client` empty for every client, `yyyymm` empty for every month
+// (with a month, only the lines of that month are taken apart whole).
 struct TicketFile {
     std::vector<TicketRecord> versions;
     std::vector<const TicketRecord*> latest;
     std::vector<long> badLines;
     long unfinishedLine = 0;
 };
-TicketFile ReadTicketFile(const std::string& path, std::string_view client = {});
+TicketFile ReadTicketFile(const std::string& path, std::string_view client = {},
+                          std::string_view yyyymm = {});
 const TicketRecord* FindTicket(const TicketFile& file, std::string_view client,
                                std::string_view yyyymm);
 

@@ -9,6 +9,7 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/PdfCommand.h"
 #include "gui/shell/RecordPdfCommand.h"
+#include "gui/shell/TicketCheckCommand.h"
 #include "gui/shell/TicketCommands.h"
 #include "gui/shell/WindowOwner.h"
 #include "gui/shell/WorkingFolder.h"
