@@ -171,8 +171,10 @@ CodeMemory RememberCodes(const TicketFile& file) {
     for (const TicketRecord* t : file.latest) {
         try {
             for (const TicketLine& l : t->lines())
-                if (!l.service.empty() && !l.code.empty())
+                if (!l.service.empty() && !l.code.empty()) {
                     m.byService[l.service] = {l.code, l.office};
+                    m.byService[l.service + '\t' + l.hours] = {l.code, l.office};
+                }
         } catch (const CoreError&) {
         }
     }
@@ -215,8 +217,10 @@ TicketRecord MakeTicket(const PlanRecord& plan, const ClientRecord& client, cons
         const auto it = memory.byService.find(service);
         return it == memory.byService.end() ? std::string() : it->second.second;
     };
-    auto codeFor = [&](const std::string& service) {
-        const auto it = memory.byService.find(service);
+    // The code used for the service at the same hours, else for the service.
+    auto codeFor = [&](const std::string& service, const std::string& hours) {
+        auto it = memory.byService.find(service + '\t' + hours);
+        if (it == memory.byService.end()) it = memory.byService.find(service);
         return it == memory.byService.end() ? std::string() : it->second.first;
     };
     auto isMonthly = [&](const std::string& code) {
@@ -244,9 +248,9 @@ TicketRecord MakeTicket(const PlanRecord& plan, const ClientRecord& client, cons
         named.insert(service);
         TicketLine l;
         l.service = service;
-        l.code = codeFor(service);
-        l.office = officeFor(service);
         l.hours = exchange::FormatTime(start) + "-" + exchange::FormatTime(end);
+        l.code = codeFor(service, l.hours);
+        l.office = officeFor(service);
         if (isMonthly(l.code)) {
             l.hours.clear();
             l.SetPlanned(1, 1);
@@ -269,7 +273,7 @@ TicketRecord MakeTicket(const PlanRecord& plan, const ClientRecord& client, cons
         named.insert(service);
         TicketLine l;
         l.service = service;
-        l.code = codeFor(service);
+        l.code = codeFor(service, std::string());
         const std::vector<std::size_t> offs = exchange::OfficesNamedIn(r.provider, offices);
         l.office = offs.size() == 1 ? offices[offs[0]].officeNo : officeFor(service);
         l.SetPlanned(1, 1);

@@ -89,8 +89,10 @@ TicketFile ReadTicketFile(const std::string& path, std::string_view client = {},
 const TicketRecord* FindTicket(const TicketFile& file, std::string_view client,
                                std::string_view yyyymm);
 
-// The code and office last used for each service name, from the latest
-// tickets (later ones win): a service is given its code once.
+// The code and office last used for each service name, and for each name
+// at its hours (key "name\thours": one name may take two codes at two
+// times), from the latest tickets (later ones win): a service is given its
+// code once.
 struct CodeMemory {
     std::map<std::string, std::pair<std::string, std::string>> byService; // code, office
 };

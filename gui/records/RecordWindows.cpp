@@ -2,6 +2,7 @@
 
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/SupportRecordWindow.h"
+#include "gui/records/TicketWindow.h"
 
 #include <QWidget>
 
@@ -22,6 +23,10 @@ SupportRecordWindow* SupportRecordWindowOf(QWidget* mainWindow) {
     return ChildWindow<SupportRecordWindow>(mainWindow);
 }
 
+TicketWindow* TicketWindowOf(QWidget* mainWindow) {
+    return ChildWindow<TicketWindow>(mainWindow);
+}
+
 QStringList UnsavedRecordChanges(const QWidget* mainWindow) {
     QStringList lost;
     auto* meeting = mainWindow->findChild<MeetingWindow*>(QString(), Qt::FindDirectChildrenOnly);
@@ -30,5 +35,7 @@ QStringList UnsavedRecordChanges(const QWidget* mainWindow) {
     auto* support =
         mainWindow->findChild<SupportRecordWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (support && support->modified()) lost << QString::fromUtf8("支援経過の保存していない記録");
+    auto* ticket = mainWindow->findChild<TicketWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (ticket && ticket->modified()) lost << QString::fromUtf8("保存していないサービス利用票");
     return lost;
 }

@@ -2,6 +2,7 @@
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/RecordWindows.h"
 #include "gui/records/SupportRecordWindow.h"
+#include "gui/records/TicketWindow.h"
 
 #include "core/ConfFile.h"
 #include "core/DueReminder.h"
@@ -92,6 +93,7 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     addItem(records, "NKaigi", "サービス担当者会議の要点",
             [this] { MeetingWindowOf(this)->Open(); });
     addItem(records, "NKeika", "支援経過", [this] { SupportRecordWindowOf(this)->Open(); });
+    addItem(records, "NRiyouhyo", "サービス利用票", [this] { TicketWindowOf(this)->Open(); });
     QMenu* help = addMenu("Help1", "ヘルプ");
     addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", [this] { showVersion(); });
 

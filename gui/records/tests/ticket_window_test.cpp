@@ -1,0 +1,161 @@
+// The ticket window through the main window's menu 記録 → サービス利用票, on
+// a copy of the sample folder: a ticket made from the sample plan for a
+// month, edited by clicking days and adding a line, saved, read again.
+#include "core/Tickets.h"
+#include "gui/records/TicketWindow.h"
+#include "gui/widgets/Codec.h"
+#include "tests/GuiFixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+
+using namespace homeplan;
+using homeplan::test::S;
+
+namespace {
+
+class TicketWindowTest : public homeplan::test::WindowsTest {
+  protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        const QDir demo(QStringLiteral(HOMEPLAN_DEMO_DIR));
+        for (const QString& name : demo.entryList(QDir::Files)) {
+            QFile::remove(file(name));
+            ASSERT_TRUE(QFile::copy(demo.filePath(name), file(name))) << name.toStdString();
+        }
+    }
+    TicketWindow* Open() {
+        QMenu* menu = Windows().main->menuBar()->findChild<QMenu*>(QStringLiteral("Record1"));
+        EXPECT_TRUE(menu);
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == U("サービス利用票")) item = a;
+        EXPECT_TRUE(item);
+        if (!item) return nullptr;
+        item->trigger();
+        auto* w = Windows().main->findChild<TicketWindow*>(QStringLiteral("F_Riyouhyo"));
+        EXPECT_TRUE(w && w->isVisible());
+        return w;
+    }
+    // A click on a cell of the grid, as the user clicks it.
+    static void ClickCell(QTableWidget* grid, int row, int column,
+                          Qt::KeyboardModifiers keys = {}) {
+        QTableWidgetItem* item = grid->item(row, column);
+        ASSERT_TRUE(item) << row << "," << column;
+        grid->scrollToItem(item);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys,
+                          grid->visualItemRect(item).center());
+    }
+    static void Choose(TicketWindow* w, const char* client, const char* month) {
+        w->ComboClient->setCurrentText(U(client));
+        w->EditMonth->setText(QString::fromLatin1(month));
+    }
+};
+
+} // namespace
+
+TEST_F(TicketWindowTest, MadeFromThePlanEditedSavedAndReadAgain) {
+    TicketWindow* w = Open();
+    ASSERT_TRUE(w);
+    Choose(w, "山田 太郎", "202702");
+    QTest::mouseClick(w->BtnMake, Qt::LeftButton);
+    // The sample plan's weekly services; codes and the nurse's office come
+    // from the sample ticket of January.
+    ASSERT_EQ(w->lines().size(), 4u);
+    EXPECT_EQ(w->lines()[0].service, S("訪問介護"));
+    EXPECT_EQ(w->lines()[0].code, "111111");
+    EXPECT_EQ(w->lines()[0].PlannedTotal(), 8); // Mondays and Thursdays of February 2027
+    EXPECT_EQ(w->lines()[1].office, "1390000113");
+    EXPECT_EQ(w->GridLines->rowCount(), 8);
+    EXPECT_EQ(w->ListProblems->count(), 0) << w->ListProblems->item(0)->text().toStdString();
+    const long before = w->check().result.countedUnits;
+    EXPECT_TRUE(w->LabelTotals->text().contains(U("区分支給限度基準額: 19705 単位")));
+
+    // Monday the 8th off.
+    const int day8 = TicketWindow::ColFirstDay + 7;
+    ASSERT_EQ(w->GridLines->item(0, day8)->text(), QStringLiteral("1"));
+    ClickCell(w->GridLines, 0, day8);
+    EXPECT_EQ(w->lines()[0].PlannedOn(8), 0);
+    EXPECT_EQ(w->GridLines->item(0, day8)->text(), QString());
+    EXPECT_EQ(w->GridLines->item(0, TicketWindow::kTotalColumn)->text(), QStringLiteral("7"));
+    EXPECT_EQ(w->check().result.countedUnits, before - 387);
+
+    // A line added: the wheelchair, once in the month.
+    QTest::mouseClick(w->BtnAddLine, Qt::LeftButton);
+    ASSERT_EQ(w->lines().size(), 5u);
+    w->GridLines->item(8, TicketWindow::ColService)->setText(U("福祉用具貸与"));
+    w->GridLines->item(8, TicketWindow::ColOffice)->setText(QStringLiteral("1490000117"));
+    w->GridLines->item(8, TicketWindow::ColCode)->setText(QStringLiteral("171111"));
+    ClickCell(w->GridLines, 8, TicketWindow::ColFirstDay);
+    EXPECT_EQ(w->check().result.countedUnits, before - 387 + 600);
+    EXPECT_EQ(w->ListProblems->count(), 0);
+    // 5 items in the cost list: 訪問介護, 訪問看護, 通所介護, 福祉用具貸与.
+    EXPECT_EQ(w->ListCosts->count(), 4);
+
+    // 実績 differing from 予定 is a problem naming line and day.
+    ClickCell(w->GridLines, 1, TicketWindow::ColFirstDay + 3); // 実績 of Thursday the 4th
+    ASSERT_GE(w->ListProblems->count(), 1);
+    EXPECT_TRUE(w->ListProblems->item(0)->text().startsWith(
+        U("1 行目 1 日"))) // nothing provided on the 1st
+        << w->ListProblems->item(0)->text().toStdString();
+    QTest::mouseClick(w->BtnActual, Qt::LeftButton); // 実績 as planned
+    EXPECT_EQ(w->ListProblems->count(), 0);
+
+    w->EditIssued->setText(QStringLiteral("2027/01/28"));
+    QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+    EXPECT_TRUE(shown().join(QString()).contains(U("保存しました")));
+    EXPECT_FALSE(w->modified());
+
+    // Read again from the file, after the window was closed and opened.
+    const std::vector<TicketLine> saved = w->lines();
+    w->close();
+    w = Open();
+    Choose(w, "山田 太郎", "202702");
+    QTest::mouseClick(w->BtnLoad, Qt::LeftButton);
+    EXPECT_EQ(w->lines(), saved);
+    EXPECT_EQ(w->EditIssued->text(), QStringLiteral("2027/01/28"));
+    const TicketFile f = ReadTicketFile(kTicketFileName);
+    EXPECT_EQ(f.versions.size(), 2u); // the sample's January and this one
+    const TicketRecord* feb = FindTicket(f, S("山田 太郎"), "202702");
+    ASSERT_TRUE(feb);
+    EXPECT_EQ(feb->lines(), saved);
+
+    // Saved again: a new version replacing it, the first kept.
+    w->GridLines->item(0, TicketWindow::ColHours)->setText(QStringLiteral("1000-1130"));
+    QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+    const TicketFile again = ReadTicketFile(kTicketFileName);
+    EXPECT_EQ(again.versions.size(), 3u);
+    EXPECT_EQ(again.versions[2].version.replaces, feb->version.id);
+    EXPECT_EQ(FindTicket(again, S("山田 太郎"), "202702")->lines()[0].hours, "1000-1130");
+}
+
+TEST_F(TicketWindowTest, AChangeOfLevelAndTheLinesCarryingTheExcess) {
+    TicketWindow* w = Open();
+    ASSERT_TRUE(w);
+    Choose(w, "山田 太郎", "202701");
+    QTest::mouseClick(w->BtnLoad, Qt::LeftButton);
+    ASSERT_EQ(w->lines().size(), 4u);
+    // Ctrl-clicks count more visits in a day until the limit is passed.
+    for (int i = 0; i < 9; ++i)
+        for (int d = 1; d <= 28; ++d)
+            ClickCell(w->GridLines, 4, TicketWindow::ColFirstDay + d - 1, Qt::ControlModifier);
+    EXPECT_GT(w->check().result.over, 0);
+    const auto& r = w->check().result;
+    ASSERT_FALSE(r.carriers.empty());
+    EXPECT_EQ(r.carriers.front(), 3u); // by default the last line
+    EXPECT_TRUE(w->LabelTotals->text().contains(U("既定: 最後の行から")));
+    // The care manager chooses line 3.
+    w->GridLines->item(4, TicketWindow::ColExcess)->setCheckState(Qt::Checked);
+    EXPECT_EQ(w->check().result.carriers.front(), 2u);
+    // 要介護３ from the 15th: its higher limit holds.
+    w->ComboChangedLevel->setCurrentText(U("要介護３"));
+    EXPECT_EQ(w->check().limit, 27048);
+    EXPECT_TRUE(w->LabelTotals->text().contains(U("要介護３")));
+}
