@@ -49,6 +49,9 @@ const std::vector<RecordField<TicketRecord>>& TicketRecord::Fields() {
         {"変更日", [](TicketRecord& r) -> std::string& { return r.changedOn; }, FieldKind::Line},
         {"作成年月日", [](TicketRecord& r) -> std::string& { return r.madeOn; }, FieldKind::Line},
         {"交付日", [](TicketRecord& r) -> std::string& { return r.issuedOn; }, FieldKind::Line},
+        {"居宅介護支援事業者事業所名", [](TicketRecord& r) -> std::string& { return r.careOffice; },
+         FieldKind::Line},
+        {"担当者名", [](TicketRecord& r) -> std::string& { return r.author; }, FieldKind::Line},
         {"サービスの行", [](TicketRecord& r) -> std::string& { return r.linesText; },
          FieldKind::Text},
     };
@@ -285,6 +288,8 @@ TicketRecord MakeTicket(const PlanRecord& plan, const ClientRecord& client, cons
     t.version.client = client.name;
     t.month = yyyymm;
     t.careLevel = client.careLevel;
+    t.careOffice = plan.sheet1().officeName;
+    t.author = plan.sheet1().authorName;
     t.setLines(lines);
     return t;
 }

@@ -55,6 +55,8 @@ struct TicketRecord {
     std::string changedOn;    // the day of the change, "yyyy/mm/dd"
     std::string madeOn;       // 作成年月日 "yyyy/mm/dd"
     std::string issuedOn;     // 交付日 "yyyy/mm/dd" (the day the client got it), or empty
+    std::string careOffice;   // 居宅介護支援事業者事業所名, from the plan
+    std::string author;       // 担当者名, from the plan
     std::string linesText;    // the lines, one per text line (TicketLines)
 
     static const std::vector<RecordField<TicketRecord>>& Fields();
