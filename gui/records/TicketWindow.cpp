@@ -4,6 +4,7 @@
 #include "core/Deadlines.h"
 #include "core/EraDate.h"
 #include "gui/records/RecordControls.h"
+#include "gui/reports/TicketReports.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -117,10 +118,14 @@ TicketWindow::TicketWindow(QWidget* parent) : QDialog(parent) {
     BtnRemoveLine = named(new QPushButton(U("行削除"), this), "BtnRemoveLine");
     BtnActual = named(new QPushButton(U("実績に予定を写す"), this), "BtnActual");
     BtnSave = named(new QPushButton(U("保存"), this), "BtnSave");
+    BtnPrint = named(new QPushButton(U("印刷（PDF）"), this), "BtnPrint");
+    BtnPrintOffice = named(new QPushButton(U("提供票"), this), "BtnPrintOffice");
     BtnClose = named(new QPushButton(U("閉じる"), this), "BtnClose");
     for (QPushButton* b : {BtnAddLine, BtnRemoveLine, BtnActual})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(BtnPrint);
+    buttons->addWidget(BtnPrintOffice);
     buttons->addWidget(BtnSave);
     buttons->addWidget(BtnClose);
     top->addLayout(buttons);
@@ -144,6 +149,8 @@ TicketWindow::TicketWindow(QWidget* parent) : QDialog(parent) {
     connect(BtnRemoveLine, &QPushButton::clicked, this, [this] { BtnRemoveLineClick(); });
     connect(BtnActual, &QPushButton::clicked, this, [this] { BtnActualClick(); });
     connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
+    connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(false); });
+    connect(BtnPrintOffice, &QPushButton::clicked, this, [this] { BtnPrintClick(true); });
     connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
     connect(GridLines, &QTableWidget::cellClicked, this,
             [this](int row, int column) { GridCellClick(row, column); });
@@ -486,18 +493,66 @@ void TicketWindow::BtnActualClick() {
     Refill();
 }
 
-void TicketWindow::BtnSaveClick() {
-    if (ticket_.month.empty()) {
-        msg::Info(this,
-                  U("保存する利用票がありません。「計画から作成」か「読込」で開いてください。"));
-        return;
-    }
+TicketRecord TicketWindow::Gathered() const {
     TicketRecord t = ticket_;
     t.version.client = ToSjis(ComboClient->currentText());
     t.changedLevel = ToSjis(ComboChangedLevel->currentText());
     t.changedOn = ToSjis(EditChangedOn->text().trimmed());
     t.issuedOn = ToSjis(EditIssued->text().trimmed());
     t.setLines(lines_);
+    return t;
+}
+
+void TicketWindow::BtnPrintClick(bool oneOffice) {
+    if (ticket_.month.empty()) {
+        msg::Info(this,
+                  U("印刷する利用票がありません。「計画から作成」か「読込」で開いてください。"));
+        return;
+    }
+    std::string office;
+    if (oneOffice) {
+        QStringList names;
+        std::vector<std::string> numbers;
+        for (const TicketLine& l : lines_) {
+            if (l.office.empty() ||
+                std::find(numbers.begin(), numbers.end(), l.office) != numbers.end())
+                continue;
+            numbers.push_back(l.office);
+            QString name = FromSjis(l.office);
+            for (const OfficeRecord& o : offices_)
+                if (o.officeNo == l.office) name += U("　") + FromSjis(o.name);
+            names << name;
+        }
+        if (numbers.empty()) {
+            msg::Info(this, U("事業所のある行がありません。"));
+            return;
+        }
+        const int chosen = msg::AskItem(this, U("提供票を印刷する事業所を選んでください。"), names);
+        if (chosen < 0) return;
+        office = numbers[static_cast<std::size_t>(chosen)];
+    }
+    try {
+        report::TicketPaper paper;
+        paper.ticket = Gathered();
+        paper.lines = lines_;
+        paper.check = check_;
+        paper.client = FindClient(clients_, paper.ticket.version.client);
+        paper.offices = offices_;
+        paper.codes = codes_;
+        const report::Pages pages = report::MakeTicketReport(paper, office);
+        report::Preview(report::PagePointers(pages), this);
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+    }
+}
+
+void TicketWindow::BtnSaveClick() {
+    if (ticket_.month.empty()) {
+        msg::Info(this,
+                  U("保存する利用票がありません。「計画から作成」か「読込」で開いてください。"));
+        return;
+    }
+    TicketRecord t = Gathered();
     // A ticket read from the file is replaced by the new version.
     if (!t.version.id.empty()) t.version.replaces = t.version.id;
     t.version.id.clear();

@@ -37,6 +37,8 @@ class TicketWindow : public QDialog {
     QPushButton* BtnRemoveLine = nullptr;
     QPushButton* BtnActual = nullptr; // 実績に予定を写す
     QPushButton* BtnSave = nullptr;
+    QPushButton* BtnPrint = nullptr;       // 印刷（PDF）: 利用票 and 別表
+    QPushButton* BtnPrintOffice = nullptr; // 提供票: one office's, chosen from the lines
     QPushButton* BtnClose = nullptr;
     QLabel* LabelTotals = nullptr;
     QListWidget* ListCosts = nullptr;    // per office and kind of service
@@ -64,6 +66,9 @@ class TicketWindow : public QDialog {
     void BtnRemoveLineClick();
     void BtnActualClick();
     void BtnSaveClick();
+    void BtnPrintClick(bool oneOffice);
+    // The ticket as the controls hold it.
+    homeplan::TicketRecord Gathered() const;
     void GridCellClick(int row, int column);
     void GridItemChange(int row, int column);
     // The ticket in hand into the controls, and the check again.

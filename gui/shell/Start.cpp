@@ -87,6 +87,9 @@ void Usage(std::FILE* to = stderr) {
             "        homeplan --ticket-check FILE YYYYMM\n"
             "                                      その月の利用票の単位数・限度額超過・費用と\n"
             "                                      問題を利用者ごとに表示します（問題があれば 1）\n"
+            "        homeplan --pdf-ticket [--force] FILE CLIENT YYYYMM OUT.pdf [--office NO]\n"
+            "                                      利用者のその月の利用票と別表（--office では\n"
+            "                                      その事業所の提供票と別表）を PDF にします\n"
             "        homeplan --help               この説明を表示します\n"));
 }
 
@@ -195,6 +198,25 @@ int HomeplanMain(int argc, char** argv) {
         if (argc < 4) return Usage(), 2;
         const int rc =
             WithFontsNoScreen(argc, argv, [&] { return RunImportCommand(argc - 2, argv + 2); });
+        if (rc == 2) Usage();
+        return rc;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--pdf-ticket") == 0) {
+        std::vector<char*> rest;
+        bool force = false;
+        const char* office = nullptr;
+        for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--force") == 0)
+                force = true;
+            else if (std::strcmp(argv[i], "--office") == 0 && i + 1 < argc)
+                office = argv[++i];
+            else
+                rest.push_back(argv[i]);
+        }
+        if (rest.size() != 4) return Usage(), 2;
+        const int rc = WithFontsNoScreen(argc, argv, [&] {
+            return RunTicketPdfCommand(rest[0], rest[1], rest[2], rest[3], office, force);
+        });
         if (rc == 2) Usage();
         return rc;
     }

@@ -4,14 +4,18 @@
 #include "core/SafeFile.h"
 #include "core/ServiceCodes.h"
 #include "core/Tickets.h"
+#include "gui/reports/TicketReports.h"
 #include "gui/shell/CommandOutput.h"
+#include "gui/shell/PdfCommand.h"
 #include "gui/shell/TicketCheckCommand.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/MsgBox.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace homeplan;
@@ -78,6 +82,44 @@ int RunTicketsForMonthCommand(const char* yyyymm) {
     } catch (const CoreError& e) {
         PrintError(QString::fromUtf8(e.what()) +
                    QString::fromUtf8(" 利用票は1件も作成していません。"));
+        return 1;
+    }
+}
+
+int RunTicketPdfCommand(const char* ticketFile, const char* client, const char* yyyymm,
+                        const char* outPdf, const char* office, bool force) {
+    using namespace homeplan::pdfcmd;
+    const std::optional<CalMonth> month = MonthArgument(yyyymm);
+    if (!month) return 2;
+    if (const QString why = RefuseOutput(ticketFile, outPdf, force, U("利用票")); !why.isEmpty()) {
+        Fail(why);
+        return 1;
+    }
+    try {
+        (void)ReadWholeFile(ticketFile); // a file that is not there is named
+        const std::string name = ToSjis(QString::fromUtf8(client));
+        const TicketFile file = ReadTicketFile(ticketFile, name, FormatYearMonth(*month));
+        const TicketRecord* t = FindTicket(file, name, FormatYearMonth(*month));
+        if (!t) {
+            Fail(U("%1: 「%2」の %3 の利用票はありません。")
+                     .arg(QString::fromUtf8(ticketFile), QString::fromUtf8(client),
+                          QString::fromUtf8(yyyymm)));
+            return 1;
+        }
+        const report::TicketPaper paper = report::TicketPaperOf(*t);
+        const std::string no = office ? office : "";
+        if (!no.empty() && std::none_of(paper.lines.begin(), paper.lines.end(),
+                                        [&](const TicketLine& l) { return l.office == no; })) {
+            Fail(U("この利用票に事業所番号 %1 の行はありません。").arg(QString::fromUtf8(office)));
+            return 1;
+        }
+        report::WritePdf(report::PagePointers(report::MakeTicketReport(paper, no)),
+                         PathFromBytes(outPdf));
+        PassOnMessages();
+        return 0;
+    } catch (const std::exception& e) {
+        PassOnMessages();
+        Fail(msg::ErrorText(e));
         return 1;
     }
 }

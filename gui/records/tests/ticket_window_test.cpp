@@ -5,6 +5,7 @@
 #include "gui/records/TicketWindow.h"
 #include "gui/widgets/Codec.h"
 #include "tests/GuiFixture.h"
+#include "tests/ReportTestUtil.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
+#include <QToolBar>
 
 using namespace homeplan;
 using homeplan::test::S;
@@ -52,6 +54,26 @@ class TicketWindowTest : public homeplan::test::WindowsTest {
         grid->scrollToItem(item);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys,
                           grid->visualItemRect(item).center());
+    }
+    // The pages the preview of `button` shows, saved as `pdf` from its toolbar.
+    static void PrintToPdf(QPushButton* button, const QString& pdf) {
+        test::OnEveryPreview([&] { QTest::mouseClick(button, Qt::LeftButton); },
+                             [&](report::ReportPreview& p) {
+                                 QAction* save =
+                                     p.findChild<QAction*>(QStringLiteral("ActSavePdf"));
+                                 auto* bar = p.findChild<QToolBar*>(QStringLiteral("ToolBar"));
+                                 ASSERT_TRUE(save && bar);
+                                 msg::QueueFileName(pdf);
+                                 QTest::mouseClick(bar->widgetForAction(save), Qt::LeftButton);
+                             });
+    }
+    static QStringList Words(const QString& pdf, int page) {
+        QStringList out;
+        for (const test::PdfWord& w : test::PdfWords(pdf, page)) {
+            out << w.text;
+            EXPECT_GE(w.yMax - w.yMin, 6.99) << w.text.toStdString(); // no text below 7 pt
+        }
+        return out;
     }
     static void Choose(TicketWindow* w, const char* client, const char* month) {
         w->ComboClient->setCurrentText(U(client));
@@ -126,6 +148,43 @@ TEST_F(TicketWindowTest, MadeFromThePlanEditedSavedAndReadAgain) {
     const TicketRecord* feb = FindTicket(f, S("山田 太郎"), "202702");
     ASSERT_TRUE(feb);
     EXPECT_EQ(feb->lines(), saved);
+
+    // Printed: 第6表 with every line, then 第7表 with the totals.
+    const QString pdf = file(QStringLiteral("ticket.pdf"));
+    PrintToPdf(w->BtnPrint, pdf);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QStringList use = Words(pdf, 1);
+    for (const char* word :
+         {"第6表", "サービス利用票（兼居宅（介護予防）サービス計画）", "利用者確認", "対象年月",
+          "令和9年2月分", "区分支給限度基準額", "19,705", "身体介護（見本）", "訪問看護（見本）",
+          "通所介護（見本）", "生活援助（見本）", "福祉用具貸与（見本）", "みどりヘルパー",
+          "ひかり訪問看護ステーション", "合計回数", "予定", "実績"})
+        EXPECT_TRUE(use.contains(U(word))) << word;
+    const QStringList sheet = Words(pdf, 2);
+    const BenefitResult& r = w->check().result;
+    for (const QString& word :
+         {U("第7表"), U("サービス利用票別表"), U("区分支給限度管理・利用者負担計算"),
+          U("種類別支給限度管理"), U("要介護認定期間中の短期入所利用日数"), U("合計"),
+          QLocale(QLocale::Japanese).toString(static_cast<qlonglong>(r.total.cost)),
+          QLocale(QLocale::Japanese).toString(static_cast<qlonglong>(r.total.benefit)),
+          QLocale(QLocale::Japanese).toString(static_cast<qlonglong>(r.total.userInsured)),
+          U("111111"), U("112211"), U("131111"), U("151111"), U("171111")})
+        EXPECT_TRUE(sheet.contains(word)) << word.toStdString();
+
+    // One office's 提供票: only its lines.
+    const QString office = file(QStringLiteral("office.pdf"));
+    msg::QueueChoice(0); // the first office of the lines: みどりヘルパー
+    PrintToPdf(w->BtnPrintOffice, office);
+    const QStringList given = Words(office, 1);
+    EXPECT_TRUE(given.contains(U("サービス提供票")));
+    EXPECT_TRUE(given.contains(U("保険者確認印")));
+    EXPECT_TRUE(given.contains(U("身体介護（見本）")));
+    EXPECT_TRUE(given.contains(U("生活援助（見本）")));
+    EXPECT_FALSE(given.contains(U("通所介護（見本）")));
+    EXPECT_FALSE(given.contains(U("訪問看護（見本）")));
+    const QStringList givenSheet = Words(office, 2);
+    EXPECT_TRUE(givenSheet.contains(U("提供票別表")));
+    EXPECT_FALSE(givenSheet.contains(U("151111")));
 
     // Saved again: a new version replacing it, the first kept.
     w->GridLines->item(0, TicketWindow::ColHours)->setText(QStringLiteral("1000-1130"));
