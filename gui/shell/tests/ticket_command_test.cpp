@@ -156,3 +156,52 @@ TEST(TicketCommands, TicketCheckPrintsEveryClientAndExitsOneOnAProblem) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(U("行目: 利用票の記録として読めません"))) << r.err.toStdString();
 }
+
+TEST(TicketCommands, PdfTicketPrintsTheClientsOrOneOfficesAndRefusesBadInput) {
+    test::ScopedWorkDir dir;
+    CopyDemo(dir);
+    const QString ticket = QStringLiteral("Riyouhyo.txt");
+    test::ProgramRun r = Homeplan(dir, {QStringLiteral("--pdf-ticket"), ticket, U("山田 太郎"),
+                                        QStringLiteral("202701"), QStringLiteral("all.pdf")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(test::ReadBytes(dir.file(QStringLiteral("all.pdf"))).starts_with("%PDF"));
+    r = Homeplan(dir, {QStringLiteral("--pdf-ticket"), ticket, U("山田 太郎"),
+                       QStringLiteral("202701"), QStringLiteral("office.pdf"),
+                       QStringLiteral("--office"), QStringLiteral("1390000115")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(test::ReadBytes(dir.file(QStringLiteral("office.pdf"))).starts_with("%PDF"));
+
+    struct Case {
+        QStringList args;
+        int code;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{ticket, U("いない人"), QStringLiteral("202701"), QStringLiteral("x.pdf")}, 1, "いない人"},
+        {{ticket, U("山田 太郎"), QStringLiteral("202799"), QStringLiteral("x.pdf")},
+         2,
+         "対象年月"},
+        {{ticket, U("山田 太郎"), QStringLiteral("202702"), QStringLiteral("x.pdf")}, 1, "202702"},
+        {{QStringLiteral("none.txt"), U("山田 太郎"), QStringLiteral("202701"),
+          QStringLiteral("x.pdf")},
+         1,
+         "none.txt"},
+        {{ticket, U("山田 太郎"), QStringLiteral("202701"), QStringLiteral("x.pdf"),
+          QStringLiteral("--office"), QStringLiteral("1490000117")},
+         1,
+         "1490000117"},
+        // Never onto the ticket file, nor over a file that is not a PDF.
+        {{ticket, U("山田 太郎"), QStringLiteral("202701"), ticket}, 1, ""},
+        {{ticket, U("山田 太郎"), QStringLiteral("202701"), QStringLiteral("Riyou.txt")}, 1, ""},
+    };
+    const std::string tickets = test::ReadBytes(dir.file(ticket));
+    const std::string clients = test::ReadBytes(dir.file(QStringLiteral("Riyou.txt")));
+    for (const Case& c : cases) {
+        r = Homeplan(dir, QStringList{QStringLiteral("--pdf-ticket")} + c.args);
+        EXPECT_EQ(r.exitCode, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains(U(c.says))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("x.pdf"))));
+    }
+    EXPECT_EQ(test::ReadBytes(dir.file(ticket)), tickets);
+    EXPECT_EQ(test::ReadBytes(dir.file(QStringLiteral("Riyou.txt"))), clients);
+}
