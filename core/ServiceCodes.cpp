@@ -237,9 +237,9 @@ CodeImportPlan PlanCodeImport(const std::vector<std::string>& current,
     return plan;
 }
 
-CodeImportPlan ImportCodes(const std::string& path,
-                           const std::vector<ServiceCodeRecord>& incoming) {
-    MasterSnapshot read = ReadMasterSnapshot(path);
+CodeImportPlan ImportCodes(const std::string& path, const std::vector<ServiceCodeRecord>& incoming,
+                           const MasterSnapshot* shown) {
+    MasterSnapshot read = shown ? *shown : ReadMasterSnapshot(path);
     for (int attempt = 0; attempt < 8; ++attempt) {
         CodeImportPlan plan = PlanCodeImport(read.lines, incoming);
         MasterSnapshot now;

@@ -3,6 +3,7 @@
 // the other masters are (MasterRecords, MasterLineMerge), and the reading of
 // the code lists insurers publish as CSV files. No Qt; texts are code page
 // 932 bytes as stored, messages UTF-8.
+#include "core/MasterLineMerge.h"
 #include "core/MasterRecords.h"
 
 #include <optional>
@@ -79,8 +80,10 @@ CodeImportPlan PlanCodeImport(const std::vector<std::string>& current,
                               const std::vector<ServiceCodeRecord>& incoming);
 
 // Imports into the master file `path` under its lock, as the master windows
-// write (WriteMasterIfUnchanged: a file another PC wrote meanwhile is read
-// again and the import planned on it). Returns what it did.
-CodeImportPlan ImportCodes(const std::string& path, const std::vector<ServiceCodeRecord>& incoming);
+// write (WriteMasterIfUnchanged: a file another PC wrote since `read` — the
+// master as it was when the plan was shown; read now when not given — is
+// read again and the import planned on it). Returns what it did.
+CodeImportPlan ImportCodes(const std::string& path, const std::vector<ServiceCodeRecord>& incoming,
+                           const MasterSnapshot* read = nullptr);
 
 } // namespace homeplan

@@ -329,9 +329,7 @@ TEST_F(ServiceCodeFiles, ImportAddsChangesAndLeavesAndMergesWithAnotherPC) {
     MasterSnapshot mine = ReadMasterSnapshot(path);
     ServiceCodeRecord theirs = Code("131111", "800");
     WriteFileAtomically(path, MasterFileText({kept.Line(), old.Line(), theirs.Line()}));
-    MasterSnapshot now;
-    EXPECT_FALSE(WriteMasterIfUnchanged(path, mine, plan.lines, now));
-    const CodeImportPlan done = ImportCodes(path, incoming);
+    const CodeImportPlan done = ImportCodes(path, incoming, &mine);
     EXPECT_EQ(done.unchanged, 2u);
     const std::vector<ServiceCodeRecord> after = ReadServiceCodeFile(path);
     ASSERT_EQ(after.size(), 4u);
