@@ -6,6 +6,7 @@
 #include "core/MasterLine.h"
 #include "core/MasterLineMerge.h"
 #include "core/Platform.h"
+#include "core/PlatformFaults.h"
 #include "core/SafeFile.h"
 #include "core/ServiceCodes.h"
 #include "core/Tickets.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #ifndef _WIN32
@@ -567,6 +570,48 @@ TEST_F(TicketFiles, VersionsAreAppendedAndTheLatestOfEachMonthRead) {
     // The memory of codes.
     EXPECT_EQ(RememberCodes(all).byService.at(kHoumon).first, "111111");
     EXPECT_EQ(ReadWholeFile(path).substr(0, before.size()), before);
+}
+
+TEST_F(TicketFiles, AFailedOrCutOffSaveLeavesEveryEarlierVersionWhole) {
+    const std::string path = Path(kTicketFileName);
+    std::vector<TicketRecord> first = {Ticket(kYamada, "202701", 1), Ticket(kSato, "202701", 2)};
+    AppendTickets(path, first);
+    const std::string before = ReadWholeFile(path);
+    // The month's tickets go in one write: a failed write or sync leaves none.
+    for (platform::faults::Op op : {platform::faults::Op::Write, platform::faults::Op::Sync}) {
+        std::vector<TicketRecord> batch = {Ticket(kYamada, "202702", 3),
+                                           Ticket(kSato, "202702", 4)};
+        platform::faults::FailNth(op, 1, EIO);
+        EXPECT_THROW(AppendTickets(path, batch), CoreError);
+        platform::faults::Reset();
+        EXPECT_EQ(ReadWholeFile(path), before);
+    }
+    // ... one write for all of them (a kill cannot leave half of the month).
+    std::vector<TicketRecord> batch = {Ticket(kYamada, "202702", 3), Ticket(kSato, "202702", 4)};
+    platform::faults::Record(true);
+    AppendTickets(path, batch);
+    int writes = 0;
+    for (const platform::faults::Call& c : platform::faults::Recorded())
+        writes += c.op == platform::faults::Op::Write && c.path == path;
+    platform::faults::Reset();
+    EXPECT_EQ(writes, 1);
+    const std::string withBatch = ReadWholeFile(path);
+
+    // A save cut off by the end of the program (a last line without its
+    // break): the whole ones still read, and the next save sets it aside.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << Ticket(kSato, "202702", 5).Line().substr(0, 40);
+    }
+    TicketFile read = ReadTicketFile(path);
+    EXPECT_EQ(read.versions.size(), 4u);
+    EXPECT_EQ(read.unfinishedLine, 5);
+    TicketRecord next = Ticket(kSato, "202702", 6);
+    EXPECT_FALSE(AppendVersion(path, next).empty()); // the notice of the line set aside
+    read = ReadTicketFile(path);
+    EXPECT_EQ(read.unfinishedLine, 0);
+    EXPECT_EQ(read.versions.size(), 5u);
+    EXPECT_EQ(ReadWholeFile(path).substr(0, withBatch.size()), withBatch);
 }
 
 #ifndef _WIN32
