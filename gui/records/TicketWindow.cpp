@@ -118,12 +118,14 @@ TicketWindow::TicketWindow(QWidget* parent) : QDialog(parent) {
     BtnRemoveLine = named(new QPushButton(U("行削除"), this), "BtnRemoveLine");
     BtnActual = named(new QPushButton(U("実績に予定を写す"), this), "BtnActual");
     BtnSave = named(new QPushButton(U("保存"), this), "BtnSave");
+    BtnHistory = named(new QPushButton(U("履歴"), this), "BtnHistory");
     BtnPrint = named(new QPushButton(U("印刷（PDF）"), this), "BtnPrint");
     BtnPrintOffice = named(new QPushButton(U("提供票"), this), "BtnPrintOffice");
     BtnClose = named(new QPushButton(U("閉じる"), this), "BtnClose");
     for (QPushButton* b : {BtnAddLine, BtnRemoveLine, BtnActual})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(BtnHistory);
     buttons->addWidget(BtnPrint);
     buttons->addWidget(BtnPrintOffice);
     buttons->addWidget(BtnSave);
@@ -149,11 +151,14 @@ TicketWindow::TicketWindow(QWidget* parent) : QDialog(parent) {
     connect(BtnRemoveLine, &QPushButton::clicked, this, [this] { BtnRemoveLineClick(); });
     connect(BtnActual, &QPushButton::clicked, this, [this] { BtnActualClick(); });
     connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
+    connect(BtnHistory, &QPushButton::clicked, this, [this] { BtnHistoryClick(); });
     connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(false); });
     connect(BtnPrintOffice, &QPushButton::clicked, this, [this] { BtnPrintClick(true); });
     connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
     connect(GridLines, &QTableWidget::cellClicked, this,
             [this](int row, int column) { GridCellClick(row, column); });
+    connect(GridLines, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { GridCellDoubleClick(row, column); });
     connect(GridLines, &QTableWidget::cellChanged, this,
             [this](int row, int column) { GridItemChange(row, column); });
     auto changed = [this] {
@@ -313,8 +318,8 @@ void TicketWindow::Refill() {
         GridLines->setItem(r, ColKind, Cell(U("予定"), false));
         GridLines->setItem(r + 1, ColKind, Cell(U("実績"), false));
         GridLines->setItem(r, ColService, Cell(FromSjis(l.service), true));
-        GridLines->setItem(r, ColOffice, Cell(FromSjis(l.office), true));
-        GridLines->setItem(r, ColCode, Cell(FromSjis(l.code), true));
+        GridLines->setItem(r, ColOffice, Cell(FromSjis(l.office), false));
+        GridLines->setItem(r, ColCode, Cell(FromSjis(l.code), false));
         GridLines->setItem(r, ColHours, Cell(FromSjis(l.hours), true));
         auto* excess = Cell(QString(), false);
         excess->setFlags(excess->flags() | Qt::ItemIsUserCheckable);
@@ -454,6 +459,81 @@ void TicketWindow::GridItemChange(int row, int column) {
     }
     SetModified(true);
     Recheck();
+}
+
+void TicketWindow::GridCellDoubleClick(int row, int column) {
+    const std::size_t i = static_cast<std::size_t>(row / 2);
+    if (row % 2 != 0 || i >= lines_.size() || (column != ColOffice && column != ColCode)) return;
+    TicketLine& l = lines_[i];
+    QStringList items;
+    std::vector<std::string> values;
+    if (column == ColOffice) {
+        for (const OfficeRecord& o : offices_) {
+            items << FromSjis(o.officeNo) + U("　") + FromSjis(o.name) + U("（") +
+                         FromSjis(o.kind) + U("）");
+            values.push_back(o.officeNo);
+        }
+    } else {
+        // The codes that apply in the month, those of the line's office's
+        // kind of service first.
+        std::string kind;
+        for (const OfficeRecord& o : offices_)
+            if (o.officeNo == l.office) kind = ServiceKindCode(o.kind);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const ServiceCodeRecord& c : codes_) {
+                if (!c.AppliesIn(ticket_.month) || (c.kindCode() == kind) != (pass == 0)) continue;
+                items << FromSjis(c.code) + U("　") + FromSjis(c.name) + U("　") +
+                             FromSjis(c.units);
+                values.push_back(c.code);
+            }
+    }
+    if (items.isEmpty()) {
+        msg::Info(this, column == ColOffice ? U("事業所マスターに事業所がありません。")
+                                            : U("この月に使えるサービスコードがありません。"));
+        return;
+    }
+    const int chosen = msg::AskItem(this,
+                                    column == ColOffice ? U("事業所を選んでください。")
+                                                        : U("サービスコードを選んでください。"),
+                                    items);
+    if (chosen < 0) return;
+    (column == ColOffice ? l.office : l.code) = values[static_cast<std::size_t>(chosen)];
+    SetModified(true);
+    Refill();
+}
+
+void TicketWindow::BtnHistoryClick() {
+    const std::optional<CalMonth> month = Month();
+    if (!month) return;
+    try {
+        const std::string client = ToSjis(ComboClient->currentText());
+        const TicketFile file = ReadTicketFile(kTicketFileName, client, FormatYearMonth(*month));
+        if (file.versions.empty()) {
+            msg::Info(this, U("この月の利用票はまだありません。"));
+            return;
+        }
+        QStringList items;
+        for (const TicketRecord& t : file.versions) {
+            std::size_t count = 0;
+            try {
+                count = t.lines().size();
+            } catch (const CoreError&) {
+            }
+            const bool latest =
+                std::find(file.latest.begin(), file.latest.end(), &t) != file.latest.end();
+            items << FromSjis(t.version.writtenAt) + U("　%1 行").arg(count) +
+                         (t.issuedOn.empty() ? QString() : U("　交付 ") + FromSjis(t.issuedOn)) +
+                         (latest ? U("　（最新）") : QString());
+        }
+        const int chosen =
+            msg::AskItem(this, U("保存した版（古い順）です。開く版を選んでください。"), items);
+        if (chosen < 0 || !AskToDiscard()) return;
+        const TicketRecord& t = file.versions[static_cast<std::size_t>(chosen)];
+        ShowTicket(t, t.lines());
+        SetModified(false);
+    } catch (const std::exception& e) {
+        msg::ReportError(this, e);
+    }
 }
 
 void TicketWindow::BtnAddLineClick() {

@@ -31,12 +31,14 @@ class TicketWindow : public QDialog {
     QLineEdit* EditChangedOn = nullptr;
     QLineEdit* EditIssued = nullptr; // 交付日
     // Two rows a line: 予定 then 実績. Columns as below, then the 31 days
-    // and the total.
+    // and the total. The service and the hours are typed; the office and the
+    // code are picked from their masters by a double-click.
     QTableWidget* GridLines = nullptr;
     QPushButton* BtnAddLine = nullptr;
     QPushButton* BtnRemoveLine = nullptr;
     QPushButton* BtnActual = nullptr; // 実績に予定を写す
     QPushButton* BtnSave = nullptr;
+    QPushButton* BtnHistory = nullptr;     // 履歴: the saved versions of the client's month
     QPushButton* BtnPrint = nullptr;       // 印刷（PDF）: 利用票 and 別表
     QPushButton* BtnPrintOffice = nullptr; // 提供票: one office's, chosen from the lines
     QPushButton* BtnClose = nullptr;
@@ -71,6 +73,9 @@ class TicketWindow : public QDialog {
     homeplan::TicketRecord Gathered() const;
     void GridCellClick(int row, int column);
     void GridItemChange(int row, int column);
+    // A double-click on the office or code of a line: picked from the master.
+    void GridCellDoubleClick(int row, int column);
+    void BtnHistoryClick();
     // The ticket in hand into the controls, and the check again.
     void ShowTicket(const homeplan::TicketRecord& t,
                     const std::vector<homeplan::TicketLine>& lines);

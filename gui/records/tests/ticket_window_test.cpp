@@ -75,6 +75,14 @@ class TicketWindowTest : public homeplan::test::WindowsTest {
         }
         return out;
     }
+    static void DoubleClickCell(QTableWidget* grid, int row, int column) {
+        QTableWidgetItem* item = grid->item(row, column);
+        ASSERT_TRUE(item) << row << "," << column;
+        grid->scrollToItem(item);
+        const QPoint at = grid->visualItemRect(item).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
     static void Choose(TicketWindow* w, const char* client, const char* month) {
         w->ComboClient->setCurrentText(U(client));
         w->EditMonth->setText(QString::fromLatin1(month));
@@ -113,8 +121,14 @@ TEST_F(TicketWindowTest, MadeFromThePlanEditedSavedAndReadAgain) {
     QTest::mouseClick(w->BtnAddLine, Qt::LeftButton);
     ASSERT_EQ(w->lines().size(), 5u);
     w->GridLines->item(8, TicketWindow::ColService)->setText(U("福祉用具貸与"));
-    w->GridLines->item(8, TicketWindow::ColOffice)->setText(QStringLiteral("1490000117"));
-    w->GridLines->item(8, TicketWindow::ColCode)->setText(QStringLiteral("171111"));
+    // The office and the code picked from their masters by a double-click:
+    // さくら福祉用具センター, the fourth office; then its kind's code comes first.
+    msg::QueueChoice(3);
+    DoubleClickCell(w->GridLines, 8, TicketWindow::ColOffice);
+    EXPECT_EQ(w->lines()[4].office, "1490000117");
+    msg::QueueChoice(0);
+    DoubleClickCell(w->GridLines, 8, TicketWindow::ColCode);
+    EXPECT_EQ(w->lines()[4].code, "171111");
     ClickCell(w->GridLines, 8, TicketWindow::ColFirstDay);
     EXPECT_EQ(w->check().result.countedUnits, before - 387 + 600);
     EXPECT_EQ(w->ListProblems->count(), 0);
@@ -193,6 +207,12 @@ TEST_F(TicketWindowTest, MadeFromThePlanEditedSavedAndReadAgain) {
     EXPECT_EQ(again.versions.size(), 3u);
     EXPECT_EQ(again.versions[2].version.replaces, feb->version.id);
     EXPECT_EQ(FindTicket(again, S("山田 太郎"), "202702")->lines()[0].hours, "1000-1130");
+
+    // 履歴: the first saved version opened again.
+    msg::QueueChoice(0);
+    QTest::mouseClick(w->BtnHistory, Qt::LeftButton);
+    EXPECT_EQ(w->lines()[0].hours, "1000-1100");
+    EXPECT_EQ(w->lines(), saved);
 }
 
 TEST_F(TicketWindowTest, AChangeOfLevelAndTheLinesCarryingTheExcess) {
