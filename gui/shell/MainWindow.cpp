@@ -1,4 +1,5 @@
 #include "gui/shell/MainWindow.h"
+#include "gui/masters/ServiceCodeMasterWindow.h"
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/RecordWindows.h"
 #include "gui/records/SupportRecordWindow.h"
@@ -86,6 +87,10 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     addItem(show, "N8", "利用者情報", [this] { showClientMaster(); });
     addItem(show, "N9", "サービス内容", [this] { showServiceMaster(); });
     addItem(show, "NJigyosyo", "事業所マスター", [this] { showOfficeMaster(); });
+    addItem(show, "NServiceCode", "サービスコード", [this] {
+        auto* w = findChild<ServiceCodeMasterWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        ShowModeless(w ? w : new ServiceCodeMasterWindow(this));
+    });
     addItem(show, "N13", "文例マスター", [this] { showPhraseMaster(); });
     addItem(show, "N12", "期限一覧", [this] { showDeadlineList(); });
     addItem(show, "N11", "環境設定", [this] { showSettings(); });
@@ -163,6 +168,9 @@ QStringList MainWindow::unsavedChanges() const {
                                      w.officeMaster};
     for (const MasterWindow* m : masters)
         if (m && m->HasUnsavedChanges()) lost << m->UnsavedChangeText();
+    if (auto* codes = findChild<ServiceCodeMasterWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        codes && codes->HasUnsavedChanges())
+        lost << codes->UnsavedChangeText();
     lost << UnsavedRecordChanges(this);
     return lost;
 }

@@ -3,6 +3,7 @@
 // master, a price of the office's own with its reason, 給付率 of a client.
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/OfficeMasterWindow.h"
+#include "gui/masters/ServiceCodeMasterWindow.h"
 #include "tests/GuiFixture.h"
 
 #include <QAction>
@@ -67,4 +68,50 @@ TEST_F(MasterPriceTest, ClientBenefitRateIsKept) {
     w->ComboBox6->setCurrentIndex(0);
     w->ListBox1->setCurrentRow(0);
     EXPECT_EQ(w->ComboBox6->currentText(), QStringLiteral("80"));
+}
+
+TEST_F(MasterPriceTest, ServiceCodesByHandAndFromAnInsurersList) {
+    Trigger("NServiceCode");
+    auto* w = Windows().main->findChild<ServiceCodeMasterWindow*>(QStringLiteral("F_ServiceCode"));
+    ASSERT_TRUE(w && w->isVisible());
+    const char* const values[] = {"111111", "身体介護", "387", "01", "1",
+                                  "202404", "999999",   "",    "",   ""};
+    for (int i = 0; i < 10; ++i)
+        w->Edits[static_cast<std::size_t>(i)]->setText(U(values[i]));
+    w->Button1->click();
+    // A code of five characters is refused by its field's name.
+    w->Edits[0]->setText(QStringLiteral("11111"));
+    w->Button1->click();
+    EXPECT_TRUE(shown().join(QString()).contains(U("サービスコード")));
+    EXPECT_EQ(w->Entries().size(), 1u);
+    w->Btn_Write->click();
+    EXPECT_EQ(ReadBytes(QStringLiteral("ServiceCode.txt")),
+              S("111111,身体介護,387,01,1,202404,999999,,,\r\n"));
+
+    // 取込: what it adds and changes is shown before it writes.
+    test::WriteBytes(
+        QStringLiteral("list.csv"),
+        S("\"131999\",\"11\",\"1111\",\"202404\",\"999999\",\"身体介護\",\"390\",\"01\","
+          "\"\",\"\",\"3\",\"\",\"90\",\"\",\"1\",\"1\",\"1\",\"1\",\"20240301\"\r\n"
+          "\"131999\",\"A2\",\"1111\",\"202404\",\"999999\",\"訪問型\",\"1176\",\"03\","
+          "\"\",\"\",\"3\",\"10.90\",\"90\",\"\",\"1\",\"1\",\"1\",\"1\",\"20240301\"\r\n"));
+    msg::QueueFileName(file(QStringLiteral("list.csv")));
+    msg::QueueAnswer(true);
+    QTest::mouseClick(w->BtnImport, Qt::LeftButton);
+    const QString told = shown().join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(U("追加 1 件、変更 1 件、そのまま 0 件"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(U("変更　111111　身体介護　387 → 390"))) << told.toStdString();
+    ASSERT_EQ(w->Entries().size(), 2u);
+    EXPECT_EQ(w->Entries()[1], S("A21111,訪問型,1176,03,1,202404,999999,,10.90,"));
+    EXPECT_FALSE(w->HasUnsavedChanges());
+    // Answered No: nothing is written.
+    const std::string before = ReadBytes(QStringLiteral("ServiceCode.txt"));
+    test::WriteBytes(
+        QStringLiteral("list.csv"),
+        S("\"131999\",\"11\",\"1111\",\"202404\",\"999999\",\"身体介護\",\"400\",\"01\","
+          "\"\",\"\",\"3\",\"\",\"90\",\"\",\"1\",\"1\",\"1\",\"1\",\"20240301\"\r\n"));
+    msg::QueueFileName(file(QStringLiteral("list.csv")));
+    msg::QueueAnswer(false);
+    QTest::mouseClick(w->BtnImport, Qt::LeftButton);
+    EXPECT_EQ(ReadBytes(QStringLiteral("ServiceCode.txt")), before);
 }
