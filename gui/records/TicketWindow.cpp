@@ -139,6 +139,12 @@ TicketWindow::TicketWindow(QWidget* parent) : QDialog(parent) {
     LabelTotals->setMinimumWidth(300);
     ListCosts = named(new QListWidget(this), "ListCosts");
     ListProblems = named(new QListWidget(this), "ListProblems");
+    for (QListWidget* l : {ListCosts, ListProblems}) {
+        l->setWordWrap(true);
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    ListProblems->setToolTip(U("問題（行と日）"));
+    ListCosts->setToolTip(U("事業所・サービス種類ごとの費用"));
     bottom->addWidget(LabelTotals);
     bottom->addWidget(ListCosts, 1);
     bottom->addWidget(ListProblems, 1);
