@@ -521,6 +521,14 @@ TEST(Tickets, TheRecordRefusesWhatItCannotHold) {
     EXPECT_NE(t.Check().find("1 行目"), std::string::npos);
     t.linesText.clear();
     EXPECT_EQ(t.Check(), "");
+    // Names with blanks, commas and the 0x5C second byte of 表 and ソ come back whole.
+    const std::vector<TicketLine> odd = {
+        {"1", "111111", "\x95\x5C \x83\x5C,x", "", Days({1}), "", true},
+        {"2", "", "\"q\"", "0900-1000", Days({2}), Days({2}), false}};
+    t.setLines(odd);
+    t.version.id = "v";
+    t.version.writtenAt = "2027/01/01 00:00:00";
+    EXPECT_EQ(TicketRecord::Parse(t.Line()).lines(), odd);
     EXPECT_EQ(ParseYearMonth("2027"), std::nullopt);
     EXPECT_EQ(ParseYearMonth("202700"), std::nullopt);
     EXPECT_EQ(WeekdayOf({2027, 1, 4}), 1); // a Monday
