@@ -3,6 +3,7 @@
 // month, edited by clicking days and adding a line, saved, read again.
 #include "core/Tickets.h"
 #include "gui/records/TicketWindow.h"
+#include "gui/reports/TicketReports.h"
 #include "gui/widgets/Codec.h"
 #include "tests/GuiFixture.h"
 #include "tests/ReportTestUtil.h"
@@ -17,6 +18,8 @@
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QToolBar>
+
+#include <set>
 
 using namespace homeplan;
 using homeplan::test::S;
@@ -237,4 +240,44 @@ TEST_F(TicketWindowTest, AChangeOfLevelAndTheLinesCarryingTheExcess) {
     w->ComboChangedLevel->setCurrentText(U("要介護３"));
     EXPECT_EQ(w->check().limit, 27048);
     EXPECT_TRUE(w->LabelTotals->text().contains(U("要介護３")));
+}
+
+// A ticket of more lines than one page holds: 第6表 runs on over as many
+// pages as they need, and 第7表 after it holds a row for every line.
+TEST(TicketPapers, EveryLineOnAsManyPagesAsItNeeds) {
+    report::TicketPaper p;
+    p.ticket.version.client = S("山田 太郎");
+    p.ticket.month = "202702";
+    p.ticket.careLevel = S("要介護２");
+    for (int i = 0; i < 40; ++i) {
+        TicketLine l;
+        l.office = "1390000111";
+        l.code = "111111";
+        l.service = S("訪問介護") + std::to_string(i + 1);
+        l.hours = "0900-1000";
+        l.SetPlanned(1 + i % 28, 1);
+        p.lines.push_back(l);
+    }
+    p.ticket.setLines(p.lines);
+    p.check = CheckTicket(p.ticket, nullptr, p.codes, p.offices);
+    const report::Pages pages = report::MakeTicketReport(p);
+    int use = 0, sheet = 0;
+    std::set<QString> lines, rows;
+    for (const auto& page : pages) {
+        const bool isUse = page->name() == QStringLiteral("TicketUse");
+        (isUse ? use : sheet) += 1;
+        for (const report::Item& it : page->items()) {
+            if (isUse && it.name.startsWith(QStringLiteral("Service"))) lines.insert(it.text);
+            if (!isUse && it.name.endsWith(QStringLiteral("_2")) &&
+                it.name.startsWith(QStringLiteral("Row")))
+                rows.insert(it.text);
+        }
+    }
+    EXPECT_EQ(use, 3); // 15 lines a page
+    EXPECT_GE(sheet, 2);
+    for (int i = 0; i < 40; ++i) {
+        const QString name = U("訪問介護") + QString::number(i + 1);
+        EXPECT_TRUE(lines.count(name)) << i;
+        EXPECT_TRUE(rows.count(name)) << i;
+    }
 }
