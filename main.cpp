@@ -1,8 +1,10 @@
 // homeplan: the windows, or a command line for scripts (gui/shell/Start.cpp).
-// On Linux the program itself only lists data files (--list), which needs
-// Qt's core alone; everything else is the module homeplan_app.so beside it,
-// loaded then, so that a listing starts as quickly as a small program does.
+// On Linux the program itself only lists data files (--list) and checks the
+// month's tickets (--ticket-check), which need Qt's core alone; everything else is the module
+// homeplan_app.so beside it, loaded then, so that a listing starts as quickly as a small program
+// does.
 #include "gui/shell/ListCommand.h"
+#include "gui/shell/TicketCheckCommand.h"
 
 #ifdef HOMEPLAN_APP_MODULE
 #include "core/ModuleBeside.h"
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     if (IsListCommandLine(argc, argv)) {
         homeplan::platform::IgnoreFileSizeSignal(); // as every command line does
         return RunListCommandLine(argc, argv);
+    }
+    if (IsTicketCheckCommandLine(argc, argv)) {
+        homeplan::platform::IgnoreFileSizeSignal();
+        return RunTicketCheckCommandLine(argc, argv);
     }
     return RunAppModule(argc, argv);
 #else

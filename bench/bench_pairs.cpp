@@ -13,7 +13,10 @@
 //   pdf         homeplan --pdf of line 150 / homeplan --list, same 20,000-record file
 //   pdf-sample  the same on 200 records made of the sample plan's lines
 //   startup     first paint of the main window / a bare Qt window with one Japanese label
+//   ticket-check  homeplan --ticket-check of 40 clients' month (12 lines each, a year of
+//               tickets in the file) / wc -l of that file
 #include "bench/OldRecordFixture.h"
+#include "bench/TicketFixture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,9 +52,9 @@ fs::path RunErrors() {
     return g_runDir / "stderr.txt";
 }
 
-// Runs argv in g_runDir (stdout to /dev/null) and returns its wall time;
-// stops the benchmark when it fails.
-Timed Run(const Args& args) {
+// Runs argv in g_runDir, or in `cwd` (stdout to /dev/null), and returns its
+// wall time; stops the benchmark when it fails.
+Timed Run(const Args& args, const fs::path& cwd = {}) {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -64,7 +67,7 @@ Timed Run(const Args& args) {
         dup2(devnull, 1);
         const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (err >= 0) dup2(err, 2);
-        if (chdir(g_runDir.c_str()) != 0) _exit(126);
+        if (chdir((cwd.empty() ? g_runDir : cwd).c_str()) != 0) _exit(126);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -100,20 +103,21 @@ struct Pair {
     std::string what;
     double goal;
     Args run, baseline;
+    fs::path cwd = {}; // where both run, when not g_runDir
 };
 
 void RunPair(const Pair& p, int pairs) {
-    Run(p.run); // warm-up: files into the page cache, libraries loaded
-    Run(p.baseline);
+    Run(p.run, p.cwd); // warm-up: files into the page cache, libraries loaded
+    Run(p.baseline, p.cwd);
     std::vector<double> a, b, ratio, cpuRatio;
     for (int i = 0; i < pairs; ++i) {
         Timed x, y;
         if (i % 2 == 0) {
-            x = Run(p.run);
-            y = Run(p.baseline);
+            x = Run(p.run, p.cwd);
+            y = Run(p.baseline, p.cwd);
         } else {
-            y = Run(p.baseline);
-            x = Run(p.run);
+            y = Run(p.baseline, p.cwd);
+            x = Run(p.run, p.cwd);
         }
         a.push_back(x.seconds);
         b.push_back(y.seconds);
@@ -186,6 +190,10 @@ int main(int argc, char** argv) {
     dataconv::bench::WriteOldFile(old, 20000);
     if (!dataconv::ConvertFile(old, plans, true).ok()) return 1;
     WriteSampleFile(sample);
+    // A working folder of 40 clients with a year of tickets.
+    const fs::path tickets = dir / "tickets";
+    fs::create_directories(tickets);
+    homeplan::bench::WriteTicketFolder(tickets, HOMEPLAN_SOURCE_DIR "/demo", 40);
     const std::string outBytes = std::to_string(fs::file_size(plans));
     std::printf("files: %s (%.1f MB, 20,000 old records), %s (%.1f MB)\n", old.c_str(),
                 static_cast<double>(fs::file_size(old)) / 1e6, plans.c_str(),
@@ -233,6 +241,12 @@ int main(int argc, char** argv) {
          1.5,
          {startup, "--child-full"},
          {startup, "--child-text"}},
+        {"ticket-check",
+         "homeplan --ticket-check of 40 clients (12 lines, a year of tickets) / wc -l",
+         2.0,
+         {homeplanExe, "--ticket-check", "Riyouhyo.txt", homeplan::bench::kTicketMonth},
+         {"/usr/bin/wc", "-l", "Riyouhyo.txt"},
+         tickets},
     };
     for (const auto& p : all)
         if (only.empty() || only == p.name) RunPair(p, pairs);

@@ -118,7 +118,8 @@ bool PlanKey::operator<(const PlanKey& o) const {
 
 // ---- The syntax ----
 
-CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t columns) {
+CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t columns,
+                bool moreColumns) {
     CsvFile out;
     const std::size_t n = bytes.size();
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -220,7 +221,7 @@ CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t
                 continue;
             }
         }
-        if (row.ends.size() != columns) {
+        if (row.ends.size() != columns && !(moreColumns && row.ends.size() > columns)) {
             out.issues.push_back({fileName,
                                   row.line,
                                   {},

@@ -62,13 +62,15 @@ struct CsvRow {
 // (kept as CR LF) and doubled quotes. A first line whose first value is not a
 // six-digit version is a header and skipped. A record of another number of
 // values than `columns`, a stray quote or a lone CR is an issue naming the
-// line and column; such records are left out.
+// line and column; such records are left out. With `moreColumns`, a record
+// may hold values after the `columns` expected (they are kept).
 struct CsvFile {
     std::vector<CsvRow> rows;
     std::vector<Issue> issues;
     bool header = false;
 };
-CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t columns);
+CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t columns,
+                bool moreColumns = false);
 
 // The key of a plan in the files: 保険者番号, 被保険者番号,
 // 居宅サービス計画作成（変更）日 (YYYYMMDD).

@@ -1,5 +1,8 @@
 #include "core/MasterRecords.h"
 
+#include "core/BenefitMonth.h"
+#include "core/ServiceCodes.h"
+
 #include "core/CoreError.h"
 #include "core/EraDate.h"
 #include "core/MasterLine.h"
@@ -88,8 +91,8 @@ bool IsPhoneNumber(std::string_view s) {
 }
 
 // The fields in line order.
-const std::array<MasterField<ClientRecord>, 16>& ClientRecord::Fields() {
-    static const std::array<MasterField<ClientRecord>, 16> fields = {{
+const std::array<MasterField<ClientRecord>, 17>& ClientRecord::Fields() {
+    static const std::array<MasterField<ClientRecord>, 17> fields = {{
         {&ClientRecord::insuredNo, "被保険者番号"},
         {&ClientRecord::name, "被保険者名"},
         {&ClientRecord::birthDate, "生年月日"},
@@ -106,6 +109,7 @@ const std::array<MasterField<ClientRecord>, 16>& ClientRecord::Fields() {
         {&ClientRecord::kana, "フリガナ"},
         {&ClientRecord::sex, "性別"},
         {&ClientRecord::phone, "電話番号"},
+        {&ClientRecord::benefitRate, "給付率"},
     }};
     return fields;
 }
@@ -121,13 +125,16 @@ const std::array<MasterField<AuthorRecord>, 5>& AuthorRecord::Fields() {
     return fields;
 }
 
-const std::array<MasterField<OfficeRecord>, 5>& OfficeRecord::Fields() {
-    static const std::array<MasterField<OfficeRecord>, 5> fields = {{
+const std::array<MasterField<OfficeRecord>, 8>& OfficeRecord::Fields() {
+    static const std::array<MasterField<OfficeRecord>, 8> fields = {{
         {&OfficeRecord::name, "事業所名"},
         {&OfficeRecord::officeNo, "事業所番号"},
         {&OfficeRecord::kind, "サービス種類コード"},
         {&OfficeRecord::postalCode, "郵便番号"},
         {&OfficeRecord::address, "住所"},
+        {&OfficeRecord::area, "地域区分"},
+        {&OfficeRecord::ownPrice, "単位数単価（個別）"},
+        {&OfficeRecord::priceReason, "単位数単価の理由"},
     }};
     return fields;
 }
@@ -152,6 +159,8 @@ template <class Record> std::string MasterRecordBase<Record>::Line() const {
             throw CoreError(BreakInValueMessage(f.caption), v);
         values.push_back(v);
     }
+    while (values.size() > Record::kAlwaysWritten && values.back().empty())
+        values.pop_back();
     return JoinMasterLine(values);
 }
 
@@ -171,6 +180,13 @@ template <class Record> const char* MasterRecordBase<Record>::Caption(std::strin
 template struct MasterRecordBase<ClientRecord>;
 template struct MasterRecordBase<AuthorRecord>;
 template struct MasterRecordBase<OfficeRecord>;
+template struct MasterRecordBase<ServiceCodeRecord>;
+
+int ClientRecord::BenefitRatePercent() const {
+    if (benefitRate == "80") return 80;
+    if (benefitRate == "70") return 70;
+    return 90;
+}
 
 std::string ClientRecord::Check() const {
     if (!insuredNo.empty() && !IsDigits(insuredNo, 10))
@@ -184,6 +200,8 @@ std::string ClientRecord::Check() const {
         return "「性別」は「男」か「女」を選ぶか、空にしてください。";
     if (!phone.empty() && !IsPhoneNumber(phone))
         return "「電話番号」は半角数字と「-」で15文字までにしてください。";
+    if (!benefitRate.empty() && benefitRate != "90" && benefitRate != "80" && benefitRate != "70")
+        return "「給付率」は 90、80、70 のどれかを選ぶか、空にしてください。";
     return {};
 }
 
@@ -205,6 +223,12 @@ std::string OfficeRecord::Check() const {
     if (ServiceKindCode(kind).empty()) return "「サービス種類コード」は一覧から選んでください。";
     if (!postalCode.empty() && !IsPostalCode(postalCode))
         return "「郵便番号」は半角で 123-4567 の形に入力してください。";
+    if (!area.empty() && !UnitPriceOf(area, 0))
+        return "「地域区分」は一覧から選ぶか、空にしてください。";
+    if (!ownPrice.empty() && !ParseUnitPrice(ownPrice))
+        return "「単位数単価（個別）」は 10.84 のように入力するか、空にしてください。";
+    if (!ownPrice.empty() && priceReason.empty())
+        return "単位数単価を個別に入れるときは「単位数単価の理由」を入力してください。";
     return {};
 }
 

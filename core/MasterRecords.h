@@ -27,7 +27,10 @@ template <class Record> struct MasterField {
 // What the three records below share. `Parse` splits a line at its commas
 // (SplitMasterLine): fields the line lacks stay empty, fields after the last
 // known one are dropped. `Line` joins the fields in line order and refuses a
-// value holding a comma or a line break with a CoreError naming the field.
+// value holding a comma or a line break with a CoreError naming the field;
+// the fields after the record's first kAlwaysWritten are written only up to
+// the last one that holds a value (fields added for the month's tickets), so
+// a line that never had them is written as before.
 template <class Record> struct MasterRecordBase {
     static Record Parse(std::string_view line);
     std::string Line() const;
@@ -60,8 +63,12 @@ struct ClientRecord : MasterRecordBase<ClientRecord> {
     std::string kana;          // フリガナ, full-width katakana
     std::string sex;           // 男 / 女 / empty
     std::string phone;         // 電話番号
+    std::string benefitRate;   // 給付率: 90, 80, 70 (empty: 90)
 
-    static const std::array<MasterField<ClientRecord>, 16>& Fields();
+    static const std::array<MasterField<ClientRecord>, 17>& Fields();
+    static constexpr std::size_t kAlwaysWritten = 16;
+    // 給付率 in percent (90 when the master leaves it empty).
+    int BenefitRatePercent() const;
     // True when the line holds the eleven fields every client line has had.
     bool HoldsFirstFields() const { return Holds(&ClientRecord::supportReason); }
     // The UTF-8 message naming the first field whose value does not fit, or
@@ -80,6 +87,7 @@ struct AuthorRecord : MasterRecordBase<AuthorRecord> {
     std::string postalCode;    // 郵便番号
 
     static const std::array<MasterField<AuthorRecord>, 5>& Fields();
+    static constexpr std::size_t kAlwaysWritten = 5;
     std::string Check() const;
 };
 
@@ -90,8 +98,14 @@ struct OfficeRecord : MasterRecordBase<OfficeRecord> {
     std::string kind;       // "11" or "11 訪問介護" as the drop-down shows it
     std::string postalCode; // 郵便番号
     std::string address;    // 住所
+    // The yen a unit is worth here (core/BenefitMonth.h): 地域区分 of the
+    // office's place ("3級地"), or a price of its own with the reason.
+    std::string area;        // 地域区分: 1級地 .. 7級地, その他 (empty: その他)
+    std::string ownPrice;    // 単位数単価（個別）, "10.84", empty: from the class
+    std::string priceReason; // 単位数単価の理由, required with ownPrice
 
-    static const std::array<MasterField<OfficeRecord>, 5>& Fields();
+    static const std::array<MasterField<OfficeRecord>, 8>& Fields();
+    static constexpr std::size_t kAlwaysWritten = 5;
     std::string Check() const;
 };
 

@@ -6,6 +6,8 @@
 #include "core/MonthRecords.h"
 #include "core/PhraseRecord.h"
 #include "core/Prefs.h"
+#include "core/ServiceCodes.h"
+#include "core/Tickets.h"
 
 #include <array>
 
@@ -13,8 +15,9 @@ namespace homeplan {
 
 inline constexpr const char* kServiceFileName = "Service.txt";
 
-inline constexpr std::array<const char*, 9> kWorkFolderFiles = {
-    kClientFileName, kAuthorFileName, kServiceFileName, kOfficeFileName, kPhraseFileName,
-    kConfFileName,   kPrefsFileName,  kMeetingFileName, kSupportFileName};
+inline constexpr std::array<const char*, 11> kWorkFolderFiles = {
+    kClientFileName,  kAuthorFileName, kServiceFileName,    kOfficeFileName,
+    kPhraseFileName,  kConfFileName,   kPrefsFileName,      kMeetingFileName,
+    kSupportFileName, kTicketFileName, kServiceCodeFileName};
 
 } // namespace homeplan

@@ -52,8 +52,8 @@ TEST(ClientRecord, ReadsLinesOfEveryAgeIntoNamedFields) {
          16, true},
         {"too few fields", "0004,短い行,1930/04/01,どこか",
          Client({"0004", "短い行", "1930/04/01", "どこか"}), 4, false},
-        {"fields after the last known one are dropped", "1,名,,,,,,,,,,,,,,,後の版の項目,もう一つ",
-         Client({"1", "名"}), 18, true},
+        {"fields after the last known one are dropped", "1,名,,,,,,,,,,,,,,,,後の版の項目,もう一つ",
+         Client({"1", "名"}), 19, true},
         {"an empty line", "", Client({}), 1, false},
     };
     for (const ClientCase& c : cases) {

@@ -99,6 +99,10 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
     Edit6 = static_cast<QLineEdit*>(ExtraInputs[1]);
     Edit7 = static_cast<QLineEdit*>(ExtraInputs[2]);
     Edit8 = static_cast<QLineEdit*>(ExtraInputs[4]);
+    // 給付率 of the month's tickets, beside 性別.
+    L_Kyufu = MakeLabel(this, QStringLiteral("L_Kyufu"), 240, 16 + 25 * 13, U("給付率"), font());
+    ComboBox6 = MakeChoiceCombo(this, QStringLiteral("ComboBox6"), 296, 16 + 25 * 13 - 5, 57, 21,
+                                {QStringLiteral("90"), QStringLiteral("80"), QStringLiteral("70")});
 
     BindRecord<ClientRecord>({{Edit1, &ClientRecord::insuredNo},
                               {Edit2, &ClientRecord::name},
@@ -115,7 +119,8 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
                               {Edit6, &ClientRecord::postalCode},
                               {Edit7, &ClientRecord::kana},
                               {ComboBox5, &ClientRecord::sex},
-                              {Edit8, &ClientRecord::phone}});
+                              {Edit8, &ClientRecord::phone},
+                              {ComboBox6, &ClientRecord::benefitRate}});
 
     Btn_ADD = MakeButton(this, QStringLiteral("Btn_ADD"), 8, 272 + kShift, 81, 25, U("追加"));
     Btn_MOD = MakeButton(this, QStringLiteral("Btn_MOD"), 96, 272 + kShift, 81, 25, U("編集"));
@@ -129,8 +134,8 @@ ClientMasterWindow::ClientMasterWindow() : MasterWindow(kClientFileName) {
     const QList<QWidget*> order{
         Edit1,           Edit2,           DateTimePicker4, Edit4,     ComboBox1, ComboBox2,
         DateTimePicker1, DateTimePicker2, DateTimePicker3, ComboBox3, ComboBox4, Edit5,
-        Edit6,           Edit7,           ComboBox5,       Edit8,     ListBox1,  Btn_ADD,
-        Btn_MOD,         Btn_DEL,         Btn_Write,       Btn_RTN};
+        Edit6,           Edit7,           ComboBox5,       ComboBox6, Edit8,     ListBox1,
+        Btn_ADD,         Btn_MOD,         Btn_DEL,         Btn_Write, Btn_RTN};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

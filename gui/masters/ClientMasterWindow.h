@@ -31,6 +31,9 @@ class ClientMasterWindow : public homeplan::MasterWindow {
     std::array<QWidget*, 5> ExtraInputs{};
     QLineEdit *Edit5 = nullptr, *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr;
     QComboBox* ComboBox5 = nullptr;
+    // 給付率 (90, 80, 70; empty: 90) of the month's tickets.
+    QLabel* L_Kyufu = nullptr;
+    QComboBox* ComboBox6 = nullptr;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit4 = nullptr;
     QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr, *ComboBox3 = nullptr,
               *ComboBox4 = nullptr;

@@ -40,6 +40,9 @@ class MasterWindow : public QDialog {
     // True after a change of the list until the next successful write, and
     // while the inputs hold what was typed but not added or edited in.
     bool HasUnsavedChanges() const { return modified_ || InputsTyped(); }
+    // True after a change of the list until the next successful write (what
+    // typed inputs hold aside).
+    bool ListChanged() const { return modified_; }
     // What the exit would lose ("利用者マスターの未書込の変更"), or nothing.
     QString UnsavedChangeText() const;
     // Adds a line that has already been written to the file by other means:

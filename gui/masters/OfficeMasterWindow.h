@@ -24,6 +24,14 @@ class OfficeMasterWindow : public homeplan::MasterWindow {
     std::array<QLabel*, 5> RowLabels{};
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
     QComboBox* ComboBox1 = nullptr; // "11 訪問介護" ...
+    // 地域区分 (ComboBox2), 単位数単価（個別） (Edit5) with its reason (Edit6),
+    // and the unit price that follows (Label9, kept up to date).
+    QLabel *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit *Edit5 = nullptr, *Edit6 = nullptr;
     QPushButton *Button1 = nullptr, *BtnMody = nullptr, *BtnDelete = nullptr, *Btn_Write = nullptr,
                 *Bnt_Cansel = nullptr;
+
+  private:
+    void ShowPrice();
 };

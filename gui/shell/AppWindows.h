@@ -31,6 +31,8 @@ class VersionBox;
 class MeetingWindow;
 class SupportRecordWindow;
 class AssessmentWindow;
+class TicketWindow;
+class ServiceCodeMasterWindow;
 class QWidget;
 
 // A window of the program: made() tells whether it exists (and never makes
@@ -78,6 +80,7 @@ struct AppWindows {
     OwnedWindow<ServiceMasterWindow> serviceMaster;
     OwnedWindow<OfficeMasterWindow> officeMaster;
     OwnedWindow<PhraseMasterWindow> phraseMaster;
+    OwnedWindow<ServiceCodeMasterWindow> serviceCodes;
     OwnedWindow<LoadPlanDialog> loadDialog;
     OwnedWindow<DeadlineListWindow> dueList;
     OwnedWindow<ExportWindow> exportWindow;
@@ -87,6 +90,7 @@ struct AppWindows {
     OwnedWindow<MeetingWindow> meeting;       // over the main window
     OwnedWindow<SupportRecordWindow> support; // over the main window
     OwnedWindow<AssessmentWindow> assessment; // over the main window
+    OwnedWindow<TicketWindow> ticket;         // over the main window
 };
 
 // The windows of the running program.

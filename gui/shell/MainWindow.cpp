@@ -1,7 +1,9 @@
 #include "gui/shell/MainWindow.h"
+#include "gui/masters/ServiceCodeMasterWindow.h"
 #include "gui/records/AssessmentWindow.h"
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/SupportRecordWindow.h"
+#include "gui/records/TicketWindow.h"
 
 #include "core/ConfFile.h"
 #include "core/DueReminder.h"
@@ -86,6 +88,8 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     addItem(show, "N8", "利用者情報", [this] { showClientMaster(); });
     addItem(show, "N9", "サービス内容", [this] { showServiceMaster(); });
     addItem(show, "NJigyosyo", "事業所マスター", [this] { showOfficeMaster(); });
+    addItem(show, "NServiceCode", "サービスコード",
+            [] { ShowModeless(Windows().serviceCodes.make()); });
     addItem(show, "N13", "文例マスター", [this] { showPhraseMaster(); });
     addItem(show, "N12", "期限一覧", [this] { showDeadlineList(); });
     addItem(show, "N11", "環境設定", [this] { showSettings(); });
@@ -95,6 +99,7 @@ MainWindow::MainWindow(PlanInHand& plan, AppSettingsData& settings)
     addItem(records, "NKeika", "支援経過", [] { Windows().support.make()->Open(); });
     addItem(records, "NAssessment", "アセスメント（課題分析）",
             [] { Windows().assessment.make()->Open(); });
+    addItem(records, "NRiyouhyo", "サービス利用票", [] { Windows().ticket.make()->Open(); });
     QMenu* help = addMenu("Help1", "ヘルプ");
     addItem(help, "N10", "ｳﾞｧｰｼﾞｮﾝ", [this] { showVersion(); });
 
@@ -170,6 +175,11 @@ QStringList MainWindow::unsavedChanges() const {
         lost << U("支援経過の保存していない記録");
     if (const AssessmentWindow* a = w.assessment.made(); a && a->modified())
         lost << U("アセスメントの保存していない記録");
+    if (const TicketWindow* t = w.ticket.made(); t && t->modified())
+        lost << U("保存していないサービス利用票");
+    if (const ServiceCodeMasterWindow* codes = w.serviceCodes.made();
+        codes && codes->HasUnsavedChanges())
+        lost << codes->UnsavedChangeText();
     return lost;
 }
 

@@ -12,6 +12,8 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/PdfCommand.h"
 #include "gui/shell/RecordPdfCommand.h"
+#include "gui/shell/TicketCheckCommand.h"
+#include "gui/shell/TicketCommands.h"
 #include "gui/shell/WindowOwner.h"
 #include "gui/shell/WorkingFolder.h"
 #include "gui/widgets/Codec.h"
@@ -83,6 +85,18 @@ void Usage(std::FILE* to = stderr) {
             "                                      連携CSV（ファイルかフォルダ）の計画を DATAFILE\n"
             "                                      に追加します（要確認の変更がある計画は\n"
             "                                      --accept-changes のときだけ取り込みます）\n"
+            "        homeplan --import-codes CSV...\n"
+            "                                      保険者のサービスコード表（CSV）を\n"
+            "                                      ServiceCode.txt に取り込みます\n"
+            "        homeplan --tickets-for-month YYYYMM\n"
+            "                                      その月の利用票を、計画のある利用者全員分\n"
+            "                                      作成します（作成済みの利用者は飛ばします）\n"
+            "        homeplan --ticket-check FILE YYYYMM\n"
+            "                                      その月の利用票の単位数・限度額超過・費用と\n"
+            "                                      問題を利用者ごとに表示します（問題があれば 1）\n"
+            "        homeplan --pdf-ticket [--force] FILE CLIENT YYYYMM OUT.pdf [--office NO]\n"
+            "                                      利用者のその月の利用票と別表（--office では\n"
+            "                                      その事業所の提供票と別表）を PDF にします\n"
             "        homeplan --help               この説明を表示します\n"));
 }
 
@@ -205,6 +219,41 @@ int HomeplanMain(int argc, char** argv) {
         if (argc < 4) return Usage(), 2;
         const int rc =
             WithFontsNoScreen(argc, argv, [&] { return RunImportCommand(argc - 2, argv + 2); });
+        if (rc == 2) Usage();
+        return rc;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--pdf-ticket") == 0) {
+        std::vector<char*> rest;
+        bool force = false;
+        const char* office = nullptr;
+        for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--force") == 0)
+                force = true;
+            else if (std::strcmp(argv[i], "--office") == 0 && i + 1 < argc)
+                office = argv[++i];
+            else
+                rest.push_back(argv[i]);
+        }
+        if (rest.size() != 4) return Usage(), 2;
+        const int rc = WithFontsNoScreen(argc, argv, [&] {
+            return RunTicketPdfCommand(rest[0], rest[1], rest[2], rest[3], office, force);
+        });
+        if (rc == 2) Usage();
+        return rc;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--import-codes") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunImportCodesCommand(argc - 2, argv + 2);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--tickets-for-month") == 0) {
+        QCoreApplication app(argc, argv);
+        const int rc = RunTicketsForMonthCommand(argv[2]);
+        if (rc == 2) Usage();
+        return rc;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--ticket-check") == 0) {
+        QCoreApplication app(argc, argv);
+        const int rc = RunTicketCheckCommand(argv[2], argv[3]);
         if (rc == 2) Usage();
         return rc;
     }

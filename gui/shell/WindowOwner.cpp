@@ -4,10 +4,12 @@
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/masters/PhraseMasterWindow.h"
+#include "gui/masters/ServiceCodeMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/records/AssessmentWindow.h"
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/SupportRecordWindow.h"
+#include "gui/records/TicketWindow.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -78,6 +80,7 @@ WindowOwner::WindowOwner() {
     w.serviceMaster.setMaker([] { return new ServiceMasterWindow(); });
     w.officeMaster.setMaker([] { return new OfficeMasterWindow(); });
     w.phraseMaster.setMaker([] { return new PhraseMasterWindow(); });
+    w.serviceCodes.setMaker([] { return new ServiceCodeMasterWindow(); });
     w.loadDialog.setMaker([this] { return new LoadPlanDialog(plan_); });
     w.dueList.setMaker([this] { return new DeadlineListWindow(plan_); });
     w.exportWindow.setMaker([this] { return new ExportWindow(plan_); });
@@ -86,6 +89,7 @@ WindowOwner::WindowOwner() {
     w.versionBox.setMaker([] { return new VersionBox(); });
     w.meeting.setMaker([] { return OverMain<MeetingWindow>(Windows().main); });
     w.support.setMaker([] { return OverMain<SupportRecordWindow>(Windows().main); });
+    w.ticket.setMaker([] { return OverMain<TicketWindow>(Windows().main); });
     w.assessment.setMaker([this] {
         auto* a = new AssessmentWindow(Windows().main, plan_);
         a->setWindowFlag(Qt::Window);
@@ -102,10 +106,12 @@ WindowOwner::WindowOwner() {
 WindowOwner::~WindowOwner() {
     AppWindows& w = Windows();
     OnPhraseRegistered(nullptr);
+    w.ticket.destroy();
     w.assessment.destroy();
     w.meeting.destroy();
     w.support.destroy();
     w.dueList.destroy();
+    w.serviceCodes.destroy();
     w.phraseMaster.destroy();
     w.exportWindow.destroy();
     w.importWindow.destroy();

@@ -832,8 +832,8 @@ TEST_F(MastersTest, TabOrderFollowsTheDesign) {
          {"Edit1",     "Edit2",           "DateTimePicker4", "Edit4",           "ComboBox1",
           "ComboBox2", "DateTimePicker1", "DateTimePicker2", "DateTimePicker3", "ComboBox3",
           "ComboBox4", "Edit5",           "Edit6",           "Edit7",           "ComboBox5",
-          "Edit8",     "ListBox1",        "Btn_ADD",         "Btn_MOD",         "Btn_DEL",
-          "Btn_Write", "Btn_RTN"}},
+          "ComboBox6", "Edit8",           "ListBox1",        "Btn_ADD",         "Btn_MOD",
+          "Btn_DEL",   "Btn_Write",       "Btn_RTN"}},
     };
     for (const Case& k : cases) {
         std::unique_ptr<MasterWindow> w(k.make());
