@@ -13,6 +13,7 @@
 #include "tests/DueSamples.h"
 #include "tests/GuiFixture.h"
 #include "tests/ReportTestUtil.h"
+#include "tests/ViewCells.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -30,6 +32,7 @@
 #include <utility>
 
 using namespace homeplan;
+using namespace homeplan::test;
 using homeplan::test::ReadBytes;
 using homeplan::test::S;
 using homeplan::test::WriteBytes;
@@ -135,9 +138,9 @@ class RecordWindowsTest : public homeplan::test::WindowsTest {
     }
     QStringList Column(int col) {
         QStringList out;
-        QTableWidget* g = C<QTableWidget>(Support(), "GridEntries");
-        for (int r = 0; r < g->rowCount(); ++r)
-            out << g->item(r, col)->text();
+        QTableView* g = C<QTableView>(Support(), "GridEntries");
+        for (int r = 0; r < RowCount(g); ++r)
+            out << TextAt(g, r, col);
         return out;
     }
 };
@@ -183,7 +186,7 @@ TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory)
     OpenWindows();
     Choose("支援経過");
     PickClient(Support(), "佐藤　一郎");
-    EXPECT_EQ(C<QTableWidget>(Support(), "GridEntries")->rowCount(), 0);
+    EXPECT_EQ(RowCount(C<QTableView>(Support(), "GridEntries")), 0);
     PickClient(Support(), "山田　花子");
     ASSERT_EQ(Column(SupportRecordWindow::ColCategory),
               (QStringList{U("電話"), U("訪問（モニタリング）"), U("新しい項目")}));
@@ -198,18 +201,16 @@ TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory)
               U("訪問介護（サービス提供責任者）"));
 
     // An edit: the list shows the new version, the history both.
-    QTableWidget* entries = C<QTableWidget>(Support(), "GridEntries");
-    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
-                      entries->visualItemRect(entries->item(1, 0)).center());
+    QTableView* entries = C<QTableView>(Support(), "GridEntries");
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, RectAt(entries, 1).center());
     EXPECT_EQ(ControlText(C<LimitedMemo>(Support(), "MemoContent")),
               U("自宅を訪問。\r\n体調は安定, \"良好\"。"));
     TypeMemo(Support(), "MemoContent", U("自宅を訪問。訂正あり。"));
     Click(Support(), "BtnSave");
-    EXPECT_EQ(entries->rowCount(), 3);
-    EXPECT_EQ(entries->item(1, SupportRecordWindow::ColContent)->text(),
-              U("自宅を訪問。訂正あり。"));
+    EXPECT_EQ(RowCount(entries), 3);
+    EXPECT_EQ(TextAt(entries, 1, SupportRecordWindow::ColContent), U("自宅を訪問。訂正あり。"));
     QTest::mouseClick(C<QCheckBox>(Support(), "ChkHistory"), Qt::LeftButton);
-    EXPECT_EQ(entries->rowCount(), 4);
+    EXPECT_EQ(RowCount(entries), 4);
     EXPECT_EQ(Column(SupportRecordWindow::ColState).count(U("変更前")), 1);
     EXPECT_EQ(Column(SupportRecordWindow::ColState).count(U("最新")), 3);
     // The file kept the first version as it was written.
@@ -223,10 +224,9 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
     SupportRecordWindow* w = Support();
     PickClient(w, "山田　花子");
     AddEntry("2026/04/10", "電話", U("一件目"));
-    QTableWidget* entries = C<QTableWidget>(w, "GridEntries");
-    ASSERT_EQ(entries->rowCount(), 1);
-    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
-                      entries->visualItemRect(entries->item(0, 0)).center());
+    QTableView* entries = C<QTableView>(w, "GridEntries");
+    ASSERT_EQ(RowCount(entries), 1);
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, RectAt(entries, 0).center());
     // Another program's save was cut off meanwhile: the deletion moves the
     // cut-off bytes aside and says so.
     WriteBytes(QStringLiteral("Keika.txt"),
@@ -234,7 +234,7 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
     shown();
     msg::QueueAnswer(true);
     Click(w, "BtnDelete");
-    EXPECT_EQ(entries->rowCount(), 0);
+    EXPECT_EQ(RowCount(entries), 0);
     const QStringList told = shown();
     ASSERT_EQ(told.size(), 2);
     EXPECT_TRUE(told[1].contains(QStringLiteral("Keika.txt.unfinished"))) << told[1].toStdString();
@@ -345,7 +345,7 @@ TEST_F(RecordWindowsTest, PrintShowsEveryPageInThePreviewAndSavesThemAsOnePdf) {
         AddEntry(qPrintable(QStringLiteral("2026/04/%1").arg(day, 2, 10, QLatin1Char('0'))), "訪問",
                  day == 6 ? lines.join(QLatin1Char('\n'))
                           : lines.mid(0, 30).join(QLatin1Char('\n')));
-    ASSERT_EQ(C<QTableWidget>(s, "GridEntries")->rowCount(), 6);
+    ASSERT_EQ(RowCount(C<QTableView>(s, "GridEntries")), 6);
     shown();
 
     struct Case {

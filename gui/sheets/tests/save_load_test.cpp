@@ -17,12 +17,14 @@
 #include "tests/GuiFixture.h"
 #include "tests/RecordSamples.h"
 #include "tests/ReportTestUtil.h"
+#include "tests/ViewCells.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 
@@ -500,11 +502,9 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
     set(Windows().sheet1, "Edit1", "in hand");
 
     PickPlanFile(file(QStringLiteral("plan.csv")));
-    ASSERT_EQ(Windows().loadDialog->ListBox1->count(), 2);
-    EXPECT_FALSE(
-        Windows().loadDialog->ListBox1->item(0)->text().contains(U("保存が途中で切れた記録")));
-    EXPECT_TRUE(
-        Windows().loadDialog->ListBox1->item(1)->text().contains(U("保存が途中で切れた記録")));
+    ASSERT_EQ(RowCount(Windows().loadDialog->ListBox1), 2);
+    EXPECT_FALSE(TextAt(Windows().loadDialog->ListBox1, 0).contains(U("保存が途中で切れた記録")));
+    EXPECT_TRUE(TextAt(Windows().loadDialog->ListBox1, 1).contains(U("保存が途中で切れた記録")));
     msg::QueueAnswer(false);
     DoubleClickPlan(1);
     QStringList boxes = shown();
