@@ -292,6 +292,32 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
     EXPECT_FALSE(Windows().dueList->isVisible());
 }
 
+// The rows the filter keeps are the clients' own: a double-click on one, or
+// the arrow keys and a double-click, loads that client's plan, and the
+// colours stay with their clients.
+TEST_F(DueListTest, AFilteredRowLoadsItsOwnClientsPlan) {
+    rememberPlanFile();
+    Windows().dueList->SetToday(QDate(2026, 2, 1));
+    openThroughMenu();
+    shown();
+    QLineEdit* filter = FindControl<QLineEdit>(Windows().dueList, QStringLiteral("EditFilter"));
+    ASSERT_TRUE(filter);
+    const QStringList allNames = names(), allColours = colours();
+    filter->setText(U("田"));
+    ASSERT_EQ(names(), (QStringList{U("山田"), U("田中")}));
+    EXPECT_EQ(colours(), (QStringList{allColours[allNames.indexOf(U("山田"))],
+                                      allColours[allNames.indexOf(U("田中"))]}));
+    EXPECT_NE(colours()[0], colours()[1]);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, RectAt(grid(), 0).center());
+    QTest::keyClick(grid(), Qt::Key_Down);
+    EXPECT_TRUE(SelectedAt(grid(), 1, DeadlineListWindow::ColName));
+    EXPECT_FALSE(SelectedAt(grid(), 0, DeadlineListWindow::ColName));
+    doubleClickRow(1);
+    EXPECT_EQ(sheetText(Windows().sheet1, "ComboBox1"), U("田中"));
+    EXPECT_EQ(InHand().clientName, S("田中"));
+    EXPECT_FALSE(Windows().dueList->isVisible());
+}
+
 // The start-up line once its reading (on a thread of its own) is done.
 QLabel* StartUpLine() {
     Windows().main->FinishDueReminder();
