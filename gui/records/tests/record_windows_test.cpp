@@ -219,6 +219,38 @@ TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory)
     EXPECT_EQ(read.latest.size(), 3u);
 }
 
+// A client renewed in the master has a line for each certification, an
+// author may be written twice: each name is offered once, in the master's
+// order, in both record windows.
+TEST_F(RecordWindowsTest, EachNameOfTheMastersIsOfferedOnceInItsOrder) {
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               S("1,山田　花子,1940/01/02,住所,初回,認定済,2024/06/01,2024/06/01,2025/05/31,"
+                 "要介護２,\r\n2,佐藤　一郎,1938/03/04,住所,初回,認定済,2025/06/01,2025/06/01,"
+                 "2026/05/31,要介護１,\r\n1,山田　花子,1940/01/02,住所,更新,認定済,2025/06/01,"
+                 "2025/06/01,2026/05/31,要介護３,\r\n"));
+    WriteBytes(
+        QStringLiteral("Jisya.txt"),
+        S("事業所,所在地,鈴木　ケア\r\n事業所,所在地,高橋　ケア\r\n事業所,所在地,鈴木　ケア\r\n"));
+    auto items = [](QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    for (const char* window : {"支援経過", "サービス担当者会議の要点"}) {
+        Choose(window);
+        QWidget* w = std::string(window) == "支援経過" ? static_cast<QWidget*>(Support())
+                                                       : static_cast<QWidget*>(Meeting());
+        ASSERT_TRUE(w) << window;
+        EXPECT_EQ(items(C<QComboBox>(w, "ComboClient")),
+                  (QStringList{U("山田　花子"), U("佐藤　一郎")}))
+            << window;
+        EXPECT_EQ(items(C<QComboBox>(w, "ComboAuthor")),
+                  (QStringList{U("鈴木　ケア"), U("高橋　ケア")}))
+            << window;
+    }
+}
+
 TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout) {
     Choose("支援経過");
     SupportRecordWindow* w = Support();
