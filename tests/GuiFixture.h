@@ -8,7 +8,7 @@
 #include "tests/TestWindows.h"
 #include "tests/UserInput.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -50,9 +50,9 @@ class WindowsTest : public ::testing::Test {
     // open.
     void DoubleClickPlan(int row, Qt::KeyboardModifiers keys = {}) {
         LoadPlanDialog* dialog = Windows().loadDialog.make();
-        auto* list = FindControl<QListWidget>(dialog, QStringLiteral("ListBox1"));
+        auto* list = FindControl<QListView>(dialog, QStringLiteral("ListBox1"));
         ASSERT_NE(list, nullptr);
-        ASSERT_LT(row, list->count());
+        ASSERT_LT(row, list->model()->rowCount());
         dialog->show();
         DoubleClickEntry(list, list->model()->index(row, 0), keys);
     }

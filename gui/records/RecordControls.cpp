@@ -9,6 +9,7 @@
 #include "gui/widgets/MsgBox.h"
 
 #include <QComboBox>
+#include <QSet>
 #include <QSignalBlocker>
 
 namespace homeplan {
@@ -24,19 +25,31 @@ std::vector<Record> ReadOrNone(std::vector<Record> (*read)(const std::string&), 
 }
 } // namespace
 
-QStringList ClientNames() {
+namespace {
+// Each name once, where it first comes; a set keeps a master of hundreds of
+// clients from comparing every name with every other.
+template <class Record>
+QStringList DistinctNames(const std::vector<Record>& records, std::string Record::*name) {
     QStringList names;
-    for (const ClientRecord& c : ReadOrNone(ReadClientFile, kClientFileName))
-        if (!c.name.empty() && !names.contains(FromSjis(c.name))) names << FromSjis(c.name);
+    QSet<QString> seen;
+    for (const Record& r : records) {
+        if ((r.*name).empty()) continue;
+        QString text = FromSjis(r.*name);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            names << std::move(text);
+        }
+    }
     return names;
+}
+} // namespace
+
+QStringList ClientNames() {
+    return DistinctNames(ReadOrNone(ReadClientFile, kClientFileName), &ClientRecord::name);
 }
 
 QStringList AuthorNames() {
-    QStringList names;
-    for (const AuthorRecord& a : ReadOrNone(ReadAuthorFile, kAuthorFileName))
-        if (!a.authorName.empty() && !names.contains(FromSjis(a.authorName)))
-            names << FromSjis(a.authorName);
-    return names;
+    return DistinctNames(ReadOrNone(ReadAuthorFile, kAuthorFileName), &AuthorRecord::authorName);
 }
 
 void RefillNames(QComboBox* box, const QStringList& names) {

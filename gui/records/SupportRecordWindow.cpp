@@ -5,6 +5,7 @@
 #include "core/Prefs.h"
 #include "core/TextHelpers.h"
 #include "gui/records/RecordControls.h"
+#include "gui/records/SupportEntriesModel.h"
 #include "gui/reports/MonthReports.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/DateEntry.h"
@@ -24,7 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -34,12 +35,6 @@ namespace {
 
 QString Today() {
     return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
-}
-
-// The first line of a text, for the list.
-QString FirstLine(const QString& text) {
-    const qsizetype br = text.indexOf(QLatin1Char('\r'));
-    return br < 0 ? text : text.left(br) + U(" …");
 }
 
 } // namespace
@@ -101,13 +96,19 @@ QLayout* SupportRecordWindow::buildFilterRow() {
 }
 
 void SupportRecordWindow::buildEntryList(QBoxLayout* top) {
-    GridEntries = Named(new QTableWidget(0, ColumnCount, this), "GridEntries");
-    GridEntries->setHorizontalHeaderLabels({U("年月日"), U("時刻"), U("項目"), U("内容"), U("版")});
+    GridEntries = Named(new QTableView(this), "GridEntries");
+    rows_ = new SupportEntriesModel(GridEntries);
+    GridEntries->setModel(rows_);
     GridEntries->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridEntries->setSelectionMode(QAbstractItemView::SingleSelection);
     GridEntries->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridEntries->horizontalHeader()->setSectionResizeMode(ColContent, QHeaderView::Stretch);
+    // The date column is as wide as the dates: every date has the same form,
+    // so a sample of rows (those in view first) measures it as well as all.
+    GridEntries->horizontalHeader()->setResizeContentsPrecision(kDateWidthSample);
     GridEntries->verticalHeader()->hide();
+    // Rows of one height: the view never measures a row's contents.
+    GridEntries->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     top->addWidget(GridEntries, 3);
     LabelCount = Named(new QLabel(this), "LabelCount");
     LabelCount->setTextFormat(Qt::PlainText);
@@ -188,7 +189,8 @@ void SupportRecordWindow::connectChanges() {
         connect(e, &QLineEdit::textChanged, this, &SupportRecordWindow::Refill);
     connect(ComboFilter, &QComboBox::currentIndexChanged, this, &SupportRecordWindow::Refill);
     connect(ChkHistory, &QCheckBox::toggled, this, &SupportRecordWindow::Refill);
-    connect(GridEntries, &QTableWidget::cellClicked, this, &SupportRecordWindow::showClickedEntry);
+    connect(GridEntries, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& at) { showClickedEntry(at.row()); });
     auto changed = [this] {
         if (!filling_) SetModified(true);
     };
@@ -239,6 +241,7 @@ void SupportRecordWindow::takeClient() {
 
 void SupportRecordWindow::ReadEntries() {
     client_ = ComboClient->currentText();
+    rows_->Clear(); // its rows point into what was read
     read_ = {};
     if (!client_.isEmpty()) {
         try {
@@ -276,40 +279,21 @@ void SupportRecordWindow::Refill() {
     for (const SupportEntry& e : read_.versions)
         replaced.push_back(e.version.replaces);
     std::sort(replaced.begin(), replaced.end());
-    struct Shown {
-        std::size_t i;
-        QString content;
-    };
-    std::vector<Shown> shown;
+    std::vector<SupportEntriesModel::Row> shown;
     for (std::size_t i : rows) {
         const SupportEntry& e = read_.versions[i];
         if (!f.Keeps(e)) continue;
-        QString content = FromSjis(e.content);
-        if (!words.isEmpty() && !content.contains(words, Qt::CaseInsensitive) &&
+        if (!words.isEmpty() && !FromSjis(e.content).contains(words, Qt::CaseInsensitive) &&
             !FromSjis(e.category).contains(words, Qt::CaseInsensitive))
             continue;
-        shown.push_back({i, std::move(content)});
-    }
-    // All rows at once: one insertion a row costs what the rows before it cost.
-    GridEntries->setRowCount(0);
-    GridEntries->setRowCount(static_cast<int>(shown.size()));
-    for (int row = 0; row < static_cast<int>(shown.size()); ++row) {
-        const std::size_t i = shown[static_cast<std::size_t>(row)].i;
-        const QString& content = shown[static_cast<std::size_t>(row)].content;
-        const SupportEntry& e = read_.versions[i];
+        using S = SupportEntriesModel::State;
         const bool old =
             std::binary_search(replaced.begin(), replaced.end(), std::string_view(e.version.id));
-        const QString state = e.version.deleted ? U("削除") : old ? U("変更前") : U("最新");
-        const QString cells[ColumnCount] = {FromSjis(e.date), FromSjis(e.time),
-                                            FromSjis(e.category), FirstLine(content), state};
-        for (int c = 0; c < ColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            item->setData(kIndexRole, static_cast<qulonglong>(i));
-            GridEntries->setItem(row, c, item);
-        }
+        shown.push_back({i, e.version.deleted ? S::Deleted : old ? S::Replaced : S::Latest});
     }
+    rows_->SetRows(&read_.versions, std::move(shown));
     GridEntries->resizeColumnToContents(ColDate);
-    QString count = U("%1 件").arg(GridEntries->rowCount());
+    QString count = U("%1 件").arg(rows_->rowCount());
     if (read_.unfinishedLine)
         count +=
             U("（%1 行目は保存が途中で切れた記録のため出していません）").arg(read_.unfinishedLine);
@@ -317,9 +301,9 @@ void SupportRecordWindow::Refill() {
 }
 
 void SupportRecordWindow::showClickedEntry(int row) {
-    QTableWidgetItem* item = GridEntries->item(row, ColDate);
-    if (!item) return;
-    const std::size_t i = item->data(kIndexRole).toULongLong();
+    const QModelIndex item = rows_->index(row, ColDate);
+    if (!item.isValid()) return;
+    const std::size_t i = item.data(kIndexRole).toULongLong();
     if (i >= read_.versions.size()) return;
     if (read_.versions[i].version.id == inHand_) return;
     if (!MayDropChanges(this, modified_, U("支援経過"))) return;

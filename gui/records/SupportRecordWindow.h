@@ -15,7 +15,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class SupportEntriesModel;
 
 class SupportRecordWindow : public QDialog {
     Q_OBJECT
@@ -27,8 +28,8 @@ class SupportRecordWindow : public QDialog {
     QLineEdit* EditTo = nullptr;
     QComboBox* ComboFilter = nullptr; // category, first item: all
     QLineEdit* EditSearch = nullptr;
-    QCheckBox* ChkHistory = nullptr; // every version, not only the latest
-    QTableWidget* GridEntries = nullptr;
+    QCheckBox* ChkHistory = nullptr;   // every version, not only the latest
+    QTableView* GridEntries = nullptr; // on a SupportEntriesModel
     QLabel* LabelCount = nullptr;
     // The entry in hand.
     QComboBox* ComboAuthor = nullptr;
@@ -43,7 +44,9 @@ class SupportRecordWindow : public QDialog {
     QPushButton* BtnClose = nullptr;
 
     enum Column { ColDate, ColTime, ColCategory, ColContent, ColState, ColumnCount };
-    static constexpr int kIndexRole = Qt::UserRole; // index into the versions read
+    // Rows measured for the width of the date column.
+    static constexpr int kDateWidthSample = 50;
+    static constexpr int kIndexRole = Qt::UserRole; // of a row: index into the versions read
 
     // Shows the window with the lists read again.
     void Open();
@@ -80,6 +83,7 @@ class SupportRecordWindow : public QDialog {
     homeplan::SupportEntry Gathered() const;
     void SetModified(bool on) { modified_ = on; }
 
+    SupportEntriesModel* rows_ = nullptr;
     QString client_; // whose entries are listed
     homeplan::ClientEntries read_;
     homeplan::FieldBinding<homeplan::SupportEntry> entry_; // the entry in hand

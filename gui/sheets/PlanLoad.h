@@ -19,16 +19,17 @@ class QWidget;
 void LoadRecordIntoEditors(homeplan::PlanInHand& plan, const homeplan::PlanRecord& r,
                            const std::string& file = std::string());
 
-// A listed plan kept in the item of a list or table (LoadPlanDialog,
-// DeadlineListWindow) so that a double-click finds it again: its line and
-// offset in the file, its name and date as stored (code page 932 bytes).
+// A listed plan as the row of a list or table answers it (the models of
+// LoadPlanDialog and DeadlineListWindow) so that a double-click finds it
+// again: its line and offset in the file, its name and date as stored (code
+// page 932 bytes).
 namespace listed {
 constexpr int kLineRole = Qt::UserRole;
 constexpr int kOffsetRole = Qt::UserRole + 1;
 constexpr int kNameRole = Qt::UserRole + 2;
 constexpr int kDateRole = Qt::UserRole + 3;
 
-// Item: QListWidgetItem or QTableWidgetItem.
+// Item: QListWidgetItem or QTableWidgetItem (Put), or a QModelIndex (Entry).
 template <class Item> void Put(Item& item, const homeplan::PlanListEntry& e) {
     item.setData(kLineRole, QVariant::fromValue<qlonglong>(e.line));
     item.setData(kOffsetRole, QVariant::fromValue<qulonglong>(e.offset));

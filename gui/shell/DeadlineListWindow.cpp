@@ -8,6 +8,7 @@
 #include "core/Prefs.h"
 #include "core/TextHelpers.h"
 #include "gui/sheets/PlanLoad.h"
+#include "gui/shell/DueListModel.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -24,8 +25,10 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 using namespace homeplan;
 
@@ -48,16 +51,6 @@ std::string FileBytes(const QString& path) {
 
 CalDate ToCal(const QDate& d) {
     return {d.year(), d.month(), d.day()};
-}
-
-// A deadline in the era form of the plans ("令和8年1月10日"); the western
-// date goes into the tooltip.
-QString DateText(const CalDate& d) {
-    try {
-        return FromSjis(FormatEraDate(d));
-    } catch (const std::exception&) {
-        return QString::fromStdString(FormatShortDate(d)); // before the first era
-    }
 }
 
 } // namespace
@@ -113,23 +106,23 @@ DeadlineListWindow::DeadlineListWindow(PlanInHand& plan) : plan_(plan) {
         if (!loadingPrefs_) SavePrefs();
     });
 
-    GridDue = new QTableWidget(0, ColumnCount, this);
+    GridDue = new QTableView(this);
     GridDue->setObjectName(QStringLiteral("GridDue"));
+    rows_ = new DueListModel(GridDue);
+    GridDue->setModel(rows_);
     GridDue->setGeometry(16, 72, 809, 385);
-    GridDue->setHorizontalHeaderLabels({U("利用者名"), U("介護度"), U("作成日"), U("認定有効期限"),
-                                        U("残日数"), U("期間の期限"), U("期間"), U("残日数"),
-                                        U("日付として読めない期間"), U("最終モニタリング"),
-                                        U("今月の訪問"), U("アセスメント")});
     GridDue->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridDue->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridDue->setSelectionMode(QAbstractItemView::SingleSelection);
     GridDue->verticalHeader()->setVisible(false);
+    // Rows of one height: the view never measures a row's contents.
+    GridDue->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     GridDue->verticalHeader()->setDefaultSectionSize(18);
     const int widths[ColumnCount] = {100, 64, 124, 84, 52, 84, 80, 52, 164, 100, 90, 180};
     for (int c = 0; c < ColumnCount; ++c)
         GridDue->setColumnWidth(c, widths[c]);
-    connect(GridDue, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { loadPlanOfRow(row); });
+    connect(GridDue, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& at) { loadPlanOfRow(at.row()); });
 
     LabelHint =
         MakeLabel(this, QStringLiteral("LabelHint"), 16, 464,
@@ -209,15 +202,18 @@ void DeadlineListWindow::ListAll() {
         msg::ReportError(this, e);
         return;
     }
-    overview_ = std::move(o.due);
-    visits_ = std::move(o.visits);
     if (!o.visitsError.empty()) msg::Error(this, QString::fromUtf8(o.visitsError.c_str()));
+    std::vector<LastAssessment> assessments;
     try {
-        assessments_ = ReadLastAssessments(kAssessmentFileName);
+        assessments = ReadLastAssessments(kAssessmentFileName);
     } catch (const std::exception& e) {
-        assessments_.clear();
         msg::ReportError(this, e);
     }
+    // The rows point into what was read before: gone before it goes.
+    rows_->Clear();
+    overview_ = std::move(o.due);
+    visits_ = std::move(o.visits);
+    assessments_ = std::move(assessments);
     QStringList names;
     for (const std::string& f : files)
         names << QDir::toNativeSeparators(PathFromBytes(f));
@@ -277,132 +273,57 @@ void DeadlineListWindow::Refill() {
     const CalDate today = ToCal(Today());
     const int orange = SpinOrange->value(), yellow = SpinYellow->value();
     const QString filter = EditFilter->text().trimmed();
-    GridDue->setUpdatesEnabled(false);
-    GridDue->clearContents();
-    GridDue->setRowCount(0);
     const int assessmentInterval = SpinAssessmentInterval->value();
     std::vector<ClientMonitoring> monitoring;
     if (visits_)
         monitoring = MonitoringOverview(overview_, *visits_, today, SpinMonitorDay->value());
-    // The rows the filter keeps, made at once (one insertion a row costs
-    // what the rows before it cost).
-    std::vector<std::size_t> kept;
-    for (std::size_t ci = 0; ci < overview_.clients.size(); ++ci)
-        if (filter.isEmpty() ||
-            FromSjis(overview_.clients[ci].name).contains(filter, Qt::CaseInsensitive))
-            kept.push_back(ci);
-    GridDue->setRowCount(static_cast<int>(kept.size()));
-    for (int row = 0; row < static_cast<int>(kept.size()); ++row) {
-        const std::size_t ci = kept[static_cast<std::size_t>(row)];
+    // Each client's last assessment by name (the first one read of a name).
+    std::unordered_map<std::string_view, const LastAssessment*> assessedOf;
+    for (const LastAssessment& a : assessments_)
+        assessedOf.emplace(a.client, &a);
+    std::vector<DueListModel::Row> rows;
+    for (std::size_t ci = 0; ci < overview_.clients.size(); ++ci) {
         const ClientDue& c = overview_.clients[ci];
-        const QString name = FromSjis(c.name);
-        auto put = [&](int col, const QString& text) {
-            auto* item = new QTableWidgetItem(text);
-            if (col == ColCertDays || col == ColPeriodDays)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            GridDue->setItem(row, col, item);
-            return item;
-        };
-        QTableWidgetItem* first = put(ColName, name);
-        PlanListEntry listedPlan;
-        listedPlan.line = c.line;
-        listedPlan.offset = c.offset;
-        listedPlan.name = c.name;
-        listedPlan.date = c.planDateText;
-        listed::Put(*first, listedPlan);
-        first->setData(kFileRole, QBytes(c.file));
-        put(ColLevel, FromSjis(c.level));
-        put(ColPlanDate, FromSjis(c.planDateText));
-        auto putDate = [&](int col, const CalDate& d) {
-            put(col, DateText(d))->setToolTip(QString::fromStdString(FormatShortDate(d)));
-        };
-        if (c.certification.end) {
-            putDate(ColCertEnd, *c.certification.end);
-            put(ColCertDays, QString::number(DaysBetween(today, *c.certification.end)));
-        } else {
-            put(ColCertEnd, FromSjis(c.certification.text)); // shown as written
-            put(ColCertDays, QString());
-        }
-        if (const DueItem* p = c.nearestPeriod()) {
-            putDate(ColPeriodEnd, *p->end);
-            put(ColPeriodKind, FromSjis(p->label()));
-            put(ColPeriodDays, QString::number(DaysBetween(today, *p->end)));
-        } else {
-            for (int col : {ColPeriodEnd, ColPeriodKind, ColPeriodDays})
-                put(col, QString());
-        }
-        QStringList unknown;
-        for (const DueItem& p : c.periods)
-            if (!p.end) unknown << FromSjis(p.label()) + U("「") + FromSjis(p.text) + U("」");
-        put(ColUnknown, unknown.join(U("、")));
-
-        QColor colour;
+        if (!filter.isEmpty() && !FromSjis(c.name).contains(filter, Qt::CaseInsensitive)) continue;
+        DueListModel::Row row;
+        row.client = &c;
         if (std::optional<CalDate> n = c.nearest()) {
             const long left = DaysBetween(today, *n);
-            colour = left < 0         ? kExpiredColor
-                     : left <= orange ? kOrangeColor
-                     : left <= yellow ? kYellowColor
-                                      : QColor();
+            row.colour = left < 0         ? kExpiredColor
+                         : left <= orange ? kOrangeColor
+                         : left <= yellow ? kYellowColor
+                                          : QColor();
         }
         // The monthly visit: its own cells and colours.
-        QColor visitColour;
         if (ci < monitoring.size()) {
             const MonitoringStatus& m = monitoring[ci].status;
-            if (m.lastVisit)
-                putDate(ColMonitorLast, *m.lastVisit);
-            else
-                put(ColMonitorLast, U("なし"));
+            row.monitoring = m;
             using S = MonitoringState;
-            const QString month = QString::fromStdString(FormatCalMonth(m.month));
-            put(ColMonitorMonth, m.state == S::Done        ? U("済")
-                                 : m.state == S::Missed    ? month + U(" 訪問なし")
-                                 : m.state == S::PlanMonth ? U("計画作成月")
-                                 : m.state == S::Ended     ? U("認定期間外")
-                                                           : U("未"));
-            visitColour = m.state == S::Missed ? kExpiredColor
-                          : m.state == S::Late ? kOrangeColor
-                                               : QColor();
-        } else {
-            put(ColMonitorLast, QString());
-            put(ColMonitorMonth, QString());
+            row.visitColour = m.state == S::Missed ? kExpiredColor
+                              : m.state == S::Late ? kOrangeColor
+                                                   : QColor();
         }
-        if (colour.isValid())
-            for (int col = 0; col < ColMonitorLast; ++col)
-                GridDue->item(row, col)->setBackground(colour);
-        if (visitColour.isValid())
-            for (int col : {ColMonitorLast, ColMonitorMonth})
-                GridDue->item(row, col)->setBackground(visitColour);
         // The last assessment, flagged when the plan is made without a
         // fitting one.
-        const auto last = std::find_if(assessments_.begin(), assessments_.end(),
-                                       [&](const LastAssessment& a) { return a.client == c.name; });
-        const LastAssessment* assessed = last == assessments_.end() ? nullptr : &*last;
-        const PlanAssessmentCheck check =
-            CheckPlanAgainstAssessment(c.planDate, c.level, assessed, assessmentInterval);
-        QString text = U("なし");
-        if (assessed) try {
-                text = DateText(ParseShortDate(assessed->date));
-            } catch (const CoreError&) {
-                text = FromSjis(assessed->date);
-            }
-        if (check.tooOld) text += U("（%1か月超）").arg(assessmentInterval);
-        if (check.levelChanged) text += U("（介護度変更）");
-        QTableWidgetItem* cell = put(ColAssessment, text);
-        if (check.flagged()) cell->setBackground(kExpiredColor);
+        const auto last = assessedOf.find(c.name);
+        row.assessed = last == assessedOf.end() ? nullptr : last->second;
+        row.check =
+            CheckPlanAgainstAssessment(c.planDate, c.level, row.assessed, assessmentInterval);
+        rows.push_back(std::move(row));
     }
-    GridDue->setUpdatesEnabled(true);
+    rows_->SetRows(std::move(rows), today, assessmentInterval);
 }
 
 void DeadlineListWindow::loadPlanOfRow(int row) {
-    QTableWidgetItem* item = GridDue->item(row, ColName);
-    if (!item) return;
+    const QModelIndex item = rows_->index(row, ColName);
+    if (!item.isValid()) return;
     if (plan_.modified() &&
         !msg::YesNo(
             this, U("保存していない計画の変更があります。読み込むと失われます。読み込みますか？")))
         return;
-    const PlanListEntry entry = listed::Entry(*item);
+    const PlanListEntry entry = listed::Entry(item);
     try {
-        if (LoadListedPlan(this, plan_, StdBytes(item->data(kFileRole)), entry) !=
+        if (LoadListedPlan(this, plan_, StdBytes(item.data(kFileRole)), entry) !=
             ListedLoad::Loaded)
             return;
         hide();

@@ -23,7 +23,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
+class DueListModel;
 
 class DeadlineListWindow : public QDialog {
     Q_OBJECT
@@ -40,7 +41,7 @@ class DeadlineListWindow : public QDialog {
     QCheckBox* ChkReminder = nullptr;           // the main window's line at start-up
     QSpinBox* SpinMonitorDay = nullptr;         // a month without a visit is orange after this day
     QSpinBox* SpinAssessmentInterval = nullptr; // months an assessment covers
-    QTableWidget* GridDue = nullptr;
+    QTableView* GridDue = nullptr;              // on a DueListModel
     QLabel* LabelHint = nullptr;
 
     enum Column {
@@ -63,8 +64,8 @@ class DeadlineListWindow : public QDialog {
     static inline const QColor kOrangeColor{255, 178, 102};
     static inline const QColor kYellowColor{255, 255, 128};
 
-    // Item data of the name cell beside the listed plan (PlanLoad.h): the
-    // plan file it is in.
+    // Data of the name cell beside the listed plan (PlanLoad.h): the plan
+    // file it is in.
     static constexpr int kFileRole = Qt::UserRole + 4;
 
     // Shows the window with every plan file listed.
@@ -87,6 +88,7 @@ class DeadlineListWindow : public QDialog {
     void chooseFile();
     void loadPlanOfRow(int row);
     void SavePrefs();
+    DueListModel* rows_ = nullptr;
     homeplan::DueOverview overview_;
     // Monitoring visits of the support record in the working folder; none
     // read when there is no such file (monitoring is then not shown).

@@ -5,6 +5,7 @@
 #include "core/Prefs.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/sheets/PlanStart.h"
+#include "gui/shell/PlanListModel.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
@@ -12,7 +13,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
@@ -43,13 +45,16 @@ LoadPlanDialog::LoadPlanDialog(PlanInHand& plan) : plan_(plan) {
         MakeLabel(this, QStringLiteral("LabelFile"), 32, 20, QString(), GothicFont(12), 385, 24);
     LabelFile->setWordWrap(true);
 
-    ListBox1 = new QListWidget(this);
+    ListBox1 = new QListView(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    plans_ = new PlanListModel(ListBox1);
+    ListBox1->setModel(plans_);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setGeometry(32, 48, 385, 329);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { loadSelected(); });
+    connect(ListBox1, &QAbstractItemView::doubleClicked, this, [this] { loadSelected(); });
 
     Label1 = MakeLabel(this, QStringLiteral("Label1"), 32, 384,
                        U("ダブルクリックで指定してください"), GothicFont(15), 204, 15);
@@ -84,7 +89,7 @@ void LoadPlanDialog::chooseFile() {
 }
 
 void LoadPlanDialog::listFile(const QString& path) {
-    ListBox1->clear();
+    plans_->Clear();
     SetCaption(LabelFile, U("ファイル：") + QDir::toNativeSeparators(path));
     PlanListing listing;
     try {
@@ -93,13 +98,7 @@ void LoadPlanDialog::listFile(const QString& path) {
         msg::ReportError(this, e);
         return;
     }
-    ListBox1->setUpdatesEnabled(false);
-    for (const PlanListEntry& e : listing.entries) {
-        auto* item = new QListWidgetItem(FromSjis(e.text()));
-        listed::Put(*item, e);
-        ListBox1->addItem(item);
-    }
-    ListBox1->setUpdatesEnabled(true);
+    plans_->SetEntries(std::move(listing.entries));
     Label1->show();
     if (!listing.badLines.empty())
         msg::Error(this, U("次の行は計画データとして読めないため、一覧に入れていません：\n") +
@@ -107,9 +106,9 @@ void LoadPlanDialog::listFile(const QString& path) {
 }
 
 void LoadPlanDialog::loadSelected() {
-    QListWidgetItem* item = ListBox1->currentItem();
-    if (!item || !item->isSelected()) return;
-    const PlanListEntry entry = listed::Entry(*item);
+    const QModelIndex item = ListBox1->currentIndex();
+    if (!item.isValid() || !ListBox1->selectionModel()->isSelected(item)) return;
+    const PlanListEntry entry = listed::Entry(item);
     // Changed sheets are not replaced unasked (いいえ keeps them and the
     // dialog stays open).
     if (!ConfirmLeavingPlan(this, plan_, U("読み込む"))) return;

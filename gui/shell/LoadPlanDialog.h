@@ -6,7 +6,8 @@
 #include <QString>
 
 class QLabel;
-class QListWidget;
+class QListView;
+class PlanListModel;
 class QPushButton;
 
 class LoadPlanDialog : public QDialog {
@@ -15,7 +16,7 @@ class LoadPlanDialog : public QDialog {
     // A plan double-clicked becomes `plan` (the plan in hand).
     explicit LoadPlanDialog(homeplan::PlanInHand& plan);
 
-    QListWidget* ListBox1 = nullptr;
+    QListView* ListBox1 = nullptr; // on a PlanListModel
     QLabel* Label1 = nullptr;
     QLabel* LabelFile = nullptr; // the name of the file listed
     QPushButton* Button1 = nullptr;
@@ -33,5 +34,6 @@ class LoadPlanDialog : public QDialog {
     // Fills the list from a file (chooseFile after the file dialog).
     void listFile(const QString& path);
 
+    PlanListModel* plans_ = nullptr;
     homeplan::PlanInHand& plan_;
 };

@@ -12,6 +12,7 @@
 #include "tests/DueSamples.h"
 #include "tests/GuiFixture.h"
 #include "tests/ReportTestUtil.h"
+#include "tests/ViewCells.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -30,6 +32,7 @@
 #include <utility>
 
 using namespace homeplan;
+using namespace homeplan::test;
 using homeplan::test::ReadBytes;
 using homeplan::test::S;
 using homeplan::test::WriteBytes;
@@ -135,9 +138,9 @@ class RecordWindowsTest : public homeplan::test::WindowsTest {
     }
     QStringList Column(int col) {
         QStringList out;
-        QTableWidget* g = C<QTableWidget>(Support(), "GridEntries");
-        for (int r = 0; r < g->rowCount(); ++r)
-            out << g->item(r, col)->text();
+        QTableView* g = C<QTableView>(Support(), "GridEntries");
+        for (int r = 0; r < RowCount(g); ++r)
+            out << TextAt(g, r, col);
         return out;
     }
 };
@@ -183,7 +186,7 @@ TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory)
     OpenWindows();
     Choose("支援経過");
     PickClient(Support(), "佐藤　一郎");
-    EXPECT_EQ(C<QTableWidget>(Support(), "GridEntries")->rowCount(), 0);
+    EXPECT_EQ(RowCount(C<QTableView>(Support(), "GridEntries")), 0);
     PickClient(Support(), "山田　花子");
     ASSERT_EQ(Column(SupportRecordWindow::ColCategory),
               (QStringList{U("電話"), U("訪問（モニタリング）"), U("新しい項目")}));
@@ -198,18 +201,16 @@ TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory)
               U("訪問介護（サービス提供責任者）"));
 
     // An edit: the list shows the new version, the history both.
-    QTableWidget* entries = C<QTableWidget>(Support(), "GridEntries");
-    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
-                      entries->visualItemRect(entries->item(1, 0)).center());
+    QTableView* entries = C<QTableView>(Support(), "GridEntries");
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, RectAt(entries, 1).center());
     EXPECT_EQ(ControlText(C<LimitedMemo>(Support(), "MemoContent")),
               U("自宅を訪問。\r\n体調は安定, \"良好\"。"));
     TypeMemo(Support(), "MemoContent", U("自宅を訪問。訂正あり。"));
     Click(Support(), "BtnSave");
-    EXPECT_EQ(entries->rowCount(), 3);
-    EXPECT_EQ(entries->item(1, SupportRecordWindow::ColContent)->text(),
-              U("自宅を訪問。訂正あり。"));
+    EXPECT_EQ(RowCount(entries), 3);
+    EXPECT_EQ(TextAt(entries, 1, SupportRecordWindow::ColContent), U("自宅を訪問。訂正あり。"));
     QTest::mouseClick(C<QCheckBox>(Support(), "ChkHistory"), Qt::LeftButton);
-    EXPECT_EQ(entries->rowCount(), 4);
+    EXPECT_EQ(RowCount(entries), 4);
     EXPECT_EQ(Column(SupportRecordWindow::ColState).count(U("変更前")), 1);
     EXPECT_EQ(Column(SupportRecordWindow::ColState).count(U("最新")), 3);
     // The file kept the first version as it was written.
@@ -218,15 +219,46 @@ TEST_F(RecordWindowsTest, EntriesAndAMeetingSurviveANewStartAndEditsKeepHistory)
     EXPECT_EQ(read.latest.size(), 3u);
 }
 
+// A client renewed in the master has a line for each certification, an
+// author may be written twice: each name is offered once, in the master's
+// order, in both record windows.
+TEST_F(RecordWindowsTest, EachNameOfTheMastersIsOfferedOnceInItsOrder) {
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               S("1,山田　花子,1940/01/02,住所,初回,認定済,2024/06/01,2024/06/01,2025/05/31,"
+                 "要介護２,\r\n2,佐藤　一郎,1938/03/04,住所,初回,認定済,2025/06/01,2025/06/01,"
+                 "2026/05/31,要介護１,\r\n1,山田　花子,1940/01/02,住所,更新,認定済,2025/06/01,"
+                 "2025/06/01,2026/05/31,要介護３,\r\n"));
+    WriteBytes(
+        QStringLiteral("Jisya.txt"),
+        S("事業所,所在地,鈴木　ケア\r\n事業所,所在地,高橋　ケア\r\n事業所,所在地,鈴木　ケア\r\n"));
+    auto items = [](QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    for (const char* window : {"支援経過", "サービス担当者会議の要点"}) {
+        Choose(window);
+        QWidget* w = std::string(window) == "支援経過" ? static_cast<QWidget*>(Support())
+                                                       : static_cast<QWidget*>(Meeting());
+        ASSERT_TRUE(w) << window;
+        EXPECT_EQ(items(C<QComboBox>(w, "ComboClient")),
+                  (QStringList{U("山田　花子"), U("佐藤　一郎")}))
+            << window;
+        EXPECT_EQ(items(C<QComboBox>(w, "ComboAuthor")),
+                  (QStringList{U("鈴木　ケア"), U("高橋　ケア")}))
+            << window;
+    }
+}
+
 TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout) {
     Choose("支援経過");
     SupportRecordWindow* w = Support();
     PickClient(w, "山田　花子");
     AddEntry("2026/04/10", "電話", U("一件目"));
-    QTableWidget* entries = C<QTableWidget>(w, "GridEntries");
-    ASSERT_EQ(entries->rowCount(), 1);
-    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
-                      entries->visualItemRect(entries->item(0, 0)).center());
+    QTableView* entries = C<QTableView>(w, "GridEntries");
+    ASSERT_EQ(RowCount(entries), 1);
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, RectAt(entries, 0).center());
     // Another program's save was cut off meanwhile: the deletion moves the
     // cut-off bytes aside and says so.
     WriteBytes(QStringLiteral("Keika.txt"),
@@ -234,7 +266,7 @@ TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout
     shown();
     msg::QueueAnswer(true);
     Click(w, "BtnDelete");
-    EXPECT_EQ(entries->rowCount(), 0);
+    EXPECT_EQ(RowCount(entries), 0);
     const QStringList told = shown();
     ASSERT_EQ(told.size(), 2);
     EXPECT_TRUE(told[1].contains(QStringLiteral("Keika.txt.unfinished"))) << told[1].toStdString();
@@ -345,7 +377,7 @@ TEST_F(RecordWindowsTest, PrintShowsEveryPageInThePreviewAndSavesThemAsOnePdf) {
         AddEntry(qPrintable(QStringLiteral("2026/04/%1").arg(day, 2, 10, QLatin1Char('0'))), "訪問",
                  day == 6 ? lines.join(QLatin1Char('\n'))
                           : lines.mid(0, 30).join(QLatin1Char('\n')));
-    ASSERT_EQ(C<QTableWidget>(s, "GridEntries")->rowCount(), 6);
+    ASSERT_EQ(RowCount(C<QTableView>(s, "GridEntries")), 6);
     shown();
 
     struct Case {

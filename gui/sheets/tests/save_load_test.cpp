@@ -18,6 +18,7 @@
 #include "tests/RecordSamples.h"
 #include "tests/ReportTestUtil.h"
 #include "tests/SheetInput.h"
+#include "tests/ViewCells.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 
@@ -502,11 +504,11 @@ TEST_F(SaveLoadTest, ACutOffSaveIsMarkedAskedForAndMovedAside) {
     set(Windows().sheet1.make(), "Edit1", "in hand");
 
     PickPlanFile(file(QStringLiteral("plan.csv")));
-    ASSERT_EQ(Windows().loadDialog.make()->ListBox1->count(), 2);
-    EXPECT_FALSE(Windows().loadDialog.make()->ListBox1->item(0)->text().contains(
-        U("保存が途中で切れた記録")));
-    EXPECT_TRUE(Windows().loadDialog.make()->ListBox1->item(1)->text().contains(
-        U("保存が途中で切れた記録")));
+    ASSERT_EQ(RowCount(Windows().loadDialog.make()->ListBox1), 2);
+    EXPECT_FALSE(
+        TextAt(Windows().loadDialog.make()->ListBox1, 0).contains(U("保存が途中で切れた記録")));
+    EXPECT_TRUE(
+        TextAt(Windows().loadDialog.make()->ListBox1, 1).contains(U("保存が途中で切れた記録")));
     msg::QueueAnswer(true); // "in hand" may go
     msg::QueueAnswer(false);
     DoubleClickPlan(1);

@@ -17,6 +17,7 @@
 #include "gui/widgets/FormControls.h"
 #include "tests/DueSamples.h"
 #include "tests/GuiFixture.h"
+#include "tests/ViewCells.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,7 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,25 +67,21 @@ class DueListTest : public WindowsTest {
         ASSERT_TRUE(item) << "no menu item 期限一覧";
         item->trigger();
     }
-    QTableWidget* grid() const {
-        return FindControl<QTableWidget>(Windows().dueList.make(), QStringLiteral("GridDue"));
+    QTableView* grid() const {
+        return FindControl<QTableView>(Windows().dueList.make(), QStringLiteral("GridDue"));
     }
-    QString cell(int row, int col) const {
-        QTableWidgetItem* i = grid()->item(row, col);
-        return i ? i->text() : QStringLiteral("(none)");
-    }
+    QString cell(int row, int col) const { return TextAt(grid(), row, col); }
     QStringList names() const {
         QStringList out;
-        for (int r = 0; r < grid()->rowCount(); ++r)
+        for (int r = 0; r < RowCount(grid()); ++r)
             out << cell(r, DeadlineListWindow::ColName);
         return out;
     }
     // The background of each row, as names: red, orange, yellow or none.
     QStringList colours() const {
         QStringList out;
-        for (int r = 0; r < grid()->rowCount(); ++r) {
-            const QBrush b = grid()->item(r, DeadlineListWindow::ColLevel)->background();
-            const QColor c = b.style() == Qt::NoBrush ? QColor() : b.color();
+        for (int r = 0; r < RowCount(grid()); ++r) {
+            const QColor c = BackgroundAt(grid(), r, DeadlineListWindow::ColLevel);
             out << (c == DeadlineListWindow::kExpiredColor  ? "red"
                     : c == DeadlineListWindow::kOrangeColor ? "orange"
                     : c == DeadlineListWindow::kYellowColor ? "yellow"
@@ -94,8 +91,7 @@ class DueListTest : public WindowsTest {
         return out;
     }
     void doubleClickRow(int row) {
-        QTableWidget* g = grid();
-        DoubleClickEntry(g, g->model()->index(row, DeadlineListWindow::ColName));
+        DoubleClickEntry(grid(), IndexAt(grid(), row, DeadlineListWindow::ColName));
     }
     QString sheetText(QWidget* window, const char* name) const {
         QWidget* w = FindControl<QWidget>(window, QString::fromLatin1(name));
@@ -147,7 +143,9 @@ TEST_F(DueListTest, ListsLatestPlanPerClientWithMasterDatesAndColours) {
     }
     EXPECT_EQ(colours(), (QStringList{"red", "orange", "orange", "none"}));
     // The western date of a deadline in its tooltip.
-    EXPECT_EQ(Windows().dueList.make()->GridDue->item(0, C::ColCertEnd)->toolTip(),
+    EXPECT_EQ(IndexAt(Windows().dueList.make()->GridDue, 0, C::ColCertEnd)
+                  .data(Qt::ToolTipRole)
+                  .toString(),
               U("2026/01/10"));
 
     // Thresholds: set in the window, applied at once and remembered.
@@ -178,15 +176,14 @@ TEST_F(DueListTest, MonitoringVisitsOfTheSupportRecord) {
     using C = DeadlineListWindow;
     auto column = [&](int col) {
         QStringList out;
-        for (int r = 0; r < grid()->rowCount(); ++r)
+        for (int r = 0; r < RowCount(grid()); ++r)
             out << cell(r, col);
         return out;
     };
     auto colourOf = [&](int col) {
         QStringList out;
-        for (int r = 0; r < grid()->rowCount(); ++r) {
-            const QBrush b = grid()->item(r, col)->background();
-            const QColor c = b.style() == Qt::NoBrush ? QColor() : b.color();
+        for (int r = 0; r < RowCount(grid()); ++r) {
+            const QColor c = BackgroundAt(grid(), r, col);
             out << (c == C::kExpiredColor ? "red" : c == C::kOrangeColor ? "orange" : "none");
         }
         return out;
@@ -232,15 +229,15 @@ TEST_F(DueListTest, LastAssessmentAndThePlansItDoesNotCover) {
     using C = DeadlineListWindow;
     auto column = [&] {
         QStringList out;
-        for (int r = 0; r < grid()->rowCount(); ++r) {
-            const QBrush b = grid()->item(r, C::ColAssessment)->background();
-            out << cell(r, C::ColAssessment) +
-                       (b.style() != Qt::NoBrush && b.color() == C::kExpiredColor ? " red" : "");
+        for (int r = 0; r < RowCount(grid()); ++r) {
+            const QColor c = BackgroundAt(grid(), r, C::ColAssessment);
+            out << cell(r, C::ColAssessment) + (c == C::kExpiredColor ? " red" : "");
         }
         return out;
     };
     ASSERT_EQ(names(), (QStringList{U("佐藤"), U("山田"), U("田中"), U("鈴木")}));
-    EXPECT_EQ(grid()->horizontalHeaderItem(C::ColAssessment)->text(), U("アセスメント"));
+    EXPECT_EQ(grid()->model()->headerData(C::ColAssessment, Qt::Horizontal).toString(),
+              U("アセスメント"));
     EXPECT_EQ(column(), (QStringList{U("令和7年12月1日（介護度変更） red"),
                                      U("令和7年7月14日（6か月超） red"), U("令和7年12月20日"),
                                      U("なし red")}));
@@ -259,7 +256,7 @@ TEST_F(DueListTest, FilterBoxKeepsMatchingNames) {
     msg::QueueFileName(planPath_);
     QTest::mouseClick(Windows().dueList.make()->BtnFile, Qt::LeftButton);
     shown();
-    EXPECT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(RowCount(grid()), 4);
     QLineEdit* filter =
         FindControl<QLineEdit>(Windows().dueList.make(), QStringLiteral("EditFilter"));
     ASSERT_TRUE(filter);
@@ -295,6 +292,33 @@ TEST_F(DueListTest, DoubleClickLoadsTheLatestPlanAfterTheUnsavedQuestion) {
               U("1ヶ月")); // line 1, not the older plan of line 4
     EXPECT_EQ(InHand().client(), S("山田"));
     EXPECT_FALSE(InHand().modified());
+    EXPECT_FALSE(Windows().dueList.make()->isVisible());
+}
+
+// The rows the filter keeps are the clients' own: a double-click on one, or
+// the arrow keys and a double-click, loads that client's plan, and the
+// colours stay with their clients.
+TEST_F(DueListTest, AFilteredRowLoadsItsOwnClientsPlan) {
+    rememberPlanFile();
+    Windows().dueList.make()->SetToday(QDate(2026, 2, 1));
+    openThroughMenu();
+    shown();
+    QLineEdit* filter =
+        FindControl<QLineEdit>(Windows().dueList.make(), QStringLiteral("EditFilter"));
+    ASSERT_TRUE(filter);
+    const QStringList allNames = names(), allColours = colours();
+    filter->setText(U("田"));
+    ASSERT_EQ(names(), (QStringList{U("山田"), U("田中")}));
+    EXPECT_EQ(colours(), (QStringList{allColours[allNames.indexOf(U("山田"))],
+                                      allColours[allNames.indexOf(U("田中"))]}));
+    EXPECT_NE(colours()[0], colours()[1]);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, RectAt(grid(), 0).center());
+    QTest::keyClick(grid(), Qt::Key_Down);
+    EXPECT_TRUE(SelectedAt(grid(), 1, DeadlineListWindow::ColName));
+    EXPECT_FALSE(SelectedAt(grid(), 0, DeadlineListWindow::ColName));
+    doubleClickRow(1);
+    EXPECT_EQ(sheetText(Windows().sheet1.make(), "ComboBox1"), U("田中"));
+    EXPECT_EQ(InHand().client(), S("田中"));
     EXPECT_FALSE(Windows().dueList.make()->isVisible());
 }
 
@@ -421,12 +445,12 @@ TEST_F(DueListTest, EveryPlanFileOfTheFoldersIsListed) {
 namespace {
 
 // Every cell of the list, row by row.
-QStringList AllCells(QTableWidget* grid) {
+QStringList AllCells(QTableView* grid) {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r) {
+    for (int r = 0; r < RowCount(grid); ++r) {
         QStringList row;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            row << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            row << TextAt(grid, r, c);
         out << row.join(QLatin1Char('|'));
     }
     return out;
@@ -497,7 +521,7 @@ TEST_F(DueListTest, TheWindowPaintsBeforeTheStartUpLineAndMayCloseMeanwhile) {
     QLabel* line = FindControl<QLabel>(Windows().main, QStringLiteral("LabelDue"));
     EXPECT_TRUE(line->isHidden()); // not read yet
     openThroughMenu();             // the menus work meanwhile
-    EXPECT_GT(grid()->rowCount(), 0);
+    EXPECT_GT(RowCount(grid()), 0);
     Windows().dueList.make()->hide();
     gate.set_value();
     EXPECT_FALSE(StartUpLine()->isHidden());

@@ -15,6 +15,7 @@
 #include "gui/widgets/FormControls.h"
 #include "tests/GuiFixture.h"
 #include "tests/ReportTestUtil.h"
+#include "tests/ViewCells.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -410,11 +411,10 @@ TEST_F(EndToEndTest, ACareManagersSessionFromMastersToPrintedSheets) {
             ASSERT_NE(Ctl(d, name), nullptr) << name;
         msg::QueueFileName(file(QStringLiteral("plan.csv")));
         Click(Ctl(d, "Button1"));
-        auto* list = Ctl<QListWidget>(d, "ListBox1");
-        ASSERT_EQ(list->count(), 1);
-        EXPECT_TRUE(list->item(0)->text().contains(U(kClient)))
-            << list->item(0)->text().toStdString();
-        DoubleClickEntry(list, list->item(0));
+        auto* list = Ctl<QListView>(d, "ListBox1");
+        ASSERT_EQ(RowCount(list), 1);
+        EXPECT_TRUE(TextAt(list, 0).contains(U(kClient))) << TextAt(list, 0).toStdString();
+        test::DoubleClickEntry(list, IndexAt(list, 0));
         EXPECT_FALSE(d->isVisible()) << "the double-click loads and closes the dialog";
     });
     EXPECT_EQ(loader, QStringLiteral("F_ReadDT"));

@@ -13,13 +13,14 @@
 #include "tests/GuiFixture.h"
 #include "tests/RecordSamples.h"
 #include "tests/SheetInput.h"
+#include "tests/ViewCells.h"
 
 #include <algorithm>
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
@@ -34,8 +35,8 @@ class ReadDTTest : public WindowsTest {
   protected:
     QStringList entries() const {
         QStringList out;
-        for (int i = 0; i < Windows().loadDialog.make()->ListBox1->count(); ++i)
-            out << Windows().loadDialog.make()->ListBox1->item(i)->text();
+        for (int i = 0; i < RowCount(Windows().loadDialog.make()->ListBox1); ++i)
+            out << TextAt(Windows().loadDialog.make()->ListBox1, i);
         return out;
     }
     void list(const QString& path) { PickPlanFile(path); }
@@ -51,7 +52,7 @@ std::string Line(const std::string& name, const std::string& date, int seed = 0)
 TEST_F(ReadDTTest, DialogAsDesigned) {
     LoadPlanDialog* d = Windows().loadDialog.make();
     EXPECT_EQ(d->windowTitle(), U("読込データー指定"));
-    EXPECT_EQ(FindControl<QListWidget>(d, QStringLiteral("ListBox1"))->geometry(),
+    EXPECT_EQ(FindControl<QListView>(d, QStringLiteral("ListBox1"))->geometry(),
               QRect(32, 48, 385, 329));
     EXPECT_EQ(d->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
     QLabel* hint = FindControl<QLabel>(d, QStringLiteral("Label1"));
@@ -72,9 +73,9 @@ TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
     ASSERT_EQ(entries(), QStringList({U("<b>山田</b> a,\"b\" / R1 / L"), U("B / ソ / L")}));
     EXPECT_FALSE(Windows().loadDialog.make()->Label1->isHidden());
     EXPECT_EQ(Windows().loadDialog.make()->ChosenDataFile, file(QStringLiteral("plan.csv")));
-    QListWidgetItem* second = Windows().loadDialog.make()->ListBox1->item(1);
-    EXPECT_EQ(second->data(listed::kLineRole).toLongLong(), 4);
-    EXPECT_EQ(second->data(listed::kDateRole).toByteArray(), QByteArray(kSo.c_str()));
+    const QModelIndex second = IndexAt(Windows().loadDialog.make()->ListBox1, 1);
+    EXPECT_EQ(second.data(listed::kLineRole).toLongLong(), 4);
+    EXPECT_EQ(second.data(listed::kDateRole).toByteArray(), QByteArray(kSo.c_str()));
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(U("3, 5 行目"))) << boxes[0].toStdString();
@@ -95,13 +96,12 @@ TEST_F(ReadDTTest, ListsEveryReadableRecordAsNameDateLevel) {
 TEST_F(ReadDTTest, DoubleClickWithoutSelectionDoesNothing) {
     WriteBytes(QStringLiteral("plan.csv"), Line("A", "d") + "\r\n");
     list(file(QStringLiteral("plan.csv")));
-    QListWidget* listBox = Windows().loadDialog.make()->ListBox1;
-    ASSERT_EQ(listBox->count(), 1);
-    QTest::mouseClick(listBox->viewport(), Qt::LeftButton, {},
-                      listBox->visualItemRect(listBox->item(0)).center());
-    ASSERT_TRUE(listBox->item(0)->isSelected());
+    QListView* listBox = Windows().loadDialog.make()->ListBox1;
+    ASSERT_EQ(RowCount(listBox), 1);
+    QTest::mouseClick(listBox->viewport(), Qt::LeftButton, {}, RectAt(listBox, 0).center());
+    ASSERT_TRUE(SelectedAt(listBox, 0));
     DoubleClickPlan(0, Qt::ControlModifier);
-    EXPECT_FALSE(listBox->item(0)->isSelected());
+    EXPECT_FALSE(SelectedAt(listBox, 0));
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(InHand().client(), "");
     EXPECT_TRUE(Windows().loadDialog.make()->isVisible());
@@ -152,7 +152,7 @@ TEST_F(ReadDTTest, TheDemoSamplePlanLoadsWithItsMasters) {
                       services = masterLines("Service.txt");
     list(demo.filePath(QStringLiteral("SamplePlan.txt")));
     ASSERT_EQ(shown(), QStringList());
-    ASSERT_EQ(Windows().loadDialog.make()->ListBox1->count(), 2);
+    ASSERT_EQ(RowCount(Windows().loadDialog.make()->ListBox1), 2);
     QSet<QString> names;
     for (int row = 0; row < 2; ++row) {
         doubleClick(row);

@@ -1,0 +1,37 @@
+#include "gui/shell/PlanListModel.h"
+
+#include "gui/sheets/PlanLoad.h"
+#include "gui/widgets/Codec.h"
+
+using namespace homeplan;
+
+PlanListModel::PlanListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void PlanListModel::SetEntries(std::vector<PlanListEntry> entries) {
+    beginResetModel();
+    entries_ = std::move(entries);
+    endResetModel();
+}
+
+int PlanListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+QVariant PlanListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const PlanListEntry& e = entries_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return FromSjis(e.text());
+    case listed::kLineRole:
+        return QVariant::fromValue<qlonglong>(e.line);
+    case listed::kOffsetRole:
+        return QVariant::fromValue<qulonglong>(e.offset);
+    case listed::kNameRole:
+        return QBytes(e.name);
+    case listed::kDateRole:
+        return QBytes(e.date);
+    default:
+        return {};
+    }
+}
