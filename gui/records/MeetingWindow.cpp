@@ -354,8 +354,8 @@ void MeetingWindow::BtnNeedsClick() {
             if (c.name != name) continue;
             const PlanRecord plan = ReadRecordAtLine(planFile, c.line);
             QStringList needs;
-            for (int row = 1; row <= kSheet2Rows; ++row) {
-                const QString n = FromSjis(plan.sheet2Row(row).needs).trimmed();
+            for (const Sheet2Row& row : plan.sheet2Rows()) {
+                const QString n = FromSjis(row.needs).trimmed();
                 if (!n.isEmpty()) needs << U("・") + n;
             }
             if (needs.isEmpty()) break;
