@@ -23,6 +23,8 @@
 #include <QColor>
 #include <QDate>
 
+#include <vector>
+
 namespace homeplan {
 
 // What a printed page takes besides the plan.
@@ -36,9 +38,17 @@ struct PrintSettings {
 };
 
 report::Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings);
+// Sheet (2) on as many pages as its rows need, each page with the title,
+// the client, the date and the column header, numbered "n / m" when there
+// are more than one; MakeSheet2Report is its first page.
+std::vector<report::Report> MakeSheet2Reports(const PlanRecord& plan,
+                                              const PrintSettings& settings);
 report::Report MakeSheet2Report(const PlanRecord& plan, const PrintSettings& settings);
 report::Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings);
-// The form of one sheet.
+// The pages of one sheet.
+std::vector<report::Report> MakeSheetReports(Sheet sheet, const PlanRecord& plan,
+                                             const PrintSettings& settings);
+// The first page of one sheet.
 report::Report MakeSheetReport(Sheet sheet, const PlanRecord& plan, const PrintSettings& settings);
 
 // The consent row's form for a hand-written date: the era of the given date

@@ -47,8 +47,9 @@ std::string Lines(int n, const char* word) {
 } // namespace
 
 // A plan file written elsewhere holds seven lines of 総合的な援助の方針,
-// whose memo keeps six: both paths print the six the editor shows; so for
-// two memos of one column of sheet (2) that keep 8 and 5 lines.
+// whose memo keeps six: both paths print the six the editor shows. Sheet (2)
+// prints every line of its rows from the file (its rows grow on paper);
+// from the menu it prints what its editor holds.
 TEST_F(PrintPathTest, AMemoWithMoreLinesThanItsEditorKeepsPrintsTheSameBothWays) {
     using namespace PlanField;
     PlanRecord plan = PlanRecord::Blank();
@@ -69,10 +70,13 @@ TEST_F(PrintPathTest, AMemoWithMoreLinesThanItsEditorKeepsPrintsTheSameBothWays)
     for (int i = 1; i <= 6; ++i)
         EXPECT_NE(FindWord(one, U("方針%1").arg(i)), nullptr) << i;
     EXPECT_EQ(FindWord(one, U("方針7")), nullptr) << "--pdf printed the line the editor cuts";
-    EXPECT_NE(FindWord(two, U("課題8")), nullptr);
-    EXPECT_EQ(FindWord(two, U("課題9")), nullptr);
-    EXPECT_NE(FindWord(two, U("段5")), nullptr);
-    EXPECT_EQ(FindWord(two, U("段6")), nullptr);
+    // Row 1 grows, so row 4 no longer fits under rows 2 and 3: it starts the
+    // sheet's second page.
+    const std::vector<PdfWord> three = PdfWords(pdf, 3);
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_NE(FindWord(two, U("課題%1").arg(i)), nullptr) << i;
+        EXPECT_NE(FindWord(three, U("段%1").arg(i)), nullptr) << i;
+    }
 
     PickPlanFile(data);
     DoubleClickPlan(0);
