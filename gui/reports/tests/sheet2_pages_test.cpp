@@ -86,8 +86,9 @@ TEST(Sheet2Pages, TwelveRowsPrintOnThePagesTheyNeed) {
         const QString text = test::PdfPageText(pdf, pageNo);
         // The header of the sheet on every page, and its number at the foot.
         for (const char* head :
-             {"第２表", "居宅サービス計画書（２）", "作成年月日", "令和08年12月17日", "長期目標",
-              "短期目標", "サービス内容", "頻度", "山田"})
+             {"第２表", "居宅サービス計画書（２）", "利用者氏名", "山田", "作成年月日",
+              "令和08年12月17日", "生活全般の解決す", "べき課題（ニーズ）", "援助目標", "援助内容",
+              "長期目標", "期間", "短期目標", "サービス内容", "*1", "サービス種別", "＊２", "頻度"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(head))) << head;
         EXPECT_TRUE(text.contains(QStringLiteral("%1 / %2").arg(pageNo).arg(pages.size())))
             << text.toStdString();
