@@ -169,6 +169,12 @@ void PlanRecord::setSheet2Rows(const std::vector<Sheet2Row>& rows) {
                               : kBlank);
 }
 
+void PlanRecord::takeSheet2(const PlanRecord& other) {
+    for (int i = Sheet2MemoFirst; i < CellFirst; ++i)
+        f[static_cast<std::size_t>(i)] = other.f[static_cast<std::size_t>(i)];
+    laterRows = other.laterRows;
+}
+
 WeeklyValues PlanRecord::weekly() const {
     WeeklyValues v;
     for (int k = 0; k < 168; ++k)

@@ -172,6 +172,8 @@ struct PlanRecord {
     // Rows 1-4 in their fields (those missing blank), the rest after them;
     // blank rows at the end are not kept.
     void setSheet2Rows(const std::vector<Sheet2Row>& rows);
+    // Every row of sheet (2) as `other` holds it, all else as it is.
+    void takeSheet2(const PlanRecord& other);
     WeeklyValues weekly() const;
     void setWeekly(const WeeklyValues& v);
     // Values of sheet (1) for readers of many plans (the deadline rules),

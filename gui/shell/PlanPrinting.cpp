@@ -9,9 +9,7 @@ std::vector<report::Report> PrintForms(const PlanRecord& plan, const std::vector
     // Sheet (2) prints every line of every row over the pages it needs: the
     // line rule of its boxes does not apply to paper.
     PlanRecord shown = AsEditorsShowIt(plan);
-    for (int row = 1; row <= kSheet2Rows; ++row)
-        shown.setSheet2Row(row, plan.sheet2Row(row));
-    shown.laterRows = plan.laterRows;
+    shown.takeSheet2(plan);
     std::vector<report::Report> pages;
     pages.reserve(sheets.size());
     for (Sheet s : sheets)
