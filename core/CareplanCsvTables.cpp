@@ -1,7 +1,7 @@
 #include "core/CareplanCsv.h"
 
 // The four tables of an export built from the plan by meaning (sheet1(),
-// sheet2Row(), weekly()) and the masters, with what is wrong or unknown.
+// sheet2Rows(), weekly()) and the masters, with what is wrong or unknown.
 #include "core/CareplanCsv.h"
 
 #include "core/Sheet2Structure.h"
