@@ -145,7 +145,7 @@ TEST(Sheet2Rows, ABrokenTailIsRefused) {
 }
 
 // In a file, a line with a broken tail is refused with its line number; a
-// whole one beside it loads with all its rows.
+// whole one beside it loads with all its rows; the listing shows both.
 class Sheet2RowsFile : public homeplan::test::TempFolderTest {};
 TEST_F(Sheet2RowsFile, ABrokenTailNamesItsLine) {
     PlanRecord twelve = SampleRecord("n", "d");
@@ -153,6 +153,11 @@ TEST_F(Sheet2RowsFile, ABrokenTailNamesItsLine) {
     const std::string line = BuildRecordLine(twelve);
     Write("Plan.txt", line + "\r\n" + line.substr(0, line.rfind(',')) + "\r\n");
     EXPECT_EQ(ReadRecordAtLine(Path("Plan.txt"), 1).sheet2Rows(), Rows(12));
+    // The listing reads the head of both lines as of any plan.
+    const PlanListing listed = ListPlanFile(Path("Plan.txt"));
+    ASSERT_EQ(listed.entries.size(), 2u);
+    EXPECT_EQ(listed.entries[0].name, "n");
+    EXPECT_EQ(listed.entries[1].date, "d");
     try {
         ReadRecordAtLine(Path("Plan.txt"), 2);
         ADD_FAILURE() << "a broken tail was read";
