@@ -12,11 +12,14 @@
 //   list        homeplan --list of the converted 20,000 records / wc -l of that file
 //   pdf         homeplan --pdf of line 150 / homeplan --list, same 20,000-record file
 //   pdf-sample  the same on 200 records made of the sample plan's lines
+//   pdf-40rows  homeplan --pdf of the sample's first plan with 40 rows of sheet (2)
+//               / homeplan --pdf of that plan as the sample has it (4 rows)
 //   startup     first paint of the main window / a bare Qt window with one Japanese label
 //   ticket-check  homeplan --ticket-check of 40 clients' month (12 lines each, a year of
 //               tickets in the file) / wc -l of that file
 #include "bench/OldRecordFixture.h"
 #include "bench/TicketFixture.h"
+#include "convert/CommaText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -154,6 +157,33 @@ void WriteSampleFile(const fs::path& path) {
         out << lines[static_cast<std::size_t>(i) % lines.size()] << "\n";
 }
 
+// The sample's first plan as it is (4 rows of sheet (2)) and with 36 rows
+// more after its 927 fields (the assessment's two fields, the count, eleven
+// fields a row), texts of three lines in Japanese.
+void WriteRowsFiles(const fs::path& four, const fs::path& forty) {
+    std::ifstream in(HOMEPLAN_SOURCE_DIR "/demo/SamplePlan.txt", std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> f = dataconv::SplitCommaText(line);
+    f.resize(927);
+    std::ofstream(four, std::ios::binary) << dataconv::JoinCommaText(f) << "\r\n";
+    f.push_back("");
+    f.push_back("");
+    f.push_back("36");
+    const std::string word = "\x93\xFC\x97\x81\x89\xEE\x8F\x95"; // 入浴介助
+    for (int row = 5; row <= 40; ++row) {
+        std::string memo;
+        for (int l = 0; l < 3; ++l)
+            memo += (l ? "\\" : "") + word + std::to_string(row) + word + word;
+        for (int c = 0; c < 11; ++c)
+            f.push_back(c == 6                        ? "\x81\x9B"
+                        : c == 2 || c == 4 || c == 10 ? "R8.12.1~R9.5.31"
+                                                      : memo);
+    }
+    std::ofstream(forty, std::ios::binary) << dataconv::JoinCommaText(f) << "\r\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -194,6 +224,8 @@ int main(int argc, char** argv) {
     const fs::path tickets = dir / "tickets";
     fs::create_directories(tickets);
     homeplan::bench::WriteTicketFolder(tickets, HOMEPLAN_SOURCE_DIR "/demo", 40);
+    const fs::path fourRows = dir / "rows4.csv", fortyRows = dir / "rows40.csv";
+    WriteRowsFiles(fourRows, fortyRows);
     const std::string outBytes = std::to_string(fs::file_size(plans));
     std::printf("files: %s (%.1f MB, 20,000 old records), %s (%.1f MB)\n", old.c_str(),
                 static_cast<double>(fs::file_size(old)) / 1e6, plans.c_str(),
@@ -236,6 +268,11 @@ int main(int argc, char** argv) {
          1.5,
          {homeplanExe, "--pdf", "--force", sample.string(), "150", (dir / "out.pdf").string()},
          {homeplanExe, "--list", sample.string()}},
+        {"pdf-40rows",
+         "homeplan --pdf of a plan of 40 rows / of the same plan with its 4 rows (the sample)",
+         3.0,
+         {homeplanExe, "--pdf", "--force", fortyRows.string(), "1", (dir / "out.pdf").string()},
+         {homeplanExe, "--pdf", "--force", fourRows.string(), "1", (dir / "out.pdf").string()}},
         {"startup",
          "first paint of the main window / bare Qt window with a Japanese label",
          1.5,

@@ -3,7 +3,7 @@
 // the national care-plan exchange (sheet 1, sheet 2, weekly schedule and the
 // client's supplementary data), built from a saved plan and the masters.
 // No Qt; values are code page 932 bytes, messages UTF-8. The export reads the
-// plan only by meaning (sheet1(), sheet2Row(), weekly()). Its files:
+// plan only by meaning (sheet1(), sheet2Rows(), weekly()). Its files:
 // CareplanCsvCodes (dates and words as codes, foreign characters),
 // CareplanCsvWeekly (runs of the grid), CareplanCsvSource (the masters),
 // CareplanCsvTables (the four tables), CareplanCsvFormat (the CSV text),

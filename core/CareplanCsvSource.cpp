@@ -43,8 +43,8 @@ std::vector<std::size_t> OfficesNamedIn(std::string_view text,
 
 std::vector<bool> OfficesOfPlan(const PlanRecord& plan, const std::vector<OfficeRecord>& offices) {
     std::vector<bool> named(offices.size(), false);
-    for (int row = 1; row <= kSheet2Rows; ++row)
-        for (std::size_t i : OfficesNamedIn(plan.sheet2Row(row).provider, offices))
+    for (const Sheet2Row& row : plan.sheet2Rows())
+        for (std::size_t i : OfficesNamedIn(row.provider, offices))
             named[i] = true;
     return named;
 }

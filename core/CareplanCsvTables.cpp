@@ -1,11 +1,12 @@
 #include "core/CareplanCsv.h"
 
 // The four tables of an export built from the plan by meaning (sheet1(),
-// sheet2Row(), weekly()) and the masters, with what is wrong or unknown.
+// sheet2Rows(), weekly()) and the masters, with what is wrong or unknown.
 #include "core/CareplanCsv.h"
 
 #include "core/CoreError.h"
 #include "core/MasterRecords.h"
+#include "core/Sheet2Structure.h"
 #include "core/TextHelpers.h"
 
 #include <cstdlib>
@@ -16,6 +17,8 @@ namespace homeplan::exchange {
 namespace {
 
 const char* const kCircle = "\x81\x9B"; // ○
+// 課題ＮＯ, 援助目標ＮＯ and 援助内容ＮＯ each have two digits.
+constexpr int kMaxSheet2Number = 99;
 const char* const kMale = "\x92\x6A";   // 男
 const char* const kFemale = "\x8F\x97"; // 女
 
@@ -275,17 +278,8 @@ Line BuildSheet1(const Source& src, const Sheet1Values& p, const Keys& k, Conver
     };
 }
 
-// A row of sheet (2) goes out when any of its texts is not blank (the mark
-// alone does not count).
-bool RowHasText(const Sheet2Row& r) {
-    for (const std::string* t :
-         {&r.needs, &r.longGoal, &r.shortGoal, &r.services, &r.kind, &r.provider, &r.frequency,
-          &r.longPeriod, &r.shortPeriod, &r.servicePeriod})
-        if (!TrimBlanks(*t).empty()) return true;
-    return false;
-}
-
-Line Sheet2Line(const Source& src, const Sheet2Row& r, int need, const Keys& k, Converter& cv) {
+Line Sheet2Line(const Source& src, const Sheet2Row& r, const Sheet2Place& at, const Keys& k,
+                Converter& cv) {
     const std::vector<std::size_t> named = OfficesNamedIn(r.provider, src.offices);
     std::string officeCode;
     if (named.size() == 1) {
@@ -312,14 +306,14 @@ Line Sheet2Line(const Source& src, const Sheet2Row& r, int need, const Keys& k, 
         Code(k.insured),
         Code(k.planDate),
         Code(k.planDate),
-        Code(std::to_string(need)),
+        Code(std::to_string(at.need)),
         Text(r.needs),
-        Code("1"),
+        Code(std::to_string(at.goal)),
         Text(r.longGoal),
         Text(r.shortGoal),
         Text(r.longPeriod),
         Text(r.shortPeriod),
-        Code("1"),
+        Code(std::to_string(at.service)),
         Text(r.services),
         Code(mark == kCircle ? "Y" : "N"),
         Text(r.kind),
@@ -332,26 +326,46 @@ Line Sheet2Line(const Source& src, const Sheet2Row& r, int need, const Keys& k, 
     };
 }
 
-// One line per row that holds any text; the needs are numbered from 1.
+// One line per row that holds any text, numbered by how the rows hang
+// together (Sheet2Places): a row whose need is empty is a further goal or
+// service of the need above, and so on. A value a continued cell repeats
+// on paper is written on its first row only, as the exchange allows.
 std::vector<Line> BuildSheet2(const Source& src, const Keys& k, Converter& cv) {
-    std::vector<Line> out;
-    for (int row = 1; row <= kSheet2Rows; ++row) {
-        const Sheet2Row r = src.plan.sheet2Row(row);
-        const bool hasText = RowHasText(r);
+    const std::vector<Sheet2Row> all = src.plan.sheet2Rows();
+    std::vector<Sheet2Row> sent;
+    std::vector<int> sentRow; // the row number of each sent row, for messages
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Sheet2Row& r = all[i];
+        const int row = static_cast<int>(i) + 1;
+        const bool hasText = Sheet2RowHasText(r);
         // A mark of insurance cover belongs to a service: on a row without
-        // one the exchange would send Y for nothing. An empty row is not
-        // sent, but its mark still prints.
-        if (TrimBlanks(r.covered) == kCircle && TrimBlanks(r.services).empty()) {
-            const std::string where = std::to_string(row) + " 行目は";
-            if (hasText)
-                cv.Problem(kSheet2, "保険対象区分",
-                           where + "サービス内容が空なのに「○」が付いています。"
-                                   "計画書（２）でその○をダブルクリックして外してください。");
-            else
-                cv.Note(kSheet2, "保険対象区分",
-                        where + "空の行ですが「○」が付いており、印刷されます。");
-        }
-        if (hasText) out.push_back(Sheet2Line(src, r, static_cast<int>(out.size()) + 1, k, cv));
+        // one the exchange would send Y for nothing. An empty row is neither
+        // sent nor printed with its mark.
+        if (hasText && TrimBlanks(r.covered) == kCircle && TrimBlanks(r.services).empty())
+            cv.Problem(kSheet2, "保険対象区分",
+                       std::to_string(row) +
+                           " 行目はサービス内容が空なのに「○」が付いています。"
+                           "計画書（２）でその○をダブルクリックして外してください。");
+        if (!hasText) continue;
+        sent.push_back(r);
+        sentRow.push_back(row);
+    }
+    const std::vector<Sheet2Place> places = Sheet2Places(sent);
+    std::vector<Line> out;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const Sheet2Place& at = places[i];
+        const struct {
+            int value;
+            const char* field;
+        } numbers[] = {
+            {at.need, "課題ＮＯ"}, {at.goal, "援助目標ＮＯ"}, {at.service, "援助内容ＮＯ"}};
+        for (const auto& n : numbers)
+            if (n.value > kMaxSheet2Number)
+                cv.Problem(kSheet2, n.field,
+                           std::to_string(sentRow[i]) + " 行目で " +
+                               std::to_string(kMaxSheet2Number) + " を超えます。",
+                           std::to_string(n.value));
+        out.push_back(Sheet2Line(src, sent[i], at, k, cv));
     }
     return out;
 }

@@ -115,7 +115,7 @@ MasterCertDates ReadMasterCertDates(const std::string& riyouPath) {
 namespace {
 
 // The period texts of sheet (2) in the order of the overview: the long-term
-// goals of rows 1..4, then the short-term goals, then the services.
+// goals of every row, then the short-term goals, then the services.
 struct PeriodColumn {
     DueKind kind;
     std::string Sheet2Row::*text;
@@ -127,11 +127,9 @@ const PeriodColumn kPeriodColumns[] = {
 };
 
 void FillPeriods(ClientDue& c, const PlanRecord& plan) {
-    std::array<Sheet2Row, kSheet2Rows> rows;
-    for (int row = 1; row <= kSheet2Rows; ++row)
-        rows[static_cast<std::size_t>(row - 1)] = plan.sheet2Row(row);
+    std::vector<Sheet2Row> rows = plan.sheet2Rows();
     for (const PeriodColumn& column : kPeriodColumns)
-        for (int row = 1; row <= kSheet2Rows; ++row) {
+        for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
             std::string& text = rows[static_cast<std::size_t>(row - 1)].*column.text;
             if (TrimBlanks(text).empty()) continue;
             DueItem p;

@@ -37,7 +37,7 @@ enum class DueKind { Certification, LongTermGoal, ShortTermGoal, Service };
 
 struct DueItem {
     DueKind kind = DueKind::Certification;
-    int row = 0;                // row 1..4 of sheet (2); 0 for the certification
+    int row = 0;                // row of sheet (2), from 1; 0 for the certification
     std::string text;           // the text the date was read from
     std::optional<CalDate> end; // nullopt: not a date ("unknown")
     // "認定の有効期間", "長期目標 2", "短期目標 1", "サービス 4".

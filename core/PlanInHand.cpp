@@ -27,11 +27,20 @@ bool PlanInHand::storable() const {
     return true;
 }
 
+// The rows of sheet (2) as the editors show them: every row of the plan,
+// and rows 1-4 always, as they stand in the record's fields (a blank row
+// keeps its fresh mark).
+std::vector<Sheet2Row> PlanInHand::Sheet2Shown(const PlanRecord& record) {
+    std::vector<Sheet2Row> rows = record.sheet2Rows();
+    for (int row = static_cast<int>(rows.size()) + 1; row <= kSheet2Rows; ++row)
+        rows.push_back(record.sheet2Row(row));
+    return rows;
+}
+
 PlanRecord PlanInHand::record() const {
     PlanRecord r = PlanRecord::Blank();
     r.setSheet1(sheet1_);
-    for (int row = 1; row <= kSheet2Rows && row <= static_cast<int>(sheet2_.size()); ++row)
-        r.setSheet2Row(row, sheet2_[static_cast<std::size_t>(row - 1)]);
+    r.setSheet2Rows(sheet2_);
     r.setWeekly(weekly_);
     r.madeFrom = madeFrom_;
     return r;
@@ -39,9 +48,7 @@ PlanRecord PlanInHand::record() const {
 
 void PlanInHand::show(const PlanRecord& record) {
     sheet1_ = record.sheet1();
-    sheet2_.clear();
-    for (int row = 1; row <= kSheet2Rows; ++row)
-        sheet2_.push_back(record.sheet2Row(row));
+    sheet2_ = Sheet2Shown(record);
     weekly_ = record.weekly();
     madeFrom_ = record.madeFrom;
     unstorable_ = {};
@@ -71,12 +78,11 @@ bool PlanInHand::differs(Sheet sheet) const {
     switch (sheet) {
     case Sheet::One:
         return sheet1_ != kept_.sheet1();
-    case Sheet::Two:
-        for (int row = 1; row <= kSheet2Rows; ++row) {
-            const auto i = static_cast<std::size_t>(row - 1);
-            if (i >= sheet2_.size() || sheet2_[i] != kept_.sheet2Row(row)) return true;
-        }
-        return sheet2_.size() != static_cast<std::size_t>(kSheet2Rows);
+    case Sheet::Two: {
+        PlanRecord now = PlanRecord::Blank();
+        now.setSheet2Rows(sheet2_);
+        return now.sheet2Rows() != kept_.sheet2Rows();
+    }
     case Sheet::Three:
         return weekly_ != kept_.weekly();
     }

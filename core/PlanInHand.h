@@ -87,6 +87,7 @@ class PlanInHand {
     bool differs(Sheet sheet) const;
 
   private:
+    static std::vector<Sheet2Row> Sheet2Shown(const PlanRecord& record);
     static std::size_t Index(Sheet s) { return static_cast<std::size_t>(s); }
 
     Sheet1Values sheet1_;

@@ -43,8 +43,20 @@ const Sheet1Slot kSheet1Slots[] = {
 };
 static_assert(std::size(kSheet1Slots) == Sheet2MemoFirst);
 
-void CheckRow(int row) {
-    if (row < 1 || row > kSheet2Rows) throw CoreError("計画書（２）の行番号が範囲外です。");
+void CheckRow(int row, int count) {
+    if (row < 1 || row > count) throw CoreError("計画書（２）の行番号が範囲外です。");
+}
+
+// A later row's value as stored and as shown: the memos fold their breaks.
+std::string StoredText(const Sheet2Column& c, std::string_view shown) {
+    return c.box == Sheet2Box::Memo ? EscapeBreaks(shown) : std::string(shown);
+}
+std::string ShownText(const Sheet2Column& c, const std::string& stored) {
+    return c.box == Sheet2Box::Memo ? UnescapeBreaks(stored) : stored;
+}
+
+std::string LaterRowMeaning(int row, const Sheet2Column& c) {
+    return "居宅サービス計画書（２） " + std::to_string(row) + " 行目の" + c.meaning;
 }
 
 } // namespace
@@ -103,18 +115,64 @@ void PlanRecord::setSheet1(const Sheet1Values& v) {
         setText(s.index, v.*s.value);
 }
 
+bool IsBlankSheet2Row(const Sheet2Row& r) {
+    static const Sheet2Row kBlank = PlanRecord::Blank().sheet2Row(1);
+    return r == kBlank;
+}
+
 Sheet2Row PlanRecord::sheet2Row(int row) const {
-    CheckRow(row);
+    CheckRow(row, sheet2RowCount());
     Sheet2Row v;
+    if (row > kSheet2Rows) {
+        const StoredSheet2Row& stored = laterRows[static_cast<std::size_t>(row - kSheet2Rows - 1)];
+        for (std::size_t i = 0; i < kSheet2Columns.size(); ++i)
+            v.*kSheet2Columns[i].value = ShownText(kSheet2Columns[i], stored[i]);
+        return v;
+    }
     for (const Sheet2Column& c : kSheet2Columns)
         v.*c.value = text(Sheet2FieldOf(c, row));
     return v;
 }
 
 void PlanRecord::setSheet2Row(int row, const Sheet2Row& v) {
-    CheckRow(row);
+    CheckRow(row, sheet2RowCount());
+    if (row > kSheet2Rows) {
+        StoredSheet2Row& stored = laterRows[static_cast<std::size_t>(row - kSheet2Rows - 1)];
+        for (std::size_t i = 0; i < kSheet2Columns.size(); ++i)
+            stored[i] = StoredText(kSheet2Columns[i], v.*kSheet2Columns[i].value);
+        return;
+    }
     for (const Sheet2Column& c : kSheet2Columns)
         setText(Sheet2FieldOf(c, row), v.*c.value);
+}
+
+std::vector<Sheet2Row> PlanRecord::sheet2Rows() const {
+    int last = sheet2RowCount();
+    while (last > 1 && IsBlankSheet2Row(sheet2Row(last)))
+        --last;
+    std::vector<Sheet2Row> rows;
+    rows.reserve(static_cast<std::size_t>(last));
+    for (int row = 1; row <= last; ++row)
+        rows.push_back(sheet2Row(row));
+    return rows;
+}
+
+void PlanRecord::setSheet2Rows(const std::vector<Sheet2Row>& rows) {
+    std::size_t kept = rows.size();
+    while (kept > static_cast<std::size_t>(kSheet2Rows) && IsBlankSheet2Row(rows[kept - 1]))
+        --kept;
+    laterRows.assign(kept > static_cast<std::size_t>(kSheet2Rows) ? kept - kSheet2Rows : 0, {});
+    static const Sheet2Row kBlank = Blank().sheet2Row(1);
+    for (int row = 1; row <= sheet2RowCount(); ++row)
+        setSheet2Row(row, static_cast<std::size_t>(row) <= kept
+                              ? rows[static_cast<std::size_t>(row - 1)]
+                              : kBlank);
+}
+
+void PlanRecord::takeSheet2(const PlanRecord& other) {
+    for (int i = Sheet2MemoFirst; i < CellFirst; ++i)
+        f[static_cast<std::size_t>(i)] = other.f[static_cast<std::size_t>(i)];
+    laterRows = other.laterRows;
 }
 
 WeeklyValues PlanRecord::weekly() const {
@@ -244,6 +302,37 @@ PartFields FieldsOf(PlanPart part) {
 
 } // namespace
 
+namespace {
+
+// The rows after the fourth from the fields after the assessment: their
+// count, then eleven fields a row. An empty count (or none) is no rows.
+void ReadLaterRows(std::vector<std::string>& fields, PlanRecord& r) {
+    r.laterRows.clear();
+    const std::size_t at = kSheet2LaterRowsCountField;
+    if (fields.size() <= at || fields[at].empty()) return;
+    std::int32_t count = 0;
+    if (!ParseInt32(fields[at], count) || count < 0)
+        throw CoreError(std::to_string(at + 1) +
+                            " 番目の項目（居宅サービス計画書（２） 5 行目以降の行数）が"
+                            "0 以上の整数ではありません。",
+                        fields[at]);
+    const std::size_t width = kSheet2Columns.size();
+    const std::size_t have = (fields.size() - kSheet2LaterRowsFirstField) / width;
+    if (have < static_cast<std::size_t>(count)) {
+        const int row = kSheet2Rows + static_cast<int>(have) + 1;
+        throw CoreError("計画データの居宅サービス計画書（２）が " + std::to_string(row) +
+                        " 行目の途中で切れています（" + std::to_string(kSheet2Rows + count) +
+                        " 行のはずです）。");
+    }
+    r.laterRows.resize(static_cast<std::size_t>(count));
+    std::size_t i = kSheet2LaterRowsFirstField;
+    for (StoredSheet2Row& stored : r.laterRows)
+        for (std::string& v : stored)
+            v = std::move(fields[i++]);
+}
+
+} // namespace
+
 PartRead ReadRecordPart(std::string_view line, PlanPart part, PlanRecord& out) {
     static const PartFields kHead = FieldsOf(PlanPart::Head);
     static const PartFields kPeriods = FieldsOf(PlanPart::Periods);
@@ -257,7 +346,22 @@ PartRead ReadRecordPart(std::string_view line, PlanPart part, PlanRecord& out) {
         else
             out.f[i].clear();
     }
-    return found == 0 ? PartRead::Empty : found < p.count ? PartRead::Short : PartRead::Whole;
+    if (found == 0) return PartRead::Empty;
+    if (found < p.count) return PartRead::Short;
+    if (part == PlanPart::Periods) {
+        // Rows after the fourth: only a line that holds their count is read
+        // to its end.
+        out.laterRows.clear();
+        if (HasCommas(line, kSheet2LaterRowsCountField)) {
+            std::vector<std::string> all = SplitCommaText(line);
+            try {
+                ReadLaterRows(all, out);
+            } catch (const CoreError&) {
+                return PartRead::Short;
+            }
+        }
+    }
+    return PartRead::Whole;
 }
 
 void CheckPlanRecord(const PlanRecord& r) {
@@ -273,12 +377,26 @@ std::string BuildRecordLine(const PlanRecord& r) {
         if (r.f[i].find_first_of("\r\n") != std::string::npos)
             throw CoreError(DescribePlanField(i) + "に改行が含まれているため保存できません。");
     std::vector<std::string> fields(r.f.begin(), r.f.end());
-    if (!r.madeFrom.empty()) {
+    if (!r.madeFrom.empty() || !r.laterRows.empty()) {
         for (const std::string* v : {&r.madeFrom.date, &r.madeFrom.id})
             if (v->find_first_of("\r\n") != std::string::npos)
                 throw CoreError("元のアセスメントの項目に改行が含まれているため保存できません。");
-        fields.push_back(r.madeFrom.date);
+        fields.push_back(r.madeFrom.date); // empty when the plan was made from none
         fields.push_back(r.madeFrom.id);
+    }
+    if (!r.laterRows.empty()) {
+        fields.reserve(kSheet2LaterRowsFirstField + r.laterRows.size() * kSheet2Columns.size());
+        fields.push_back(std::to_string(r.laterRows.size()));
+        int row = kSheet2Rows;
+        for (const StoredSheet2Row& stored : r.laterRows) {
+            ++row;
+            for (std::size_t i = 0; i < stored.size(); ++i) {
+                if (stored[i].find_first_of("\r\n") != std::string::npos)
+                    throw CoreError(LaterRowMeaning(row, kSheet2Columns[i]) +
+                                    "に改行が含まれているため保存できません。");
+                fields.push_back(stored[i]);
+            }
+        }
     }
     return JoinCommaText(fields);
 }
@@ -302,6 +420,7 @@ PlanRecord ParseRecordLine(std::string_view line) {
     if (fields.size() > static_cast<std::size_t>(kMadeFromIdField))
         r.madeFrom.id = std::move(fields[kMadeFromIdField]);
     CheckPlanRecord(r);
+    ReadLaterRows(fields, r);
     return r;
 }
 

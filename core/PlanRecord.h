@@ -1,5 +1,6 @@
 #pragma once
-// One saved plan: a line of 927 comma-text fields, layout "V.0.1". The
+// One saved plan: a line of 927 comma-text fields, layout "V.0.1", and for
+// a sheet (2) of more than four rows a tail of those rows after them. The
 // windows only gather the values from their controls and put them back; the
 // order of the fields, their encodings and the checks live here. No Qt.
 #include "core/WeekCell.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace homeplan {
 
@@ -79,7 +81,7 @@ struct Sheet1Values {
     bool operator==(const Sheet1Values&) const = default;
 };
 
-// One of the four rows of sheet (2), texts as the sheet shows them.
+// One row of sheet (2), texts as the sheet shows them.
 struct Sheet2Row {
     std::string needs; // 生活全般の解決すべき課題（ニーズ）
     std::string longGoal, longPeriod;
@@ -91,6 +93,7 @@ struct Sheet2Row {
     std::string frequency, servicePeriod;
     bool operator==(const Sheet2Row&) const = default;
 };
+// The rows the 927 fields hold; a plan may have more.
 constexpr int kSheet2Rows = 4;
 
 // The columns of sheet (2) from left to right. The record keeps each value
@@ -109,6 +112,20 @@ extern const std::array<Sheet2Column, 11> kSheet2Columns;
 int Sheet2FieldOf(const Sheet2Column& column, int row);
 // The name of the box that shows it on the form: "Memo5", "Edit1", "Label19".
 std::string Sheet2BoxName(const Sheet2Column& column, int row);
+
+// Rows after the fourth follow the 927 fields: fields 927 and 928 hold the
+// assessment the plan was made from (empty when it has none), field 929 the
+// number of later rows, then eleven fields a row in the order of
+// kSheet2Columns, the memos folded as in rows 1-4. A plan of four rows or
+// fewer writes none of it, so its line is the V.0.1 line; a reader of the
+// first 927 fields reads a longer plan as its first four rows.
+constexpr int kSheet2LaterRowsCountField = kPlanFieldCount + 2;
+constexpr int kSheet2LaterRowsFirstField = kPlanFieldCount + 3;
+using StoredSheet2Row = std::array<std::string, 11>; // by kSheet2Columns, as stored
+
+// A row of no text whose mark is as a fresh sheet has it: what the rows
+// after the last written one hold.
+bool IsBlankSheet2Row(const Sheet2Row& r);
 
 // The weekly sheet: 168 cells (day k / 24 from Monday, row k % 24 + 1),
 // the 24 lines of daily activities and the memo of other services.
@@ -139,7 +156,8 @@ struct PlanMadeFrom {
 
 struct PlanRecord {
     std::array<std::string, kPlanFieldCount> f{};
-    PlanMadeFrom madeFrom; // fields 927 and 928, when the plan has them
+    PlanMadeFrom madeFrom;                  // fields 927 and 928, when the plan has them
+    std::vector<StoredSheet2Row> laterRows; // sheet (2) rows 5, 6, ...
 
     // A plan whose every control is untouched: empty texts, white cells at
     // rest with the window-text colour, the four marks of sheet (2) set.
@@ -159,8 +177,17 @@ struct PlanRecord {
     const std::string& planDate() const { return f[PlanField::PlanDate]; }
     Sheet1Values sheet1() const;
     void setSheet1(const Sheet1Values& v);
-    Sheet2Row sheet2Row(int row) const; // row 1..4
+    // Rows 1..sheet2RowCount() (four at least: rows 1-4 have their fields).
+    int sheet2RowCount() const { return kSheet2Rows + static_cast<int>(laterRows.size()); }
+    Sheet2Row sheet2Row(int row) const;
     void setSheet2Row(int row, const Sheet2Row& v);
+    // The rows of sheet (2) up to the last that is not blank, one at least.
+    std::vector<Sheet2Row> sheet2Rows() const;
+    // Rows 1-4 in their fields (those missing blank), the rest after them;
+    // blank rows at the end are not kept.
+    void setSheet2Rows(const std::vector<Sheet2Row>& rows);
+    // Every row of sheet (2) as `other` holds it, all else as it is.
+    void takeSheet2(const PlanRecord& other);
     WeeklyValues weekly() const;
     void setWeekly(const WeeklyValues& v);
     // Values of sheet (1) for readers of many plans (the deadline rules),
@@ -208,8 +235,9 @@ std::string BuildRecordLine(const PlanRecord& r);
 
 // Takes a record line apart and checks it whole (at least 927 fields, every
 // colour and geometry field an integer; fields 927 and 928 are the
-// assessment the plan was made from, later ones are ignored).
-// Throws CoreError naming the field.
+// assessment the plan was made from, then the later rows of sheet (2) whole
+// as their count says; fields after them are ignored). Throws CoreError
+// naming the field.
 PlanRecord ParseRecordLine(std::string_view line);
 
 // Parts of a record that readers of many plans take from a line without
@@ -217,7 +245,7 @@ PlanRecord ParseRecordLine(std::string_view line);
 // plan, then the periods of the latest ones).
 enum class PlanPart {
     Head,    // client name, plan date, end of certification, care-need level
-    Periods, // client name, plan date and the period boxes of sheet (2)
+    Periods, // client name, plan date and the period boxes of every row of sheet (2)
 };
 enum class PartRead {
     Empty, // the line holds no value (empty or blanks only)

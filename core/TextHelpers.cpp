@@ -69,16 +69,21 @@ std::string EscapeBreaks(std::string_view text) {
 }
 
 std::string UnescapeBreaks(std::string_view text) {
+    // Without a 0x5C byte there is nothing to unfold.
+    if (text.find('\\') == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size() + 8);
+    std::size_t run = 0; // the start of the characters not yet copied
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t len = CharLength(text, i);
-        if (len == 1 && text[i] == '\\')
+        const std::size_t len = CharLength(text, i);
+        if (len == 1 && text[i] == '\\') {
+            out.append(text.substr(run, i - run));
             out += "\r\n";
-        else
-            out.append(text.substr(i, len));
+            run = i + 1;
+        }
         i += len;
     }
+    out.append(text.substr(run));
     return out;
 }
 

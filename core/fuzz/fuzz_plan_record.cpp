@@ -1,6 +1,8 @@
 // The record parser on lines that are plan records except for one field
-// (or several, from a field onwards) replaced by fuzz bytes: it accepts a
-// line or throws CoreError, and what it accepts is written back unchanged.
+// (or several, from a field onwards, the rows of sheet (2) after the fourth
+// among them when the last field is replaced) replaced by fuzz bytes: it
+// accepts a line or throws CoreError, and what it accepts is written back
+// unchanged.
 #include "core/CommaText.h"
 #include "core/CoreError.h"
 #include "core/PlanRecord.h"
@@ -46,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool hasBreak = false;
         for (const std::string& f : r.f)
             hasBreak |= f.find_first_of("\r\n") != std::string::npos;
+        for (const StoredSheet2Row& row : r.laterRows)
+            for (const std::string& f : row)
+                hasBreak |= f.find_first_of("\r\n") != std::string::npos;
         if (!hasBreak) std::abort();
         return 0;
     }

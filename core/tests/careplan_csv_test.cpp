@@ -253,13 +253,66 @@ TEST(ExchangeColumns, SampleSheet2) {
     EXPECT_TRUE(read[0][13].quoted);
     EXPECT_FALSE(read[0][16].quoted);
     EXPECT_EQ(Utf(read[1][6].text), "外出, \"楽しむ\"");
-    // The empty rows 2 and 4 keep the marks a new sheet starts with: not sent,
-    // but they print, which the check mentions without refusing.
-    std::vector<std::string> marks;
+    // The empty rows 2 and 4 keep the marks a new sheet starts with: neither
+    // sent nor printed, so the check says nothing of them.
     for (const Finding& n : b.notes)
-        if (n.field == "保険対象区分") marks.push_back(n.message.substr(0, 2));
-    EXPECT_EQ(marks, (std::vector<std::string>{"2 ", "4 "}));
+        EXPECT_NE(n.field, "保険対象区分") << n.message;
     EXPECT_TRUE(b.problems.empty());
+}
+
+// Every row goes out, numbered by how the rows hang together: a row with an
+// empty need continues the need above, an empty long-term goal the goals
+// above; an empty row in between is not sent and breaks nothing.
+TEST(ExchangeColumns, Sheet2OfManyRowsNumbersNeedsGoalsAndServices) {
+    Folder f;
+    PlanRecord p = SamplePlan();
+    struct RowCase {
+        const char *need, *longGoal, *shortGoal, *service;
+        int needNo, goalNo, serviceNo; // 0: not sent
+    };
+    const RowCase rows[] = {
+        {"入浴できる", "清潔", "週2回入浴", "入浴介助", 1, 1, 1},
+        {"", "", "", "洗髪", 1, 1, 2},
+        {"", "", "", "", 0, 0, 0},
+        {"", "", "更衣", "更衣介助", 1, 2, 1},
+        {"", "整容", "", "整髪", 1, 3, 1},
+        {"外出したい", "外出", "散歩", "付き添い", 2, 1, 1},
+        {"", "", "", "通所介護", 2, 1, 2},
+        {"", "", "", "送迎", 2, 1, 3},
+        {"食事", "栄養", "三食", "配食", 3, 1, 1},
+        {"", "", "", "調理", 3, 1, 2},
+        {"服薬", "管理", "飲み忘れなし", "服薬確認", 4, 1, 1},
+        {"", "", "", "訪問看護", 4, 1, 2},
+    };
+    std::vector<Sheet2Row> values;
+    for (const RowCase& c : rows) {
+        Sheet2Row v;
+        v.needs = Sj(c.need);
+        v.longGoal = Sj(c.longGoal);
+        v.shortGoal = Sj(c.shortGoal);
+        v.services = Sj(c.service);
+        values.push_back(v);
+    }
+    p.setSheet2Rows(values);
+    const Built b = BuildTables(SampleSource(f, p));
+    std::vector<std::vector<std::string>> want, got;
+    for (const RowCase& c : rows)
+        if (c.needNo)
+            want.push_back({std::to_string(c.needNo), c.need, std::to_string(c.goalNo), c.longGoal,
+                            c.shortGoal, std::to_string(c.serviceNo), c.service});
+    for (std::size_t i = 0; i < b.tables.sheet2.size(); ++i) {
+        const std::vector<std::string> v = Values(b.tables.sheet2, i);
+        got.push_back({v[5], v[6], v[7], v[8], v[9], v[12], v[13]});
+    }
+    EXPECT_EQ(got, want);
+    // A mark on a row without a service is named by the row's number.
+    values[11].services.clear();
+    values[11].covered = "\x81\x9B";
+    values[11].frequency = Sj("週1回");
+    p.setSheet2Rows(values);
+    const Built marked = BuildTables(SampleSource(f, p));
+    ASSERT_EQ(marked.problems.size(), 1u);
+    EXPECT_EQ(marked.problems[0].message.substr(0, 3), "12 ");
 }
 
 TEST(ExchangeColumns, EmptySheetsGiveEmptyFilesAndANote) {

@@ -189,6 +189,32 @@ TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
     EXPECT_FALSE(o.clients[5].nearest());
 }
 
+// Every row's periods count, the rows after the fourth too; a plan whose
+// later rows are cut short is named and shows only its head.
+TEST_F(DueOverviewTest, PeriodsOfRowsAfterTheFourth) {
+    PlanRecord nine = DuePlan("山田", "令和08年1月15日", "要介護２", "令和09年3月31日");
+    std::vector<Sheet2Row> rows = nine.sheet2Rows();
+    rows.resize(9);
+    rows[8].shortPeriod = S("R8.1.15～R8.1.31");
+    rows[6].servicePeriod = S("随時");
+    nine.setSheet2Rows(rows);
+    PlanRecord cut = DuePlan("佐藤", "令和08年1月1日", "要介護１", "令和09年1月10日");
+    cut.setSheet2Rows(rows);
+    const std::string cutLine = BuildRecordLine(cut);
+    const DueOverview o = BuildDueOverview(
+        writePlans({BuildRecordLine(nine), cutLine.substr(0, cutLine.rfind(','))}), {});
+    EXPECT_EQ(o.badLines, (std::vector<long>{2}));
+    ASSERT_EQ(o.clients.size(), 2u);
+    const ClientDue& yamada = o.clients[0];
+    EXPECT_EQ(yamada.name, S("山田"));
+    ASSERT_NE(yamada.nearestPeriod(), nullptr);
+    EXPECT_EQ(yamada.nearestPeriod()->label(), S("短期目標 9"));
+    EXPECT_EQ(Show(yamada.nearest()), "2026/01/31");
+    ASSERT_EQ(yamada.periods.size(), 2u);
+    EXPECT_EQ(yamada.periods[1].label(), S("サービス 7"));
+    EXPECT_TRUE(o.clients[1].periods.empty());
+}
+
 TEST_F(DueOverviewTest, MasterCertificationDatesAndMissingFiles) {
     test::WriteBytes(
         QString::fromStdString(path("Riyou.txt")),

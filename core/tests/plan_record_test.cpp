@@ -120,7 +120,9 @@ TEST(PlanRecord, TheAssessmentFollowsAndLaterFieldsAreIgnored) {
     const std::string line = BuildRecordLine(made);
     EXPECT_EQ(line, good + ",2026/10/28,19a4e0c5a8000-0d37");
     EXPECT_EQ(ParseRecordLine(line), made);
-    EXPECT_EQ(ParseRecordLine(line + ",x,\"y,z\",,1"), made);
+    // After the assessment: the count of the later rows of sheet (2), then
+    // fields for layouts to come, which are left alone.
+    EXPECT_EQ(ParseRecordLine(line + ",0,x,\"y,z\",,1"), made);
     EXPECT_EQ(ParseRecordLine(good + ",2026/10/28").madeFrom, (PlanMadeFrom{"2026/10/28", ""}));
     made.madeFrom.id = "a\r\nb";
     EXPECT_THROW(BuildRecordLine(made), CoreError);

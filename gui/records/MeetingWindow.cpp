@@ -390,8 +390,8 @@ void MeetingWindow::takeNeedsAsTopics() {
                     LineMessage(found->line, "保存が途中で切れた記録のため、読み込みません。"));
             const PlanRecord& plan = found->record;
             QStringList needs;
-            for (int row = 1; row <= kSheet2Rows; ++row) {
-                const QString n = FromSjis(plan.sheet2Row(row).needs).trimmed();
+            for (const Sheet2Row& row : plan.sheet2Rows()) {
+                const QString n = FromSjis(row.needs).trimmed();
                 if (!n.isEmpty()) needs << U("・") + n;
             }
             if (needs.isEmpty()) break;

@@ -12,6 +12,12 @@ PrintSettings PrintSettings::From(const AppSettingsData& settings, const QDate& 
     return s;
 }
 
+std::vector<report::Report> MakeSheetReports(Sheet sheet, const PlanRecord& plan,
+                                             const PrintSettings& settings) {
+    if (sheet == Sheet::Two) return MakeSheet2Reports(plan, settings);
+    return {MakeSheetReport(sheet, plan, settings)};
+}
+
 report::Report MakeSheetReport(Sheet sheet, const PlanRecord& plan, const PrintSettings& settings) {
     switch (sheet) {
     case Sheet::One:

@@ -1,13 +1,14 @@
 #pragma once
-// The print forms: each builds the page of one sheet as a report value from
-// a plan record and the print settings, and the report engine
-// (ReportEngine.h) paints it to the preview, a printer or a PDF:
+// The print forms: each builds the pages of one sheet as report values from
+// a plan record and the print settings (sheet (2) takes as many as its rows
+// need, the others one), and the report engine (ReportEngine.h) paints them
+// to the preview, a printer or a PDF:
 //
-//     const report::Report page = MakeSheet2Report(plan, settings);
+//     const report::Report page = MakeSheet1Report(plan, settings);
 //     report::Preview(page);                  // the print menu
 //     report::WritePdf({&page}, path);        // homeplan --pdf
 //
-// A form reads the plan by meaning (PlanRecord::sheet1(), sheet2Row(),
+// A form reads the plan by meaning (PlanRecord::sheet1(), sheet2Rows(),
 // weekly()) and nothing else: no window, no editor, no global. A new form is
 // one more function of this kind: build the page with Report::AddBand and
 // AddLabel / AddRichText / AddShape (item names are the form's own), set the
@@ -23,6 +24,8 @@
 #include <QColor>
 #include <QDate>
 
+#include <vector>
+
 namespace homeplan {
 
 // What a printed page takes besides the plan.
@@ -36,9 +39,17 @@ struct PrintSettings {
 };
 
 report::Report MakeSheet1Report(const PlanRecord& plan, const PrintSettings& settings);
+// Sheet (2) on as many pages as its rows need, each page with the title,
+// the client, the date and the column header, numbered "n / m" when there
+// are more than one; MakeSheet2Report is its first page.
+std::vector<report::Report> MakeSheet2Reports(const PlanRecord& plan,
+                                              const PrintSettings& settings);
 report::Report MakeSheet2Report(const PlanRecord& plan, const PrintSettings& settings);
 report::Report MakeWeeklyReport(const PlanRecord& plan, const PrintSettings& settings);
-// The form of one sheet.
+// The pages of one sheet.
+std::vector<report::Report> MakeSheetReports(Sheet sheet, const PlanRecord& plan,
+                                             const PrintSettings& settings);
+// The first page of one sheet.
 report::Report MakeSheetReport(Sheet sheet, const PlanRecord& plan, const PrintSettings& settings);
 
 // The consent row's form for a hand-written date: the era of the given date

@@ -199,6 +199,18 @@ double LineHeight(const ItemFont& font) {
     return LayOutText(probe, QPointF()).rect.height();
 }
 
+QStringList WrapLines(const QString& text, const ItemFont& font, double width) {
+    Item probe;
+    probe.kind = ItemKind::RichText;
+    probe.font = font;
+    probe.text = text;
+    probe.rect = QRectF(0, 0, width, 1.0e6);
+    QStringList lines;
+    for (const PlacedLine& l : LayOutText(probe, QPointF()).lines)
+        lines << l.text;
+    return lines;
+}
+
 QStringList PackLines(const QStringList& pieces, const ItemFont& font, double width) {
     QStringList lines;
     QString line;

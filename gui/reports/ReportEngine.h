@@ -185,6 +185,9 @@ constexpr double kTextScale = 3.0;
 double TextWidth(const QString& text, const ItemFont& font);
 // The height in dots of one line of text in that font.
 double LineHeight(const ItemFont& font);
+// The lines a text takes in a box `width` dots wide, as a rich text box of
+// that width breaks it (a box as tall as them prints every one).
+QStringList WrapLines(const QString& text, const ItemFont& font, double width);
 // Pieces of text put on lines no wider than `width` dots, as many on a line
 // as fit; a piece wider than a line alone is broken between its characters.
 QStringList PackLines(const QStringList& pieces, const ItemFont& font, double width);

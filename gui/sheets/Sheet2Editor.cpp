@@ -136,11 +136,17 @@ std::vector<Sheet2Row> Sheet2Editor::values(std::string* unstorable) const {
         bad.insert(bad.end(), b.begin(), b.end());
     }
     if (unstorable) *unstorable = UnstorableCharacters(bad);
+    // The rows after those the sheet shows go on as they came.
+    rows.insert(rows.end(), beyond_.begin(), beyond_.end());
     return rows;
 }
 
 void Sheet2Editor::setValues(const std::vector<Sheet2Row>& rows) {
     filling_ = true;
+    beyond_.assign(rows.size() > rows_.size()
+                       ? rows.begin() + static_cast<std::ptrdiff_t>(rows_.size())
+                       : rows.end(),
+                   rows.end());
     for (std::size_t i = 0; i < rows_.size(); ++i)
         rows_[i].show(i < rows.size() ? rows[i] : Sheet2Row{});
     filling_ = false;

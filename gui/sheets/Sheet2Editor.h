@@ -25,12 +25,13 @@ class Sheet2Editor : public QDialog {
     Sheet2Editor(homeplan::PlanInHand& plan, homeplan::AppSettingsData& settings);
     ~Sheet2Editor() override;
 
-    // The rows as the sheet shows them, top to bottom (kSheet2Rows of them).
+    // The rows as the sheet shows them, top to bottom (kSheet2Rows of them),
+    // then the rows after them that the plan shown had (kept as they came).
     // Characters code page 932 cannot hold are left out and named in
     // `unstorable` (UTF-8, each once).
     std::vector<homeplan::Sheet2Row> values(std::string* unstorable = nullptr) const;
-    // Shows `rows` as a loaded plan; rows beyond the sheet's are not shown,
-    // missing ones show empty.
+    // Shows `rows` as a loaded plan; rows beyond the sheet's are not shown
+    // but kept, missing ones show empty.
     void setValues(const std::vector<homeplan::Sheet2Row>& rows);
     // Hands what the sheet shows to the plan in hand (not while setValues
     // is showing a plan): every change does.
@@ -79,6 +80,7 @@ class Sheet2Editor : public QDialog {
     homeplan::PlanInHand& plan_;
     homeplan::AppSettingsData& settings_;
     std::vector<homeplan::FieldBinding<homeplan::Sheet2Row>> rows_; // one binding per row
+    std::vector<homeplan::Sheet2Row> beyond_; // the plan's rows after those shown
     std::function<void(QLineEdit*)> pickPeriod_;
     QWidget* backTo_ = nullptr;
     bool filling_ = false;

@@ -26,7 +26,9 @@ void FitToEditors(ImportSet& set) {
     for (ImportedPlan& p : set.plans) {
         if (!p.importable()) continue;
         const PlanRecord sent = p.record();
-        const PlanRecord shown = asEditorsShowIt(sent);
+        // Sheet (2) keeps every line: its rows grow on paper.
+        PlanRecord shown = asEditorsShowIt(sent);
+        shown.takeSheet2(sent);
         if (shown == sent) continue;
         for (int i = 0; i < kPlanFieldCount; ++i) {
             const auto at = static_cast<std::size_t>(i);

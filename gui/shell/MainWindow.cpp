@@ -275,7 +275,11 @@ void MainWindow::printSheet(Sheet s) {
         const std::optional<PlanRecord> plan = StorablePlan(this, plan_, U("印刷"));
         if (!plan) return;
         const PrintSettings printing = PrintSettings::From(settings_, QDate::currentDate());
-        report::Preview(PrintForms(*plan, {s}, printing).front());
+        const std::vector<report::Report> pages = PrintForms(*plan, {s}, printing);
+        std::vector<const report::Report*> all;
+        for (const report::Report& page : pages)
+            all.push_back(&page);
+        report::Preview(all, this);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
     }

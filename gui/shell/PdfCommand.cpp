@@ -124,7 +124,10 @@ int RunPdfCommand(const char* dataFile, const char* line, const char* outPdf, bo
         const PlanRecord record = ReadRecordAtLine(dataFile, lineNumber);
         const std::vector<report::Report> pages =
             PrintForms(record, {Sheet::One, Sheet::Two, Sheet::Three}, settings);
-        report::WritePdf({&pages[0], &pages[1], &pages[2]}, PathFromBytes(outPdf));
+        std::vector<const report::Report*> all;
+        for (const report::Report& page : pages)
+            all.push_back(&page);
+        report::WritePdf(all, PathFromBytes(outPdf));
     } catch (const std::exception& e) {
         Fail(msg::ErrorText(e));
         return 1;

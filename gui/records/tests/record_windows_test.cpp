@@ -4,6 +4,7 @@
 #include "core/HistoryCache.h"
 #include "core/MonthRecords.h"
 #include "core/PlanFile.h"
+#include "core/PlanRecord.h"
 #include "core/Prefs.h"
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/SupportRecordWindow.h"
@@ -538,4 +539,27 @@ TEST_F(RecordWindowsTest, MeetingRefusalsNameTheFieldsAsTheRecordDoes) {
     EXPECT_TRUE(boxes[0].contains(U("終わりが始まりより前"))) << boxes[0].toStdString();
     EXPECT_FALSE(QFile::exists(QStringLiteral("Kaigi.txt")));
     EXPECT_TRUE(m->modified());
+}
+
+// 「計画書（２）の課題を検討項目へ」 takes the need of every row of the
+// client's latest plan, the rows after the fourth too, once each.
+TEST_F(RecordWindowsTest, NeedsOfEveryRowBecomeTopics) {
+    PlanRecord plan = PlanRecord::Blank();
+    plan.f[PlanField::ClientName] = S("山田　花子");
+    plan.f[PlanField::PlanDate] = S("令和08年1月15日");
+    std::vector<Sheet2Row> rows(7);
+    rows[0].needs = S("入浴したい");
+    rows[3].needs = S("外出したい");
+    rows[6].needs = S("服薬を続けたい");
+    rows[6].services = S("服薬確認");
+    plan.setSheet2Rows(rows);
+    WriteBytes(QStringLiteral("Plan.txt"), BuildRecordLine(plan) + "\r\n");
+    Prefs prefs = ReadPrefsFile();
+    prefs.Set(kLastPlanFileKey, "Plan.txt");
+    WritePrefsFile(prefs);
+    Choose("サービス担当者会議の要点");
+    PickClient(Meeting(), "山田　花子");
+    Click(Meeting(), "BtnNeeds");
+    EXPECT_EQ(ControlText(C<LimitedMemo>(Meeting(), "MemoTopics")),
+              U("・入浴したい\r\n・外出したい\r\n・服薬を続けたい"));
 }

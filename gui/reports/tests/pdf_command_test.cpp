@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include <sys/stat.h>
@@ -390,4 +391,50 @@ TEST_F(PdfCommand, NoWordIsBelowSevenPointsAndNoneIsCut) {
         EXPECT_EQ(inside(3, hour, allInside), QString::fromUtf8(h.text));
         EXPECT_TRUE(allInside);
     }
+}
+
+// A plan of twelve rows: sheet (2) takes the pages it needs between sheet
+// (1) and the weekly sheet, every row's texts once, each page numbered.
+TEST_F(PdfCommand, ALongSheet2TakesThePagesItNeeds) {
+    std::string line =
+        RecordLine(QString::fromUtf8("山田太郎"), QStringLiteral("one"), QString::fromUtf8("通所"));
+    line += ",,,8"; // no assessment; eight rows after the fourth
+    for (int row = 5; row <= 12; ++row)
+        for (int c = 0; c < 11; ++c)
+            line += "," + (c == 5 ? QStringLiteral("W%1a\\W%1b\\W%1c\\W%1d\\W%1e\\W%1f\\W%1g\\W%1h")
+                                        .arg(row)
+                                        .toStdString()
+                           : c == 6 ? ToSjis(QString::fromUtf8("○"))
+                                    : QStringLiteral("C%1x%2").arg(row).arg(c).toStdString());
+    test::WriteBytes(dir.file(QStringLiteral("long.csv")), line + "\r\n");
+    const QString out = dir.file(QStringLiteral("long.pdf"));
+    const Outcome run = RunPdf(dir.path(), {QStringLiteral("long.csv"), QStringLiteral("1"), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    int sheet2Pages = 0;
+    while (test::PdfPageText(out, 2 + sheet2Pages)
+               .contains(QString::fromUtf8("居宅サービス計画書（２）")))
+        ++sheet2Pages;
+    ASSERT_GE(sheet2Pages, 3);
+    EXPECT_TRUE(
+        test::PdfPageText(out, 2 + sheet2Pages).contains(QString::fromUtf8("週間サービス計画表")));
+    std::map<QString, int> count;
+    for (int p = 0; p < sheet2Pages; ++p) {
+        const QString text = test::PdfPageText(out, 2 + p);
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 / %2").arg(p + 1).arg(sheet2Pages))) << p + 1;
+        EXPECT_TRUE(text.contains(QString::fromUtf8("サービス内容"))) << p + 1;
+        for (const test::PdfWord& w : test::PdfWords(out, 2 + p)) {
+            ++count[w.text];
+            if (w.text.startsWith(QLatin1Char('W')) || w.text.startsWith(QLatin1Char('C'))) {
+                EXPECT_GE(w.yMax - w.yMin, 7.0) << w.text.toStdString();
+            }
+        }
+    }
+    for (int row = 5; row <= 12; ++row) {
+        for (const char* l : {"a", "d", "h"})
+            EXPECT_EQ(count[QStringLiteral("W%1%2").arg(row).arg(QString::fromLatin1(l))], 1)
+                << row << l;
+        for (int c : {7, 8, 9, 10})
+            EXPECT_EQ(count[QStringLiteral("C%1x%2").arg(row).arg(c)], 1) << row << " " << c;
+    }
+    EXPECT_NE(count[QString::fromUtf8("歩行が不安定")], 0); // row 1 of the 927 fields
 }

@@ -110,9 +110,9 @@ TEST(FreshSheets, PrintBeforeAnyEditorWasOpened) {
     EXPECT_TRUE(PrintedLines(one, QStringLiteral("QRRTxt_Name")).isEmpty());
     EXPECT_TRUE(PrintedLines(one, QStringLiteral("QR_RTxt22")).isEmpty());
     const LaidOutPage two = previewed[1].Layout();
+    // The fresh marks stay in the plan but a row without text prints none.
     for (int n = 9; n <= 12; ++n)
-        EXPECT_EQ(PrintedLines(two, QStringLiteral("QRlbl_%1").arg(n)),
-                  QStringList{QString::fromUtf8("○")});
+        EXPECT_EQ(PrintedLines(two, QStringLiteral("QRlbl_%1").arg(n)), QStringList{});
     EXPECT_TRUE(PrintedLines(two, QStringLiteral("QRRichText1")).isEmpty());
     EXPECT_TRUE(PrintedLines(two, QStringLiteral("QRLabel20")).isEmpty());
     EXPECT_EQ(PrintedLines(two, QStringLiteral("QRLabel17")),
@@ -455,10 +455,14 @@ TEST_F(SheetReports, Sheet2ItemsComeFromTheirFieldsAndPrintAsPlainText) {
     const LaidOutPage again = r.Layout();
     EXPECT_TRUE(PrintedLines(again, QStringLiteral("QRRT_Name")).isEmpty());
     EXPECT_TRUE(PrintedLines(again, QStringLiteral("QRRichText1")).isEmpty());
-    // The box holds 9 lines of 9 pt Mincho and drops the rest.
+    // The row grows to hold all 12 lines of 9 pt Mincho (its box holds 9 as
+    // designed); the next row starts below it.
     const QStringList service = PrintedLines(again, QStringLiteral("QRRichText13"));
-    EXPECT_EQ(service.size(), 9);
+    EXPECT_EQ(service.size(), 12);
     EXPECT_EQ(service.value(0), QString::fromUtf8("行1"));
+    EXPECT_EQ(service.value(11), QString::fromUtf8("行12"));
+    EXPECT_GT(again.Find(QStringLiteral("QRRichText14"))->rect.top(),
+              again.Find(QStringLiteral("QRRichText13"))->lines.back().rect.bottom());
 }
 
 TEST_F(SheetReports, Sheet2PdfPutsTheTextWhereTheLayoutSays) {

@@ -251,8 +251,16 @@ TEST(ImportCommand, TextsTheEditorsCutAndPlansAlreadyThereNeedConsent) {
     std::string longPolicy;
     for (int i = 1; i <= 20; ++i)
         longPolicy += (i > 1 ? "\r\n" : "") + S("方針の行") + std::to_string(i);
+    // A service of sheet (2) longer than its box is no change: its row
+    // grows on paper and the file keeps every line.
+    std::string longService;
+    for (int i = 1; i <= 20; ++i)
+        longService += (i > 1 ? "\r\n" : "") + S("サービスの行") + std::to_string(i);
     const std::vector<Source> sources = WriteSet(dir.file(QStringLiteral("in")), [&](auto& s) {
         s[1].plan.setText(AssistPolicy, longPolicy);
+        Sheet2Row row = s[1].plan.sheet2Row(1);
+        row.services = longService;
+        s[1].plan.setSheet2Row(1, row);
     });
     const QString in = dir.file(QStringLiteral("in"));
     test::ProgramRun r = ImportCommand({QStringLiteral("plans.txt"), in});
@@ -261,11 +269,13 @@ TEST(ImportCommand, TextsTheEditorsCutAndPlansAlreadyThereNeedConsent) {
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(
         "[第1表] 居宅サービス計画書（１） 総合的な援助の方針: 計画の欄に入りきらないため")))
         << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QString::fromUtf8("[第2表]"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(QStringLiteral("plans.txt")));
 
     r = ImportCommand({QStringLiteral("plans.txt"), in, QStringLiteral("--accept-changes")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const PlanRecord stored = ReadRecordAtLine("plans.txt", 2);
+    EXPECT_EQ(stored.sheet2Row(1).services, longService);
     EXPECT_EQ(stored.f[ClientName], sources[1].plan.f[ClientName]);
     const std::string kept = stored.text(AssistPolicy);
     EXPECT_LT(kept.size(), longPolicy.size());

@@ -52,8 +52,8 @@ std::string Lines(int n, const char* word) {
 } // namespace
 
 // A plan file written elsewhere holds seven lines of 総合的な援助の方針,
-// whose memo keeps six: both paths print the six the editor shows; so for
-// two memos of one column of sheet (2) that keep 8 and 5 lines.
+// whose memo keeps six: both paths print the six the editor shows. Sheet (2)
+// prints every line of its rows both ways (its rows grow on paper).
 TEST_F(PrintPathTest, AMemoWithMoreLinesThanItsEditorKeepsPrintsTheSameBothWays) {
     using namespace PlanField;
     PlanRecord plan = PlanRecord::Blank();
@@ -74,10 +74,13 @@ TEST_F(PrintPathTest, AMemoWithMoreLinesThanItsEditorKeepsPrintsTheSameBothWays)
     for (int i = 1; i <= 6; ++i)
         EXPECT_NE(FindWord(one, U("方針%1").arg(i)), nullptr) << i;
     EXPECT_EQ(FindWord(one, U("方針7")), nullptr) << "--pdf printed the line the editor cuts";
-    EXPECT_NE(FindWord(two, U("課題8")), nullptr);
-    EXPECT_EQ(FindWord(two, U("課題9")), nullptr);
-    EXPECT_NE(FindWord(two, U("段5")), nullptr);
-    EXPECT_EQ(FindWord(two, U("段6")), nullptr);
+    // Row 1 grows, so row 4 no longer fits under rows 2 and 3: it starts the
+    // sheet's second page.
+    const std::vector<PdfWord> three = PdfWords(pdf, 3);
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_NE(FindWord(two, U("課題%1").arg(i)), nullptr) << i;
+        EXPECT_NE(FindWord(three, U("段%1").arg(i)), nullptr) << i;
+    }
 
     PickPlanFile(data);
     DoubleClickPlan(0);
@@ -86,7 +89,12 @@ TEST_F(PrintPathTest, AMemoWithMoreLinesThanItsEditorKeepsPrintsTheSameBothWays)
     for (int i = 1; i <= 6; ++i)
         six << U("方針%1").arg(i);
     EXPECT_EQ(Printed(PrintFromMenu("N4"), "QR_RTxt42"), six);
-    EXPECT_EQ(Printed(PrintFromMenu("N5"), "QRRichText1").size(), 8);
+    // Sheet (2) from the menu prints the plan in hand: every line of its
+    // rows, as --pdf does, over the pages it needs.
+    const std::vector<report::Report> sheet2 =
+        Previewed([] { Windows().main->findChild<QAction*>(QStringLiteral("N5"))->trigger(); });
+    ASSERT_EQ(sheet2.size(), 2u);
+    EXPECT_EQ(Printed(sheet2[0], "QRRichText1").size(), 10);
 }
 
 // Whether any text of the page holds `text`.
