@@ -861,3 +861,29 @@ TEST_F(SaveLoadTest, PickingTheSameClientAgainRefreshesTheMasterFields) {
     EXPECT_EQ(Text(Windows().sheet1.make(), "Memo_2"), U("前回の意向"));
     Windows().sheet1.make()->hide();
 }
+
+// A plan with more rows on sheet (2) than the sheet shows, loaded, edited on
+// that sheet and saved, keeps the rows after the fourth as they were.
+TEST_F(SaveLoadTest, RowsAfterTheFourthOutliveALoadAnEditAndASave) {
+    PlanRecord plan = PlanRecord::Blank();
+    plan.f[PlanField::ClientName] = S("山田　花子");
+    plan.f[PlanField::PlanDate] = S("令和08年1月15日");
+    std::vector<Sheet2Row> rows(7);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].needs = ToSjis(U("課題%1").arg(i + 1));
+    rows[6].services = S("服薬確認");
+    plan.setSheet2Rows(rows);
+    WriteBytes(file(QStringLiteral("plan.csv")), BuildRecordLine(plan) + "\r\n");
+    loadThroughDialog(0);
+    ASSERT_EQ(shown(), QStringList());
+    SetControlText(Control(Windows().sheet2.make(), QStringLiteral("Memo1")), U("書き直した課題"));
+    save(file(QStringLiteral("plan.csv")));
+    EXPECT_EQ(shown(), QStringList());
+    const std::vector<std::string> lines = savedLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<Sheet2Row> saved = ParseRecordLine(lines[1]).sheet2Rows();
+    ASSERT_EQ(saved.size(), 7u);
+    EXPECT_EQ(saved[0].needs, ToSjis(U("書き直した課題")));
+    for (std::size_t i = 1; i < saved.size(); ++i)
+        EXPECT_EQ(saved[i], rows[i]) << "row " << i + 1;
+}
