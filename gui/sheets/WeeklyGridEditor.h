@@ -91,8 +91,6 @@ class WeeklyGridEditor : public QDialog {
     std::uint8_t HalfCellStep() const { return halfCellStep_; }
 
   private:
-    // Copies the grid, the daily texts into the WeekSnapshot (done on close).
-    void FillSnapshot();
     // Shows the service master modally for picking, also when it is already
     // open as an ordinary window.
     static void ShowServiceMasterForPick();

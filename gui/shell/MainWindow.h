@@ -19,12 +19,10 @@ class MainWindow : public QMainWindow {
 
     // Controls by meaning; their objectNames are the designed ones
     // (BtnKeikaku1, N4, ...), set where they are made.
-    QLabel* titleLabel() const { return titleLabel_; }
     QPushButton* sheetButton(homeplan::Sheet s) const;
     QPushButton* endButton() const { return endButton_; }
-    // One line under the buttons: deadlines of the last used plan file that
-    // are past or near (empty and hidden when there are none).
-    QLabel* dueReminderLabel() const { return dueReminderLabel_; }
+    // Shows, under the buttons, the deadlines of the last used plan file that
+    // are past or near (the label is empty and hidden when there are none).
     void ShowDueReminder();
 
   protected:
