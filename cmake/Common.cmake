@@ -34,9 +34,10 @@ endif()
 # (named <program>.<Suite>.<Case>; listed when ctest starts, so building
 # runs nothing):
 #   homeplan_gtest(NAME name SOURCES ... [LIBS ...] [ENV VAR=value ...] [GUI] [CORE])
-# A program in core/tests or gui/<layer>/tests links that layer's library
-# (homeplan_core, homeplan_<layer>) without naming it, and may link nothing
-# of a layer above: configuring stops when LIBS brings one in.
+# A program in core/tests (or core/<folder>/tests) or gui/<layer>/tests
+# links that layer's library (homeplan_core, homeplan_<layer>) without naming
+# it, and may link nothing of a layer above: configuring stops when LIBS
+# brings one in.
 # GUI tests run on Qt's offscreen platform and bring their own main()
 # (homeplan_gui_test_main, or one of their own).
 # CORE tests need no Qt; make test also runs them under the sanitizers
@@ -75,7 +76,7 @@ function(homeplan_gtest)
   # The layer whose tests these are, from the folder.
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(layer)
-  if(folder STREQUAL "core/tests")
+  if(folder MATCHES "^core(/[a-z]+)?/tests$")
     set(layer homeplan_core)
   elseif(folder MATCHES "^gui/([a-z]+)/tests$")
     set(layer homeplan_${CMAKE_MATCH_1})
