@@ -103,8 +103,11 @@ function(homeplan_gtest)
   if(T_CORE)
     add_dependencies(core_tests ${T_NAME})
   endif()
+  # A parameterised case keeps GoogleTest's own name (Suite/Case.Name/0, or
+  # what the test's name generator gives), not its value printed, which may
+  # hold addresses that change from run to run.
   gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 300)
+    DISCOVERY_TIMEOUT 300 NO_PRETTY_VALUES)
   # The cases' properties, given once ctest has listed them (a list such as
   # the environment does not pass through gtest_discover_tests whole).
   set(labels)
