@@ -117,7 +117,8 @@ function(homeplan_gtest)
   set(props "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake")
   file(WRITE "${props}" "foreach(t IN LISTS ${T_NAME}_TESTS)\n"
     "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT [==[${env}]==]\n"
-    "    LABELS [==[${labels}]==] TIMEOUT 600)\n"
+    "    LABELS [==[${labels}]==] FIXTURES_REQUIRED [==[${HOMEPLAN_TEST_FIXTURES}]==]\n"
+    "    TIMEOUT 600)\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
