@@ -8,10 +8,12 @@
 # make format: apply .clang-format
 # make format-check: fail when a source file is not formatted (make test runs it)
 
-BUILD      ?= build
-ASAN_BUILD ?= build/asan
-WINE_BUILD ?= build/wine
-WIN_BUILD  ?= build/windows
+# The build trees are those of CMakePresets.json (cmake --preset linux, asan,
+# wine, windows, fuzz configure them by hand alike); these name their folders.
+BUILD      := build
+ASAN_BUILD := build/asan
+WINE_BUILD := build/wine
+WIN_BUILD  := build/windows
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # The static Qt for Windows that scripts/build-qt-mingw.sh builds and reuses.
 QT_MINGW   ?= $(HOME)/.cache/homeplan/qt6-mingw-6.4.2
@@ -65,32 +67,31 @@ deps:
 packages: deps
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+	cmake --preset linux $(CMAKE_ARGS)
 
 configure: $(BUILD)/CMakeCache.txt
 
 build: deps configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build --preset linux -j $(JOBS)
 
 # Only the two programs: the tests and benchmarks are built by make test / make bench.
 run: deps configure
-	cmake --build $(BUILD) -j $(JOBS) --target homeplan dataconv
+	cmake --build --preset programs -j $(JOBS)
 	@if [ ! -d $(BUILD)/demo ]; then mkdir -p $(BUILD)/demo && cp demo/* $(BUILD)/demo/; fi
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
 	  echo "error: no display found. homeplan is a desktop program: run 'make run' in a graphical session (or under Xvfb with DISPLAY set)." >&2; exit 1; fi
 	cd $(BUILD)/demo && ../homeplan
 
 $(ASAN_BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(ASAN_BUILD) -DHOMEPLAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
+	cmake --preset asan $(CMAKE_ARGS)
 
 # The core's tests once more under AddressSanitizer and UBSan.
 test-core-sanitized: deps $(ASAN_BUILD)/CMakeCache.txt
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target core_tests
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -L core --output-on-failure -j $(JOBS)
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 test: format-check build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	ctest --preset linux -j $(JOBS)
 	$(MAKE) --no-print-directory test-core-sanitized
 	$(MAKE) --no-print-directory test-wine
 	$(MAKE) --no-print-directory test-windows
@@ -99,15 +100,13 @@ test: format-check build
 # and run under Wine, in a Wine prefix of their own build folder. The table
 # test compares with the table the Linux build's run wrote.
 $(WINE_BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(WINE_BUILD) -DHOMEPLAN_CORE_ONLY=ON \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	  -DHOMEPLAN_CP932_REFERENCE=$(abspath $(BUILD))/cp932-table.txt
+	cmake --preset wine
 
 test-wine: deps configure $(WINE_BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target cp932_table_tests
-	cd $(BUILD) && ctest -R '^cp932_table_tests$$' --output-on-failure
-	cmake --build $(WINE_BUILD) -j $(JOBS)
-	cd $(WINE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake --build --preset cp932-table -j $(JOBS)
+	ctest --preset cp932-table
+	cmake --build --preset wine -j $(JOBS)
+	ctest --preset wine -j $(JOBS)
 
 # The Windows programs, when the static Qt for Windows is there (make windows
 # builds it once; it takes long, so make test never starts that build).
@@ -123,14 +122,14 @@ test-windows: deps
 qt-mingw: deps
 	HOMEPLAN_QT_MINGW=$(QT_MINGW) HOMEPLAN_QT_JOBS=$(JOBS) nice -n 19 scripts/build-qt-mingw.sh
 
+# Qt's qt-cmake adds the toolchain of that Qt to the preset.
 $(WIN_BUILD)/CMakeCache.txt: | deps
-	$(QT_MINGW)/bin/qt-cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DHOMEPLAN_WINDOWS_PROGRAMS=ON
+	$(QT_MINGW)/bin/qt-cmake --preset windows
 
 windows-programs: deps
 	@[ -e $(QT_MINGW)/.homeplan-complete ] || { echo "error: no static Qt for Windows in $(QT_MINGW); run make qt-mingw" >&2; exit 1; }
 	$(MAKE) --no-print-directory $(WIN_BUILD)/CMakeCache.txt
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target homeplan dataconv
+	cmake --build --preset windows -j $(JOBS)
 
 # homeplan.exe, dataconv.exe and the installer (Qt for Windows built first
 # when it is not in the cache yet).
@@ -138,12 +137,12 @@ windows: qt-mingw windows-programs
 	scripts/make-installer.sh $(WIN_BUILD)
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	cmake --build --preset benchmarks -j $(JOBS)
 	cd $(BUILD)/bench && ./run_benchmarks.sh
 
 fuzz: deps
-	cmake -S . -B build/fuzz -DHOMEPLAN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 	cd build/fuzz && ../../bench/run_fuzzers.sh $(FUZZ_SECONDS)
 
 # The C++ sources: those git tracks, or every one under the source folders.

@@ -30,32 +30,97 @@ if(HOMEPLAN_SANITIZE)
   target_link_options(homeplan_common INTERFACE -fsanitize=address,undefined)
 endif()
 
-# A GoogleTest executable registered with ctest.
-#   homeplan_gtest(NAME name SOURCES ... LIBS ... [GUI] [CORE])
-# GUI tests run on Qt's offscreen platform and bring their own main().
+# A GoogleTest program, each of its test cases an entry of its own in ctest
+# (named <program>.<Suite>.<Case>; listed when ctest starts, so building
+# runs nothing):
+#   homeplan_gtest(NAME name SOURCES ... [LIBS ...] [ENV VAR=value ...] [GUI] [CORE])
+# A program in core/tests (or core/<folder>/tests) or gui/<layer>/tests
+# links that layer's library (homeplan_core, homeplan_<layer>) without naming
+# it, and may link nothing of a layer above: configuring stops when LIBS
+# brings one in.
+# GUI tests run on Qt's offscreen platform and bring their own main()
+# (homeplan_gui_test_main, or one of their own).
 # CORE tests need no Qt; make test also runs them under the sanitizers
 # (target core_tests, ctest label "core").
+# Every case runs as a process of its own, and ctest runs several at once:
+# a case writes only into a folder of its own (tests/TempFolderTest.h;
+# window tests start in a fresh working folder of their process).
 include(GoogleTest)
 if(NOT TARGET core_tests)
   add_custom_target(core_tests)
 endif()
+set(HOMEPLAN_GUI_LAYERS homeplan_text homeplan_list homeplan_widgets homeplan_reports
+    homeplan_masters homeplan_sheets homeplan_records homeplan_shell)
+
+# The targets that linking `targets` brings in, themselves included.
+function(homeplan_linked_targets out)
+  set(seen)
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo t)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" t "${t}")
+    if(NOT TARGET "${t}" OR "${t}" IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${t}")
+    get_target_property(deps "${t}" INTERFACE_LINK_LIBRARIES)
+    if(deps)
+      list(APPEND todo ${deps})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
 function(homeplan_gtest)
-  cmake_parse_arguments(T "GUI;CORE" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;CORE" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+  # The layer whose tests these are, from the folder.
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(layer)
+  if(folder MATCHES "^core(/[a-z]+)?/tests$")
+    set(layer homeplan_core)
+  elseif(folder MATCHES "^gui/([a-z]+)/tests$")
+    set(layer homeplan_${CMAKE_MATCH_1})
+  endif()
+  if(layer AND TARGET ${layer})
+    homeplan_linked_targets(allowed ${layer})
+    homeplan_linked_targets(linked ${layer} ${T_LIBS})
+    foreach(t IN LISTS linked)
+      if(t IN_LIST HOMEPLAN_GUI_LAYERS AND NOT t IN_LIST allowed)
+        message(FATAL_ERROR "${T_NAME} (${folder}) links ${t}, a layer above ${layer}: "
+                "a test of the program as a whole belongs in gui/shell/tests")
+      endif()
+    endforeach()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE homeplan_common ${T_LIBS} GTest::gtest)
-  set(env "HOMEPLAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${HOMEPLAN_TEST_ENV})
+  target_link_libraries(${T_NAME} PRIVATE homeplan_common ${layer} ${T_LIBS} GTest::gtest)
+  set(env "HOMEPLAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${HOMEPLAN_TEST_ENV} ${T_ENV})
   if(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   else()
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
   if(T_CORE)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS core)
     add_dependencies(core_tests ${T_NAME})
   endif()
+  # A parameterised case keeps GoogleTest's own name (Suite/Case.Name/0, or
+  # what the test's name generator gives), not its value printed, which may
+  # hold addresses that change from run to run.
+  gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 300 NO_PRETTY_VALUES)
+  # The cases' properties, given once ctest has listed them (a list such as
+  # the environment does not pass through gtest_discover_tests whole).
+  set(labels)
+  if(T_CORE)
+    set(labels core)
+  endif()
+  set(props "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake")
+  file(WRITE "${props}" "foreach(t IN LISTS ${T_NAME}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT [==[${env}]==]\n"
+    "    LABELS [==[${labels}]==] FIXTURES_REQUIRED [==[${HOMEPLAN_TEST_FIXTURES}]==]\n"
+    "    TIMEOUT 600)\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
 
 # ccache, where installed, shares compiled objects between build folders.

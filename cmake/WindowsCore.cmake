@@ -2,8 +2,6 @@
 # (make test-wine): GoogleTest from Debian's source, the core, its tests.
 #   cmake -S . -B build/wine -DHOMEPLAN_CORE_ONLY=ON
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-enable_testing()
-
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(HOMEPLAN_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source (Debian's googletest)")
@@ -15,9 +13,20 @@ endif()
 
 if(CMAKE_CROSSCOMPILING)
   # ctest starts each test program through Wine, in a prefix of this build
-  # folder (made on first use).
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+  # folder (made on first use), also when it lists a program's cases.
   set(HOMEPLAN_TEST_ENV "HOMEPLAN_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${HOMEPLAN_TEST_ENV}
+      ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+  # The prefix's Wine server and Wine's own programs run from before the
+  # first case to after the last (the fixture wine_server), rather than
+  # starting again for each case's program.
+  set(HOMEPLAN_TEST_FIXTURES wine_server)
+  add_test(NAME wine_server_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh --start-server)
+  add_test(NAME wine_server_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh --stop-server)
+  set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine_server
+    ENVIRONMENT "${HOMEPLAN_TEST_ENV}" LABELS core)
+  set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_server
+    ENVIRONMENT "${HOMEPLAN_TEST_ENV}" LABELS core)
   # Static runtime libraries: the test programs run without mingw's DLLs.
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()

@@ -7,10 +7,6 @@
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
 set(CMAKE_AUTOMOC ON)
 
-# No test programs here.
-function(homeplan_gtest)
-endfunction()
-
 # No DLLs of mingw's runtime beside the programs.
 add_link_options(-static -static-libgcc -static-libstdc++)
 

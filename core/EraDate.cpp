@@ -11,7 +11,8 @@ namespace homeplan {
 
 namespace {
 
-// Newest first. Names: 令和, 平成, 昭和, 大正, 明治.
+// Every era the program knows, newest first (a new era is one line here).
+// Names: 令和, 平成, 昭和, 大正, 明治.
 constexpr std::array<Era, 5> kEras = {{
     {{2019, 5, 1}, 'R', "\x97\xDF\x98\x61"},
     {{1989, 1, 8}, 'H', "\x95\xBD\x90\xAC"},
@@ -59,10 +60,6 @@ CalDate FromDayNumber(long z) {
 }
 
 // ---- the eras ----------------------------------------------------------------
-
-std::span<const Era> Eras() {
-    return kEras;
-}
 
 const Era* EraOf(const CalDate& d) {
     for (const Era& e : kEras)

@@ -4,7 +4,6 @@
 // the forms the program stores. Texts are code page 932 bytes; messages of
 // CoreError are UTF-8. No Qt.
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,8 +34,6 @@ struct Era {
     char letter;      // as in "R8.1.1"
     const char* name; // code page 932, two characters
 };
-// Every era the program knows, newest first. A new era is one line there.
-std::span<const Era> Eras();
 // The era a date falls in; nullptr before the first one.
 const Era* EraOf(const CalDate& d);
 // The era of a letter (upper case), or nullptr.

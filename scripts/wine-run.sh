@@ -2,6 +2,7 @@
 # Runs a Windows program under Wine as a Japanese Windows would (ANSI code
 # page 932), in a private Wine prefix, without a display unless one is given:
 #   HOMEPLAN_WINEPREFIX=<folder> scripts/wine-run.sh program.exe args...
+#   HOMEPLAN_WINEPREFIX=<folder> scripts/wine-run.sh --start-server | --stop-server
 # The prefix is made on first use (wineboot -i, no display needed; it takes
 # half a minute) and kept for the next runs. HOMEPLAN_WINE_DISPLAY, when set,
 # becomes DISPLAY (for windows under Xvfb); otherwise DISPLAY is unset so that
@@ -32,6 +33,8 @@ wine=$(command -v wine64 || command -v wine || true)
 [ -n "$wine" ] || { echo "wine-run: wine is not installed (make packages installs it)" >&2; exit 127; }
 # Wine 8 installs the 64-bit loader as /usr/lib/wine/wine64.
 [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+[ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
 
 if [ ! -f "$prefix/.homeplan-ready" ]; then
   mkdir -p "$prefix"
@@ -40,12 +43,25 @@ if [ ! -f "$prefix/.homeplan-ready" ]; then
     flock 9
     if [ ! -f "$prefix/.homeplan-ready" ]; then
       "$wine" wineboot -i >/dev/null 2>&1 || true
-      wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-      [ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
       "$wineserver" -w 2>/dev/null || true
       [ -d "$prefix/drive_c/windows" ] || { echo "wine-run: wineboot did not make $prefix" >&2; exit 1; }
       touch "$prefix/.homeplan-ready"
     fi
   ) 9>"$prefix.lock"
 fi
+# ctest runs each test case as a program of its own; around such a run
+# (a fixture of the Wine build tree) the prefix's server and Wine's own
+# programs stay up, so that each case does not start them again:
+#   wine-run.sh --start-server / --stop-server
+# Wine's own programs get no standard output of a test: ctest would wait for
+# them to close it.
+case "${1:-}" in
+  --start-server)
+    "$wineserver" -p300 </dev/null >/dev/null 2>&1 || true
+    "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+    exit 0 ;;
+  --stop-server)
+    "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+    exit 0 ;;
+esac
 exec "$wine" "$@"

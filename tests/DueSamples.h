@@ -2,7 +2,7 @@
 // Plans with certification ends and period texts, for the deadline tests.
 #include "core/PlanRecord.h"
 #include "tests/RecordSamples.h"
-#include "tests/TestUtil.h"
+#include "tests/SjisText.h"
 
 #include <initializer_list>
 #include <utility>

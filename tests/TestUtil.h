@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for window tests.
 #include "gui/widgets/Codec.h"
+#include "tests/SjisText.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,6 @@ inline std::string ReadBytes(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     QByteArray b = f.readAll();
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
-// Code page 932 bytes of a UTF-8 literal.
-inline std::string S(const char* utf8) {
-    return ToSjis(QString::fromUtf8(utf8));
 }
 
 // Moves into a fresh empty folder for the life of the object.

@@ -11,7 +11,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 int main(int argc, char** argv) {
+    // Listing the cases (ctest does it before every run) needs no window.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--gtest_list_tests") {
+            ::testing::InitGoogleTest(&argc, argv);
+            return RUN_ALL_TESTS();
+        }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     // Qt's file dialog keeps its columns and places in the user's settings:

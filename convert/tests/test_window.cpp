@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace dataconv;
 using namespace dataconv::test;
@@ -239,6 +240,12 @@ TEST_F(DataconvWindow, TheOpenDialogIsJapanese) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Listing the cases (ctest does it before every run) needs no window.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--gtest_list_tests") {
+            ::testing::InitGoogleTest(&argc, argv);
+            return RUN_ALL_TESTS();
+        }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's file dialog keeps its columns and places in the user's settings:
     // each run starts without them and leaves the user's alone.

@@ -1,6 +1,7 @@
 #include "core/ConfFile.h"
 #include "core/CoreError.h"
 #include "core/SafeFile.h"
+#include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -117,13 +118,7 @@ TEST(ConfFile, FormatWritesDefaultColoursForZero) {
 
 class ConfDir : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hp_conf_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    void SetUp() override { dir = homeplan::test::FreshTempFolder("hp_conf"); }
     void TearDown() override {
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir);

@@ -5,11 +5,10 @@
 #include "core/CoreError.h"
 #include "core/PlanRecord.h"
 #include "tests/DueSamples.h"
-#include "tests/TestUtil.h"
+#include "tests/SjisText.h"
+#include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 using namespace homeplan;
 using namespace homeplan::PlanField;
@@ -103,17 +102,16 @@ std::string Cut(const PlanRecord& r, int fields) {
     return JoinCommaText(std::vector<std::string>(r.f.begin(), r.f.begin() + fields));
 }
 
-class DueOverviewTest : public ::testing::Test {
+class DueOverviewTest : public test::TempFolderTest {
   protected:
-    std::string path(const char* name) const { return (dir_.path() + "/" + name).toStdString(); }
+    std::string path(const char* name) const { return Path(name); }
     std::string writePlans(const std::vector<std::string>& lines) const {
         std::string bytes;
         for (const std::string& l : lines)
             bytes += l + "\r\n";
-        test::WriteBytes(QString::fromStdString(path("plan.csv")), bytes);
+        Write("plan.csv", bytes);
         return path("plan.csv");
     }
-    QTemporaryDir dir_;
 };
 
 TEST_F(DueOverviewTest, LatestPlanPerClientMasterCertificationAndOrder) {
@@ -216,8 +214,8 @@ TEST_F(DueOverviewTest, PeriodsOfRowsAfterTheFourth) {
 }
 
 TEST_F(DueOverviewTest, MasterCertificationDatesAndMissingFiles) {
-    test::WriteBytes(
-        QString::fromStdString(path("Riyou.txt")),
+    Write(
+        "Riyou.txt",
         S("1,山田,1940/01/02,住所,初回,認定済,2025/03/01,2025/04/01,2026/03/31,要介護２,その他\r\n"
           "2,山田,1940/01/02,住所,初回,認定済,2026/03/01,2026/04/01,2027/03/31,要介護２,その他\r\n"
           "short,line\r\n"));
@@ -234,9 +232,7 @@ TEST_F(DueOverviewTest, MasterCertificationDatesAndMissingFiles) {
 // client's latest plan across all of them; the masters and settings beside
 // them are passed over.
 TEST_F(DueOverviewTest, EveryPlanFileOfAFolderTogether) {
-    auto write = [&](const char* name, const std::string& bytes) {
-        test::WriteBytes(QString::fromStdString(path(name)), bytes);
-    };
+    auto write = [&](const char* name, const std::string& bytes) { Write(name, bytes); };
     write("yamada_old.csv", BuildRecordLine(DuePlan("山田", "令和07年4月1日", "要介護１",
                                                     "令和07年9月30日", {{5, "1週間"}})) +
                                 "\r\n");
@@ -248,7 +244,7 @@ TEST_F(DueOverviewTest, EveryPlanFileOfAFolderTogether) {
     write("Riyou.txt", S("1,山田,1930/04/01,住所,継続,認定済,,,,要介護２,\r\n"));
     write("Conf.txt", "65535\r\n0\r\n");
     write("notes.doc", BuildRecordLine(DuePlan("田中", "令和08年1月20日", "要介護４", "未定")));
-    const std::vector<std::string> files = PlanFilesIn(dir_.path().toStdString());
+    const std::vector<std::string> files = PlanFilesIn(dir_.string());
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files[0], path("Yamada_new.TXT"));
 

@@ -9,14 +9,14 @@
 #include "core/Platform.h"
 #include "core/SafeFile.h"
 #include "tests/DueSamples.h"
-#include "tests/TestUtil.h"
+#include "tests/SjisText.h"
+#include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -26,6 +26,31 @@ using homeplan::test::S;
 namespace {
 
 namespace fs = std::filesystem;
+
+// A folder of its own under the system's temporary folder, gone with it.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        static int made = 0;
+        path = test::FreshTempFolder("homeplan_history_" + std::to_string(++made));
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string filePath(const char* name) const { return (path / name).string(); }
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::string Dates(const std::vector<CalDate>& v) {
     std::string s;
@@ -37,16 +62,15 @@ std::string Dates(const std::vector<CalDate>& v) {
 // Everything the lists show of the folder's files, as text, read either
 // through the summaries or as without them.
 struct Folder {
-    QTemporaryDir dir;
+    TempDir dir;
     std::string plan, plan2, keika, kaigi;
     Folder() {
         plan = Path("Plans.txt");
         plan2 = Path("More.csv");
         keika = Path("Keika.txt");
         kaigi = Path("Kaigi.txt");
-        test::WriteBytes(QString::fromStdString(plan), test::DueFixture());
-        test::WriteBytes(QString::fromStdString(plan2),
-                         BuildRecordLine(test::DuePlan("高橋", "令和08年1月5日", "要介護３",
+        WriteFile(plan, test::DueFixture());
+        WriteFile(plan2, BuildRecordLine(test::DuePlan("高橋", "令和08年1月5日", "要介護３",
                                                        "令和08年2月28日", {{2, "2週間"}})) +
                              "\r\n");
         for (int i = 0; i < 40; ++i)
@@ -57,9 +81,7 @@ struct Folder {
         m.place = S("自宅");
         AppendVersion(kaigi, m);
     }
-    std::string Path(const char* name) const {
-        return dir.filePath(QString::fromLatin1(name)).toStdString();
-    }
+    std::string Path(const char* name) const { return dir.filePath(name); }
     SupportEntry Visit(const char* client, int y, int m, int d) {
         SupportEntry e;
         e.version.client = S(client);
@@ -104,8 +126,8 @@ struct Folder {
                     o << "bad " << f << " " << b << "\n";
         });
         guard("files", [&] {
-            for (const std::string& f : cached ? history::PlanFilesIn(dir.path().toStdString())
-                                               : PlanFilesIn(dir.path().toStdString()))
+            for (const std::string& f :
+                 cached ? history::PlanFilesIn(dir.path.string()) : PlanFilesIn(dir.path.string()))
                 o << "plan file " << f << "\n";
         });
         guard("visits", [&] {
@@ -136,9 +158,9 @@ struct Folder {
 
 class HistoryCache : public ::testing::Test {
   protected:
-    QTemporaryDir summaries;
+    TempDir summaries;
     void SetUp() override {
-        history::SetSummaryFolder(summaries.filePath(QStringLiteral("sum")).toStdString());
+        history::SetSummaryFolder(summaries.filePath("sum"));
         history::ResetCounts();
     }
     void TearDown() override { history::SetSummaryFolder({}); }
@@ -164,7 +186,7 @@ void EditInPlace(const std::string& path, std::uint64_t at, const std::string& b
 }
 
 std::string FileBytes(const std::string& path) {
-    return test::ReadBytes(QString::fromStdString(path));
+    return ReadFile(path);
 }
 
 std::string PlanLine(const char* name, const char* date, const char* cert,
@@ -275,7 +297,7 @@ TEST_F(HistoryCache, TheFirstStartReadsEachFileOnceTheNextOnlyTheirEnds) {
     for (const std::string& p : {f.plan, f.plan2, f.keika, f.kaigi})
         folderBytes += FileBytes(p).size();
     auto start = [&] {
-        std::vector<std::string> files = history::PlanFilesIn(f.dir.path().toStdString());
+        std::vector<std::string> files = history::PlanFilesIn(f.dir.path.string());
         (void)history::OverviewOfFiles(files, {});
         (void)history::MonitoringVisits(f.keika);
     };
@@ -303,14 +325,14 @@ TEST_F(HistoryCache, ABrokenMissingOrUnwritableSummaryIsReadAsWithoutOne) {
         {"garbage",
          [&] {
              for (const auto& e : fs::directory_iterator(folder))
-                 test::WriteBytes(QString::fromStdString(e.path().string()), "garbage");
+                 WriteFile(e.path().string(), "garbage");
          }},
         {"one byte changed",
          [&] {
              for (const auto& e : fs::directory_iterator(folder)) {
                  std::string b = FileBytes(e.path().string());
                  b[b.size() / 2] ^= 1;
-                 test::WriteBytes(QString::fromStdString(e.path().string()), b);
+                 WriteFile(e.path().string(), b);
              }
          }},
         {"another version",
@@ -318,7 +340,7 @@ TEST_F(HistoryCache, ABrokenMissingOrUnwritableSummaryIsReadAsWithoutOne) {
              for (const auto& e : fs::directory_iterator(folder)) {
                  std::string b = FileBytes(e.path().string());
                  b[b.find('\n') - 1] = '9';
-                 test::WriteBytes(QString::fromStdString(e.path().string()), b);
+                 WriteFile(e.path().string(), b);
              }
          }},
         {"cut short",
@@ -330,7 +352,7 @@ TEST_F(HistoryCache, ABrokenMissingOrUnwritableSummaryIsReadAsWithoutOne) {
         {"a file where the folder should be",
          [&] {
              fs::remove_all(folder);
-             test::WriteBytes(QString::fromStdString(folder.string()), "x");
+             WriteFile(folder.string(), "x");
          }},
     };
     for (const Case& c : cases) {
@@ -350,7 +372,7 @@ TEST_F(HistoryCache, TheSummaryLivesInItsOwnFolderNeverBesideTheFiles) {
     Folder f;
     std::vector<std::string> names;
     (void)f.Read(true);
-    for (const auto& e : fs::directory_iterator(f.dir.path().toStdString()))
+    for (const auto& e : fs::directory_iterator(f.dir.path.string()))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Kaigi.txt", "Keika.txt", "More.csv", "Plans.txt"}));

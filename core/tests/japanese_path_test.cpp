@@ -13,6 +13,7 @@
 #include "core/Platform.h"
 #include "core/SafeFile.h"
 #include "tests/RecordSamples.h"
+#include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ fs::path U8(const char* utf8) {
 class JapanesePath : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / U8("homeplan_ドキュメント");
-        fs::remove_all(root_);
+        root_ = homeplan::test::FreshTempFolder(U8("homeplan_ドキュメント"));
         // "ドキュメント\居宅介護支援 ①" and a second folder named in Korean,
         // which code page 932 has no codes for.
         dirs_ = {root_ / U8("居宅介護支援 ①"), root_ / U8("케어플랜")};

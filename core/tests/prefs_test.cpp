@@ -1,6 +1,7 @@
 #include "core/CoreError.h"
 #include "core/Prefs.h"
 #include "core/SafeFile.h"
+#include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,7 @@ TEST(Prefs, RefusesLineBreaksAndRoundTripsThroughTheFile) {
     EXPECT_THROW(p.Set("k=j", "v"), CoreError);
     p.Set("folder", "C:\\plans, 2026");
     p.SetInt("days", 30);
-    fs::path d = fs::temp_directory_path() / "hp_prefs_rt";
-    fs::remove_all(d);
-    fs::create_directories(d);
+    fs::path d = homeplan::test::FreshTempFolder("hp_prefs_rt");
     const std::string path = (d / "Option.txt").string();
     EXPECT_EQ(ReadPrefsFile(path), Prefs{}); // a missing file is a first run
     WritePrefsFile(p, path);

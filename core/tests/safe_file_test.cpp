@@ -1,6 +1,7 @@
 #include "core/CoreError.h"
 #include "core/Platform.h"
 #include "core/SafeFile.h"
+#include "tests/TempFolderTest.h"
 #ifndef _WIN32 // no small disk to fill under Wine
 #include "tests/SmallDisk.h"
 #endif
@@ -19,10 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 fs::path FreshDir(const char* name) {
-    fs::path d = fs::temp_directory_path() / name;
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
+    return homeplan::test::FreshTempFolder(name);
 }
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "core/Platform.h"
 #include "core/SafeFile.h"
 #include "tests/RecordSamples.h"
+#include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -119,10 +120,7 @@ bool WaitForSign(const std::string& name) {
 class WindowsFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("homeplan_win_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = homeplan::test::FreshTempFolder("homeplan_win");
         fs::create_directories(dir_);
     }
     void TearDown() override {

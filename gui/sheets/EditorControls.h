@@ -43,8 +43,4 @@ std::vector<MemoShape> Sheet1MemoShapes();
 std::vector<MemoShape> Sheet2MemoShapes();
 std::vector<MemoShape> WeeklyMemoShapes();
 
-inline QString Numbered(const char* prefix, int n) {
-    return QString::fromLatin1(prefix) + QString::number(n);
-}
-
 } // namespace homeplan

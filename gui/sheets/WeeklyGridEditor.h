@@ -112,8 +112,6 @@ class WeeklyGridEditor : public QDialog {
     std::uint8_t HalfCellStep() const { return halfCellStep_; }
 
   private:
-    // Copies the grid, the daily texts into the WeekSnapshot (done on close).
-    void FillSnapshot();
     void restorePosition();
     void keepPosition();
     void cellMouseDown(WeekCellLabel* cell, Qt::MouseButton button, Qt::KeyboardModifiers keys);

@@ -22,15 +22,13 @@ class MainWindow : public QMainWindow {
 
     // Controls by meaning; their objectNames are the designed ones
     // (BtnKeikaku1, N4, ...), set where they are made.
-    QLabel* titleLabel() const { return titleLabel_; }
     QPushButton* sheetButton(homeplan::Sheet s) const;
     QPushButton* endButton() const { return endButton_; }
     // One line under the buttons: deadlines of the last used plan file that
-    // are past or near (empty and hidden when there are none).
-    QLabel* dueReminderLabel() const { return dueReminderLabel_; }
-    // Reads the history for that line on a thread of its own, so that the
-    // window paints and answers meanwhile (a first start on a big folder
-    // reads every file); the line fills in when the reading is done.
+    // are past or near (empty and hidden when there are none). Reads the
+    // history for that line on a thread of its own, so that the window
+    // paints and answers meanwhile (a first start on a big folder reads
+    // every file); the line fills in when the reading is done.
     void ShowDueReminder();
     // Waits for that reading and shows its line (tests; the window's end).
     void FinishDueReminder();

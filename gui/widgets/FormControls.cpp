@@ -146,10 +146,6 @@ void SetCaption(QLabel* label, const QString& caption) {
     }
 }
 
-void EnsureLabelFitted(QLabel* label) {
-    if (label->property("fitPending").toBool()) FitLabel(label);
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, int x, int y, int w, int h,
                     const QFont& font, bool flat) {
     auto* e = new QLineEdit(parent);

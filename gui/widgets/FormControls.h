@@ -46,8 +46,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, int x, int y, const QStr
 // Sets a label's caption, keeping an auto-sized label fitted to its text
 // (a label not on the screen is fitted when it is first shown).
 void SetCaption(QLabel* label, const QString& caption);
-// Fits an auto-sized label now, for code that needs its size while hidden.
-void EnsureLabelFitted(QLabel* label);
 
 // A one-line edit; `flat` draws it without a border on the button-face colour.
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, int x, int y, int w, int h,

@@ -30,8 +30,6 @@ class LimitedMemo : public QPlainTextEdit {
     // memo as it was before that edit ("BtnCutRestore"); "BtnCutClose"
     // closes it. It is no modal box: typing goes on.
     QFrame* cutNote() const { return cutNote_; }
-    // The whole text of the edit that was cut (what "BtnCutCopy" copies).
-    const QString& textBeforeCut() const { return cutFull_; }
 
   protected:
     void inputMethodEvent(QInputMethodEvent* e) override;

@@ -6,7 +6,6 @@
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/sheets/WeeklyGridEditor.h"
-#include "gui/shell/AppWindows.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -42,29 +41,26 @@ class WeeklyWindow : public ::testing::Test {
         settings.InputTextColor = kRed;
         settings.WeeklyTop = 120;
         settings.WeeklyLeft = 60;
-        Windows().serviceMaster = new ServiceMasterWindow();
-        Windows().weekly = new WeeklyGridEditor(plan, settings);
-        w = Windows().weekly.make();
+        master = new ServiceMasterWindow();
+        w = new WeeklyGridEditor(plan, settings);
         // As the window owner wires it: names and the pick from the master.
-        w->setServicePicker({[] { return Windows().serviceMaster.make()->PickedName(); },
-                             [] { Windows().serviceMaster.make()->ShowModalForPick(); }});
+        w->setServicePicker(
+            {[this] { return master->PickedName(); }, [this] { master->ShowModalForPick(); }});
         // The grid takes the name in hand from the master's name field.
         ASSERT_NE(ServiceName(), nullptr);
     }
     void TearDown() override {
-        delete Windows().weekly.make();
-        Windows().weekly = nullptr;
-        delete Windows().serviceMaster.make();
-        Windows().serviceMaster = nullptr;
+        delete w;
+        w = nullptr;
+        delete master;
+        master = nullptr;
     }
 
     void Open() {
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
-    QLineEdit* ServiceName() {
-        return FindControl<QLineEdit>(Windows().serviceMaster.make(), QStringLiteral("Edit1"));
-    }
+    QLineEdit* ServiceName() { return FindControl<QLineEdit>(master, QStringLiteral("Edit1")); }
     WeekCellLabel* Label(int n) {
         auto* l = FindControl<WeekCellLabel>(w, QStringLiteral("Label%1").arg(n));
         EXPECT_NE(l, nullptr) << n;
@@ -86,19 +82,19 @@ class WeeklyWindow : public ::testing::Test {
     PlanInHand plan;
     AppSettingsData settings;
     WeeklyGridEditor* w = nullptr;
+    ServiceMasterWindow* master = nullptr;
 };
 
 // Answers the service master when it comes up modally: records whether it was
 // the modal window, types a name and closes it.
 struct MasterAnswer {
+    ServiceMasterWindow* master = nullptr;
     bool cameModal = false;
     void Arm(const QString& name) {
         QTimer::singleShot(0, [this, name] {
-            cameModal = QApplication::activeModalWidget() == Windows().serviceMaster.make() &&
-                        Windows().serviceMaster.make()->isVisible();
-            FindControl<QLineEdit>(Windows().serviceMaster.make(), QStringLiteral("Edit1"))
-                ->setText(name);
-            Windows().serviceMaster.make()->reject();
+            cameModal = QApplication::activeModalWidget() == master && master->isVisible();
+            FindControl<QLineEdit>(master, QStringLiteral("Edit1"))->setText(name);
+            master->reject();
         });
     }
 };
@@ -207,16 +203,16 @@ TEST_F(WeeklyWindow, PlainShiftAndCtrlClicks) {
     Click(40, Qt::ControlModifier);
     EXPECT_EQ(Label(40)->geometry(), QRect(82, 228, 86, 8));
     EXPECT_EQ(Size(8), 1);
-    EXPECT_EQ(Windows().weekly.make()->HalfCellStep(), 1);
+    EXPECT_EQ(w->HalfCellStep(), 1);
     Click(40, Qt::ControlModifier);
     EXPECT_EQ(Label(40)->geometry(), QRect(82, 237, 86, 8));
     EXPECT_EQ(Size(8), 2);
-    EXPECT_EQ(Windows().weekly.make()->HalfCellStep(), 2);
+    EXPECT_EQ(w->HalfCellStep(), 2);
     Click(40);
     EXPECT_EQ(State(40), (WeekCellState{S("通所介護"), kYellow, kRed, 237, 8}));
     Click(40, Qt::ControlModifier); // with text: Ctrl does nothing
     EXPECT_EQ(State(40).Top, 237);
-    EXPECT_EQ(Windows().weekly.make()->HalfCellStep(), 2);
+    EXPECT_EQ(w->HalfCellStep(), 2);
     Click(40, Qt::ShiftModifier);
     EXPECT_EQ(State(40), (WeekCellState{"", kColorWhite, kRed, 228, 17}));
     EXPECT_EQ(Size(8), 0);
@@ -253,7 +249,7 @@ TEST_F(WeeklyWindow, DoubleClickCountsEachPressOnce) {
         ASSERT_EQ(State(n).Color, kYellow);
         doubleClick(Label(n), Qt::ControlModifier);
         EXPECT_EQ(Size(k), 2) << n;
-        EXPECT_EQ(Windows().weekly.make()->HalfCellStep(), 2) << n;
+        EXPECT_EQ(w->HalfCellStep(), 2) << n;
 
         // Shift on an empty cell: filled, then cleared.
         doubleClick(Label(n + 1), Qt::ShiftModifier);
@@ -288,11 +284,11 @@ TEST_F(WeeklyWindow, RightClickPicksInTheServiceMasterAndLeavesTheCell) {
     Open();
     ServiceName()->setText(U("通所介護"));
     const WeekCellState before = State(60);
-    MasterAnswer answer;
+    MasterAnswer answer{master};
     answer.Arm(U("福祉用具"));
     Click(60, Qt::NoModifier, Qt::RightButton);
     EXPECT_TRUE(answer.cameModal);
-    EXPECT_FALSE(Windows().serviceMaster.make()->isVisible());
+    EXPECT_FALSE(master->isVisible());
     EXPECT_EQ(State(60), before);
     EXPECT_FALSE(InHand().modified());
 
@@ -304,14 +300,13 @@ TEST_F(WeeklyWindow, RightClickPicksInTheServiceMasterAndLeavesTheCell) {
 // entry the name in hand.
 TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
     Open();
-    auto* add =
-        FindControl<QPushButton>(Windows().serviceMaster.make(), QStringLiteral("Button1")); // 追加
+    auto* add = FindControl<QPushButton>(master, QStringLiteral("Button1")); // 追加
     ASSERT_NE(add, nullptr);
     for (const char* name : {"通所介護", "福祉用具"}) {
         ServiceName()->setText(U(name));
         add->click();
     }
-    QListView* list = Windows().serviceMaster.make()->ListBox1;
+    QListView* list = master->ListBox1;
     ASSERT_EQ(list->model()->rowCount(), 2);
     list->setCurrentIndex(list->model()->index(0, 0)); // 通所介護 in hand
     ASSERT_EQ(ServiceName()->text(), U("通所介護"));
@@ -320,7 +315,7 @@ TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(1, 0)).center());
         clicked = true;
-        Windows().serviceMaster.make()->reject();
+        master->reject();
     });
     Click(60, Qt::NoModifier, Qt::RightButton);
     ASSERT_TRUE(clicked);
@@ -332,10 +327,10 @@ TEST_F(WeeklyWindow, OneClickInTheMasterPicksTheEntry) {
 // modally for the pick.
 TEST_F(WeeklyWindow, RightClickWhileMasterIsOpenModeless) {
     Open();
-    Windows().serviceMaster.make()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Windows().serviceMaster.make()));
-    ASSERT_FALSE(Windows().serviceMaster.make()->isModal());
-    MasterAnswer answer;
+    master->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(master));
+    ASSERT_FALSE(master->isModal());
+    MasterAnswer answer{master};
     answer.Arm(U("短期入所"));
     Click(70, Qt::ShiftModifier, Qt::RightButton);
     EXPECT_TRUE(answer.cameModal);
@@ -456,7 +451,7 @@ TEST_F(WeeklyWindow, TheKeyboardWorksTheGridAsTheMouseDoes) {
     key(Qt::Key_Left); // stops at Monday
     EXPECT_EQ(QApplication::focusWidget(), Label(32 + 3));
 
-    MasterAnswer answer;
+    MasterAnswer answer{master};
     answer.Arm(U("通所介護"));
     key(Qt::Key_Menu);
     EXPECT_TRUE(answer.cameModal);

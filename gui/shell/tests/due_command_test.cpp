@@ -2,6 +2,7 @@
 #include "core/CommaText.h"
 #include "tests/DueSamples.h"
 #include "tests/RunProgram.h"
+#include "tests/TestUtil.h"
 
 #include <QDir>
 
