@@ -223,7 +223,7 @@ CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t
         if (row.ends.size() != columns) {
             out.issues.push_back({fileName,
                                   row.line,
-                                  {},
+                                  std::to_string(std::min(row.ends.size(), columns) + 1) + " 列目",
                                   "値が " + std::to_string(row.ends.size()) + " 個あります（" +
                                       std::to_string(columns) + " 個のはずです）。",
                                   {}});
@@ -861,6 +861,19 @@ void ConvertSet(ImportSet& set, const SetBytes& files, const ImportLook& look) {
         PlanBuilder b(set.plans[i], files, look);
         b.Build(rows[i]);
     }
+    // A plan goes in whole or not at all: a row of the set that was left out
+    // may be a part of any of its plans.
+    const auto damaged = std::find_if(set.issues.begin(), set.issues.end(),
+                                      [](const Issue& i) { return i.line > 0; });
+    if (damaged != set.issues.end())
+        for (ImportedPlan& p : set.plans)
+            p.errors.push_back({damaged->file,
+                                damaged->line,
+                                damaged->column,
+                                "この組のファイルに読めない行があるため、計画のどの部分も"
+                                "取り込みません（" +
+                                    damaged->message + "）。",
+                                {}});
 }
 
 namespace {
@@ -873,21 +886,43 @@ std::string FileName(const std::string& path) {
 std::vector<ImportSet> FindSets(const std::vector<std::string>& paths) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
+    std::vector<ImportSet> loose;
+    auto skipped = [&](const std::string& name, std::string why) {
+        ImportSet s;
+        s.issues.push_back({name, 0, {}, std::move(why), {}});
+        loose.push_back(std::move(s));
+    };
     for (const std::string& p : paths) {
         std::error_code ec;
         if (fs::is_directory(platform::NativePath(p), ec)) {
             std::vector<std::string> inside;
-            for (const auto& e : fs::directory_iterator(platform::NativePath(p), ec))
-                if (e.is_regular_file(ec)) inside.push_back(platform::PathString(e.path()));
+            std::size_t others = 0;
+            for (const auto& e : fs::directory_iterator(platform::NativePath(p), ec)) {
+                const std::string f = platform::PathString(e.path());
+                if (!ParseSetFileName(FileName(f))) {
+                    ++others;
+                    continue;
+                }
+                std::error_code kind;
+                if (e.is_regular_file(kind))
+                    inside.push_back(f);
+                else // a folder, a FIFO, a device, a link that leads nowhere
+                    skipped(FileName(f),
+                            "連携CSVの名前ですが、読める通常のファイルではないため読みません。");
+            }
+            if (ec)
+                skipped(p, "フォルダを読めません（" + ec.message() + "）。");
+            else if (inside.empty())
+                skipped(p, "このフォルダには連携CSVのファイルがありません（ほかのファイル " +
+                               std::to_string(others) + " 個）。");
             std::sort(inside.begin(), inside.end());
             for (std::string& f : inside)
-                if (ParseSetFileName(FileName(f))) files.push_back(f);
+                files.push_back(f);
         } else {
             files.push_back(p);
         }
     }
     std::map<std::string, ImportSet> sets;
-    std::vector<ImportSet> loose;
     for (const std::string& f : files) {
         const std::string name = FileName(f);
         const auto parsed = ParseSetFileName(name);

@@ -134,6 +134,45 @@ std::string AppendRecordLine(const std::string& path, std::string_view line);
 std::string AppendRecordLines(const std::string& path, const std::vector<std::string_view>& lines,
                               long* firstLine);
 
+// AppendRecordLine for a plan: refused (CoreError, nothing written) where
+// plan lines may not go (RefusePlanLines).
+std::string AppendPlanLine(const std::string& path, std::string_view line);
+
+// One plan of an import's batch: the record line, and whether a record of
+// the same client name and plan date may stand beside it.
+struct BatchPlan {
+    std::string_view line;
+    std::string_view name, date; // fields 0 and 6 of the line
+    bool besideSameKey = false;
+    bool write = true; // false: only looked up (heldAt, identical)
+};
+// What became of each plan of a batch, in the order given.
+struct BatchOutcome {
+    std::vector<long> written; // its line in the file (from 1), 0: not written
+    // The line of a record already there (from 1), 0: none: the same record
+    // byte for byte (`identical`), else one of the same name and date.
+    std::vector<long> heldAt;
+    std::vector<bool> identical;
+    std::string notice; // as AppendRecordLines returns it
+};
+// Appends the plans of an import as one batch, under the file's lock for the
+// whole of it: the check of what the file holds and the write of all plans
+// that it does not hold yet. A record already there byte for byte is never
+// written twice; one of the same name and date only with besideSameKey. A
+// last line without its line break (a save cut off) never counts as held.
+// Before the write, "<path>.appending" records the length the file had; a
+// batch cut off by a kill is taken back by the next writer of the file
+// (RecoverCutBatch), so that a batch is in the file whole or not at all.
+// Throws CoreError as AppendRecordLines; nothing is then written.
+BatchOutcome AppendPlanBatch(const std::string& path, const std::vector<BatchPlan>& plans);
+
+// A batch that a killed program left half-written in `path` taken back, when
+// "<path>.appending" says there is one. Every writer of plan lines does it
+// first, under the file's lock. True when something was taken back.
+bool RecoverCutBatch(const std::string& path);
+
+inline constexpr const char* kAppendingSuffix = ".appending";
+
 // The name of the file that takes the cut-off records of `path`.
 std::string UnfinishedFileFor(const std::string& path);
 

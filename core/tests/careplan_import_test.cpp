@@ -375,7 +375,8 @@ TEST(CareplanImport, SyntaxErrorsNameTheirPlace) {
         {"202407,\"a\"x,c\r\n202407,b,c\r\n", 1, "2 列目", "コンマ以外"},
         {"202407,a\"b,c\r\n202407,b,c\r\n", 1, "2 列目", "値の途中"},
         {"202407,a,c\r\n202407,b,c\r202407,x,y\r\n", 2, "3 列目", "LF がありません"},
-        {"202407,a,c\r\n202407,b\r\n", 2, "", "値が 2 個"},
+        {"202407,a,c\r\n202407,b\r\n", 2, "3 列目", "値が 2 個"},
+        {"202407,a,c\r\n202407,b,c,d,e\r\n", 2, "4 列目", "値が 5 個"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -498,10 +499,13 @@ TEST(CareplanImportClients, MasterChangesOnlyWhatWasChosen) {
     EXPECT_STREQ(diff[0].caption, "住所");
     EXPECT_STREQ(diff[1].caption, "介護区分");
 
-    const std::string out = UpdatedClientMaster(
-        master, {{yamada, 0u, {&ClientRecord::careLevel}}, {newcomer, std::nullopt, {}}});
-    std::vector<std::string> lines;
-    ForEachLine(out, [&](std::string_view l) { lines.emplace_back(l); });
+    std::vector<std::string> read;
+    ForEachLine(master, [&](std::string_view l) { read.emplace_back(l); });
+    std::vector<ClientNote> notes;
+    const std::vector<std::string> lines = UpdatedClientLines(
+        read, {{yamada, records[0], {&ClientRecord::careLevel}}, {newcomer, std::nullopt, {}}},
+        notes);
+    EXPECT_TRUE(notes.empty());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(ClientRecord::Parse(lines[0]).careLevel, Sj("要介護２"));
     EXPECT_EQ(ClientRecord::Parse(lines[0]).address, Sj("架空区1")); // not chosen

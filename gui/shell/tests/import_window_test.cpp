@@ -221,16 +221,20 @@ TEST(ImportCommand, AppendsWithLineNumbersAndRefusesChangesUnlessAccepted) {
                        in + QStringLiteral("/UPHOSOKU_000000_") + QString::fromLatin1(kTail),
                        QStringLiteral("--accept-changes")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The plan taken before is not taken twice.
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("2\t")));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3\t")));
-    EXPECT_EQ(ReadRecordAtLine("plans.txt", 3), sources[1].plan);
+    EXPECT_TRUE(r.err.contains(
+        QString::fromUtf8("計画データの 1 行目に同じ計画があるため、取り込みません")))
+        << r.err.toStdString();
+    EXPECT_EQ(ReadRecordAtLine("plans.txt", 1), sources[1].plan);
+    EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 2u);
     EXPECT_EQ(test::ReadBytes(QStringLiteral("Riyou.txt")), S("x,y") + "\r\n");
 
     // Printed from the file as any saved plan.
     r = test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
-                         {QStringLiteral("--pdf"), QStringLiteral("plans.txt"), QStringLiteral("3"),
+                         {QStringLiteral("--pdf"), QStringLiteral("plans.txt"), QStringLiteral("1"),
                           QStringLiteral("p.pdf")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QProcess text;
@@ -272,16 +276,35 @@ TEST(ImportCommand, TextsTheEditorsCutAndPlansAlreadyThereNeedConsent) {
     EXPECT_LT(kept.size(), longPolicy.size());
     EXPECT_EQ(longPolicy.substr(0, kept.size()), kept);
 
-    // The same set again: both plans are there already.
+    // The same set again: both plans are there already, byte for byte, and
+    // are never taken twice, agreed to or not; nothing taken is a failure.
+    for (const QStringList& extra :
+         {QStringList(), QStringList{QStringLiteral("--accept-changes")}}) {
+        r = ImportCommand(QStringList{QStringLiteral("plans.txt"), in} + extra);
+        EXPECT_EQ(r.exitCode, 1);
+        if (!extra.isEmpty()) {
+            EXPECT_TRUE(
+                r.err.contains(QString::fromUtf8("計画データの 2 行目に同じ計画があるため")))
+                << r.err.toStdString();
+        }
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("取り込んだ計画はありません")))
+            << r.err.toStdString();
+        EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 2u);
+    }
+    // The same client and date with other contents: a change to agree to.
+    const std::vector<Source> changed = WriteSet(dir.file(QStringLiteral("in")), [&](auto& s) {
+        s[1].plan.setText(AssistPolicy, longPolicy);
+        s[0].plan.setText(AssistPolicy, S("別の方針"));
+    });
     r = ImportCommand({QStringLiteral("plans.txt"), in});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(
-        QString::fromUtf8("[計画データ] 2 行目に同じ利用者・作成日の計画があります")))
+        QString::fromUtf8("[計画データ] 1 行目に同じ利用者・作成日の計画があります")))
         << r.err.toStdString();
     EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 2u);
     r = ImportCommand({QStringLiteral("plans.txt"), in, QStringLiteral("--accept-changes")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 4u);
+    EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 3u);
 }
 
 } // namespace
