@@ -141,8 +141,8 @@ std::string AppendPlanLine(const std::string& path, std::string_view line);
 // One plan of an import's batch: the record line, and whether a record of
 // the same client name and plan date may stand beside it.
 struct BatchPlan {
-    std::string_view line;
-    std::string_view name, date; // fields 0 and 6 of the line
+    std::string_view line;  // held by the caller
+    std::string name, date; // fields 0 and 6 of the line
     bool besideSameKey = false;
     bool write = true; // false: only looked up (heldAt, identical)
 };
