@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -62,8 +64,10 @@ int RunImportCommand(int argc, char** argv) {
     for (ImportSet& set : sets) {
         for (const std::string& p : set.paths)
             files += !p.empty();
-        if (!set.paths[static_cast<std::size_t>(FileKind::Sheet1)].empty() ||
-            !set.paths[static_cast<std::size_t>(FileKind::Deletion)].empty()) {
+        // Every set of named files is read, so that one without its
+        // sheet 1 says so.
+        if (std::any_of(set.paths.begin(), set.paths.end(),
+                        [](const std::string& f) { return !f.empty(); })) {
             ReadSet(set);
             FitToEditors(set);
         }

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -137,8 +138,10 @@ void ImportWindow::ReadInputs(const std::vector<std::string>& paths) {
         master_ = ReadClientFile(kClientFileName);
         sets_ = FindSets(paths);
         for (ImportSet& s : sets_)
-            if (!s.paths[static_cast<std::size_t>(FileKind::Sheet1)].empty() ||
-                !s.paths[static_cast<std::size_t>(FileKind::Deletion)].empty()) {
+            // Every set of named files is read, so that one without its
+            // sheet 1 says so.
+            if (std::any_of(s.paths.begin(), s.paths.end(),
+                            [](const std::string& f) { return !f.empty(); })) {
                 ReadSet(s, ImportLook{settings_.InputFillColor, settings_.InputTextColor});
                 FitToEditors(s);
             }

@@ -20,7 +20,12 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace homeplan;
 using namespace homeplan::exchange;
@@ -305,6 +310,141 @@ TEST(ImportCommand, TextsTheEditorsCutAndPlansAlreadyThereNeedConsent) {
     r = ImportCommand({QStringLiteral("plans.txt"), in, QStringLiteral("--accept-changes")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 3u);
+}
+
+// The data file named is never a file the program keeps for itself nor a
+// file of the sets (the data file forgotten on the command line): refused
+// with the file and what it is named, nothing written anywhere.
+TEST(ImportCommand, RefusesAFileOfTheFolderAsItsDataFile) {
+    test::ScopedWorkDir dir;
+    QDir().mkdir(QStringLiteral("in"));
+    WriteSet(dir.file(QStringLiteral("in")));
+    const std::string master = S("0000100001,山田,1950/01/01") + "\r\n";
+    WriteBytes(QStringLiteral("Riyou.txt"), master);
+    const QString up1 = QStringLiteral("in/UP1KYO_") + QString::fromLatin1(kTail);
+    const std::string set1 = test::ReadBytes(up1);
+    QFile::link(QStringLiteral("Riyou.txt"), QStringLiteral("link.csv"));
+    WriteBytes(QStringLiteral("notes.txt"), "a,b\r\n");
+    struct Case {
+        QString dataFile;
+        const char* says;
+    } const cases[] = {
+        {QStringLiteral("Riyou.txt"), "利用者マスター（Riyou.txt）"},
+        {QStringLiteral("link.csv"), "利用者マスター（Riyou.txt）"},
+        {up1, "連携CSVのファイル"},
+        {QStringLiteral("notes.txt"), "計画の形の行がありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataFile.toStdString());
+        const test::ProgramRun r =
+            ImportCommand({c.dataFile, QStringLiteral("in"), QStringLiteral("--accept-changes")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(c.dataFile) && r.err.contains(QString::fromUtf8(c.says)))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(test::ReadBytes(QStringLiteral("Riyou.txt")), master);
+    EXPECT_EQ(test::ReadBytes(up1), set1);
+    EXPECT_EQ(test::ReadBytes(QStringLiteral("notes.txt")), "a,b\r\n");
+}
+
+// A run that takes no plan fails, and says what it found and skipped: each
+// file and why.
+TEST(ImportCommand, NothingImportedSaysWhatWasFoundAndSkipped) {
+    test::ScopedWorkDir dir;
+    const QString up1 = QStringLiteral("UP1KYO_") + QString::fromLatin1(kTail);
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make; // fills the folder
+        QStringList says;
+    } const cases[] = {
+        {"empty folder", [](const QString&) {}, {QStringLiteral("連携CSVのファイルがありません")}},
+        {"no exchange files",
+         [](const QString& f) { WriteBytes(f + QStringLiteral("/notes.txt"), "x"); },
+         {QStringLiteral("ほかのファイル 1 個")}},
+        {"no sheet 1",
+         [](const QString& f) {
+             WriteSet(f);
+             QFile::remove(f + QStringLiteral("/UP1KYO_") + QString::fromLatin1(kTail));
+         },
+         {QString::fromUtf8("第1表のファイル（UP1KYO_…）がない")}},
+        {"sheet 1 a folder",
+         [&](const QString& f) {
+             WriteSet(f);
+             QFile::remove(f + QLatin1Char('/') + up1);
+             QDir(f).mkdir(up1);
+         },
+         {up1, QString::fromUtf8("読める通常のファイルではない")}},
+#ifndef _WIN32
+        {"sheet 1 a FIFO",
+         [&](const QString& f) {
+             WriteSet(f);
+             QFile::remove(f + QLatin1Char('/') + up1);
+             ASSERT_EQ(mkfifo(QFile::encodeName(f + QLatin1Char('/') + up1).constData(), 0600), 0);
+         },
+         {up1, QString::fromUtf8("読める通常のファイルではない")}},
+        {"sheet 1 a link loop",
+         [&](const QString& f) {
+             WriteSet(f);
+             QFile::remove(f + QLatin1Char('/') + up1);
+             QFile::link(up1, f + QLatin1Char('/') + up1);
+         },
+         {up1, QString::fromUtf8("読める通常のファイルではない")}},
+#endif
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QStringLiteral("in%1").arg(++n);
+        QDir().mkdir(folder);
+        c.make(dir.file(folder));
+        const test::ProgramRun r = ImportCommand(
+            {QStringLiteral("plans.txt"), folder, QStringLiteral("--accept-changes")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("取り込んだ計画はありません")))
+            << r.err.toStdString();
+        for (const QString& s : c.says)
+            EXPECT_TRUE(r.err.contains(s)) << s.toStdString() << "\n" << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(QStringLiteral("plans.txt")));
+    }
+}
+
+// A set with a row that cannot be read gives no plan at all, even agreed
+// to: the message names the file, the line and the column.
+TEST(ImportCommand, ADamagedRowKeepsEveryPlanOfTheSetOut) {
+    test::ScopedWorkDir dir;
+    struct Case {
+        const char* file;
+        std::string row;
+        const char* where;
+    } const cases[] = {
+        {"UP2KYO_", "202407,1,2\r\n", "（4 列目）"},
+        {"UP2KYO_", "202407,\"open", "（2 列目）"},
+        {"UP3KYO_", "202407,131001,9999999999,20240101,20240101,x,1,0900,1000,,,,\r\n",
+         "この行の計画"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QString folder = QStringLiteral("in%1").arg(++n);
+        QDir().mkdir(folder);
+        WriteSet(dir.file(folder));
+        const QString file =
+            folder + QLatin1Char('/') + QString::fromLatin1(c.file) + QString::fromLatin1(kTail);
+        const std::string bytes = test::ReadBytes(file) + c.row;
+        WriteBytes(file, bytes);
+        const long line = std::count(bytes.begin(), bytes.end(), '\n') + (bytes.back() != '\n');
+        const test::ProgramRun r = ImportCommand(
+            {QStringLiteral("plans.txt"), folder, QStringLiteral("--accept-changes")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.file) + QString::fromLatin1(kTail) +
+                                   QStringLiteral(" %1 ").arg(line) + QString::fromUtf8("行目")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.where))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("計画のどの部分も取り込みません")))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(QStringLiteral("plans.txt")));
+    }
 }
 
 } // namespace
