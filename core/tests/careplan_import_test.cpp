@@ -7,6 +7,7 @@
 #include "core/CareplanImportClients.h"
 #include "core/CoreError.h"
 #include "core/EraDate.h"
+#include "core/MasterLineMerge.h"
 #include "core/PlanFile.h"
 #include "core/SafeFile.h"
 #include "core/TextHelpers.h"
@@ -18,7 +19,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace homeplan;
 using namespace homeplan::exchange;
@@ -512,3 +519,70 @@ TEST(CareplanImportClients, MasterChangesOnlyWhatWasChosen) {
     EXPECT_EQ(lines[2], "keep this line  as it is");
     EXPECT_EQ(ClientRecord::Parse(lines[3]).insuredNo, "0000000003");
 }
+
+#ifndef _WIN32
+// The import's client update and the master window's write racing on one
+// Riyou.txt, each in its own process: every line either side wrote is kept.
+// HOMEPLAN_RACE_WRITES sets the writes of each side (the long run: 2000).
+TEST_F(CareplanImportFiles, ClientUpdatesRacingTheMasterWindowKeepEveryLine) {
+    const char* env = std::getenv("HOMEPLAN_RACE_WRITES");
+    const int writes = env ? std::atoi(env) : 150;
+    const std::string path = Path("Riyou.txt");
+    auto number = [](int side, int i) {
+        std::string n = std::to_string(side * 100000 + i);
+        return std::string(10 - n.size(), '0') + n;
+    };
+    const pid_t importer = fork();
+    if (importer == 0) {
+        try {
+            for (int i = 0; i < writes; ++i) {
+                ClientRecord c;
+                c.name = "import" + std::to_string(i);
+                c.insuredNo = number(1, i);
+                WriteClientMaster(path, {{c, std::nullopt, {}}});
+            }
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    // The master window's way: its list, written when the file is as read,
+    // else merged on top of the file as it is and written again.
+    for (int i = 0; i < writes; ++i) {
+        MasterSnapshot read = ReadMasterSnapshot(path);
+        std::vector<ListLine> list;
+        for (std::size_t k = 0; k < read.lines.size(); ++k)
+            list.push_back({read.lines[k], k});
+        list.push_back({number(2, i) + ",window" + std::to_string(i), ListLine::kAdded});
+        for (;;) {
+            std::vector<std::string> lines;
+            for (const ListLine& l : list)
+                lines.push_back(l.text);
+            MasterSnapshot now;
+            if (WriteMasterIfUnchanged(path, read, lines, now)) break;
+            list = MergeMasterLines(read.lines, list, now.lines,
+                                    [](const MergeConflict&) { return true; });
+            read = now;
+        }
+    }
+    int status = 0;
+    waitpid(importer, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<ClientRecord> master = ReadClientFile(path);
+    std::map<std::string, int> seen;
+    for (const ClientRecord& c : master)
+        ++seen[c.insuredNo];
+    int lost = 0, twice = 0;
+    for (int side : {1, 2})
+        for (int i = 0; i < writes; ++i) {
+            const int n = seen.count(number(side, i)) ? seen[number(side, i)] : 0;
+            lost += n == 0;
+            twice += n > 1;
+        }
+    std::cout << "[ race     ] " << writes << " writes each side, " << master.size()
+              << " lines, lost " << lost << ", twice " << twice << "\n";
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(twice, 0);
+    EXPECT_EQ(master.size(), static_cast<std::size_t>(2 * writes));
+}
+#endif

@@ -196,6 +196,80 @@ TEST_F(ImportWindowTest, ChosenFieldsOfAKnownClientAreWrittenOnce) {
     EXPECT_EQ(test::ReadBytes(QStringLiteral("New.txt")), before);
 }
 
+// The window's master update finds each client in the file as it is when
+// 取込 is pressed, by 被保険者番号 and name, under the master lock: lines
+// another PC deleted, added or changed meanwhile stay as that PC left them,
+// and a chosen field that PC changed too is left and named. Plan lines never
+// go into a file the program keeps for itself.
+TEST_F(ImportWindowTest, MasterUpdateGoesToTheClientAsTheFileIsNow) {
+    QDir().mkdir(QStringLiteral("in"));
+    const std::vector<Source> sources = WriteSet(file(QStringLiteral("in")));
+    const ClientRecord incoming = ImportedClient(file(QStringLiteral("in")), 1);
+    ClientRecord known = incoming;
+    known.address = S("古い住所");
+    known.phone = "03-0000-0000";
+    const std::string first = S("0000900001,別の人,1940/01/01"),
+                      third = S("0000900003,三番目の人,1941/01/01,三番目の住所");
+    const std::string master = first + "\r\n" + known.Line() + "\r\n" + third + "\r\n";
+    WriteBytes(QStringLiteral("Riyou.txt"), master);
+    ImportWindow* w = open();
+    auto readSet = [&] {
+        msg::QueueFileName(file(QStringLiteral("in")));
+        w->BtnFolder->click();
+        ASSERT_EQ(w->PlanList->count(), 2);
+        w->PlanList->item(0)->setCheckState(Qt::Unchecked);
+        ASSERT_EQ(w->ClientList->count(), 1); // the address
+        w->ClientList->item(0)->setCheckState(Qt::Checked);
+    };
+
+    // Into the client master: refused, nothing written.
+    w->EditDataFile->setText(QStringLiteral("Riyou.txt"));
+    readSet();
+    shown();
+    w->BtnImport->click();
+    QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("利用者マスター（Riyou.txt）")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(test::ReadBytes(QStringLiteral("Riyou.txt")), master);
+
+    // Another PC deletes the first line and changes the phone meanwhile.
+    w->EditDataFile->setText(QStringLiteral("New.txt"));
+    readSet();
+    ClientRecord theirs = known;
+    theirs.phone = "03-1111-2222";
+    WriteBytes(QStringLiteral("Riyou.txt"), theirs.Line() + "\r\n" + third + "\r\n");
+    w->BtnImport->click();
+    std::vector<ClientRecord> now = ReadClientFile("Riyou.txt");
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[0].address, incoming.address);
+    EXPECT_EQ(now[0].phone, "03-1111-2222");
+    // 三番目の人 keeps her own address, byte for byte.
+    EXPECT_NE(test::ReadBytes(QStringLiteral("Riyou.txt")).find("\r\n" + third + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadRecordAtLine("New.txt", 1), sources[1].plan);
+
+    // The other PC changed the chosen field too: its value stays, named.
+    WriteBytes(QStringLiteral("Riyou.txt"), master);
+    readSet();
+    ClientRecord moved = known;
+    moved.address = S("他の端末の住所");
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               first + "\r\n" + moved.Line() + "\r\n" + third + "\r\n");
+    shown();
+    msg::QueueAnswer(true); // the plan is in New.txt already: import anyway
+    w->BtnImport->click();
+    boxes = shown();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains(QString::fromUtf8("住所は他の端末で変更されていた")))
+        << boxes.join('\n').toStdString();
+    now = ReadClientFile("Riyou.txt");
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[1].address, S("他の端末の住所"));
+    // The plan was there byte for byte: not taken twice.
+    EXPECT_EQ(ListPlanFile("New.txt").entries.size(), 1u);
+}
+
 test::ProgramRun ImportCommand(const QStringList& args) {
     return test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
                             QStringList{QStringLiteral("--import-careplan")} + args);
