@@ -32,7 +32,7 @@ const char* const kOther = "\x82\xBB\x82\xCC\x91\xBC"; // その他
 
 std::optional<std::string> EraToCompact(std::string_view eraDate) {
     const std::optional<CalDate> d = ParseEraDate(eraDate);
-    if (!d) return std::nullopt;
+    if (!d || !IsWritableDate(*d)) return std::nullopt;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d", d->year, d->month, d->day);
     return std::string(buf);

@@ -243,18 +243,21 @@ std::optional<int> ParseTime(std::string_view t) {
 }
 
 std::optional<std::string> CompactToShortDate(std::string_view d) {
-    if (!IsDigits(d, 8)) return std::nullopt;
-    CalDate p;
-    p.year = std::stoi(std::string(d.substr(0, 4)));
-    p.month = std::stoi(std::string(d.substr(4, 2)));
-    p.day = std::stoi(std::string(d.substr(6, 2)));
-    if (p.year < 1 || !IsValidDate(p.year, p.month, p.day)) return std::nullopt;
-    return FormatShortDate(p);
+    // The same days as the export writes (ParseCompactDate).
+    const std::optional<CalDate> day = ParseCompactDate(d);
+    if (!day) return std::nullopt;
+    return FormatShortDate(*day);
 }
 
 namespace {
 
 // ---- Converting one plan ----
+
+// Why a date of the files is not taken: the same days as the export writes.
+std::string DateProblem() {
+    return "日付（YYYYMMDD）として読めないか、1868年9月8日から2099年12月31日までの日付では"
+           "ありません。";
+}
 
 // The era text of a YYYYMMDD date, or nothing.
 std::optional<std::string> EraOf(std::string_view compact) {
@@ -337,7 +340,7 @@ class PlanBuilder {
         if (auto era = EraOf(v))
             r_.setText(index, *era);
         else
-            Note(kind, row, ColumnOf(kind, column) + ": 日付として読めないため空にします。", v);
+            Error(kind, row, column, DateProblem(), v);
     }
     // A coded value as the editors' word.
     void PutWord(FileKind kind, const CsvRow& row, std::size_t column, int index,
@@ -383,7 +386,7 @@ void PlanBuilder::Sheet1(const CsvRow& row) {
         if (auto era = EraOf(first))
             r_.setText(FirstPlanDate, *era);
         else
-            Error(k, row, 14, "日付として読めません。", first);
+            Error(k, row, 14, DateProblem(), first);
     }
     const std::string kind = Value(k, row, 15);
     if (!kind.empty()) {
@@ -432,6 +435,7 @@ void PlanBuilder::Supplement(const CsvRow& row) {
     auto date = [&](std::size_t column) {
         const std::string v = Value(k, row, column);
         const auto d = CompactToShortDate(v);
+        if (!d && !v.empty()) Error(k, row, column, DateProblem(), v);
         return d ? *d : std::string();
     };
     c.birthDate = date(7);
@@ -755,8 +759,7 @@ std::optional<PlanKey> KeyOf(const CsvRow& row, FileKind kind, const std::string
     if (!IsDigits(row.at(0), 6)) return bad(0, "6桁の数字ではありません。", row.at(0));
     if (!IsDigits(key.insurer, 6)) return bad(1, "6桁の数字ではありません。", key.insurer);
     if (!IsDigits(key.insured, 10)) return bad(2, "10桁の数字ではありません。", key.insured);
-    if (!EraOf(key.planDate))
-        return bad(dateColumn, "日付（YYYYMMDD）として読めません。", key.planDate);
+    if (!EraOf(key.planDate)) return bad(dateColumn, DateProblem().c_str(), key.planDate);
     return key;
 }
 

@@ -13,6 +13,7 @@
 #include "core/TextHelpers.h"
 #include "tests/CsvReader.h"
 #include "tests/ExchangePlans.h"
+#include "tests/FuzzImportBytes.h"
 #include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -586,3 +587,38 @@ TEST_F(CareplanImportFiles, ClientUpdatesRacingTheMasterWindowKeepEveryLine) {
     EXPECT_EQ(master.size(), static_cast<std::size_t>(2 * writes));
 }
 #endif
+
+// The inputs the import's fuzz target once failed on, run as the fuzz target
+// runs them (an abort fails the test): dates out of what the export writes
+// (a birth date 49350412 became 令和2917年).
+TEST(CareplanImportFuzz, InputsThatOnceFailedRunClean) {
+    std::vector<std::string> inputs = {std::string("\x00\x22\x34", 3)};
+    if (const char* src = std::getenv("HOMEPLAN_SOURCE_DIR")) {
+        std::error_code ec;
+        for (const auto& e :
+             fs::directory_iterator(fs::path(src) / "core/fuzz/corpus/fuzz_careplan_import", ec))
+            inputs.push_back(ReadWholeFile(e.path().string()));
+    }
+    for (const std::string& in : inputs)
+        EXPECT_EQ(ImportFuzzBytes(reinterpret_cast<const std::uint8_t*>(in.data()), in.size()), 0);
+}
+
+// One rule of days for what comes in and what goes out.
+TEST(CareplanImportDates, OnlyDaysTheEraTableWritesComeIn) {
+    struct Case {
+        const char* compact;
+        bool in;
+    } const cases[] = {
+        {"18680908", true},  {"18680907", false}, {"20991231", true},  {"21000101", false},
+        {"49350412", false}, {"99991231", false}, {"20240230", false}, {"2024023", false},
+        {"19890107", true},  {"19890108", true},  {"20190501", true},  {"2024013a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compact);
+        EXPECT_EQ(CompactToShortDate(c.compact).has_value(), c.in);
+        if (!c.in) continue;
+        // What comes in goes out again as it came.
+        const std::string era = ToEraDate(*CompactToShortDate(c.compact));
+        EXPECT_EQ(EraToCompact(era), std::optional<std::string>(c.compact)) << era;
+    }
+}
