@@ -141,6 +141,11 @@ CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t
         // A record: values up to a line end outside quotes.
         for (;;) {
             const std::size_t column = row.ends.size();
+            // A value longer than the readers of plan files take is not kept
+            // (only its first bytes, for the message).
+            const std::size_t valueStart = row.text.size();
+            auto full = [&] { return row.text.size() - valueStart >= kMaxTextLine; };
+            bool tooLong = false;
             if (i < n && bytes[i] == '"') {
                 ++i;
                 bool closed = false;
@@ -148,7 +153,10 @@ CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t
                     const char c = bytes[i];
                     if (c == '"') {
                         if (i + 1 < n && bytes[i + 1] == '"') {
-                            row.text += '"';
+                            if (full())
+                                tooLong = true;
+                            else
+                                row.text += '"';
                             i += 2;
                             continue;
                         }
@@ -158,12 +166,18 @@ CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t
                     }
                     if (c == '\r' || c == '\n') {
                         // A line break inside quotes is part of the value (as CR LF).
-                        row.text += "\r\n";
+                        if (full())
+                            tooLong = true;
+                        else
+                            row.text += "\r\n";
                         i += (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
                         ++line;
                         continue;
                     }
-                    row.text += c;
+                    if (full())
+                        tooLong = true;
+                    else
+                        row.text += c;
                     ++i;
                 }
                 if (!closed) {
@@ -182,9 +196,19 @@ CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t
                         problem = "引用符（\"）が値の途中にあります。";
                         problemColumn = column;
                     }
-                    row.text += bytes[i++];
+                    if (full())
+                        tooLong = true;
+                    else
+                        row.text += bytes[i];
+                    ++i;
                 }
                 if (!problem.empty()) break;
+            }
+            if (tooLong) {
+                problem = "値が長すぎます（" + std::to_string(kMaxTextLine >> 20) +
+                          " MB まで）。計画データの読み込みで読めない長さのため取り込みません。";
+                problemColumn = column;
+                break;
             }
             row.ends.push_back(static_cast<std::uint32_t>(row.text.size()));
             if (i >= n) break;
@@ -741,7 +765,18 @@ void PlanBuilder::Build(const PlanRows& rows) {
     Weekly(rows.weekly);
     plan_.clientName = r_.f[ClientName];
     plan_.planDate = r_.f[PlanDate];
-    if (plan_.errors.empty()) plan_.recordLine = BuildRecordLine(r_);
+    if (!plan_.errors.empty()) return;
+    plan_.recordLine = BuildRecordLine(r_);
+    // A line the readers of plan files would refuse is never written.
+    if (plan_.recordLine.size() >= kMaxTextLine) {
+        plan_.errors.push_back({files_.names[Index(FileKind::Sheet1)],
+                                rows.sheet1->line,
+                                {},
+                                "計画の行が長すぎます（" + std::to_string(kMaxTextLine >> 20) +
+                                    " MB まで）。読み込めない行になるため取り込みません。",
+                                {}});
+        plan_.recordLine.clear();
+    }
 }
 
 // The key of a row, or an issue naming the bad column.

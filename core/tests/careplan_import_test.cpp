@@ -622,3 +622,22 @@ TEST(CareplanImportDates, OnlyDaysTheEraTableWritesComeIn) {
         EXPECT_EQ(EraToCompact(era), std::optional<std::string>(c.compact)) << era;
     }
 }
+
+// A value longer than the plan file's readers take is a problem naming its
+// line and column; only its first bytes are held while reading.
+TEST(CareplanImportCsv, AnOverlongValueIsNamedAndLeftOut) {
+    for (const bool quoted : {false, true}) {
+        SCOPED_TRACE(quoted);
+        std::string big(kMaxTextLine + 10, 'a');
+        if (quoted) big = "\"" + big.substr(0, 100) + "\r\n" + big + "\"";
+        const CsvFile f =
+            ReadCsv("202407,a,c\r\n202407," + big + ",c\r\n202407,b,c\r\n", "T.CSV", 3);
+        ASSERT_EQ(f.issues.size(), 1u);
+        EXPECT_EQ(f.issues[0].line, 2);
+        EXPECT_EQ(f.issues[0].column, "2 列目");
+        EXPECT_NE(f.issues[0].message.find("値が長すぎます"), std::string::npos);
+        ASSERT_EQ(f.rows.size(), 2u);
+        EXPECT_EQ(f.rows[1].line, quoted ? 4 : 3);
+        EXPECT_EQ(f.rows[1].at(1), "b");
+    }
+}
