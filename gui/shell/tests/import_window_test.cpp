@@ -521,4 +521,26 @@ TEST(ImportCommand, ADamagedRowKeepsEveryPlanOfTheSetOut) {
     }
 }
 
+// What the command says stays readable: a torn last line of the data file
+// is named on lines of their own (no "\x0a"), and a long text is quoted by
+// its start only.
+TEST(ImportCommand, NoticesAreLinesAndLongTextsAreQuotedShort) {
+    test::ScopedWorkDir dir;
+    QDir().mkdir(QStringLiteral("in"));
+    const std::string longText(2 << 20, 'x');
+    WriteSet(dir.file(QStringLiteral("in")),
+             [&](auto& s) { s[1].plan.setText(AssistPolicy, longText); });
+    const std::string whole = BuildRecordLine(PlanRecord::Blank());
+    WriteBytes(QStringLiteral("plans.txt"), whole + "\r\n" + whole.substr(0, 500));
+    const test::ProgramRun r = ImportCommand(
+        {QStringLiteral("plans.txt"), QStringLiteral("in"), QStringLiteral("--accept-changes")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.left(2000).toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("\\x0a"))) << r.err.left(2000).toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("plans.txt.unfinished")));
+    EXPECT_FALSE(r.err.contains(QString::fromUtf8("計画データのファイル")));
+    EXPECT_LT(r.err.size(), 20000);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("以下略、全 %1 バイト").arg(longText.size())))
+        << r.err.left(2000).toStdString();
+}
+
 } // namespace
