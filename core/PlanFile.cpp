@@ -55,10 +55,10 @@ std::string LineMessage(long line, const std::string& what) {
 
 // ---- LineReader -------------------------------------------------------
 
-LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t maxLine)
+LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t maxLine, bool loneCr)
     : path_(path), f_(OpenForReading(path)), owned_(true),
       maxLine_(std::max<std::size_t>(maxLine, 1)),
-      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {
+      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)), loneCr_(loneCr) {
     // The reader's buffer is the only one: chunks go straight into it.
     std::setvbuf(f_, nullptr, _IONBF, 0);
 }
@@ -96,10 +96,53 @@ bool LineReader::Next(std::string_view& line) {
         char* base = buf_.data();
         if (skipping_) { // the rest of an overlong line, up to its LF
             auto* nl = static_cast<char*>(std::memchr(base + begin_, '\n', end_ - begin_));
+            if (loneCr_)
+                if (auto* cr = static_cast<char*>(std::memchr(
+                        base + begin_, '\r',
+                        static_cast<std::size_t>((nl ? nl : base + end_) - (base + begin_)))))
+                    nl = cr;
+            if (loneCr_ && nl && *nl == '\r') dropLf_ = true; // the LF of a CR LF
             begin_ = scanned_ = nl ? static_cast<std::size_t>(nl - base) + 1 : end_;
             if (nl || eof_) skipping_ = false;
             if (skipping_) Fill();
             continue;
+        }
+        if (dropLf_) { // an LF right after the CR that ended the last line
+            if (begin_ == end_ && !eof_) {
+                Fill();
+                continue;
+            }
+            dropLf_ = false;
+            if (begin_ < end_ && base[begin_] == '\n') {
+                ++begin_;
+                scanned_ = std::max(scanned_, begin_);
+            }
+        }
+        if (scanned_ < end_ && loneCr_) {
+            // A CR ends a line too: CR LF, LF or CR alone.
+            const char* from = base + scanned_;
+            auto* nl = static_cast<const char*>(std::memchr(from, '\n', end_ - scanned_));
+            auto* cr = static_cast<const char*>(
+                std::memchr(from, '\r', static_cast<std::size_t>((nl ? nl : base + end_) - from)));
+            const char* brk = cr ? cr : nl;
+            if (brk) {
+                const std::size_t stop = static_cast<std::size_t>(brk - base);
+                std::size_t next = stop + 1;
+                if (*brk == '\r') {
+                    if (stop + 1 == end_ && !eof_) { // is an LF next? read on to see
+                        scanned_ = stop;
+                        Fill();
+                        continue;
+                    }
+                    if (stop + 1 < end_ && base[stop + 1] == '\n') ++next;
+                }
+                line = std::string_view(base + begin_, stop - begin_);
+                ++lineNumber_;
+                lineOffset_ = bufOffset_ + begin_;
+                begin_ = scanned_ = next;
+                return true;
+            }
+            scanned_ = end_;
         }
         if (scanned_ < end_) {
             auto* nl = static_cast<char*>(std::memchr(base + scanned_, '\n', end_ - scanned_));
@@ -142,7 +185,7 @@ bool LineReader::Next(std::string_view& line) {
 bool LineReader::SeekTo(std::uint64_t offset, long lineNumber) {
     if (!SeekStream(f_, offset)) return false;
     std::clearerr(f_);
-    eof_ = overlong_ = unterminated_ = skipping_ = false;
+    eof_ = overlong_ = unterminated_ = skipping_ = dropLf_ = false;
     begin_ = end_ = scanned_ = 0;
     bufOffset_ = offset;
     lineNumber_ = lineNumber - 1;
@@ -285,7 +328,7 @@ namespace {
 // Where the last line of the locked file starts when it has no line break
 // (a cut-off save); `length` when the file ends with a line break or is empty.
 // -1 on a read error.
-std::int64_t StartOfUnfinishedTail(int fd, std::int64_t length) {
+std::int64_t StartOfUnfinishedTail(int fd, std::int64_t length, bool loneCr = false) {
     namespace os = platform;
     std::vector<char> buf(64 * 1024);
     std::int64_t end = length;
@@ -294,9 +337,10 @@ std::int64_t StartOfUnfinishedTail(int fd, std::int64_t length) {
             std::max<std::int64_t>(0, end - static_cast<std::int64_t>(buf.size()));
         const std::size_t n = static_cast<std::size_t>(end - from);
         if (!os::ReadAt(fd, from, buf.data(), n)) return -1;
-        if (end == length && buf[n - 1] == '\n') return length;
+        auto ends = [&](char c) { return c == '\n' || (loneCr && c == '\r'); };
+        if (end == length && ends(buf[n - 1])) return length;
         for (std::size_t i = n; i > 0; --i)
-            if (buf[i - 1] == '\n') return from + static_cast<std::int64_t>(i);
+            if (ends(buf[i - 1])) return from + static_cast<std::int64_t>(i);
         end = from;
     }
     return 0;
@@ -462,7 +506,7 @@ struct Locked {
 // `plans`: checked against the rule of where plan lines may go) opened, locked, a batch a kill cut
 // off taken back and a cut-off save moved aside. Returns the length to append at.
 std::int64_t OpenForLines(const std::string& path, const std::string& what, bool plans,
-                          Locked& file, std::string& notice) {
+                          Locked& file, std::string& notice, bool loneCr = false) {
     namespace os = platform;
     if (plans)
         if (const std::string why = RefusePlanLines(path); !why.empty())
@@ -475,7 +519,7 @@ std::int64_t OpenForLines(const std::string& path, const std::string& what, bool
     std::int64_t oldLength = os::FileLength(fd);
     if (oldLength < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
 
-    const std::int64_t tail = StartOfUnfinishedTail(fd, oldLength);
+    const std::int64_t tail = StartOfUnfinishedTail(fd, oldLength, loneCr);
     if (tail < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
     if (tail < oldLength) {
         // A save that was cut off left its start behind: keep it aside, then
@@ -533,8 +577,17 @@ void WriteAtEnd(const std::string& path, const std::string& what, int fd, std::i
 
 } // namespace
 
-std::string AppendRecordLine(const std::string& path, std::string_view line) {
-    return AppendRecordLines(path, {line}, nullptr);
+std::string AppendRecordLine(const std::string& path, std::string_view line, bool loneCr) {
+    if (!loneCr) return AppendRecordLines(path, {line}, nullptr);
+    const std::string what = "ファイル「" + path + "」に保存できません";
+    Locked file;
+    std::string notice;
+    const std::int64_t oldLength = OpenForLines(path, what, false, file, notice, true);
+    std::string bytes(line);
+    bytes += "\r\n";
+    WriteAtEnd(path, what, file.fd, oldLength, bytes, false, notice, 1);
+    platform::Unlock(file.fd);
+    return notice;
 }
 
 std::string AppendRecordLines(const std::string& path, const std::vector<std::string_view>& lines,

@@ -26,9 +26,11 @@ class LineReader {
     static constexpr std::size_t kDefaultChunk = 1 << 20;
     static constexpr std::size_t kDefaultMaxLine = 8 << 20; // a plan record is a few KB
 
-    // Throws CoreError naming the file when it cannot be opened.
+    // Throws CoreError naming the file when it cannot be opened. With
+    // `loneCr`, a CR that no LF follows ends a line too (files saved with
+    // CR-only line ends), and a line that ends with a CR is whole.
     explicit LineReader(const std::string& path, std::size_t chunk = kDefaultChunk,
-                        std::size_t maxLine = kDefaultMaxLine);
+                        std::size_t maxLine = kDefaultMaxLine, bool loneCr = false);
     // Reads from an open stream (not closed by the reader).
     explicit LineReader(std::FILE* stream, std::size_t chunk = kDefaultChunk,
                         std::size_t maxLine = kDefaultMaxLine);
@@ -65,6 +67,8 @@ class LineReader {
     std::uint64_t bufOffset_ = 0; // file offset of buf_[0]
     long lineNumber_ = 0;
     std::uint64_t lineOffset_ = 0;
+    bool loneCr_ = false;
+    bool dropLf_ = false; // an overlong line ended at a CR: an LF next belongs to it
 };
 
 // Counts the lines of a file the plain way (chunks and memchr), as the
@@ -127,7 +131,9 @@ std::optional<FoundRecord> LocatePlanRecord(const std::string& path, const PlanL
 // failure the file is cut back to the length it had before the record and
 // CoreError is thrown. Returns the notice to show the user when a cut-off
 // record was moved (UTF-8, naming both files), else an empty text.
-std::string AppendRecordLine(const std::string& path, std::string_view line);
+// With `loneCr`, a last line that ends with a CR alone is whole (files of
+// CR-only line ends are never moved aside).
+std::string AppendRecordLine(const std::string& path, std::string_view line, bool loneCr = false);
 // The same for several records in one write: all of them or none. When
 // `firstLine` is given, it gets the line number (from 1) of the first record
 // as the file then numbers it (counted under the lock).

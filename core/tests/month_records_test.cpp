@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -254,7 +255,9 @@ TEST_F(MonthRecordFiles, CutOffSaveNeverReadsAsWhole) {
     SupportEntry torn = Entry(kYamada, "2026/04/02", kDenwa, "torn" + kHyou + "\r\nx");
     torn.version.id = "t";
     torn.version.writtenAt = "2026/04/02 10:00:00";
-    const std::string line = torn.Line() + "\r";
+    // Cut anywhere before its line break (a line that got its CR is whole:
+    // CR alone ends a line, as in files of CR-only line ends).
+    const std::string line = torn.Line();
     for (std::size_t cut = 1; cut <= line.size(); ++cut) {
         Write("Keika.txt", first + line.substr(0, cut));
         ClientEntries read = ReadClientEntries(path, kYamada);
@@ -366,4 +369,45 @@ TEST(MonthRecordsDemo, EveryLineIsAWholeRecord) {
     };
     EXPECT_GE(check((demo / kMeetingFileName).string(), std::vector<MeetingRecord>{}), 2u);
     EXPECT_GE(check((demo / kSupportFileName).string(), std::vector<SupportEntry>{}), 10u);
+}
+
+// Files of CR-only or LF-only line ends read line by line as CR LF ones do,
+// and a save appends after their last line: nothing is moved aside. Only a
+// torn tail after the last line end is.
+TEST_F(MonthRecordFiles, CrOnlyAndLfOnlyFilesReadAsTheyAre) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 13; ++i) {
+        SupportEntry e =
+            Entry(kYamada, "2026/04/" + std::string(i < 10 ? "0" : "") + std::to_string(i), kDenwa,
+                  "entry" + std::to_string(i));
+        e.version.id = "id" + std::to_string(i);
+        e.version.writtenAt = "2026/04/01 10:00:00";
+        lines.push_back(e.Line());
+    }
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+        SCOPED_TRACE(static_cast<int>(end[0]) + static_cast<int>(std::strlen(end)));
+        std::string bytes;
+        for (const std::string& l : lines)
+            bytes += l + end;
+        Write("Keika.txt", bytes);
+        const std::string path = Path("Keika.txt");
+        ClientEntries read = ReadClientEntries(path, kYamada);
+        EXPECT_EQ(read.latest.size(), 13u);
+        EXPECT_TRUE(read.badLines.empty());
+        EXPECT_EQ(read.unfinishedLine, 0);
+        SupportEntry next = Entry(kYamada, "2026/04/20", kDenwa, "next");
+        EXPECT_EQ(AppendVersion(path, next), "");
+        EXPECT_FALSE(std::filesystem::exists(path + ".unfinished"));
+        read = ReadClientEntries(path, kYamada);
+        EXPECT_EQ(read.latest.size(), 14u);
+        EXPECT_EQ(read.versions.back().version.line, 14);
+        // A torn tail after the last line end is the only thing moved.
+        Write("Keika.txt", bytes + lines[0].substr(0, 20));
+        next.version.id.clear();
+        EXPECT_NE(AppendVersion(path, next), "");
+        EXPECT_EQ(ReadAll(path + ".unfinished"), lines[0].substr(0, 20) + "\r\n");
+        std::filesystem::remove(path + ".unfinished");
+        read = ReadClientEntries(path, kYamada);
+        EXPECT_EQ(read.latest.size(), 14u);
+    }
 }
