@@ -411,3 +411,68 @@ TEST_F(MonthRecordFiles, CrOnlyAndLfOnlyFilesReadAsTheyAre) {
         EXPECT_EQ(read.latest.size(), 14u);
     }
 }
+
+// However the ids of a file are tangled, no record is hidden: a version
+// that names itself, two that name each other, two records sharing an id
+// (one of them edited) and a chain each keep a latest version, with a note
+// where the file is inconsistent.
+TEST(RecordVersions, NoChainCycleOrDuplicateIdHidesARecord) {
+    struct V {
+        const char* client;
+        const char* id;
+        const char* replaces;
+        bool deleted;
+    };
+    struct Case {
+        const char* what;
+        std::vector<V> file;
+        std::vector<std::size_t> latest; // indexes into file
+        std::vector<std::size_t> noted;
+    } const cases[] = {
+        {"a chain",
+         {{"a", "1", "", false}, {"a", "2", "1", false}, {"a", "3", "2", false}},
+         {2},
+         {}},
+        {"a version replacing itself",
+         {{"a", "1", "1", false}, {"a", "2", "", false}},
+         {0, 1},
+         {0}},
+        {"an edit of a version replacing itself",
+         {{"a", "1", "1", false}, {"a", "2", "1", false}},
+         {1},
+         {0}},
+        {"two naming each other", {{"a", "1", "2", false}, {"a", "2", "1", false}}, {1}, {0}},
+        {"two records sharing an id, one edited",
+         {{"a", "1", "", false}, {"b", "1", "", false}, {"a", "2", "1", false}},
+         {1, 2},
+         {0, 1}},
+        {"sharing an id within one client, the later edited",
+         {{"a", "1", "", false}, {"a", "1", "", false}, {"a", "2", "1", false}},
+         {0, 2},
+         {0, 1}},
+        {"a deletion", {{"a", "1", "", false}, {"a", "2", "1", true}}, {}, {}},
+        {"replacing a later version", {{"a", "1", "2", false}, {"a", "2", "", false}}, {0, 1}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SupportEntry> versions;
+        for (const V& v : c.file) {
+            SupportEntry e = Entry(v.client, "2026/04/01", kDenwa, "x");
+            e.version.id = v.id;
+            e.version.replaces = v.replaces;
+            e.version.deleted = v.deleted;
+            versions.push_back(e);
+        }
+        std::vector<std::size_t> latest;
+        for (const SupportEntry* e : LatestVersions(versions))
+            latest.push_back(static_cast<std::size_t>(e - versions.data()));
+        EXPECT_EQ(latest, c.latest);
+        std::vector<std::size_t> noted;
+        for (std::size_t i = 0; i < versions.size(); ++i)
+            if (!VersionNote(versions, versions[i]).empty()) noted.push_back(i);
+        EXPECT_EQ(noted, c.noted);
+        // The history of a latest version never runs away.
+        for (const SupportEntry* e : LatestVersions(versions))
+            EXPECT_LE(VersionHistory(versions, e->version.id).size(), versions.size());
+    }
+}
