@@ -255,7 +255,9 @@ void SupportRecordWindow::Refill() {
             continue;
         const bool old =
             std::find(replaced.begin(), replaced.end(), e.version.id) != replaced.end();
-        const QString state = e.version.deleted ? U("削除") : old ? U("変更前") : U("最新");
+        QString state = e.version.deleted ? U("削除") : old ? U("変更前") : U("最新");
+        // A record whose ids are tangled in the file is shown, marked.
+        if (!VersionNote(read_.versions, e).empty()) state += U("（番号に不整合）");
         const int row = GridEntries->rowCount();
         GridEntries->insertRow(row);
         const QString cells[ColumnCount] = {FromSjis(e.date), FromSjis(e.time),
@@ -271,6 +273,13 @@ void SupportRecordWindow::Refill() {
     if (read_.unfinishedLine)
         count +=
             U("（%1 行目は保存が途中で切れた記録のため出していません）").arg(read_.unfinishedLine);
+    if (!read_.badLines.empty()) {
+        QStringList lines;
+        for (long l : read_.badLines)
+            lines << QString::number(l);
+        count += U("（%1 の %2 行目は読めないため出していません）")
+                     .arg(QString::fromLatin1(kSupportFileName), lines.join(U("・")));
+    }
     LabelCount->setText(count);
 }
 
