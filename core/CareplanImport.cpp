@@ -6,6 +6,7 @@
 #include "core/CareplanImportParts.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace homeplan::exchange {
@@ -35,7 +36,10 @@ std::optional<PlanKey> KeyOf(const CsvRow& row, FileKind kind, const std::string
 
 } // namespace
 
-void ConvertSet(ImportSet& set, const SetBytes& files, const ImportLook& look) {
+namespace {
+
+// The files of a set read; what a set lacks is an issue of the set.
+std::array<CsvFile, 5> ReadFiles(ImportSet& set, const SetBytes& files) {
     std::array<CsvFile, 5> read;
     for (std::size_t k = 0; k < 5; ++k) {
         if (!files.present[k]) continue;
@@ -43,18 +47,16 @@ void ConvertSet(ImportSet& set, const SetBytes& files, const ImportLook& look) {
         for (Issue& i : read[k].issues)
             set.issues.push_back(std::move(i));
     }
-    const auto kIdx = [](FileKind k) { return Index(k); };
-    if (!files.present[kIdx(FileKind::Sheet1)]) {
-        if (!files.present[kIdx(FileKind::Deletion)] || files.present[kIdx(FileKind::Sheet2)] ||
-            files.present[kIdx(FileKind::Weekly)])
-            set.issues.push_back({files.names[kIdx(FileKind::Sheet1)],
-                                  0,
-                                  {},
-                                  "第1表のファイル（UP1KYO_…）がないため、計画は取り込めません。",
-                                  {}});
-    }
+    const auto present = [&](FileKind k) { return files.present[Index(k)]; };
+    if (!present(FileKind::Sheet1) &&
+        (!present(FileKind::Deletion) || present(FileKind::Sheet2) || present(FileKind::Weekly)))
+        set.issues.push_back({files.names[Index(FileKind::Sheet1)],
+                              0,
+                              {},
+                              "第1表のファイル（UP1KYO_…）がないため、計画は取り込めません。",
+                              {}});
     for (FileKind k : {FileKind::Supplement, FileKind::Sheet2, FileKind::Weekly})
-        if (files.present[kIdx(FileKind::Sheet1)] && !files.present[kIdx(k)])
+        if (present(FileKind::Sheet1) && !present(k))
             set.issues.push_back(
                 {set.name.setKey(),
                  0,
@@ -62,20 +64,19 @@ void ConvertSet(ImportSet& set, const SetBytes& files, const ImportLook& look) {
                  std::string(kSheetNames[Index(k)]) + "のファイル（" + kPrefixes[Index(k)] +
                      "…）がありません。標準の送付は4つのファイルがそろっています。",
                  {}});
+    return read;
+}
 
-    // Deletions are shown, never applied.
-    for (const CsvRow& row : read[kIdx(FileKind::Deletion)].rows)
-        if (auto key =
-                KeyOf(row, FileKind::Deletion, files.names[kIdx(FileKind::Deletion)], set.issues))
-            set.deletions.push_back({*key, files.names[kIdx(FileKind::Deletion)], row.line});
-
-    std::map<PlanKey, std::size_t> index;
+// One plan per row of sheet 1 (a second row of the same plan is an issue);
+// `index` finds a plan's rows by its key.
+std::vector<PlanRows> PlansOfSheet1(ImportSet& set, const CsvFile& sheet1, const std::string& file,
+                                    std::map<PlanKey, std::size_t>& index) {
     std::vector<PlanRows> rows;
-    for (const CsvRow& row : read[kIdx(FileKind::Sheet1)].rows) {
-        auto key = KeyOf(row, FileKind::Sheet1, files.names[kIdx(FileKind::Sheet1)], set.issues);
+    for (const CsvRow& row : sheet1.rows) {
+        auto key = KeyOf(row, FileKind::Sheet1, file, set.issues);
         if (!key) continue;
         if (index.count(*key)) {
-            set.issues.push_back({files.names[kIdx(FileKind::Sheet1)],
+            set.issues.push_back({file,
                                   row.line,
                                   {},
                                   "同じ計画（保険者番号・被保険者番号・作成（変更）日）の第1表が"
@@ -89,47 +90,69 @@ void ConvertSet(ImportSet& set, const SetBytes& files, const ImportLook& look) {
         rows.push_back(pr);
         ImportedPlan p;
         p.key = *key;
-        p.file = files.names[kIdx(FileKind::Sheet1)];
+        p.file = file;
         p.line = row.line;
         set.plans.push_back(std::move(p));
     }
-    for (FileKind k : {FileKind::Supplement, FileKind::Sheet2, FileKind::Weekly}) {
-        const std::string& file = files.names[kIdx(k)];
-        for (const CsvRow& row : read[kIdx(k)].rows) {
-            auto key = KeyOf(row, k, file, set.issues);
-            if (!key) continue;
-            auto it = index.find(*key);
-            if (it == index.end()) {
-                set.issues.push_back({file,
-                                      row.line,
-                                      {},
-                                      "この行の計画（保険者番号・被保険者番号・作成（変更）日）が"
-                                      "第1表にないため、取り込みません。",
-                                      {}});
-                continue;
-            }
-            PlanRows& pr = rows[it->second];
-            if (k == FileKind::Sheet2) {
-                pr.sheet2.push_back(&row);
-            } else if (k == FileKind::Weekly) {
-                pr.weekly.push_back(&row);
-            } else if (pr.supplement) {
-                set.issues.push_back({file,
-                                      row.line,
-                                      {},
-                                      "同じ計画の利用者補足情報が前の行にもあるため、この行は"
-                                      "取り込みません。",
-                                      {}});
-            } else if (row.at(62) != "000000") {
-                set.issues.push_back({file, row.line, ColumnName(4, 62),
-                                      "第1表・第2表とともに送る補足情報（000000）ではないため"
-                                      "取り込みません。",
-                                      std::string(row.at(62))});
-            } else {
-                pr.supplement = &row;
-            }
+    return rows;
+}
+
+// The rows of the other files given to their plans; a row of no plan of
+// sheet 1, or one a plan has already, is an issue.
+void GiveRowsToPlans(ImportSet& set, FileKind k, const CsvFile& read, const std::string& file,
+                     const std::map<PlanKey, std::size_t>& index, std::vector<PlanRows>& rows) {
+    for (const CsvRow& row : read.rows) {
+        auto key = KeyOf(row, k, file, set.issues);
+        if (!key) continue;
+        auto it = index.find(*key);
+        if (it == index.end()) {
+            set.issues.push_back({file,
+                                  row.line,
+                                  {},
+                                  "この行の計画（保険者番号・被保険者番号・作成（変更）日）が"
+                                  "第1表にないため、取り込みません。",
+                                  {}});
+            continue;
+        }
+        PlanRows& pr = rows[it->second];
+        if (k == FileKind::Sheet2) {
+            pr.sheet2.push_back(&row);
+        } else if (k == FileKind::Weekly) {
+            pr.weekly.push_back(&row);
+        } else if (pr.supplement) {
+            set.issues.push_back({file,
+                                  row.line,
+                                  {},
+                                  "同じ計画の利用者補足情報が前の行にもあるため、この行は"
+                                  "取り込みません。",
+                                  {}});
+        } else if (row.at(62) != "000000") {
+            set.issues.push_back({file, row.line, ColumnName(4, 62),
+                                  "第1表・第2表とともに送る補足情報（000000）ではないため"
+                                  "取り込みません。",
+                                  std::string(row.at(62))});
+        } else {
+            pr.supplement = &row;
         }
     }
+}
+
+} // namespace
+
+void ConvertSet(ImportSet& set, const SetBytes& files, const ImportLook& look) {
+    const std::array<CsvFile, 5> read = ReadFiles(set, files);
+    const auto name = [&](FileKind k) -> const std::string& { return files.names[Index(k)]; };
+
+    // Deletions are shown, never applied.
+    for (const CsvRow& row : read[Index(FileKind::Deletion)].rows)
+        if (auto key = KeyOf(row, FileKind::Deletion, name(FileKind::Deletion), set.issues))
+            set.deletions.push_back({*key, name(FileKind::Deletion), row.line});
+
+    std::map<PlanKey, std::size_t> index;
+    std::vector<PlanRows> rows =
+        PlansOfSheet1(set, read[Index(FileKind::Sheet1)], name(FileKind::Sheet1), index);
+    for (FileKind k : {FileKind::Supplement, FileKind::Sheet2, FileKind::Weekly})
+        GiveRowsToPlans(set, k, read[Index(k)], name(k), index, rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         PlanBuilder b(set.plans[i], files, look);
         b.Build(rows[i]);

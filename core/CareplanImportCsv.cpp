@@ -24,9 +24,107 @@ bool PlanKey::operator<(const PlanKey& o) const {
 
 // ---- The syntax ----
 
+namespace {
+
+// Steps through the bytes of a file record by record, counting lines.
+class CsvScanner {
+  public:
+    explicit CsvScanner(std::string_view bytes) : b_(bytes), n_(bytes.size()) {}
+    bool done() const { return i_ >= n_; }
+    long line() const { return line_; }
+
+    // The values of the record at the current place, up to a line end
+    // outside quotes, into `row`; the problem found, else empty, with the
+    // column it is in.
+    std::string Record(CsvRow& row, std::size_t& column) {
+        for (;;) {
+            column = row.ends.size();
+            const std::size_t start = row.text.size();
+            tooLong_ = false;
+            std::string problem = i_ < n_ && b_[i_] == '"' ? Quoted(row, start) : Bare(row, start);
+            if (!problem.empty()) return problem;
+            if (tooLong_)
+                return "値が長すぎます（" + std::to_string(kMaxTextLine >> 20) +
+                       " MB まで）。計画データの読み込みで読めない長さのため取り込みません。";
+            row.ends.push_back(static_cast<std::uint32_t>(row.text.size()));
+            if (i_ >= n_) return {};
+            if (b_[i_] == ',') {
+                ++i_;
+                continue;
+            }
+            if (b_[i_] == '\r' && !(i_ + 1 < n_ && b_[i_ + 1] == '\n'))
+                return "改行（CR）の後に LF がありません。";
+            i_ += b_[i_] == '\r' ? 2 : 1;
+            ++line_;
+            return {};
+        }
+    }
+    // After a problem: on after the physical line.
+    void SkipLine() {
+        while (i_ < n_ && b_[i_] != '\n')
+            ++i_;
+        if (i_ < n_) ++i_;
+        ++line_;
+    }
+
+  private:
+    // Adds to the value that starts at `start` unless it has grown past what
+    // the readers of plan files take (only its first bytes are kept).
+    void Add(CsvRow& row, std::size_t start, std::string_view bytes) {
+        if (row.text.size() - start >= kMaxTextLine)
+            tooLong_ = true;
+        else
+            row.text += bytes;
+    }
+    // A value in double quotes: it may hold commas, line breaks (kept as
+    // CR LF) and doubled quotes.
+    std::string Quoted(CsvRow& row, std::size_t start) {
+        ++i_;
+        while (i_ < n_) {
+            const char c = b_[i_];
+            if (c == '"') {
+                if (i_ + 1 < n_ && b_[i_ + 1] == '"') {
+                    Add(row, start, "\"");
+                    i_ += 2;
+                    continue;
+                }
+                ++i_;
+                if (i_ < n_ && b_[i_] != ',' && b_[i_] != '\r' && b_[i_] != '\n')
+                    return "引用符で囲んだ値の後に、区切りのコンマ以外の文字があります。";
+                return {};
+            }
+            if (c == '\r' || c == '\n') {
+                Add(row, start, "\r\n");
+                i_ += (c == '\r' && i_ + 1 < n_ && b_[i_ + 1] == '\n') ? 2 : 1;
+                ++line_;
+                continue;
+            }
+            Add(row, start, std::string_view(&b_[i_], 1));
+            ++i_;
+        }
+        return "引用符（\"）が閉じられないままファイルが終わっています。";
+    }
+    // A value without quotes, up to a comma or a line end.
+    std::string Bare(CsvRow& row, std::size_t start) {
+        std::string problem;
+        while (i_ < n_ && b_[i_] != ',' && b_[i_] != '\r' && b_[i_] != '\n') {
+            if (b_[i_] == '"' && problem.empty()) problem = "引用符（\"）が値の途中にあります。";
+            Add(row, start, std::string_view(&b_[i_], 1));
+            ++i_;
+        }
+        return problem;
+    }
+
+    std::string_view b_;
+    std::size_t n_, i_ = 0;
+    long line_ = 1;
+    bool tooLong_ = false;
+};
+
+} // namespace
+
 CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t columns) {
     CsvFile out;
-    const std::size_t n = bytes.size();
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         out.issues.push_back({fileName,
                               1,
@@ -36,109 +134,16 @@ CsvFile ReadCsv(std::string_view bytes, const std::string& fileName, std::size_t
                               {}});
         return out;
     }
-    std::size_t i = 0;
-    long line = 1;
+    CsvScanner scan(bytes);
     bool first = true;
-    while (i < n) {
+    while (!scan.done()) {
         CsvRow row;
-        row.line = line;
-        std::string problem;
-        std::size_t problemColumn = 0;
-        // A record: values up to a line end outside quotes.
-        for (;;) {
-            const std::size_t column = row.ends.size();
-            // A value longer than the readers of plan files take is not kept
-            // (only its first bytes, for the message).
-            const std::size_t valueStart = row.text.size();
-            auto full = [&] { return row.text.size() - valueStart >= kMaxTextLine; };
-            bool tooLong = false;
-            if (i < n && bytes[i] == '"') {
-                ++i;
-                bool closed = false;
-                while (i < n) {
-                    const char c = bytes[i];
-                    if (c == '"') {
-                        if (i + 1 < n && bytes[i + 1] == '"') {
-                            if (full())
-                                tooLong = true;
-                            else
-                                row.text += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
-                        break;
-                    }
-                    if (c == '\r' || c == '\n') {
-                        // A line break inside quotes is part of the value (as CR LF).
-                        if (full())
-                            tooLong = true;
-                        else
-                            row.text += "\r\n";
-                        i += (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
-                        ++line;
-                        continue;
-                    }
-                    if (full())
-                        tooLong = true;
-                    else
-                        row.text += c;
-                    ++i;
-                }
-                if (!closed) {
-                    problem = "引用符（\"）が閉じられないままファイルが終わっています。";
-                    problemColumn = column;
-                    break;
-                }
-                if (i < n && bytes[i] != ',' && bytes[i] != '\r' && bytes[i] != '\n') {
-                    problem = "引用符で囲んだ値の後に、区切りのコンマ以外の文字があります。";
-                    problemColumn = column;
-                    break;
-                }
-            } else {
-                while (i < n && bytes[i] != ',' && bytes[i] != '\r' && bytes[i] != '\n') {
-                    if (bytes[i] == '"' && problem.empty()) {
-                        problem = "引用符（\"）が値の途中にあります。";
-                        problemColumn = column;
-                    }
-                    if (full())
-                        tooLong = true;
-                    else
-                        row.text += bytes[i];
-                    ++i;
-                }
-                if (!problem.empty()) break;
-            }
-            if (tooLong) {
-                problem = "値が長すぎます（" + std::to_string(kMaxTextLine >> 20) +
-                          " MB まで）。計画データの読み込みで読めない長さのため取り込みません。";
-                problemColumn = column;
-                break;
-            }
-            row.ends.push_back(static_cast<std::uint32_t>(row.text.size()));
-            if (i >= n) break;
-            if (bytes[i] == ',') {
-                ++i;
-                continue;
-            }
-            if (bytes[i] == '\r' && !(i + 1 < n && bytes[i + 1] == '\n')) {
-                problem = "改行（CR）の後に LF がありません。";
-                problemColumn = column;
-                break;
-            }
-            i += bytes[i] == '\r' ? 2 : 1;
-            ++line;
-            break;
-        }
-        if (!problem.empty()) {
+        row.line = scan.line();
+        std::size_t column = 0;
+        if (const std::string problem = scan.Record(row, column); !problem.empty()) {
             out.issues.push_back(
-                {fileName, row.line, std::to_string(problemColumn + 1) + " 列目", problem, {}});
-            // Go on after the physical line.
-            while (i < n && bytes[i] != '\n')
-                ++i;
-            if (i < n) ++i;
-            ++line;
+                {fileName, row.line, std::to_string(column + 1) + " 列目", problem, {}});
+            scan.SkipLine();
             first = false;
             continue;
         }

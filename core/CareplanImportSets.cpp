@@ -5,6 +5,7 @@
 #include "core/CareplanImportParts.h"
 #include "core/Platform.h"
 #include "core/SafeFile.h"
+#include "core/SystemError.h"
 
 #include <filesystem>
 #include <map>
@@ -67,41 +68,57 @@ std::string FileName(const std::string& path) {
 }
 } // namespace
 
+namespace {
+
+// A set of its own with one issue: a file or folder that gave no set.
+ImportSet Skipped(const std::string& name, std::string why) {
+    ImportSet s;
+    s.issues.push_back({name, 0, {}, std::move(why), {}});
+    return s;
+}
+
+// The files of a folder that a set may hold, sorted; what is skipped there
+// goes to `loose`, and so does a folder without any.
+std::vector<std::string> SetFilesIn(const std::string& folder, std::vector<ImportSet>& loose) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> inside;
+    std::size_t others = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(platform::NativePath(folder), ec)) {
+        const std::string f = platform::PathString(e.path());
+        if (!ParseSetFileName(FileName(f))) {
+            ++others;
+            continue;
+        }
+        std::error_code kind;
+        if (e.is_regular_file(kind))
+            inside.push_back(f);
+        else // a folder, a FIFO, a device, a link that leads nowhere
+            loose.push_back(Skipped(
+                FileName(f), "連携CSVの名前ですが、読める通常のファイルではないため読みません。"));
+    }
+    if (ec)
+        loose.push_back(
+            Skipped(folder, "フォルダを読めません（" + SystemErrorText(ec.value()) + "）。"));
+    else if (inside.empty())
+        loose.push_back(
+            Skipped(folder, "このフォルダには連携CSVのファイルがありません（ほかのファイル " +
+                                std::to_string(others) + " 個）。"));
+    std::sort(inside.begin(), inside.end());
+    return inside;
+}
+
+} // namespace
+
 std::vector<ImportSet> FindSets(const std::vector<std::string>& paths) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
     std::vector<ImportSet> loose;
-    auto skipped = [&](const std::string& name, std::string why) {
-        ImportSet s;
-        s.issues.push_back({name, 0, {}, std::move(why), {}});
-        loose.push_back(std::move(s));
-    };
     for (const std::string& p : paths) {
         std::error_code ec;
         if (fs::is_directory(platform::NativePath(p), ec)) {
-            std::vector<std::string> inside;
-            std::size_t others = 0;
-            for (const auto& e : fs::directory_iterator(platform::NativePath(p), ec)) {
-                const std::string f = platform::PathString(e.path());
-                if (!ParseSetFileName(FileName(f))) {
-                    ++others;
-                    continue;
-                }
-                std::error_code kind;
-                if (e.is_regular_file(kind))
-                    inside.push_back(f);
-                else // a folder, a FIFO, a device, a link that leads nowhere
-                    skipped(FileName(f),
-                            "連携CSVの名前ですが、読める通常のファイルではないため読みません。");
-            }
-            if (ec)
-                skipped(p, "フォルダを読めません（" + ec.message() + "）。");
-            else if (inside.empty())
-                skipped(p, "このフォルダには連携CSVのファイルがありません（ほかのファイル " +
-                               std::to_string(others) + " 個）。");
-            std::sort(inside.begin(), inside.end());
-            for (std::string& f : inside)
-                files.push_back(f);
+            for (std::string& f : SetFilesIn(p, loose))
+                files.push_back(std::move(f));
         } else {
             files.push_back(p);
         }
