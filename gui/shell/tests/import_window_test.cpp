@@ -14,14 +14,20 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
+#include <map>
+#include <random>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -542,5 +548,96 @@ TEST(ImportCommand, NoticesAreLinesAndLongTextsAreQuotedShort) {
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("以下略、全 %1 バイト").arg(longText.size())))
         << r.err.left(2000).toStdString();
 }
+
+#ifndef _WIN32
+// `--import-careplan` of 2,000 plans killed at a random moment, then run
+// again to its end: every plan is in the data file exactly once, the plan
+// saved before stays, and no torn line is left. HOMEPLAN_KILL_RUNS sets the
+// number of runs (the long run: 300).
+TEST(ImportCommand, AKillAtAnyMomentThenTheReRunGivesEachPlanOnce) {
+    const char* env = std::getenv("HOMEPLAN_KILL_RUNS");
+    const int runs = env ? std::atoi(env) : 6;
+    test::ScopedWorkDir dir;
+    QDir().mkdir(QStringLiteral("in"));
+    {
+        std::mt19937 rng(32);
+        std::array<std::string, 4> bytes;
+        for (int n = 0; n < 2000; ++n) {
+            const Built b = BuildTables(test::GeneratedExchangeSource(rng, n));
+            bytes[0] += FormatLines({b.tables.supplement});
+            bytes[1] += FormatLines({b.tables.sheet1});
+            bytes[2] += FormatLines(b.tables.sheet2);
+            bytes[3] += FormatLines(b.tables.weekly);
+        }
+        const char* prefixes[4] = {"UPHOSOKU_000000_", "UP1KYO_", "UP2KYO_", "UP3KYO_"};
+        for (std::size_t k = 0; k < 4; ++k)
+            WriteBytes(QStringLiteral("in/") + QString::fromLatin1(prefixes[k]) +
+                           QString::fromLatin1(kTail),
+                       bytes[k]);
+    }
+    const std::string earlier = BuildRecordLine(PlanRecord::Blank()) + "\r\n";
+    const QStringList args = {QStringLiteral("--import-careplan"), QStringLiteral("plans.txt"),
+                              QStringLiteral("in"), QStringLiteral("--accept-changes")};
+    QProcessEnvironment quiet = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        quiet.remove(QString::fromLatin1(name));
+    auto start = [&](QProcess& p) {
+        p.setProcessEnvironment(quiet);
+        p.start(QStringLiteral(HOMEPLAN_EXE), args);
+        return p.waitForStarted();
+    };
+    // How long one whole run takes, to spread the kills over it.
+    WriteBytes(QStringLiteral("plans.txt"), earlier);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QProcess p;
+        ASSERT_TRUE(start(p));
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().left(2000).toStdString();
+    }
+    const qint64 whole = clock.elapsed();
+    ASSERT_EQ(ListPlanFile("plans.txt").entries.size(), 2001u);
+
+    std::mt19937 rng(2027);
+    int killed = 0, lost = 0, twice = 0, torn = 0;
+    for (int run = 0; run < runs; ++run) {
+        WriteBytes(QStringLiteral("plans.txt"), earlier);
+        QProcess p;
+        ASSERT_TRUE(start(p));
+        // Two runs of three are cut in the last third, where the batch is
+        // written; the rest anywhere.
+        const unsigned w = static_cast<unsigned>(whole);
+        QThread::msleep(run % 3 ? std::uniform_int_distribution<unsigned>(w * 2 / 3, w)(rng)
+                                : std::uniform_int_distribution<unsigned>(0, w)(rng));
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            ++killed;
+        }
+        p.waitForFinished(120000);
+        torn += ListPlanFile("plans.txt").entries.back().unfinished ? 1 : 0;
+        // The re-run, to its end.
+        const test::ProgramRun again = test::RunProgram(QStringLiteral(HOMEPLAN_EXE), args);
+        EXPECT_TRUE(again.exitCode == 0 || again.exitCode == 1)
+            << again.err.left(500).toStdString();
+        std::map<std::pair<std::string, std::string>, int> copies;
+        bool anyTorn = false;
+        for (const PlanListEntry& e : ListPlanFile("plans.txt").entries) {
+            ++copies[{e.name, e.date}];
+            anyTorn = anyTorn || e.unfinished;
+        }
+        EXPECT_FALSE(anyTorn);
+        EXPECT_EQ(test::ReadBytes(QStringLiteral("plans.txt")).substr(0, earlier.size()), earlier);
+        lost += static_cast<int>(2001 - copies.size());
+        for (const auto& [key, n] : copies)
+            twice += n > 1;
+    }
+    std::cout << "[ kills    ] " << runs << " runs of --import-careplan (one run: " << whole
+              << " ms), " << killed << " killed, " << torn << " left a torn line, lost " << lost
+              << ", duplicated " << twice << "\n";
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(twice, 0);
+}
+#endif
 
 } // namespace
