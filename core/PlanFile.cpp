@@ -63,9 +63,9 @@ LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t m
     std::setvbuf(f_, nullptr, _IONBF, 0);
 }
 
-LineReader::LineReader(std::FILE* stream, std::size_t chunk, std::size_t maxLine)
+LineReader::LineReader(std::FILE* stream, std::size_t chunk, std::size_t maxLine, bool loneCr)
     : f_(stream), owned_(false), maxLine_(std::max<std::size_t>(maxLine, 1)),
-      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {}
+      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)), loneCr_(loneCr) {}
 
 LineReader::~LineReader() {
     if (owned_ && f_) std::fclose(f_);
@@ -129,12 +129,10 @@ bool LineReader::Next(std::string_view& line) {
                 const std::size_t stop = static_cast<std::size_t>(brk - base);
                 std::size_t next = stop + 1;
                 if (*brk == '\r') {
-                    if (stop + 1 == end_ && !eof_) { // is an LF next? read on to see
-                        scanned_ = stop;
-                        Fill();
-                        continue;
-                    }
-                    if (stop + 1 < end_ && base[stop + 1] == '\n') ++next;
+                    if (stop + 1 < end_)
+                        next += base[stop + 1] == '\n' ? 1 : 0;
+                    else if (!eof_)
+                        dropLf_ = true; // an LF that comes next belongs to this CR
                 }
                 line = std::string_view(base + begin_, stop - begin_);
                 ++lineNumber_;

@@ -33,7 +33,7 @@ class LineReader {
                         std::size_t maxLine = kDefaultMaxLine, bool loneCr = false);
     // Reads from an open stream (not closed by the reader).
     explicit LineReader(std::FILE* stream, std::size_t chunk = kDefaultChunk,
-                        std::size_t maxLine = kDefaultMaxLine);
+                        std::size_t maxLine = kDefaultMaxLine, bool loneCr = false);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;

@@ -152,10 +152,13 @@ TEST_F(PlanFileTest, OverlongLinesAreCutAndSkipped) {
 // The same with lines ended by CR alone: an overlong line ended by CR LF
 // leaves no empty line behind.
 TEST_F(PlanFileTest, OverlongLinesEndedByACrAreSkippedWhole) {
-    write("short\rthis line is too long\r\nok\r12345678\r123456\r\nlast");
+    // (1234567 and its CR fill a buffer of the line limit exactly.)
+    write("short\rthis line is too long\r\nok\r12345678\r123456\r\n1234567\r\n1234567\rx\r"
+          "last");
     const std::vector<std::pair<std::string, bool>> expected = {
         {"short", false},   {"this lin", true}, {"ok", false},
-        {"12345678", true}, {"123456", false},  {"last", false}};
+        {"12345678", true}, {"123456", false},  {"1234567", false},
+        {"1234567", false}, {"x", false},       {"last", false}};
     for (std::size_t chunk : {1u, 3u, 8u, 64u}) {
         LineReader reader(path(), chunk, 8, true);
         std::string_view line;
