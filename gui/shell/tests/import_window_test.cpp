@@ -629,6 +629,8 @@ TEST(ImportCommand, AKillAtAnyMomentThenTheReRunGivesEachPlanOnce) {
         EXPECT_FALSE(anyTorn);
         EXPECT_EQ(test::ReadBytes(QStringLiteral("plans.txt")).substr(0, earlier.size()), earlier);
         lost += static_cast<int>(2001 - copies.size());
+        EXPECT_EQ(copies.size(), 2001u) << "run " << run << ", exit " << again.exitCode << ": "
+                                        << again.err.left(1000).toStdString();
         for (const auto& [key, n] : copies)
             twice += n > 1;
     }
