@@ -70,20 +70,23 @@ void Export(const std::vector<Source>& sources, const fs::path& folder) {
                                             {names.names[3], std::move(files[3])}});
 }
 
-// The whole import: the set found in the folder, read, converted, appended.
+// The whole import as the command line does it: every set found in the
+// folder read and converted, then all their plans appended as one batch.
 std::size_t Import(const fs::path& folder, const fs::path& dataFile) {
     std::vector<ImportSet> sets = FindSets({folder.string()});
-    std::size_t count = 0;
+    std::vector<ImportedPlan> taken;
     for (ImportSet& s : sets) {
         ReadSet(s);
-        std::vector<std::string_view> lines;
-        for (const ImportedPlan& p : s.plans)
-            if (p.importable()) lines.push_back(p.recordLine);
-        long first = 0;
-        AppendRecordLines(dataFile.string(), lines, &first);
-        count += lines.size();
+        for (ImportedPlan& p : s.plans)
+            if (p.importable()) taken.push_back(std::move(p));
+        s.plans.clear();
     }
-    return count;
+    std::vector<BatchPlan> batch;
+    for (const ImportedPlan& p : taken)
+        batch.push_back({p.recordLine, p.clientName, p.planDate, true});
+    const BatchOutcome done = AppendPlanBatch(dataFile.string(), batch);
+    return static_cast<std::size_t>(
+        std::count_if(done.written.begin(), done.written.end(), [](long l) { return l > 0; }));
 }
 
 // The peak memory of an import in a fresh process (this program, run with
@@ -146,6 +149,50 @@ void BM_ImportAgainstExport(benchmark::State& state) {
     fs::remove_all(data.parent_path());
 }
 BENCHMARK(BM_ImportAgainstExport)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A folder of 100 sets of 20 plans each, imported in a fresh process.
+//   peak_MB        growth of its peak resident memory
+//   largest_set_MB the bytes of the largest set (its four files)
+//   all_sets_MB    the bytes of all sets
+//   x_largest_set  peak_MB / largest_set_MB
+void BM_HundredSetsPeakMemory(benchmark::State& state) {
+    const fs::path folder = Folder("sets100");
+    const fs::path data = Folder("data100") / "Plans.txt";
+    std::mt19937 rng(100);
+    double largest = 0, all = 0;
+    for (int set = 0; set < 100; ++set) {
+        std::vector<Source> sources;
+        for (int n = 0; n < 20; ++n)
+            sources.push_back(test::GeneratedExchangeSource(rng, set * 20 + n));
+        const fs::path one = Folder(("one" + std::to_string(set)).c_str());
+        Export(sources, one);
+        double bytes = 0;
+        char stamp[16];
+        std::snprintf(stamp, sizeof stamp, "2026121709%04d", set);
+        for (const auto& e : fs::directory_iterator(one)) {
+            bytes += static_cast<double>(fs::file_size(e.path()));
+            std::string name = e.path().filename().string();
+            name.replace(name.size() - 18, 14, stamp);
+            fs::rename(e.path(), folder / name);
+        }
+        fs::remove_all(one);
+        largest = std::max(largest, bytes / 1e6);
+        all += bytes / 1e6;
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        fs::remove(data);
+        peak = std::max(peak, PeakOfFreshImport(folder, data));
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["largest_set_MB"] = largest;
+    state.counters["all_sets_MB"] = all;
+    state.counters["x_largest_set"] = peak / largest;
+    state.counters["plans"] = static_cast<double>(ListPlanFile(data.string()).entries.size());
+    fs::remove_all(folder);
+    fs::remove_all(data.parent_path());
+}
+BENCHMARK(BM_HundredSetsPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -31,7 +31,7 @@ const std::string& kOther = words::SupportReasons()[2];
 
 std::optional<std::string> EraToCompact(std::string_view eraDate) {
     const std::optional<CalDate> d = ParseEraDate(eraDate);
-    if (!d) return std::nullopt;
+    if (!d || !IsWritableDate(*d)) return std::nullopt;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d", d->year, d->month, d->day);
     return std::string(buf);

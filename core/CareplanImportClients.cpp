@@ -1,6 +1,7 @@
 #include "core/CareplanImportClients.h"
 
 #include "core/CoreError.h"
+#include "core/MasterLineMerge.h"
 #include "core/Platform.h"
 #include "core/SafeFile.h"
 
@@ -33,39 +34,59 @@ std::vector<ClientDifference> CompareClient(const ClientRecord& current,
     return out;
 }
 
-std::string UpdatedClientMaster(std::string_view oldBytes,
-                                const std::vector<ClientUpdate>& updates) {
-    std::vector<std::string> lines;
-    ForEachLine(oldBytes, [&](std::string_view l) { lines.emplace_back(l); });
+std::vector<std::string> UpdatedClientLines(const std::vector<std::string>& lines,
+                                            const std::vector<ClientUpdate>& updates,
+                                            std::vector<ClientNote>& notes) {
+    std::vector<ClientRecord> records;
+    for (const std::string& l : lines)
+        records.push_back(ClientRecord::Parse(l));
     std::map<std::size_t, ClientRecord> changed;
-    std::string added;
-    for (const ClientUpdate& u : updates) {
-        if (!u.line) {
-            added += u.incoming.Line() + "\r\n";
+    std::vector<std::string> added;
+    for (std::size_t n = 0; n < updates.size(); ++n) {
+        const ClientUpdate& u = updates[n];
+        if (!u.known) {
+            if (FindMasterClient(records, u.incoming)) {
+                notes.push_back({n, "利用者マスターにすでにあるため、追加しませんでした。"});
+                continue;
+            }
+            added.push_back(u.incoming.Line());
+            records.push_back(u.incoming);
             continue;
         }
-        if (*u.line >= lines.size()) throw CoreError("利用者マスターの行が見つかりません。");
-        if (u.take.empty()) continue;
-        auto it = changed.find(*u.line);
-        if (it == changed.end())
-            it = changed.emplace(*u.line, ClientRecord::Parse(lines[*u.line])).first;
-        for (auto member : u.take)
+        const auto at = FindMasterClient(records, *u.known);
+        if (!at || *at >= lines.size()) {
+            notes.push_back({n, "利用者マスターにこの利用者の行がなくなっているため、変更しません"
+                                "でした。"});
+            continue;
+        }
+        auto it = changed.find(*at);
+        if (it == changed.end()) it = changed.emplace(*at, records[*at]).first;
+        for (auto member : u.take) {
+            if (records[*at].*member != (*u.known).*member) {
+                notes.push_back({n, std::string(ClientRecord::Caption(member)) +
+                                        "は他の端末で変更されていたため、変更しませんでした。"});
+                continue;
+            }
             it->second.*member = u.incoming.*member;
+        }
     }
+    std::vector<std::string> out = lines;
     for (auto& [index, record] : changed)
-        lines[index] = record.Line();
-    std::string out;
-    for (const std::string& l : lines)
-        out += l + "\r\n";
-    return out + added;
+        if (!(record.Line() == records[index].Line())) out[index] = record.Line();
+    out.insert(out.end(), added.begin(), added.end());
+    return out;
 }
 
-void WriteClientMaster(const std::string& path, const std::vector<ClientUpdate>& updates) {
-    std::error_code ec;
-    const std::string old = std::filesystem::exists(platform::NativePath(path), ec)
-                                ? ReadWholeFile(path)
-                                : std::string();
-    WriteFileAtomically(path, UpdatedClientMaster(old, updates));
+std::vector<ClientNote> WriteClientMaster(const std::string& path,
+                                          const std::vector<ClientUpdate>& updates) {
+    MasterSnapshot read = ReadMasterSnapshot(path);
+    for (;;) {
+        std::vector<ClientNote> notes;
+        const std::vector<std::string> lines = UpdatedClientLines(read.lines, updates, notes);
+        MasterSnapshot now;
+        if (WriteMasterIfUnchanged(path, read, lines, now)) return notes;
+        read = std::move(now); // written meanwhile: once more on the file as it is
+    }
 }
 
 } // namespace homeplan::exchange

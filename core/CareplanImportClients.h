@@ -29,19 +29,32 @@ std::vector<ClientDifference> CompareClient(const ClientRecord& current,
                                             const ClientRecord& incoming);
 
 // What to do with one imported client: add it as a new line, or take the
-// chosen fields into master line `line`.
+// chosen fields into the master line `known` (as it was read).
 struct ClientUpdate {
     ClientRecord incoming;
-    std::optional<std::size_t> line; // nothing: a new client
+    std::optional<ClientRecord> known; // nothing: a new client
     std::vector<std::string ClientRecord::*> take;
 };
-// The master's bytes with the updates: chosen fields replaced in their lines,
-// new clients appended (CR LF); every other line stays byte for byte.
-// Throws CoreError when a value cannot be written into a line.
-std::string UpdatedClientMaster(std::string_view oldBytes,
-                                const std::vector<ClientUpdate>& updates);
-// Reads the master at `path` (missing: empty), applies the updates and
-// replaces the file once (WriteFileAtomically). Throws CoreError.
-void WriteClientMaster(const std::string& path, const std::vector<ClientUpdate>& updates);
+// The master's lines with the updates. Each client is found in `lines` as
+// they are now, by 被保険者番号 and name (FindMasterClient), never by where
+// it was: a chosen field is replaced when the line still holds the value
+// that was read, a new client is appended unless the master holds it by
+// now. Every other line stays byte for byte. What could not be done as
+// chosen is added to `notes` (UTF-8). Throws CoreError when a value cannot
+// be written into a line.
+// An update that could not be done as chosen: its index and why (UTF-8).
+struct ClientNote {
+    std::size_t update;
+    std::string message;
+};
+std::vector<std::string> UpdatedClientLines(const std::vector<std::string>& lines,
+                                            const std::vector<ClientUpdate>& updates,
+                                            std::vector<ClientNote>& notes);
+// Writes the updates by the masters' own write: the master read under its
+// lock, the updates applied, and the file replaced only when no one wrote it
+// in between (WriteMasterIfUnchanged); else the same again on the file as it
+// is then. Returns the notes. Throws CoreError naming the file.
+std::vector<ClientNote> WriteClientMaster(const std::string& path,
+                                          const std::vector<ClientUpdate>& updates);
 
 } // namespace homeplan::exchange

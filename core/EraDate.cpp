@@ -4,6 +4,7 @@
 #include "core/Sjis.h"
 #include "core/TextHelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -71,6 +72,26 @@ const Era* EraOfLetter(char letter) {
     for (const Era& e : kEras)
         if (e.letter == letter) return &e;
     return nullptr;
+}
+
+bool IsWritableDate(const CalDate& d) {
+    return IsValidDate(d.year, d.month, d.day) && d >= kFirstWritableDay && d <= kLastWritableDay &&
+           EraOf(d) != nullptr;
+}
+
+std::optional<CalDate> ParseCompactDate(std::string_view t) {
+    if (t.size() != 8 ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    auto number = [&](std::size_t from, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = from; i < from + n; ++i)
+            v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    const CalDate d{number(0, 4), number(4, 2), number(6, 2)};
+    if (!IsWritableDate(d)) return std::nullopt;
+    return d;
 }
 
 std::string EraName(const CalDate& d) {

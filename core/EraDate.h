@@ -41,6 +41,18 @@ const Era* EraOfLetter(char letter);
 // The name of the era a date falls in. Throws CoreError before the first era.
 std::string EraName(const CalDate& d);
 
+// ---- the days the program's dates take ------------------------------------
+
+// The one rule for a date that comes in or goes out (the exchange files, the
+// masters): from the first day of the first era (1868/09/08) to 2099/12/31,
+// where the era table writes every day and reads it back the same.
+inline constexpr CalDate kFirstWritableDay{1868, 9, 8};
+inline constexpr CalDate kLastWritableDay{2099, 12, 31};
+bool IsWritableDate(const CalDate& d);
+// A YYYYMMDD date (eight half-width digits) that exists and IsWritableDate;
+// nullopt for anything else.
+std::optional<CalDate> ParseCompactDate(std::string_view yyyymmdd);
+
 // ---- stored forms ----------------------------------------------------------
 
 // "yyyy/mm/dd" with leading zeros: the form of the masters and the command lines.

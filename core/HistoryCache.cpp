@@ -557,6 +557,13 @@ std::string KindsOf(const std::string& key) {
     return "clh";
 }
 
+// The record files end their lines as the record readers read them: a CR
+// alone ends a line too (files saved with CR-only line ends).
+bool EndsLinesAsRecords(const std::string& key) {
+    const std::filesystem::path p = platform::NativePath(key);
+    return SameName(p, kSupportFileName) || SameName(p, kMeetingFileName);
+}
+
 using Answers = std::map<char, std::shared_ptr<const Part>>;
 
 // Brings the parts `wanted` of the summary of `path` up to date and returns
@@ -616,7 +623,8 @@ Answers Refresh(const std::string& path, std::string_view wanted, std::string_vi
             for (std::shared_ptr<Part>& p : group)
                 p = p->Clone();
             const long lines = group.front()->lines;
-            LineReader reader(path, 128 * 1024);
+            const bool loneCr = EndsLinesAsRecords(key);
+            LineReader reader(path, 128 * 1024, LineReader::kDefaultMaxLine, loneCr);
             if (!reader.SeekTo(end, lines + 1)) return {};
             std::string_view line;
             std::optional<std::pair<std::uint64_t, long>> cut; // the cut-off last line
@@ -651,7 +659,7 @@ Answers Refresh(const std::string& path, std::string_view wanted, std::string_vi
                 if (cut) {
                     // The cut-off line counts in the answer, never in the summary.
                     std::unique_ptr<Part> a = p->Clone();
-                    LineReader tail(path, 128 * 1024);
+                    LineReader tail(path, 128 * 1024, LineReader::kDefaultMaxLine, loneCr);
                     if (tail.SeekTo(cut->first, cut->second) && tail.Next(line))
                         a->Take(line, tail);
                     a->Complete(path);

@@ -84,7 +84,8 @@ RecordFileRead<R> ClientVersions(const std::string& path, std::string_view clien
         return ReadRecordFile<R>(path, client);
     RecordFileRead<R> out;
     if (where.spots.empty()) return out;
-    LineReader reader(path, 4096, kMaxRecordLine + 1);
+    LineReader reader(path, 4096, kMaxRecordLine + 1, true); // as ReadRecordFile reads
+
     std::string_view line;
     for (const ClientLines::Spot& s : where.spots) {
         if (s.overlong) {

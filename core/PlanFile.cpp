@@ -5,10 +5,16 @@
 #include "core/Platform.h"
 #include "core/SafeFile.h"
 #include "core/SystemError.h"
+#include "core/WorkFolder.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <unordered_map>
 
 namespace homeplan {
 
@@ -49,17 +55,17 @@ std::string LineMessage(long line, const std::string& what) {
 
 // ---- LineReader -------------------------------------------------------
 
-LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t maxLine)
+LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t maxLine, bool loneCr)
     : path_(path), f_(OpenForReading(path)), owned_(true),
       maxLine_(std::max<std::size_t>(maxLine, 1)),
-      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {
+      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)), loneCr_(loneCr) {
     // The reader's buffer is the only one: chunks go straight into it.
     std::setvbuf(f_, nullptr, _IONBF, 0);
 }
 
-LineReader::LineReader(std::FILE* stream, std::size_t chunk, std::size_t maxLine)
+LineReader::LineReader(std::FILE* stream, std::size_t chunk, std::size_t maxLine, bool loneCr)
     : f_(stream), owned_(false), maxLine_(std::max<std::size_t>(maxLine, 1)),
-      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)) {}
+      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)), loneCr_(loneCr) {}
 
 LineReader::~LineReader() {
     if (owned_ && f_) std::fclose(f_);
@@ -90,10 +96,51 @@ bool LineReader::Next(std::string_view& line) {
         char* base = buf_.data();
         if (skipping_) { // the rest of an overlong line, up to its LF
             auto* nl = static_cast<char*>(std::memchr(base + begin_, '\n', end_ - begin_));
+            if (loneCr_)
+                if (auto* cr = static_cast<char*>(std::memchr(
+                        base + begin_, '\r',
+                        static_cast<std::size_t>((nl ? nl : base + end_) - (base + begin_)))))
+                    nl = cr;
+            if (loneCr_ && nl && *nl == '\r') dropLf_ = true; // the LF of a CR LF
             begin_ = scanned_ = nl ? static_cast<std::size_t>(nl - base) + 1 : end_;
             if (nl || eof_) skipping_ = false;
             if (skipping_) Fill();
             continue;
+        }
+        if (dropLf_) { // an LF right after the CR that ended the last line
+            if (begin_ == end_ && !eof_) {
+                Fill();
+                continue;
+            }
+            dropLf_ = false;
+            if (begin_ < end_ && base[begin_] == '\n') {
+                ++begin_;
+                scanned_ = std::max(scanned_, begin_);
+            }
+        }
+        if (scanned_ < end_ && loneCr_) {
+            // A CR ends a line too: CR LF, LF or CR alone.
+            const char* from = base + scanned_;
+            auto* nl = static_cast<const char*>(std::memchr(from, '\n', end_ - scanned_));
+            auto* cr = static_cast<const char*>(
+                std::memchr(from, '\r', static_cast<std::size_t>((nl ? nl : base + end_) - from)));
+            const char* brk = cr ? cr : nl;
+            if (brk) {
+                const std::size_t stop = static_cast<std::size_t>(brk - base);
+                std::size_t next = stop + 1;
+                if (*brk == '\r') {
+                    if (stop + 1 < end_)
+                        next += base[stop + 1] == '\n' ? 1 : 0;
+                    else if (!eof_)
+                        dropLf_ = true; // an LF that comes next belongs to this CR
+                }
+                line = std::string_view(base + begin_, stop - begin_);
+                ++lineNumber_;
+                lineOffset_ = bufOffset_ + begin_;
+                begin_ = scanned_ = next;
+                return true;
+            }
+            scanned_ = end_;
         }
         if (scanned_ < end_) {
             auto* nl = static_cast<char*>(std::memchr(base + scanned_, '\n', end_ - scanned_));
@@ -136,7 +183,7 @@ bool LineReader::Next(std::string_view& line) {
 bool LineReader::SeekTo(std::uint64_t offset, long lineNumber) {
     if (!SeekStream(f_, offset)) return false;
     std::clearerr(f_);
-    eof_ = overlong_ = unterminated_ = skipping_ = false;
+    eof_ = overlong_ = unterminated_ = skipping_ = dropLf_ = false;
     begin_ = end_ = scanned_ = 0;
     bufOffset_ = offset;
     lineNumber_ = lineNumber - 1;
@@ -292,7 +339,7 @@ namespace {
 // Where the last line of the locked file starts when it has no line break
 // (a cut-off save); `length` when the file ends with a line break or is empty.
 // -1 on a read error.
-std::int64_t StartOfUnfinishedTail(int fd, std::int64_t length) {
+std::int64_t StartOfUnfinishedTail(int fd, std::int64_t length, bool loneCr = false) {
     namespace os = platform;
     std::vector<char> buf(64 * 1024);
     std::int64_t end = length;
@@ -301,9 +348,10 @@ std::int64_t StartOfUnfinishedTail(int fd, std::int64_t length) {
             std::max<std::int64_t>(0, end - static_cast<std::int64_t>(buf.size()));
         const std::size_t n = static_cast<std::size_t>(end - from);
         if (!os::ReadAt(fd, from, buf.data(), n)) return -1;
-        if (end == length && buf[n - 1] == '\n') return length;
+        auto ends = [&](char c) { return c == '\n' || (loneCr && c == '\r'); };
+        if (end == length && ends(buf[n - 1])) return length;
         for (std::size_t i = n; i > 0; --i)
-            if (buf[i - 1] == '\n') return from + static_cast<std::int64_t>(i);
+            if (ends(buf[i - 1])) return from + static_cast<std::int64_t>(i);
         end = from;
     }
     return 0;
@@ -363,26 +411,126 @@ std::int64_t CountBreaks(int fd, std::int64_t length) {
 
 } // namespace
 
-std::string AppendRecordLine(const std::string& path, std::string_view line) {
-    return AppendRecordLines(path, {line}, nullptr);
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string JournalFor(const std::string& path) {
+    return path + kAppendingSuffix;
 }
 
-std::string AppendRecordLines(const std::string& path, const std::vector<std::string_view>& lines,
-                              long* firstLine) {
+std::uint64_t LineHash(std::string_view bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h ^ bytes.size();
+}
+
+// The lengths "<path>.appending" holds: the file before the batch and with
+// it. Nothing when there is no such file (or it holds no such thing).
+std::optional<std::pair<std::int64_t, std::int64_t>> ReadJournal(const std::string& path) {
+    std::error_code ec;
+    const std::string journal = JournalFor(path);
+    if (!fs::exists(platform::NativePath(journal), ec)) return std::nullopt;
+    const std::string text = ReadWholeFile(journal);
+    long long before = -1, after = -1;
+    if (std::sscanf(text.c_str(), "homeplan-batch %lld %lld", &before, &after) != 2 || before < 0 ||
+        after < before)
+        return std::pair<std::int64_t, std::int64_t>{-1, -1};
+    return std::pair<std::int64_t, std::int64_t>{before, after};
+}
+
+void RemoveJournal(const std::string& path) {
+    std::error_code ec;
+    fs::remove(platform::NativePath(JournalFor(path)), ec);
+}
+
+// What the journal says, put right in the locked file: a batch that did not
+// reach its full length is cut off. A file that is as long as the batch made
+// it, or longer (later saves), stays as it is.
+bool RecoverLocked(int fd, const std::string& path, const std::string& what) {
+    const auto journal = ReadJournal(path);
+    if (!journal) return false;
+    bool cut = false;
+    const std::int64_t length = platform::FileLength(fd);
+    if (length < 0) throw CoreError(what + "（" + platform::LastErrorText() + "）。");
+    if (journal->first >= 0 && length > journal->first && length < journal->second) {
+        if (!platform::TruncateTo(fd, journal->first) || !platform::SyncFd(fd))
+            throw CoreError(what + "（" + platform::LastErrorText() +
+                            "）。前回の途中で止まった取込を取り消せませんでした。");
+        cut = true;
+    }
+    RemoveJournal(path);
+    return cut;
+}
+
+// Calls f(line, number) for each line that ends with a line break in the
+// first `length` bytes of the locked file (read through its descriptor: a
+// second descriptor would lose the lock when it is closed). A line longer
+// than the readers take comes as an empty view with `overlong`.
+template <class F> bool ForEachLockedLine(int fd, std::int64_t length, F&& f) {
+    std::vector<char> buf(256 * 1024);
+    std::string pending;
+    bool overlong = false;
+    long number = 0;
+    for (std::int64_t at = 0; at < length;) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::int64_t>(length - at, buf.size()));
+        if (!platform::ReadAt(fd, at, buf.data(), n)) return false;
+        at += static_cast<std::int64_t>(n);
+        std::size_t from = 0;
+        while (from < n) {
+            const char* nl =
+                static_cast<const char*>(std::memchr(buf.data() + from, '\n', n - from));
+            const std::size_t stop = nl ? static_cast<std::size_t>(nl - buf.data()) : n;
+            if (!overlong) {
+                if (pending.size() + (stop - from) > LineReader::kDefaultMaxLine) {
+                    overlong = true;
+                    pending.clear();
+                } else {
+                    pending.append(buf.data() + from, stop - from);
+                }
+            }
+            if (!nl) break;
+            ++number;
+            std::string_view line = pending;
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            f(overlong ? std::string_view() : line, number, overlong);
+            pending.clear();
+            overlong = false;
+            from = stop + 1;
+        }
+    }
+    return true;
+}
+
+struct Locked {
+    int fd = -1;
+    ~Locked() {
+        if (fd >= 0) platform::CloseFd(fd); // closing also releases the lock
+    }
+};
+
+// The part every writer of lines shares, up to the write: the file (of
+// `plans`: checked against the rule of where plan lines may go) opened, locked, a batch a kill cut
+// off taken back and a cut-off save moved aside. Returns the length to append at.
+std::int64_t OpenForLines(const std::string& path, const std::string& what, bool plans,
+                          Locked& file, std::string& notice, bool loneCr = false) {
     namespace os = platform;
-    const std::string what = "ファイル「" + path + "」に保存できません";
-    int fd = os::OpenForAppend(path);
-    if (fd < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
-    struct Closer {
-        int fd;
-        ~Closer() { os::CloseFd(fd); } // closing also releases the lock
-    } closer{fd};
+    if (plans)
+        if (const std::string why = RefusePlanLines(path); !why.empty())
+            throw CoreError(why + "何も書き込んでいません。");
+    file.fd = os::OpenForAppend(path);
+    if (file.fd < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
+    const int fd = file.fd;
     if (!os::LockExclusive(fd)) throw CoreError(what + "（" + os::LastErrorText() + "）。");
+    RecoverLocked(fd, path, what);
     std::int64_t oldLength = os::FileLength(fd);
     if (oldLength < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
 
-    std::string notice;
-    const std::int64_t tail = StartOfUnfinishedTail(fd, oldLength);
+    const std::int64_t tail = StartOfUnfinishedTail(fd, oldLength, loneCr);
     if (tail < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
     if (tail < oldLength) {
         // A save that was cut off left its start behind: keep it aside, then
@@ -398,13 +546,70 @@ std::string AppendRecordLines(const std::string& path, const std::vector<std::st
                             aside + "」に写してあります。");
         notice = "ファイル「" + path + "」の最後に、保存が途中で切れた記録（" +
                  std::to_string(oldLength - tail) +
-                 " バイト）がありました。\nその記録はファイル「" + aside +
-                 "」の最後に移し、計画データのファイルからは取り除きました。";
+                 " バイト）がありました。\nその記録はファイル「" + aside + "」の最後に移し、「" +
+                 path + "」からは取り除きました。";
         oldLength = tail;
     }
+    return oldLength;
+}
 
+// Writes `bytes` at the end of the locked file (of `oldLength` bytes), all
+// or nothing. With `journal`, "<path>.appending" says so first, so that a
+// kill in the middle is taken back by the next writer.
+void WriteAtEnd(const std::string& path, const std::string& what, int fd, std::int64_t oldLength,
+                const std::string& bytes, bool journal, const std::string& notice, int plans) {
+    namespace os = platform;
+    if (journal)
+        WriteFileAtomically(
+            JournalFor(path),
+            "homeplan-batch " + std::to_string(oldLength) + " " +
+                std::to_string(oldLength + static_cast<std::int64_t>(bytes.size())) + "\r\n");
+    if (os::WriteAll(fd, bytes.data(), bytes.size()) && os::SyncFd(fd)) {
+        if (journal) RemoveJournal(path);
+        return;
+    }
+    const std::string why = os::LastErrorText();
+    // No part of the records may stay behind.
+    bool restored = os::TruncateTo(fd, oldLength);
+    if (restored) os::SyncFd(fd);
+    if (restored && journal) RemoveJournal(path);
+    std::string state = !restored ? "ファイルを保存前の長さに戻せませんでした。"
+                        : plans > 1 ? "ファイルは保存前のままで、" + std::to_string(plans) +
+                                          " 件の計画はどれも保存していません。"
+                                    : "ファイルは保存前のままです。";
+    if (!notice.empty()) // the cut-off record is no longer in the file
+        state = std::string(restored ? (plans > 1 ? "計画はどれも保存していません。"
+                                                  : "この計画は保存していません。")
+                                     : "ファイルを保存前の長さに戻せませんでした。") +
+                "ファイルの最後にあった保存が途中で切れた記録は「" + UnfinishedFileFor(path) +
+                "」に移してあります。";
+    throw CoreError(what + "（" + why + "）。" + state);
+}
+
+} // namespace
+
+std::string AppendRecordLine(const std::string& path, std::string_view line, bool loneCr) {
+    if (!loneCr) return AppendRecordLines(path, {line}, nullptr);
+    const std::string what = "ファイル「" + path + "」に保存できません";
+    Locked file;
+    std::string notice;
+    const std::int64_t oldLength = OpenForLines(path, what, false, file, notice, true);
+    std::string bytes(line);
+    bytes += "\r\n";
+    WriteAtEnd(path, what, file.fd, oldLength, bytes, false, notice, 1);
+    platform::Unlock(file.fd);
+    return notice;
+}
+
+std::string AppendRecordLines(const std::string& path, const std::vector<std::string_view>& lines,
+                              long* firstLine) {
+    namespace os = platform;
+    const std::string what = "ファイル「" + path + "」に保存できません";
+    Locked file;
+    std::string notice;
+    const std::int64_t oldLength = OpenForLines(path, what, false, file, notice);
     if (firstLine) {
-        const std::int64_t before = CountBreaks(fd, oldLength);
+        const std::int64_t before = CountBreaks(file.fd, oldLength);
         if (before < 0) throw CoreError(what + "（" + os::LastErrorText() + "）。");
         *firstLine = static_cast<long>(before) + 1;
     }
@@ -413,24 +618,98 @@ std::string AppendRecordLines(const std::string& path, const std::vector<std::st
         bytes.append(line);
         bytes += "\r\n";
     }
+    WriteAtEnd(path, what, file.fd, oldLength, bytes, lines.size() > 1, notice,
+               static_cast<int>(lines.size()));
+    os::Unlock(file.fd);
+    return notice;
+}
 
-    if (os::WriteAll(fd, bytes.data(), bytes.size()) && os::SyncFd(fd)) {
-        os::Unlock(fd);
-        return notice;
+std::string AppendPlanLine(const std::string& path, std::string_view line) {
+    const std::string what = "ファイル「" + path + "」に保存できません";
+    Locked file;
+    std::string notice;
+    const std::int64_t oldLength = OpenForLines(path, what, true, file, notice);
+    std::string bytes(line);
+    bytes += "\r\n";
+    WriteAtEnd(path, what, file.fd, oldLength, bytes, false, notice, 1);
+    platform::Unlock(file.fd);
+    return notice;
+}
+
+BatchOutcome AppendPlanBatch(const std::string& path, const std::vector<BatchPlan>& plans) {
+    namespace os = platform;
+    const std::string what = "ファイル「" + path + "」に保存できません";
+    BatchOutcome out;
+    out.written.assign(plans.size(), 0);
+    out.heldAt.assign(plans.size(), 0);
+    out.identical.assign(plans.size(), false);
+    // Plans only looked up never create the file.
+    std::error_code ec;
+    if (std::none_of(plans.begin(), plans.end(), [](const BatchPlan& p) { return p.write; }) &&
+        !fs::exists(platform::NativePath(path), ec))
+        return out;
+    Locked file;
+    const std::int64_t oldLength = OpenForLines(path, what, true, file, out.notice);
+
+    // What the file holds, read under the same lock as the write.
+    std::unordered_map<std::uint64_t, long> byBytes;
+    std::map<std::pair<std::string, std::string>, long> byKey;
+    constexpr std::uint64_t kKeep =
+        (std::uint64_t{1} << PlanField::ClientName) | (std::uint64_t{1} << PlanField::PlanDate);
+    std::vector<std::string> f;
+    long lines = 0;
+    if (!ForEachLockedLine(file.fd, oldLength, [&](std::string_view line, long n, bool overlong) {
+            lines = n;
+            if (overlong ||
+                SplitCommaTextSelected(line, PlanField::PlanDate + 1, kKeep, f) <
+                    static_cast<std::size_t>(PlanField::PlanDate + 1) ||
+                !HasCommas(line, kOldLayoutFields - 1))
+                return;
+            byBytes.emplace(LineHash(line), n);
+            byKey.emplace(std::make_pair(f[PlanField::ClientName], f[PlanField::PlanDate]), n);
+        }))
+        throw CoreError(what + "（" + os::LastErrorText() + "）。");
+
+    std::string bytes;
+    int count = 0;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const BatchPlan& p = plans[i];
+        const std::uint64_t h = LineHash(p.line);
+        if (const auto it = byBytes.find(h); it != byBytes.end()) {
+            out.heldAt[i] = it->second;
+            out.identical[i] = true;
+            continue;
+        }
+        const auto key = std::make_pair(std::string(p.name), std::string(p.date));
+        if (const auto it = byKey.find(key); it != byKey.end()) {
+            out.heldAt[i] = it->second;
+            if (!p.besideSameKey) continue;
+        }
+        if (!p.write) continue;
+        const long at = lines + 1 + count++;
+        out.written[i] = at;
+        byBytes.emplace(h, at);
+        byKey.emplace(key, at);
+        bytes.append(p.line);
+        bytes += "\r\n";
     }
-    const std::string why = os::LastErrorText();
-    // No part of the record may stay behind.
-    bool restored = os::TruncateTo(fd, oldLength);
-    if (restored) os::SyncFd(fd);
-    os::Unlock(fd);
-    std::string state =
-        restored ? "ファイルは保存前のままです。" : "ファイルを保存前の長さに戻せませんでした。";
-    if (!notice.empty()) // the cut-off record is no longer in the file
-        state = std::string(restored ? "この計画は保存していません。"
-                                     : "ファイルを保存前の長さに戻せませんでした。") +
-                "ファイルの最後にあった保存が途中で切れた記録は「" + UnfinishedFileFor(path) +
-                "」に移してあります。";
-    throw CoreError(what + "（" + why + "）。" + state);
+    if (!bytes.empty()) WriteAtEnd(path, what, file.fd, oldLength, bytes, true, out.notice, count);
+    os::Unlock(file.fd);
+    return out;
+}
+
+bool RecoverCutBatch(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(platform::NativePath(JournalFor(path)), ec)) return false;
+    const std::string what = "ファイル「" + path + "」を直せません";
+    Locked file;
+    file.fd = platform::OpenForAppend(path);
+    if (file.fd < 0) throw CoreError(what + "（" + platform::LastErrorText() + "）。");
+    if (!platform::LockExclusive(file.fd))
+        throw CoreError(what + "（" + platform::LastErrorText() + "）。");
+    const bool cut = RecoverLocked(file.fd, path, what);
+    platform::Unlock(file.fd);
+    return cut;
 }
 
 } // namespace homeplan

@@ -26,12 +26,14 @@ class LineReader {
     static constexpr std::size_t kDefaultChunk = 1 << 20;
     static constexpr std::size_t kDefaultMaxLine = 8 << 20; // a plan record is a few KB
 
-    // Throws CoreError naming the file when it cannot be opened.
+    // Throws CoreError naming the file when it cannot be opened. With
+    // `loneCr`, a CR that no LF follows ends a line too (files saved with
+    // CR-only line ends), and a line that ends with a CR is whole.
     explicit LineReader(const std::string& path, std::size_t chunk = kDefaultChunk,
-                        std::size_t maxLine = kDefaultMaxLine);
+                        std::size_t maxLine = kDefaultMaxLine, bool loneCr = false);
     // Reads from an open stream (not closed by the reader).
     explicit LineReader(std::FILE* stream, std::size_t chunk = kDefaultChunk,
-                        std::size_t maxLine = kDefaultMaxLine);
+                        std::size_t maxLine = kDefaultMaxLine, bool loneCr = false);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -68,6 +70,8 @@ class LineReader {
     std::uint64_t bufOffset_ = 0; // file offset of buf_[0]
     long lineNumber_ = 0;
     std::uint64_t lineOffset_ = 0;
+    bool loneCr_ = false;
+    bool dropLf_ = false; // an overlong line ended at a CR: an LF next belongs to it
 };
 
 // Counts the lines of a file the plain way (chunks and memchr), as the
@@ -137,12 +141,53 @@ std::optional<FoundRecord> LocatePlanRecord(const std::string& path, const PlanL
 // failure the file is cut back to the length it had before the record and
 // CoreError is thrown. Returns the notice to show the user when a cut-off
 // record was moved (UTF-8, naming both files), else an empty text.
-std::string AppendRecordLine(const std::string& path, std::string_view line);
+// With `loneCr`, a last line that ends with a CR alone is whole (files of
+// CR-only line ends are never moved aside).
+std::string AppendRecordLine(const std::string& path, std::string_view line, bool loneCr = false);
 // The same for several records in one write: all of them or none. When
 // `firstLine` is given, it gets the line number (from 1) of the first record
 // as the file then numbers it (counted under the lock).
 std::string AppendRecordLines(const std::string& path, const std::vector<std::string_view>& lines,
                               long* firstLine);
+
+// AppendRecordLine for a plan: refused (CoreError, nothing written) where
+// plan lines may not go (RefusePlanLines).
+std::string AppendPlanLine(const std::string& path, std::string_view line);
+
+// One plan of an import's batch: the record line, and whether a record of
+// the same client name and plan date may stand beside it.
+struct BatchPlan {
+    std::string_view line;  // held by the caller
+    std::string name, date; // fields 0 and 6 of the line
+    bool besideSameKey = false;
+    bool write = true; // false: only looked up (heldAt, identical)
+};
+// What became of each plan of a batch, in the order given.
+struct BatchOutcome {
+    std::vector<long> written; // its line in the file (from 1), 0: not written
+    // The line of a record already there (from 1), 0: none: the same record
+    // byte for byte (`identical`), else one of the same name and date.
+    std::vector<long> heldAt;
+    std::vector<bool> identical;
+    std::string notice; // as AppendRecordLines returns it
+};
+// Appends the plans of an import as one batch, under the file's lock for the
+// whole of it: the check of what the file holds and the write of all plans
+// that it does not hold yet. A record already there byte for byte is never
+// written twice; one of the same name and date only with besideSameKey. A
+// last line without its line break (a save cut off) never counts as held.
+// Before the write, "<path>.appending" records the length the file had; a
+// batch cut off by a kill is taken back by the next writer of the file
+// (RecoverCutBatch), so that a batch is in the file whole or not at all.
+// Throws CoreError as AppendRecordLines; nothing is then written.
+BatchOutcome AppendPlanBatch(const std::string& path, const std::vector<BatchPlan>& plans);
+
+// A batch that a killed program left half-written in `path` taken back, when
+// "<path>.appending" says there is one. Every writer of plan lines does it
+// first, under the file's lock. True when something was taken back.
+bool RecoverCutBatch(const std::string& path);
+
+inline constexpr const char* kAppendingSuffix = ".appending";
 
 // The name of the file that takes the cut-off records of `path`.
 std::string UnfinishedFileFor(const std::string& path);

@@ -150,7 +150,8 @@ void ScanRecordFile(const std::string& path, std::string_view prefix,
                     std::vector<long>& bad, long& unfinished) {
     std::error_code ec;
     if (!std::filesystem::exists(platform::NativePath(path), ec) && !ec) return;
-    LineReader reader(path, LineReader::kDefaultChunk, kMaxRecordLine + 1);
+    // CR-only and LF-only line ends read as such.
+    LineReader reader(path, LineReader::kDefaultChunk, kMaxRecordLine + 1, true);
     std::string_view line;
     while (reader.Next(line)) {
         if (!line.starts_with(prefix)) continue;
@@ -168,12 +169,12 @@ void ScanRecordFile(const std::string& path, std::string_view prefix,
 }
 
 std::string AppendLine(const std::string& path, std::string_view line) {
-    return AppendRecordLine(path, line);
+    return AppendRecordLine(path, line, true); // a last line ended by a CR alone is whole
 }
 
 std::string LineAt(const std::string& path, long number) {
     if (number < 1) throw CoreError("行番号は 1 以上で指定してください。");
-    LineReader reader(path, LineReader::kDefaultChunk, kMaxRecordLine + 1);
+    LineReader reader(path, LineReader::kDefaultChunk, kMaxRecordLine + 1, true);
     std::string_view line;
     while (reader.Next(line)) {
         if (reader.lineNumber() != number) continue;

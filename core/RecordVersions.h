@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace homeplan {
@@ -230,46 +231,93 @@ template <class R> std::string AppendDeletion(const std::string& path, const R& 
     return AppendVersion(path, gone);
 }
 
-// The latest versions: those no other version replaces, deletions left out,
-// in file order.
+namespace detail {
+// For each version (in file order), the index of the version it replaces,
+// or -1: the last version before it in the file whose id it names, of its
+// own client when there is one. Only an earlier version can be replaced, so
+// no chain of versions can run in a circle, a version that names itself
+// replaces nothing, and of two versions sharing an id only the one edited is
+// replaced.
+template <class R> std::vector<long> ReplacedVersions(const std::vector<R>& versions) {
+    std::vector<long> out(versions.size(), -1);
+    std::unordered_map<std::string_view, std::vector<long>> byId;
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        const RecordVersion& v = versions[i].version;
+        if (!v.replaces.empty()) {
+            const auto it = byId.find(v.replaces);
+            if (it != byId.end()) {
+                long pick = -1;
+                for (auto j = it->second.rbegin(); j != it->second.rend() && pick < 0; ++j)
+                    if (versions[static_cast<std::size_t>(*j)].version.client == v.client)
+                        pick = *j;
+                out[i] = pick >= 0 ? pick : it->second.back();
+            }
+        }
+        byId[v.id].push_back(static_cast<long>(i));
+    }
+    return out;
+}
+} // namespace detail
+
+// The latest versions: those no later version replaces (ReplacedVersions),
+// deletions left out, in file order. Whatever the ids in the file, every
+// record keeps a latest version.
 template <class R> std::vector<const R*> LatestVersions(const std::vector<R>& versions) {
-    std::vector<std::string_view> replaced;
-    replaced.reserve(versions.size());
-    for (const R& r : versions)
-        if (!r.version.replaces.empty()) replaced.push_back(r.version.replaces);
-    std::sort(replaced.begin(), replaced.end());
+    const std::vector<long> replaced = detail::ReplacedVersions(versions);
+    std::vector<bool> gone(versions.size(), false);
+    for (long j : replaced)
+        if (j >= 0) gone[static_cast<std::size_t>(j)] = true;
     std::vector<const R*> out;
-    for (const R& r : versions)
-        if (!r.version.deleted &&
-            !std::binary_search(replaced.begin(), replaced.end(), std::string_view(r.version.id)))
-            out.push_back(&r);
+    for (std::size_t i = 0; i < versions.size(); ++i)
+        if (!versions[i].version.deleted && !gone[i]) out.push_back(&versions[i]);
     return out;
 }
 
-// The versions of the record whose version `id` is given, oldest first:
-// the chain of versions it replaced, it, and the versions that replaced it
-// (an edit made on two computers at once gives two later versions; both are
-// listed, in file order).
+// What is inconsistent about a version in the file (UTF-8, for a note beside
+// the record), or empty: an id another version carries too, a version that
+// names itself as replaced, or names a version that is not before it.
+template <class R> std::string VersionNote(const std::vector<R>& versions, const R& r) {
+    const std::vector<long> replaced = detail::ReplacedVersions(versions);
+    std::size_t sameId = 0;
+    long index = -1;
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        sameId += versions[i].version.id == r.version.id;
+        if (&versions[i] == &r) index = static_cast<long>(i);
+    }
+    std::string note;
+    if (sameId > 1) note += "同じ番号（" + r.version.id + "）の記録がほかにもあります。";
+    if (!r.version.replaces.empty() && r.version.replaces == r.version.id)
+        note += "自分自身を置き換える記録です。";
+    else if (index >= 0 && !r.version.replaces.empty() &&
+             replaced[static_cast<std::size_t>(index)] < 0)
+        note += "置き換える前の記録（" + r.version.replaces + "）がこの記録より前にありません。";
+    return note;
+}
+
+// The versions of the record whose version `id` is given (the last one
+// carrying that id), oldest first: the chain of versions it replaced, it,
+// and the versions that replaced it (an edit made on two computers at once
+// gives two later versions; both are listed, in file order).
 template <class R>
 std::vector<const R*> VersionHistory(const std::vector<R>& versions, std::string_view id) {
-    auto byId = [&](std::string_view want) -> const R* {
-        for (const R& r : versions)
-            if (r.version.id == want) return &r;
-        return nullptr;
-    };
+    const std::vector<long> replaced = detail::ReplacedVersions(versions);
+    long at = -1;
+    for (std::size_t i = 0; i < versions.size(); ++i)
+        if (versions[i].version.id == id) at = static_cast<long>(i);
     std::vector<const R*> chain;
-    for (const R* r = byId(id); r && chain.size() <= versions.size(); r = byId(r->version.replaces))
-        chain.insert(chain.begin(), r);
-    if (chain.empty()) return chain;
-    // Versions that replace one in the chain, in file order.
-    for (const R& r : versions) {
-        if (r.version.replaces.empty()) continue;
-        bool inChain = false, follows = false;
-        for (const R* c : chain) {
-            inChain = inChain || c == &r;
-            follows = follows || c->version.id == r.version.replaces;
+    if (at < 0) return chain;
+    std::vector<bool> in(versions.size(), false);
+    for (long j = at; j >= 0; j = replaced[static_cast<std::size_t>(j)]) {
+        chain.insert(chain.begin(), &versions[static_cast<std::size_t>(j)]);
+        in[static_cast<std::size_t>(j)] = true;
+    }
+    // Versions that replace one in the chain, in file order (they come after it).
+    for (std::size_t i = static_cast<std::size_t>(at) + 1; i < versions.size(); ++i) {
+        const long j = replaced[i];
+        if (j >= 0 && in[static_cast<std::size_t>(j)]) {
+            chain.push_back(&versions[i]);
+            in[i] = true;
         }
-        if (follows && !inChain) chain.push_back(&r);
     }
     return chain;
 }

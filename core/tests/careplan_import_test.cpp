@@ -7,18 +7,26 @@
 #include "core/CareplanImportClients.h"
 #include "core/CoreError.h"
 #include "core/EraDate.h"
+#include "core/MasterLineMerge.h"
 #include "core/PlanFile.h"
 #include "core/SafeFile.h"
 #include "core/TextHelpers.h"
 #include "tests/CsvReader.h"
 #include "tests/ExchangePlans.h"
+#include "tests/FuzzImportBytes.h"
 #include "tests/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace homeplan;
 using namespace homeplan::exchange;
@@ -375,7 +383,8 @@ TEST(CareplanImport, SyntaxErrorsNameTheirPlace) {
         {"202407,\"a\"x,c\r\n202407,b,c\r\n", 1, "2 列目", "コンマ以外"},
         {"202407,a\"b,c\r\n202407,b,c\r\n", 1, "2 列目", "値の途中"},
         {"202407,a,c\r\n202407,b,c\r202407,x,y\r\n", 2, "3 列目", "LF がありません"},
-        {"202407,a,c\r\n202407,b\r\n", 2, "", "値が 2 個"},
+        {"202407,a,c\r\n202407,b\r\n", 2, "3 列目", "値が 2 個"},
+        {"202407,a,c\r\n202407,b,c,d,e\r\n", 2, "4 列目", "値が 5 個"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -498,13 +507,137 @@ TEST(CareplanImportClients, MasterChangesOnlyWhatWasChosen) {
     EXPECT_STREQ(diff[0].caption, "住所");
     EXPECT_STREQ(diff[1].caption, "介護区分");
 
-    const std::string out = UpdatedClientMaster(
-        master, {{yamada, 0u, {&ClientRecord::careLevel}}, {newcomer, std::nullopt, {}}});
-    std::vector<std::string> lines;
-    ForEachLine(out, [&](std::string_view l) { lines.emplace_back(l); });
+    std::vector<std::string> read;
+    ForEachLine(master, [&](std::string_view l) { read.emplace_back(l); });
+    std::vector<ClientNote> notes;
+    const std::vector<std::string> lines = UpdatedClientLines(
+        read, {{yamada, records[0], {&ClientRecord::careLevel}}, {newcomer, std::nullopt, {}}},
+        notes);
+    EXPECT_TRUE(notes.empty());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(ClientRecord::Parse(lines[0]).careLevel, Sj("要介護２"));
     EXPECT_EQ(ClientRecord::Parse(lines[0]).address, Sj("架空区1")); // not chosen
     EXPECT_EQ(lines[2], "keep this line  as it is");
     EXPECT_EQ(ClientRecord::Parse(lines[3]).insuredNo, "0000000003");
+}
+
+#ifndef _WIN32
+// The import's client update and the master window's write racing on one
+// Riyou.txt, each in its own process: every line either side wrote is kept.
+// HOMEPLAN_RACE_WRITES sets the writes of each side (the long run: 2000).
+TEST_F(CareplanImportFiles, ClientUpdatesRacingTheMasterWindowKeepEveryLine) {
+    const char* env = std::getenv("HOMEPLAN_RACE_WRITES");
+    const int writes = env ? std::atoi(env) : 150;
+    const std::string path = Path("Riyou.txt");
+    auto number = [](int side, int i) {
+        std::string n = std::to_string(side * 100000 + i);
+        return std::string(10 - n.size(), '0') + n;
+    };
+    const pid_t importer = fork();
+    if (importer == 0) {
+        try {
+            for (int i = 0; i < writes; ++i) {
+                ClientRecord c;
+                c.name = "import" + std::to_string(i);
+                c.insuredNo = number(1, i);
+                WriteClientMaster(path, {{c, std::nullopt, {}}});
+            }
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    // The master window's way: its list, written when the file is as read,
+    // else merged on top of the file as it is and written again.
+    for (int i = 0; i < writes; ++i) {
+        MasterSnapshot read = ReadMasterSnapshot(path);
+        std::vector<ListLine> list;
+        for (std::size_t k = 0; k < read.lines.size(); ++k)
+            list.push_back({read.lines[k], k});
+        list.push_back({number(2, i) + ",window" + std::to_string(i), ListLine::kAdded});
+        for (;;) {
+            std::vector<std::string> lines;
+            for (const ListLine& l : list)
+                lines.push_back(l.text);
+            MasterSnapshot now;
+            if (WriteMasterIfUnchanged(path, read, lines, now)) break;
+            list = MergeMasterLines(read.lines, list, now.lines,
+                                    [](const MergeConflict&) { return true; });
+            read = now;
+        }
+    }
+    int status = 0;
+    waitpid(importer, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<ClientRecord> master = ReadClientFile(path);
+    std::map<std::string, int> seen;
+    for (const ClientRecord& c : master)
+        ++seen[c.insuredNo];
+    int lost = 0, twice = 0;
+    for (int side : {1, 2})
+        for (int i = 0; i < writes; ++i) {
+            const int n = seen.count(number(side, i)) ? seen[number(side, i)] : 0;
+            lost += n == 0;
+            twice += n > 1;
+        }
+    std::cout << "[ race     ] " << writes << " writes each side, " << master.size()
+              << " lines, lost " << lost << ", twice " << twice << "\n";
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(twice, 0);
+    EXPECT_EQ(master.size(), static_cast<std::size_t>(2 * writes));
+}
+#endif
+
+// The inputs the import's fuzz target once failed on, run as the fuzz target
+// runs them (an abort fails the test): dates out of what the export writes
+// (a birth date 49350412 became 令和2917年).
+TEST(CareplanImportFuzz, InputsThatOnceFailedRunClean) {
+    std::vector<std::string> inputs = {std::string("\x00\x22\x34", 3)};
+    if (const char* src = std::getenv("HOMEPLAN_SOURCE_DIR")) {
+        std::error_code ec;
+        for (const auto& e :
+             fs::directory_iterator(fs::path(src) / "core/fuzz/corpus/fuzz_careplan_import", ec))
+            inputs.push_back(ReadWholeFile(e.path().string()));
+    }
+    for (const std::string& in : inputs)
+        EXPECT_EQ(ImportFuzzBytes(reinterpret_cast<const std::uint8_t*>(in.data()), in.size()), 0);
+}
+
+// One rule of days for what comes in and what goes out.
+TEST(CareplanImportDates, OnlyDaysTheEraTableWritesComeIn) {
+    struct Case {
+        const char* compact;
+        bool in;
+    } const cases[] = {
+        {"18680908", true},  {"18680907", false}, {"20991231", true},  {"21000101", false},
+        {"49350412", false}, {"99991231", false}, {"20240230", false}, {"2024023", false},
+        {"19890107", true},  {"19890108", true},  {"20190501", true},  {"2024013a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compact);
+        EXPECT_EQ(CompactToShortDate(c.compact).has_value(), c.in);
+        if (!c.in) continue;
+        // What comes in goes out again as it came.
+        const std::string era = ToEraDate(*CompactToShortDate(c.compact));
+        EXPECT_EQ(EraToCompact(era), std::optional<std::string>(c.compact)) << era;
+    }
+}
+
+// A value longer than the plan file's readers take is a problem naming its
+// line and column; only its first bytes are held while reading.
+TEST(CareplanImportCsv, AnOverlongValueIsNamedAndLeftOut) {
+    for (const bool quoted : {false, true}) {
+        SCOPED_TRACE(quoted);
+        std::string big(kMaxTextLine + 10, 'a');
+        if (quoted) big = "\"" + big.substr(0, 100) + "\r\n" + big + "\"";
+        const CsvFile f =
+            ReadCsv("202407,a,c\r\n202407," + big + ",c\r\n202407,b,c\r\n", "T.CSV", 3);
+        ASSERT_EQ(f.issues.size(), 1u);
+        EXPECT_EQ(f.issues[0].line, 2);
+        EXPECT_EQ(f.issues[0].column, "2 列目");
+        EXPECT_NE(f.issues[0].message.find("値が長すぎます"), std::string::npos);
+        ASSERT_EQ(f.rows.size(), 2u);
+        EXPECT_EQ(f.rows[1].line, quoted ? 4 : 3);
+        EXPECT_EQ(f.rows[1].at(1), "b");
+    }
 }

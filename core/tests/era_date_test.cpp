@@ -88,9 +88,11 @@ TEST(EraBoundaries, EveryUserOfTheEraTableAgrees) {
         EXPECT_EQ(Show(PeriodEndDate(typed + Sj("～") + sheetForm, std::nullopt)), day);
         EXPECT_EQ(Show(PeriodEndDate(letters + Sj("～") + bare, std::nullopt)), day);
         EXPECT_EQ(Show(PeriodEndDate(bare + "~" + bare, b.date)), day);
-        // The export's conversion.
-        EXPECT_EQ(exchange::EraToCompact(sheetForm).value_or("none"), Compact(b.date));
-        EXPECT_EQ(exchange::EraToCompact(typed).value_or("none"), Compact(b.date));
+        // The export's conversion, of the days the exchange takes (from
+        // 1868/09/08 on).
+        const std::string sent = b.date < kFirstWritableDay ? "none" : Compact(b.date);
+        EXPECT_EQ(exchange::EraToCompact(sheetForm).value_or("none"), sent);
+        EXPECT_EQ(exchange::EraToCompact(typed).value_or("none"), sent);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -254,7 +255,9 @@ TEST_F(MonthRecordFiles, CutOffSaveNeverReadsAsWhole) {
     SupportEntry torn = Entry(kYamada, "2026/04/02", kDenwa, "torn" + kHyou + "\r\nx");
     torn.version.id = "t";
     torn.version.writtenAt = "2026/04/02 10:00:00";
-    const std::string line = torn.Line() + "\r";
+    // Cut anywhere before its line break (a line that got its CR is whole:
+    // CR alone ends a line, as in files of CR-only line ends).
+    const std::string line = torn.Line();
     for (std::size_t cut = 1; cut <= line.size(); ++cut) {
         Write("Keika.txt", first + line.substr(0, cut));
         ClientEntries read = ReadClientEntries(path, kYamada);
@@ -390,4 +393,110 @@ TEST(MonthRecordsDemo, EveryLineIsAWholeRecord) {
     };
     EXPECT_GE(check((demo / kMeetingFileName).string(), std::vector<MeetingRecord>{}), 2u);
     EXPECT_GE(check((demo / kSupportFileName).string(), std::vector<SupportEntry>{}), 10u);
+}
+
+// Files of CR-only or LF-only line ends read line by line as CR LF ones do,
+// and a save appends after their last line: nothing is moved aside. Only a
+// torn tail after the last line end is.
+TEST_F(MonthRecordFiles, CrOnlyAndLfOnlyFilesReadAsTheyAre) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 13; ++i) {
+        SupportEntry e =
+            Entry(kYamada, "2026/04/" + std::string(i < 10 ? "0" : "") + std::to_string(i), kDenwa,
+                  "entry" + std::to_string(i));
+        e.version.id = "id" + std::to_string(i);
+        e.version.writtenAt = "2026/04/01 10:00:00";
+        lines.push_back(e.Line());
+    }
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+        SCOPED_TRACE(static_cast<int>(end[0]) + static_cast<int>(std::strlen(end)));
+        std::string bytes;
+        for (const std::string& l : lines)
+            bytes += l + end;
+        Write("Keika.txt", bytes);
+        const std::string path = Path("Keika.txt");
+        ClientEntries read = ReadClientEntries(path, kYamada);
+        EXPECT_EQ(read.latest.size(), 13u);
+        EXPECT_TRUE(read.badLines.empty());
+        EXPECT_EQ(read.unfinishedLine, 0);
+        SupportEntry next = Entry(kYamada, "2026/04/20", kDenwa, "next");
+        EXPECT_EQ(AppendVersion(path, next), "");
+        EXPECT_FALSE(std::filesystem::exists(path + ".unfinished"));
+        read = ReadClientEntries(path, kYamada);
+        EXPECT_EQ(read.latest.size(), 14u);
+        EXPECT_EQ(read.versions.back().version.line, 14);
+        // A torn tail after the last line end is the only thing moved.
+        Write("Keika.txt", bytes + lines[0].substr(0, 20));
+        next.version.id.clear();
+        EXPECT_NE(AppendVersion(path, next), "");
+        EXPECT_EQ(ReadAll(path + ".unfinished"), lines[0].substr(0, 20) + "\r\n");
+        std::filesystem::remove(path + ".unfinished");
+        read = ReadClientEntries(path, kYamada);
+        EXPECT_EQ(read.latest.size(), 14u);
+    }
+}
+
+// However the ids of a file are tangled, no record is hidden: a version
+// that names itself, two that name each other, two records sharing an id
+// (one of them edited) and a chain each keep a latest version, with a note
+// where the file is inconsistent.
+TEST(RecordVersions, NoChainCycleOrDuplicateIdHidesARecord) {
+    struct V {
+        const char* client;
+        const char* id;
+        const char* replaces;
+        bool deleted;
+    };
+    struct Case {
+        const char* what;
+        std::vector<V> file;
+        std::vector<std::size_t> latest; // indexes into file
+        std::vector<std::size_t> noted;
+    } const cases[] = {
+        {"a chain",
+         {{"a", "1", "", false}, {"a", "2", "1", false}, {"a", "3", "2", false}},
+         {2},
+         {}},
+        {"a version replacing itself",
+         {{"a", "1", "1", false}, {"a", "2", "", false}},
+         {0, 1},
+         {0}},
+        {"an edit of a version replacing itself",
+         {{"a", "1", "1", false}, {"a", "2", "1", false}},
+         {1},
+         {0}},
+        {"two naming each other", {{"a", "1", "2", false}, {"a", "2", "1", false}}, {1}, {0}},
+        {"two records sharing an id, one edited",
+         {{"a", "1", "", false}, {"b", "1", "", false}, {"a", "2", "1", false}},
+         {1, 2},
+         {0, 1}},
+        {"sharing an id within one client, the later edited",
+         {{"a", "1", "", false}, {"a", "1", "", false}, {"a", "2", "1", false}},
+         {0, 2},
+         {0, 1}},
+        {"a deletion", {{"a", "1", "", false}, {"a", "2", "1", true}}, {}, {}},
+        {"replacing a later version", {{"a", "1", "2", false}, {"a", "2", "", false}}, {0, 1}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SupportEntry> versions;
+        for (const V& v : c.file) {
+            SupportEntry e = Entry(v.client, "2026/04/01", kDenwa, "x");
+            e.version.id = v.id;
+            e.version.replaces = v.replaces;
+            e.version.deleted = v.deleted;
+            versions.push_back(e);
+        }
+        std::vector<std::size_t> latest;
+        for (const SupportEntry* e : LatestVersions(versions))
+            latest.push_back(static_cast<std::size_t>(e - versions.data()));
+        EXPECT_EQ(latest, c.latest);
+        std::vector<std::size_t> noted;
+        for (std::size_t i = 0; i < versions.size(); ++i)
+            if (!VersionNote(versions, versions[i]).empty()) noted.push_back(i);
+        EXPECT_EQ(noted, c.noted);
+        // The history of a latest version never runs away.
+        for (const SupportEntry* e : LatestVersions(versions))
+            EXPECT_LE(VersionHistory(versions, e->version.id).size(), versions.size());
+    }
 }

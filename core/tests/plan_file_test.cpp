@@ -94,27 +94,35 @@ TEST_F(PlanFileTest, LineReaderAgreesWithWholeFileSplitAtAnyChunkSize) {
         "cr only\rinside\r\n",
         "last line ends in cr\r",
         longLine + "\n",
+        "cr\ronly\rlines\r",
+        "mixed\r\nends\nand\rcr\r\r\nx",
     };
-    for (const std::string& text : texts) {
-        write(text);
-        std::vector<std::string> expected;
-        ForEachLine(text, [&](std::string_view l) { expected.emplace_back(l); });
-        for (std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 1u << 20}) {
-            SCOPED_TRACE(::testing::Message() << "text " << &text - texts << " chunk " << chunk);
-            LineReader reader(path(), chunk);
-            std::vector<std::string> got;
-            std::string_view line;
-            while (reader.Next(line)) {
-                got.emplace_back(line);
-                EXPECT_EQ(reader.lineNumber(), static_cast<long>(got.size()));
-                // The offset is where the line starts in the file.
-                EXPECT_EQ(text.compare(reader.lineOffset(), line.size(), line), 0);
-                EXPECT_TRUE(reader.lineOffset() == 0 || text[reader.lineOffset() - 1] == '\n');
+    for (const bool loneCr : {false, true})
+        for (const std::string& text : texts) {
+            write(text);
+            std::vector<std::string> expected;
+            ForEachLine(
+                text, [&](std::string_view l) { expected.emplace_back(l); }, loneCr);
+            for (std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 1u << 20}) {
+                SCOPED_TRACE(::testing::Message() << "text " << &text - texts << " chunk " << chunk
+                                                  << " lone CR " << loneCr);
+                LineReader reader(path(), chunk, LineReader::kDefaultMaxLine, loneCr);
+                std::vector<std::string> got;
+                std::string_view line;
+                while (reader.Next(line)) {
+                    got.emplace_back(line);
+                    EXPECT_EQ(reader.lineNumber(), static_cast<long>(got.size()));
+                    // The offset is where the line starts in the file.
+                    EXPECT_EQ(text.compare(reader.lineOffset(), line.size(), line), 0);
+                    EXPECT_TRUE(reader.lineOffset() == 0 || text[reader.lineOffset() - 1] == '\n' ||
+                                (loneCr && text[reader.lineOffset() - 1] == '\r'));
+                }
+                EXPECT_EQ(got, expected);
             }
-            EXPECT_EQ(got, expected);
+            if (!loneCr) {
+                EXPECT_EQ(CountLines(path()), expected.size());
+            }
         }
-        EXPECT_EQ(CountLines(path()), expected.size());
-    }
 }
 
 TEST_F(PlanFileTest, OverlongLinesAreCutAndSkipped) {
@@ -138,6 +146,31 @@ TEST_F(PlanFileTest, OverlongLinesAreCutAndSkipped) {
             ++i;
         }
         EXPECT_EQ(i, expected.size());
+    }
+}
+
+// The same with lines ended by CR alone: an overlong line ended by CR LF
+// leaves no empty line behind.
+TEST_F(PlanFileTest, OverlongLinesEndedByACrAreSkippedWhole) {
+    // (1234567 and its CR fill a buffer of the line limit exactly.)
+    write("short\rthis line is too long\r\nok\r12345678\r123456\r\n1234567\r\n1234567\rx\r"
+          "last");
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"short", false},   {"this lin", true}, {"ok", false},
+        {"12345678", true}, {"123456", false},  {"1234567", false},
+        {"1234567", false}, {"x", false},       {"last", false}};
+    for (std::size_t chunk : {1u, 3u, 8u, 64u}) {
+        LineReader reader(path(), chunk, 8, true);
+        std::string_view line;
+        std::size_t i = 0;
+        while (reader.Next(line)) {
+            ASSERT_LT(i, expected.size()) << chunk;
+            EXPECT_EQ(line, expected[i].first) << chunk;
+            EXPECT_EQ(reader.overlong(), expected[i].second) << chunk << " " << i;
+            EXPECT_EQ(reader.lineNumber(), static_cast<long>(i + 1));
+            ++i;
+        }
+        EXPECT_EQ(i, expected.size()) << chunk;
     }
 }
 

@@ -246,8 +246,19 @@ void MeetingWindow::ReadMeetings() {
     versions_.clear();
     if (!client_.isEmpty()) {
         try {
-            versions_ =
-                history::ClientVersions<MeetingRecord>(kMeetingFileName, ToSjis(client_)).versions;
+            RecordFileRead<MeetingRecord> read =
+                history::ClientVersions<MeetingRecord>(kMeetingFileName, ToSjis(client_));
+            versions_ = std::move(read.versions);
+            // Lines that cannot be read are named, never left out in silence.
+            if (!read.badLines.empty()) {
+                QStringList lines;
+                for (long l : read.badLines)
+                    lines << QString::number(l);
+                msg::Info(this,
+                          U("%1 の %2 行目は会議の記録として読めないため、一覧に出して"
+                            "いません。")
+                              .arg(QString::fromLatin1(kMeetingFileName), lines.join(U("・"))));
+            }
         } catch (const std::exception& e) {
             msg::ReportError(this, e);
         }
@@ -282,6 +293,8 @@ void MeetingWindow::FillMeetingList() {
                                         : U("最新")) +
                     U("　") + FromSjis(m->version.writtenAt) + U("］");
         }
+        // A meeting whose ids are tangled in the file is shown, marked.
+        if (!VersionNote(versions_, *m).empty()) text += U("（番号に不整合）");
         ComboMeetings->addItem(text, QString::fromStdString(m->version.id));
     }
     ComboMeetings->setCurrentIndex(ComboMeetings->findData(QString::fromStdString(inHand_)));

@@ -58,9 +58,10 @@ QVariant SupportEntriesModel::data(const QModelIndex& index, int role) const {
     case W::ColContent:
         return FirstLine(FromSjis(e.content));
     case W::ColState:
-        return r.state == State::Deleted    ? U("削除")
-               : r.state == State::Replaced ? U("変更前")
-                                            : U("最新");
+        return (r.state == State::Deleted    ? U("削除")
+                : r.state == State::Replaced ? U("変更前")
+                                             : U("最新")) +
+               (r.tangled ? U("（番号に不整合）") : QString());
     default:
         return {};
     }

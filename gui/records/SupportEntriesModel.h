@@ -15,6 +15,7 @@ class SupportEntriesModel : public QAbstractTableModel {
     struct Row {
         std::size_t index; // into the versions
         State state;
+        bool tangled = false; // its ids are tangled in the file (shown, marked)
     };
 
     explicit SupportEntriesModel(QObject* parent);

@@ -289,7 +289,11 @@ void SupportRecordWindow::Refill() {
         using S = SupportEntriesModel::State;
         const bool old =
             std::binary_search(replaced.begin(), replaced.end(), std::string_view(e.version.id));
-        shown.push_back({i, e.version.deleted ? S::Deleted : old ? S::Replaced : S::Latest});
+        shown.push_back({i,
+                         e.version.deleted ? S::Deleted
+                         : old             ? S::Replaced
+                                           : S::Latest,
+                         !VersionNote(read_.versions, e).empty()});
     }
     rows_->SetRows(&read_.versions, std::move(shown));
     GridEntries->resizeColumnToContents(ColDate);
@@ -297,6 +301,13 @@ void SupportRecordWindow::Refill() {
     if (read_.unfinishedLine)
         count +=
             U("（%1 行目は保存が途中で切れた記録のため出していません）").arg(read_.unfinishedLine);
+    if (!read_.badLines.empty()) {
+        QStringList lines;
+        for (long l : read_.badLines)
+            lines << QString::number(l);
+        count += U("（%1 の %2 行目は読めないため出していません）")
+                     .arg(QString::fromLatin1(kSupportFileName), lines.join(U("・")));
+    }
     LabelCount->setText(count);
 }
 

@@ -51,7 +51,9 @@ void Fit(MemoSet& memos, const QString& name, ControlRead read, std::string& tex
     LimitedMemo* memo = memos.memo(name);
     if (!memo) return;
     const QString before = FromSjis(text);
-    SetControlText(memo, before);
+    // What the memo cannot hold is never laid out.
+    const qsizetype most = memo->mostCharacters();
+    SetControlText(memo, most >= 0 && before.size() > most ? before.left(most) : before);
     const QString after =
         read == ControlRead::FirstLine ? memo->firstDisplayedLine() : ControlText(memo);
     if (after != before) text = EncodeSjis(after).bytes;

@@ -71,7 +71,8 @@ QString SavePlan(QWidget* parent, PlanInHand& plan) {
         const std::string line = BuildRecordLine(*record);
         const QString path = AskPlanFileToSave(parent);
         if (path.isEmpty()) return QString();
-        const std::string notice = AppendRecordLine(PathBytes(path), line);
+        // Refused, with nothing written, where plan lines may not go.
+        const std::string notice = AppendPlanLine(PathBytes(path), line);
         plan.keep(*record, PathBytes(path));
         RememberPlanFile(plan.file());
         if (!notice.empty()) msg::Info(parent, QString::fromUtf8(notice.c_str()));

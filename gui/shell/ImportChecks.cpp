@@ -60,20 +60,4 @@ std::vector<PlanAlreadyThere> PlansAlreadyIn(const std::string& dataFile,
     return out;
 }
 
-void NoteAlreadyIn(ImportSet& set, const std::string& dataFile) {
-    std::vector<const ImportedPlan*> plans;
-    for (const ImportedPlan& p : set.plans)
-        if (p.importable()) plans.push_back(&p);
-    const std::vector<PlanAlreadyThere> there = PlansAlreadyIn(dataFile, plans);
-    for (ImportedPlan& p : set.plans)
-        for (const PlanAlreadyThere& t : there)
-            if (t.plan == &p)
-                p.changes.push_back({"計画データ",
-                                     0,
-                                     std::to_string(t.line) +
-                                         " 行目に同じ利用者・作成日の計画があります"
-                                         "（取り込むと同じ計画が二つ並びます）。",
-                                     {}});
-}
-
 } // namespace homeplan::exchange

@@ -25,9 +25,4 @@ struct PlanAlreadyThere {
 std::vector<PlanAlreadyThere> PlansAlreadyIn(const std::string& dataFile,
                                              const std::vector<const ImportedPlan*>& plans);
 
-// Adds to every importable plan that the data file already holds a change
-// naming the line, so that it is imported only when agreed to (the command
-// line's way; the window asks when the user imports).
-void NoteAlreadyIn(ImportSet& set, const std::string& dataFile);
-
 } // namespace homeplan::exchange

@@ -5,6 +5,7 @@
 #include "core/CoreError.h"
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
+#include "core/WorkFolder.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/shell/ImportChecks.h"
 #include "gui/shell/ImportTexts.h"
@@ -13,6 +14,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -41,21 +44,34 @@ int RunImportCommand(int argc, char** argv) {
     if (argc < 1 || inputs.empty()) return 2;
     const std::string dataFile = argv[0];
 
+    // Plan lines go only into a plan file (never a master, a record file or
+    // a file of the sets themselves); a batch a kill cut off is taken back.
+    try {
+        if (const std::string why = RefusePlanLines(dataFile); !why.empty()) {
+            Report(QString::fromUtf8(why.c_str()) + U("何も書き込んでいません。"));
+            return 1;
+        }
+        RecoverCutBatch(dataFile);
+    } catch (const std::exception& e) {
+        Report(msg::ErrorText(e));
+        return 1;
+    }
+
     bool refused = false;
     std::vector<ImportedPlan> taken;
     std::vector<ImportSet> sets = FindSets(inputs);
+    int files = 0, found = 0;
     for (ImportSet& set : sets) {
-        if (!set.paths[static_cast<std::size_t>(FileKind::Sheet1)].empty() ||
-            !set.paths[static_cast<std::size_t>(FileKind::Deletion)].empty()) {
+        for (const std::string& p : set.paths)
+            files += !p.empty();
+        // Every set of named files is read, so that one without its
+        // sheet 1 says so.
+        if (std::any_of(set.paths.begin(), set.paths.end(),
+                        [](const std::string& f) { return !f.empty(); })) {
             ReadSet(set);
             FitToEditors(set);
-            try {
-                NoteAlreadyIn(set, dataFile);
-            } catch (const std::exception& e) {
-                Report(msg::ErrorText(e));
-                return 1;
-            }
         }
+        found += static_cast<int>(set.plans.size());
         for (const Issue& i : set.issues) {
             Report(IssueText(i));
             refused = true;
@@ -75,30 +91,52 @@ int RunImportCommand(int argc, char** argv) {
             if (!p.importable()) {
                 Report(title + U(": 取り込めません。"));
                 refused = true;
-            } else if (!p.changes.empty() && !accept) {
-                Report(title + U(": 要確認の項目があるため取り込みません"
-                                 "（--accept-changes で変更を受け入れて取り込みます）。"));
-                refused = true;
             } else {
                 taken.push_back(std::move(p));
             }
         }
     }
+    std::size_t written = 0, there = 0;
+    std::vector<const ImportedPlan*> in; // the plans written
     try {
         if (!taken.empty()) {
-            std::vector<std::string_view> lines;
+            // One batch under the file's lock: what the file holds is looked
+            // at in the same lock as the write.
+            std::vector<BatchPlan> batch;
+            // A plan with changes not agreed to is only looked up.
             for (const ImportedPlan& p : taken)
-                lines.push_back(p.recordLine);
-            long first = 0;
-            const std::string notice = AppendRecordLines(dataFile, lines, &first);
-            if (!notice.empty()) Report(QString::fromUtf8(notice.c_str()));
-            for (std::size_t i = 0; i < taken.size(); ++i)
-                PrintColumns(stdout,
-                             {QString::number(first + static_cast<long>(i)), PlanTitle(taken[i])});
+                batch.push_back(
+                    {p.recordLine, p.clientName, p.planDate, accept, accept || p.changes.empty()});
+            const BatchOutcome done = AppendPlanBatch(dataFile, batch);
+            // A notice of several lines goes out as several lines.
+            for (const QString& l : QString::fromUtf8(done.notice.c_str()).split(QLatin1Char('\n')))
+                if (!l.isEmpty()) Report(l);
+            for (std::size_t i = 0; i < taken.size(); ++i) {
+                const QString title = PlanTitle(taken[i]);
+                if (done.written[i]) {
+                    ++written;
+                    in.push_back(&taken[i]);
+                    PrintColumns(stdout, {QString::number(done.written[i]), title});
+                } else if (done.identical[i]) {
+                    ++there;
+                    Report(title + U(": 計画データの %1 行目に同じ計画があるため、取り込みません。")
+                                       .arg(done.heldAt[i]));
+                } else {
+                    if (done.heldAt[i])
+                        Report(title + U(": 要確認 [計画データ] %1 行目に同じ利用者・作成日の計画"
+                                         "があります（取り込むと同じ利用者・作成日の計画が二つ"
+                                         "並びます）。")
+                                           .arg(done.heldAt[i]));
+                    Report(title + U(": 要確認の項目があるため取り込みません"
+                                     "（--accept-changes で変更を受け入れて取り込みます）。"));
+                    refused = true;
+                }
+            }
         }
         // The client master is only compared here.
         const std::vector<ClientRecord> master = ReadClientFile(kClientFileName);
-        for (const ImportedPlan& p : taken) {
+        for (const ImportedPlan* plan : in) {
+            const ImportedPlan& p = *plan;
             if (!p.client) continue;
             const auto at = FindMasterClient(master, *p.client);
             if (!at) {
@@ -116,5 +154,14 @@ int RunImportCommand(int argc, char** argv) {
         return 1;
     }
     if (std::fflush(stdout) != 0) return 1;
+    if (written == 0) {
+        // Say what was there, so that an empty run never looks like success.
+        QString what = U("取り込んだ計画はありません（連携CSVのファイル %1 個、計画 %2 件")
+                           .arg(files)
+                           .arg(found);
+        if (there) what += U("、そのうち %1 件はすでに計画データにあります").arg(there);
+        Report(what + U("）。"));
+        return 1;
+    }
     return refused ? 1 : 0;
 }

@@ -7,7 +7,15 @@ using namespace homeplan::exchange;
 namespace {
 QString Quoted(const std::string& value) {
     if (value.empty()) return {};
-    return QString::fromUtf8("「") + homeplan::FromSjis(value) + QString::fromUtf8("」");
+    // A long text is quoted by its start only: the message stays readable
+    // whatever a file sends.
+    constexpr qsizetype kQuoted = 200;
+    QString text =
+        homeplan::FromSjis(value.size() > 4 * kQuoted ? value.substr(0, 4 * kQuoted) : value);
+    if (text.size() > kQuoted || value.size() > 4 * kQuoted)
+        text =
+            text.left(kQuoted) + QString::fromUtf8("…（以下略、全 %1 バイト）").arg(value.size());
+    return QString::fromUtf8("「") + text + QString::fromUtf8("」");
 }
 } // namespace
 

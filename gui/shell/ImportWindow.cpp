@@ -4,6 +4,7 @@
 #include "core/MasterRecords.h"
 #include "core/PlanFile.h"
 #include "core/Prefs.h"
+#include "core/WorkFolder.h"
 #include "gui/shell/ImportChecks.h"
 #include "gui/shell/ImportTexts.h"
 #include "gui/widgets/Codec.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -136,8 +138,10 @@ void ImportWindow::ReadInputs(const std::vector<std::string>& paths) {
         master_ = ReadClientFile(kClientFileName);
         sets_ = FindSets(paths);
         for (ImportSet& s : sets_)
-            if (!s.paths[static_cast<std::size_t>(FileKind::Sheet1)].empty() ||
-                !s.paths[static_cast<std::size_t>(FileKind::Deletion)].empty()) {
+            // Every set of named files is read, so that one without its
+            // sheet 1 says so.
+            if (std::any_of(s.paths.begin(), s.paths.end(),
+                            [](const std::string& f) { return !f.empty(); })) {
                 ReadSet(s, ImportLook{settings_.InputFillColor, settings_.InputTextColor});
                 FitToEditors(s);
             }
@@ -219,7 +223,7 @@ void ImportWindow::FillClients() {
         for (const ClientDifference& d : CompareClient(master_[*at], c))
             add(FromSjis(master_[*at].name) + U(" の ") + QString::fromUtf8(d.caption) + U(": 「") +
                     FromSjis(d.current) + U("」を「") + FromSjis(d.incoming) + U("」にする"),
-                false, ClientUpdate{c, *at, {d.member}});
+                false, ClientUpdate{c, master_[*at], {d.member}});
     }
 }
 
@@ -239,12 +243,18 @@ void ImportWindow::BtnImportClick() {
         if (ClientList->item(row)->checkState() == Qt::Checked)
             updates.push_back(choices_[static_cast<std::size_t>(row)].update);
     try {
+        if (const std::string why = RefusePlanLines(Path(dataFile)); !why.empty()) {
+            msg::Info(this, QString::fromUtf8(why.c_str()) + U("何も書き込んでいません。"));
+            return;
+        }
+        RecoverCutBatch(Path(dataFile));
         const std::vector<PlanAlreadyThere> again = PlansAlreadyIn(Path(dataFile), plans);
         if (!again.empty()) {
             QString text = U("「") + dataFile + U("」には、次の計画がすでにあります。\n");
             for (const PlanAlreadyThere& t : again)
                 text += U("\n%1 行目: ").arg(t.line) + PlanTitle(*t.plan);
-            text += U("\n\nそれでも取り込みますか？（同じ計画が二つ並びます）");
+            text += U("\n\nそれでも取り込みますか？（同じ利用者・作成日の計画が二つ並びます。"
+                      "まったく同じ計画は二度は取り込みません）");
             if (!msg::YesNo(this, text)) return;
         }
     } catch (const std::exception& e) {
@@ -252,24 +262,38 @@ void ImportWindow::BtnImportClick() {
         return;
     }
     long first = 0;
+    std::size_t written = 0, identical = 0;
     try {
-        std::vector<std::string_view> lines;
+        // One batch: what the file holds is looked at again under the lock
+        // of the write, so that two imports at once never give two copies.
+        std::vector<BatchPlan> batch;
         for (const ImportedPlan* p : plans)
-            lines.push_back(p->recordLine);
-        const std::string notice = AppendRecordLines(Path(dataFile), lines, &first);
-        if (!notice.empty()) msg::Info(this, QString::fromUtf8(notice.c_str()));
+            batch.push_back({p->recordLine, p->clientName, p->planDate, true});
+        const BatchOutcome done = AppendPlanBatch(Path(dataFile), batch);
+        if (!done.notice.empty()) msg::Info(this, QString::fromUtf8(done.notice.c_str()));
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            if (done.written[i] && !first) first = done.written[i];
+            written += done.written[i] != 0;
+            identical += done.identical[i] ? 1 : 0;
+        }
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
     }
     RememberPlanFile(Path(dataFile));
     QString done =
-        U("「") + dataFile +
-        U("」に %1 件の計画を追加しました（%2 行目から）。").arg(plans.size()).arg(first);
+        written ? U("「") + dataFile +
+                      U("」に %1 件の計画を追加しました（%2 行目から）。").arg(written).arg(first)
+                : U("「") + dataFile + U("」に追加した計画はありません。");
+    if (identical)
+        done += U("\n%1 件はまったく同じ計画がすでにあるため、取り込んでいません。").arg(identical);
     if (!updates.empty()) {
         try {
-            WriteClientMaster(kClientFileName, updates);
-            done += U("\n利用者マスターに %1 件の変更を書き込みました。").arg(updates.size());
+            const std::vector<ClientNote> notes = WriteClientMaster(kClientFileName, updates);
+            done += U("\n利用者マスターに変更を書き込みました。");
+            for (const ClientNote& n : notes)
+                done += U("\n") + FromSjis(updates[n.update].incoming.name) + U(": ") +
+                        QString::fromUtf8(n.message.c_str());
         } catch (const std::exception& e) {
             msg::ReportError(this, e);
             done += U("\n利用者マスターは変更していません。");

@@ -76,15 +76,12 @@ QString RefuseOutput(const char* dataFile, const char* out, bool force, const QS
         (fs::weakly_canonical(in, ec) == fs::weakly_canonical(target, ec) && !ec))
         return U("出力ファイル「%1」は%2のファイルと同じファイルです。別の名前を指定してください。")
             .arg(PathFromBytes(out), dataKind);
-    // Not even --force replaces a file the program reads (by file, whatever
-    // the path or link that names it).
-    for (const char* own : kWorkFolderFiles) {
-        std::error_code e;
-        if (fs::equivalent(homeplan::platform::NativePath(own), target, e) && !e)
-            return U("出力ファイル「%1」は作業フォルダの「%2」で、このプログラムが読むファイル"
-                     "です。--force でも置き換えません。別の名前を指定してください。")
-                .arg(PathFromBytes(out), QString::fromLatin1(own));
-    }
+    // Not even --force replaces a file the program keeps (by file, whatever
+    // the path or link that names it): the one rule of the working folder.
+    if (const std::string kind = OwnFileKind(out); !kind.empty())
+        return U("出力ファイル「%1」は%2で、このプログラムが使うファイルです。--force "
+                 "でも置き換えません。別の名前を指定してください。")
+            .arg(PathFromBytes(out), QString::fromUtf8(kind.c_str()));
     if (force) return {};
     char head[4] = {};
     std::FILE* f = homeplan::platform::OpenRegularForRead(out);

@@ -84,6 +84,16 @@ int RunRecordPdfCommand(const char* keikaFile, const char* client, const char* f
         if (read.unfinishedLine)
             Fail(U("注意: %1 行目は保存が途中で切れた記録のため、入れていません。")
                      .arg(read.unfinishedLine));
+        // Every line that could not be read is named: no entry vanishes
+        // without a word.
+        for (long bad : read.badLines)
+            Fail(U("注意: %1 %2 行目は支援経過の記録として読めないため、入れていません。")
+                     .arg(PathFromBytes(keikaFile))
+                     .arg(bad));
+        for (const SupportEntry* e : chosen)
+            if (const std::string note = VersionNote(read.versions, *e); !note.empty())
+                Fail(U("注意: %1 %2 行目: ").arg(PathFromBytes(keikaFile)).arg(e->version.line) +
+                     QString::fromUtf8(note.c_str()));
         if (chosen.empty()) {
             Fail(U("「%1」の %2～%3 の記録はありません。")
                      .arg(QString::fromUtf8(client), QString::fromUtf8(from),

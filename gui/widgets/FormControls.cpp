@@ -1,5 +1,7 @@
 #include "gui/widgets/FormControls.h"
 
+#include "gui/widgets/LimitedMemo.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -272,6 +274,7 @@ void SetControlText(QWidget* w, const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (auto* m = qobject_cast<LimitedMemo*>(w)) return m->setLimitedText(t);
     if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->setPlainText(t);
     if (auto* m = qobject_cast<QTextEdit*>(w)) return m->setPlainText(t);
 }

@@ -3,6 +3,8 @@
 #include "core/TextHelpers.h"
 #include "gui/widgets/Codec.h"
 
+#include <algorithm>
+
 #include <QTimer>
 
 #include <QAbstractTextDocumentLayout>
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -146,7 +149,7 @@ void LimitedMemo::textChangedHandler() {
     adjusting_ = true;
     if (foldsBreaks_) replaceFoldedCharacters();
     if (maxLines_ > 0) {
-        const QString full = toPlainText();
+        const QString full = whole_.isNull() ? toPlainText() : whole_;
         cutToLimit();
         const QString kept = toPlainText();
         if (kept.size() < full.size()) {
@@ -241,7 +244,47 @@ void LimitedMemo::replaceFoldedCharacters() {
     if (editing) c.endEditBlock();
 }
 
+void LimitedMemo::setLimitedText(const QString& text) {
+    const qsizetype most = mostCharacters();
+    if (most < 0 || text.size() <= most) return setPlainText(text);
+    whole_ = text;
+    setPlainText(text.left(most));
+    whole_ = QString();
+}
+
+void LimitedMemo::insertFromMimeData(const QMimeData* source) {
+    const qsizetype most = mostCharacters();
+    if (most < 0 || !source->hasText() || source->text().size() <= most)
+        return QPlainTextEdit::insertFromMimeData(source);
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor c = textCursor();
+    const QString all = toPlainText();
+    whole_ = all.left(c.selectionStart()) + text + all.mid(c.selectionEnd());
+    c.insertText(text.left(most));
+    setTextCursor(c);
+    whole_ = QString();
+}
+
+qsizetype LimitedMemo::mostCharacters() const {
+    if (maxLines_ <= 0) return -1;
+    const qsizetype perLine = std::max({1, width(), viewport()->width()}) + 1;
+    return perLine * maxLines_;
+}
+
 void LimitedMemo::cutToLimit() {
+    // A displayed line holds at most one character per pixel of its width:
+    // text beyond what the allowed lines can hold goes before anything is
+    // laid out, so that the layout's cost (which grows faster than the
+    // length of an unbroken run of letters) is bounded by the memo's size,
+    // not by the text given.
+    const qsizetype most = mostCharacters();
+    if (most >= 0 && document()->characterCount() > most + 1) {
+        QTextCursor c(document());
+        c.setPosition(static_cast<int>(most));
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
     // Each pass removes everything after the last allowed displayed line; a
     // second pass only runs should the shortened paragraph wrap differently.
     for (int pass = 0; pass < 3 && displayedLineCount() > maxLines_; ++pass) {

@@ -23,6 +23,13 @@ class LimitedMemo : public QPlainTextEdit {
     int displayedLineCount() const;
     // The text of the first displayed line.
     QString firstDisplayedLine() const;
+    // How many characters the allowed lines can hold at most (one per pixel
+    // of a line's width): more is never kept, so a longer text may be cut
+    // to it before it is laid out. -1 without a line limit.
+    qsizetype mostCharacters() const;
+    // setPlainText for the program's own texts: what the lines cannot hold
+    // is dropped before the text is laid out (the cut note still counts it).
+    void setLimitedText(const QString& text);
 
     // The note shown under the memo after text was cut at its line limit
     // (objectName "CutNote"; nullptr before the first cut). It says how much
@@ -30,9 +37,13 @@ class LimitedMemo : public QPlainTextEdit {
     // memo as it was before that edit ("BtnCutRestore"); "BtnCutClose"
     // closes it. It is no modal box: typing goes on.
     QFrame* cutNote() const { return cutNote_; }
+    // The whole text of the last edit that was cut (what 全文をコピー copies).
+    const QString& textBeforeCut() const { return cutFull_; }
 
   protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
+    // A paste is bounded as setLimitedText bounds a text.
+    void insertFromMimeData(const QMimeData* source) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
@@ -61,6 +72,7 @@ class LimitedMemo : public QPlainTextEdit {
     bool fontFitted_ = false;
     QString accepted_;  // the text after the last finished edit
     QString cutFull_;   // the whole text of the last edit that was cut
+    QString whole_;     // while a bounded text goes in: the text as given
     QString cutBefore_; // the memo before that edit
     QPointer<QFrame> cutNote_;
     QLabel* cutLabel_ = nullptr;

@@ -1,6 +1,7 @@
 #include "gui/widgets/PlanFileDialog.h"
 
 #include "core/Prefs.h"
+#include "core/WorkFolder.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
 
@@ -47,8 +48,29 @@ void Remember(const QString& path, const msg::FileDialogState& s) {
     }
 }
 
+// The plan file last saved to or loaded, when plan lines may still go there.
+QString LastPlanFileForSaving() {
+    const std::string last = LastPlanFile(ReadQuietly());
+    if (last.empty()) return {};
+    try {
+        if (!RefusePlanLines(last).empty()) return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+    return PathFromBytes(last);
+}
+
 QString Ask(QWidget* parent, bool save) {
     msg::FileDialogState s = LastState();
+    if (save) {
+        // Saving proposes the file the plans went to last.
+        const QString last = LastPlanFileForSaving();
+        if (!last.isEmpty()) {
+            const QFileInfo info(last);
+            if (info.absoluteDir().exists()) s.folder = info.absolutePath();
+            s.suggestedName = info.fileName();
+        }
+    }
     const QString path = save
                              ? msg::AskSaveFile(parent, PlanFileFilter(), QStringLiteral("csv"), &s)
                              : msg::AskOpenFile(parent, PlanFileFilter(), &s);

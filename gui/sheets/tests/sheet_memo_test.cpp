@@ -155,6 +155,33 @@ TEST(LimitedMemo, CountsWrappedLinesAndCutsALongParagraphAfterTheLastAllowedOne)
     }
 }
 
+// A long unbroken run of half-width letters, set, pasted or typed: the memo
+// keeps exactly what its lines hold, as it does for a short text (what the
+// lines cannot hold is dropped before the text is laid out).
+TEST(LimitedMemo, AVeryLongRunOfLettersKeepsWhatTheLinesHold) {
+    const QString run(1024 * 1024, QLatin1Char('a'));
+    // What a short run keeps: all the lines hold.
+    MemoHost shortRun(160, 100, 12, 8);
+    shortRun.memo->setPlainText(run.left(4096));
+    const QString holds = shortRun.memo->toPlainText();
+    ASSERT_LT(holds.size(), 4096);
+    for (const Source source : {Source::Program, Source::Paste}) {
+        SCOPED_TRACE(static_cast<int>(source));
+        MemoHost host(160, 100, 12, 8);
+        if (source == Source::Program)
+            homeplan::SetControlText(host.memo, run); // as loading a plan sets it
+        else
+            PutText(host.memo, source, run);
+        EXPECT_EQ(host.memo->toPlainText(), holds);
+        EXPECT_EQ(host.memo->displayedLineCount(), 8);
+        // The note counts what the whole text lost.
+        ASSERT_NE(host.memo->cutNote(), nullptr);
+        EXPECT_EQ(host.memo->textBeforeCut().size(), run.size());
+        EXPECT_TRUE(host.memo->cutNote()->findChild<QLabel*>()->text().contains(
+            QString::number(run.size() - holds.size())));
+    }
+}
+
 TEST(LimitedMemo, CountsLinesOfAMemoThatWasNeverShownAsItWillShowThem) {
     // Loading fills the editors while they are hidden.
     QString paragraph;

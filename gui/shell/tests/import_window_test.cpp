@@ -14,13 +14,24 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QThread>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
+#include <map>
+#include <random>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace homeplan;
 using namespace homeplan::exchange;
@@ -190,6 +201,80 @@ TEST_F(ImportWindowTest, ChosenFieldsOfAKnownClientAreWrittenOnce) {
     EXPECT_EQ(test::ReadBytes(QStringLiteral("New.txt")), before);
 }
 
+// The window's master update finds each client in the file as it is when
+// 取込 is pressed, by 被保険者番号 and name, under the master lock: lines
+// another PC deleted, added or changed meanwhile stay as that PC left them,
+// and a chosen field that PC changed too is left and named. Plan lines never
+// go into a file the program keeps for itself.
+TEST_F(ImportWindowTest, MasterUpdateGoesToTheClientAsTheFileIsNow) {
+    QDir().mkdir(QStringLiteral("in"));
+    const std::vector<Source> sources = WriteSet(file(QStringLiteral("in")));
+    const ClientRecord incoming = ImportedClient(file(QStringLiteral("in")), 1);
+    ClientRecord known = incoming;
+    known.address = S("古い住所");
+    known.phone = "03-0000-0000";
+    const std::string first = S("0000900001,別の人,1940/01/01"),
+                      third = S("0000900003,三番目の人,1941/01/01,三番目の住所");
+    const std::string master = first + "\r\n" + known.Line() + "\r\n" + third + "\r\n";
+    WriteBytes(QStringLiteral("Riyou.txt"), master);
+    ImportWindow* w = open();
+    auto readSet = [&] {
+        msg::QueueFileName(file(QStringLiteral("in")));
+        w->BtnFolder->click();
+        ASSERT_EQ(w->PlanList->count(), 2);
+        w->PlanList->item(0)->setCheckState(Qt::Unchecked);
+        ASSERT_EQ(w->ClientList->count(), 1); // the address
+        w->ClientList->item(0)->setCheckState(Qt::Checked);
+    };
+
+    // Into the client master: refused, nothing written.
+    w->EditDataFile->setText(QStringLiteral("Riyou.txt"));
+    readSet();
+    shown();
+    w->BtnImport->click();
+    QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("利用者マスター（Riyou.txt）")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(test::ReadBytes(QStringLiteral("Riyou.txt")), master);
+
+    // Another PC deletes the first line and changes the phone meanwhile.
+    w->EditDataFile->setText(QStringLiteral("New.txt"));
+    readSet();
+    ClientRecord theirs = known;
+    theirs.phone = "03-1111-2222";
+    WriteBytes(QStringLiteral("Riyou.txt"), theirs.Line() + "\r\n" + third + "\r\n");
+    w->BtnImport->click();
+    std::vector<ClientRecord> now = ReadClientFile("Riyou.txt");
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[0].address, incoming.address);
+    EXPECT_EQ(now[0].phone, "03-1111-2222");
+    // 三番目の人 keeps her own address, byte for byte.
+    EXPECT_NE(test::ReadBytes(QStringLiteral("Riyou.txt")).find("\r\n" + third + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadRecordAtLine("New.txt", 1), sources[1].plan);
+
+    // The other PC changed the chosen field too: its value stays, named.
+    WriteBytes(QStringLiteral("Riyou.txt"), master);
+    readSet();
+    ClientRecord moved = known;
+    moved.address = S("他の端末の住所");
+    WriteBytes(QStringLiteral("Riyou.txt"),
+               first + "\r\n" + moved.Line() + "\r\n" + third + "\r\n");
+    shown();
+    msg::QueueAnswer(true); // the plan is in New.txt already: import anyway
+    w->BtnImport->click();
+    boxes = shown();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains(QString::fromUtf8("住所は他の端末で変更されていた")))
+        << boxes.join('\n').toStdString();
+    now = ReadClientFile("Riyou.txt");
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[1].address, S("他の端末の住所"));
+    // The plan was there byte for byte: not taken twice.
+    EXPECT_EQ(ListPlanFile("New.txt").entries.size(), 1u);
+}
+
 test::ProgramRun ImportCommand(const QStringList& args) {
     return test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
                             QStringList{QStringLiteral("--import-careplan")} + args);
@@ -220,16 +305,20 @@ TEST(ImportCommand, AppendsWithLineNumbersAndRefusesChangesUnlessAccepted) {
                        in + QStringLiteral("/UPHOSOKU_000000_") + QString::fromLatin1(kTail),
                        QStringLiteral("--accept-changes")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The plan taken before is not taken twice.
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("2\t")));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3\t")));
-    EXPECT_EQ(ReadRecordAtLine("plans.txt", 3), sources[1].plan);
+    EXPECT_TRUE(r.err.contains(
+        QString::fromUtf8("計画データの 1 行目に同じ計画があるため、取り込みません")))
+        << r.err.toStdString();
+    EXPECT_EQ(ReadRecordAtLine("plans.txt", 1), sources[1].plan);
+    EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 2u);
     EXPECT_EQ(test::ReadBytes(QStringLiteral("Riyou.txt")), S("x,y") + "\r\n");
 
     // Printed from the file as any saved plan.
     r = test::RunProgram(QStringLiteral(HOMEPLAN_EXE),
-                         {QStringLiteral("--pdf"), QStringLiteral("plans.txt"), QStringLiteral("3"),
+                         {QStringLiteral("--pdf"), QStringLiteral("plans.txt"), QStringLiteral("1"),
                           QStringLiteral("p.pdf")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QProcess text;
@@ -281,16 +370,288 @@ TEST(ImportCommand, TextsTheEditorsCutAndPlansAlreadyThereNeedConsent) {
     EXPECT_LT(kept.size(), longPolicy.size());
     EXPECT_EQ(longPolicy.substr(0, kept.size()), kept);
 
-    // The same set again: both plans are there already.
+    // The same set again: both plans are there already, byte for byte, and
+    // are never taken twice, agreed to or not; nothing taken is a failure.
+    for (const QStringList& extra :
+         {QStringList(), QStringList{QStringLiteral("--accept-changes")}}) {
+        r = ImportCommand(QStringList{QStringLiteral("plans.txt"), in} + extra);
+        EXPECT_EQ(r.exitCode, 1);
+        if (!extra.isEmpty()) {
+            EXPECT_TRUE(
+                r.err.contains(QString::fromUtf8("計画データの 2 行目に同じ計画があるため")))
+                << r.err.toStdString();
+        }
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("取り込んだ計画はありません")))
+            << r.err.toStdString();
+        EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 2u);
+    }
+    // The same client and date with other contents: a change to agree to.
+    const std::vector<Source> changed = WriteSet(dir.file(QStringLiteral("in")), [&](auto& s) {
+        s[1].plan.setText(AssistPolicy, longPolicy); // the second plan as it was
+        Sheet2Row row = s[1].plan.sheet2Row(1);
+        row.services = longService;
+        s[1].plan.setSheet2Row(1, row);
+        s[0].plan.setText(AssistPolicy, S("別の方針"));
+    });
     r = ImportCommand({QStringLiteral("plans.txt"), in});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(
-        QString::fromUtf8("[計画データ] 2 行目に同じ利用者・作成日の計画があります")))
+        QString::fromUtf8("[計画データ] 1 行目に同じ利用者・作成日の計画があります")))
         << r.err.toStdString();
     EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 2u);
     r = ImportCommand({QStringLiteral("plans.txt"), in, QStringLiteral("--accept-changes")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 4u);
+    EXPECT_EQ(ListPlanFile("plans.txt").entries.size(), 3u);
 }
+
+// The data file named is never a file the program keeps for itself nor a
+// file of the sets (the data file forgotten on the command line): refused
+// with the file and what it is named, nothing written anywhere.
+TEST(ImportCommand, RefusesAFileOfTheFolderAsItsDataFile) {
+    test::ScopedWorkDir dir;
+    QDir().mkdir(QStringLiteral("in"));
+    WriteSet(dir.file(QStringLiteral("in")));
+    const std::string master = S("0000100001,山田,1950/01/01") + "\r\n";
+    WriteBytes(QStringLiteral("Riyou.txt"), master);
+    const QString up1 = QStringLiteral("in/UP1KYO_") + QString::fromLatin1(kTail);
+    const std::string set1 = test::ReadBytes(up1);
+    QFile::link(QStringLiteral("Riyou.txt"), QStringLiteral("link.csv"));
+    WriteBytes(QStringLiteral("notes.txt"), "a,b\r\n");
+    struct Case {
+        QString dataFile;
+        const char* says;
+    } const cases[] = {
+        {QStringLiteral("Riyou.txt"), "利用者マスター（Riyou.txt）"},
+        {QStringLiteral("link.csv"), "利用者マスター（Riyou.txt）"},
+        {up1, "連携CSVのファイル"},
+        {QStringLiteral("notes.txt"), "計画の形の行がありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataFile.toStdString());
+        const test::ProgramRun r =
+            ImportCommand({c.dataFile, QStringLiteral("in"), QStringLiteral("--accept-changes")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(c.dataFile) && r.err.contains(QString::fromUtf8(c.says)))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(test::ReadBytes(QStringLiteral("Riyou.txt")), master);
+    EXPECT_EQ(test::ReadBytes(up1), set1);
+    EXPECT_EQ(test::ReadBytes(QStringLiteral("notes.txt")), "a,b\r\n");
+}
+
+// A run that takes no plan fails, and says what it found and skipped: each
+// file and why.
+TEST(ImportCommand, NothingImportedSaysWhatWasFoundAndSkipped) {
+    test::ScopedWorkDir dir;
+    const QString up1 = QStringLiteral("UP1KYO_") + QString::fromLatin1(kTail);
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make; // fills the folder
+        QStringList says;
+    } const cases[] = {
+        {"empty folder", [](const QString&) {}, {QStringLiteral("連携CSVのファイルがありません")}},
+        {"no exchange files",
+         [](const QString& f) { WriteBytes(f + QStringLiteral("/notes.txt"), "x"); },
+         {QStringLiteral("ほかのファイル 1 個")}},
+        {"no sheet 1",
+         [](const QString& f) {
+             WriteSet(f);
+             QFile::remove(f + QStringLiteral("/UP1KYO_") + QString::fromLatin1(kTail));
+         },
+         {QString::fromUtf8("第1表のファイル（UP1KYO_…）がない")}},
+        {"sheet 1 a folder",
+         [&](const QString& f) {
+             WriteSet(f);
+             QFile::remove(f + QLatin1Char('/') + up1);
+             QDir(f).mkdir(up1);
+         },
+         {up1, QString::fromUtf8("読める通常のファイルではない")}},
+#ifndef _WIN32
+        {"sheet 1 a FIFO",
+         [&](const QString& f) {
+             WriteSet(f);
+             QFile::remove(f + QLatin1Char('/') + up1);
+             ASSERT_EQ(mkfifo(QFile::encodeName(f + QLatin1Char('/') + up1).constData(), 0600), 0);
+         },
+         {up1, QString::fromUtf8("読める通常のファイルではない")}},
+        {"sheet 1 a link loop",
+         [&](const QString& f) {
+             WriteSet(f);
+             QFile::remove(f + QLatin1Char('/') + up1);
+             QFile::link(up1, f + QLatin1Char('/') + up1);
+         },
+         {up1, QString::fromUtf8("読める通常のファイルではない")}},
+#endif
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QStringLiteral("in%1").arg(++n);
+        QDir().mkdir(folder);
+        c.make(dir.file(folder));
+        const test::ProgramRun r = ImportCommand(
+            {QStringLiteral("plans.txt"), folder, QStringLiteral("--accept-changes")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("取り込んだ計画はありません")))
+            << r.err.toStdString();
+        for (const QString& s : c.says)
+            EXPECT_TRUE(r.err.contains(s)) << s.toStdString() << "\n" << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(QStringLiteral("plans.txt")));
+    }
+}
+
+// A set with a row that cannot be read gives no plan at all, even agreed
+// to: the message names the file, the line and the column.
+TEST(ImportCommand, ADamagedRowKeepsEveryPlanOfTheSetOut) {
+    test::ScopedWorkDir dir;
+    struct Case {
+        const char* file;
+        std::string row;
+        const char* where;
+    } const cases[] = {
+        {"UP2KYO_", "202407,1,2\r\n", "（4 列目）"},
+        {"UP2KYO_", "202407,\"open", "（2 列目）"},
+        {"UP3KYO_", "202407,131001,9999999999,20240101,20240101,x,1,0900,1000,,,,\r\n",
+         "この行の計画"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QString folder = QStringLiteral("in%1").arg(++n);
+        QDir().mkdir(folder);
+        WriteSet(dir.file(folder));
+        const QString file =
+            folder + QLatin1Char('/') + QString::fromLatin1(c.file) + QString::fromLatin1(kTail);
+        const std::string bytes = test::ReadBytes(file) + c.row;
+        WriteBytes(file, bytes);
+        const long line = std::count(bytes.begin(), bytes.end(), '\n') + (bytes.back() != '\n');
+        const test::ProgramRun r = ImportCommand(
+            {QStringLiteral("plans.txt"), folder, QStringLiteral("--accept-changes")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.file) + QString::fromLatin1(kTail) +
+                                   QStringLiteral(" %1 ").arg(line) + QString::fromUtf8("行目")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.where))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("計画のどの部分も取り込みません")))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(QStringLiteral("plans.txt")));
+    }
+}
+
+// What the command says stays readable: a torn last line of the data file
+// is named on lines of their own (no "\x0a"), and a long text is quoted by
+// its start only.
+TEST(ImportCommand, NoticesAreLinesAndLongTextsAreQuotedShort) {
+    test::ScopedWorkDir dir;
+    QDir().mkdir(QStringLiteral("in"));
+    const std::string longText(2 << 20, 'x');
+    WriteSet(dir.file(QStringLiteral("in")),
+             [&](auto& s) { s[1].plan.setText(AssistPolicy, longText); });
+    const std::string whole = BuildRecordLine(PlanRecord::Blank());
+    WriteBytes(QStringLiteral("plans.txt"), whole + "\r\n" + whole.substr(0, 500));
+    const test::ProgramRun r = ImportCommand(
+        {QStringLiteral("plans.txt"), QStringLiteral("in"), QStringLiteral("--accept-changes")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.left(2000).toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("\\x0a"))) << r.err.left(2000).toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("plans.txt.unfinished")));
+    EXPECT_FALSE(r.err.contains(QString::fromUtf8("計画データのファイル")));
+    EXPECT_LT(r.err.size(), 20000);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("以下略、全 %1 バイト").arg(longText.size())))
+        << r.err.left(2000).toStdString();
+}
+
+#ifndef _WIN32
+// `--import-careplan` of 2,000 plans killed at a random moment, then run
+// again to its end: every plan is in the data file exactly once, the plan
+// saved before stays, and no torn line is left. HOMEPLAN_KILL_RUNS sets the
+// number of runs (the long run: 300).
+TEST(ImportCommand, AKillAtAnyMomentThenTheReRunGivesEachPlanOnce) {
+    const char* env = std::getenv("HOMEPLAN_KILL_RUNS");
+    const int runs = env ? std::atoi(env) : 6;
+    test::ScopedWorkDir dir;
+    QDir().mkdir(QStringLiteral("in"));
+    {
+        std::mt19937 rng(32);
+        std::array<std::string, 4> bytes;
+        for (int n = 0; n < 2000; ++n) {
+            const Built b = BuildTables(test::GeneratedExchangeSource(rng, n));
+            bytes[0] += FormatLines({b.tables.supplement});
+            bytes[1] += FormatLines({b.tables.sheet1});
+            bytes[2] += FormatLines(b.tables.sheet2);
+            bytes[3] += FormatLines(b.tables.weekly);
+        }
+        const char* prefixes[4] = {"UPHOSOKU_000000_", "UP1KYO_", "UP2KYO_", "UP3KYO_"};
+        for (std::size_t k = 0; k < 4; ++k)
+            WriteBytes(QStringLiteral("in/") + QString::fromLatin1(prefixes[k]) +
+                           QString::fromLatin1(kTail),
+                       bytes[k]);
+    }
+    const std::string earlier = BuildRecordLine(PlanRecord::Blank()) + "\r\n";
+    const QStringList args = {QStringLiteral("--import-careplan"), QStringLiteral("plans.txt"),
+                              QStringLiteral("in"), QStringLiteral("--accept-changes")};
+    QProcessEnvironment quiet = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        quiet.remove(QString::fromLatin1(name));
+    auto start = [&](QProcess& p) {
+        p.setProcessEnvironment(quiet);
+        p.start(QStringLiteral(HOMEPLAN_EXE), args);
+        return p.waitForStarted();
+    };
+    // How long one whole run takes, to spread the kills over it.
+    WriteBytes(QStringLiteral("plans.txt"), earlier);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QProcess p;
+        ASSERT_TRUE(start(p));
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().left(2000).toStdString();
+    }
+    const qint64 whole = clock.elapsed();
+    ASSERT_EQ(ListPlanFile("plans.txt").entries.size(), 2001u);
+
+    std::mt19937 rng(2027);
+    int killed = 0, lost = 0, twice = 0, torn = 0;
+    for (int run = 0; run < runs; ++run) {
+        WriteBytes(QStringLiteral("plans.txt"), earlier);
+        QProcess p;
+        ASSERT_TRUE(start(p));
+        // Two runs of three are cut in the last third, where the batch is
+        // written; the rest anywhere.
+        const unsigned w = static_cast<unsigned>(whole);
+        QThread::msleep(run % 3 ? std::uniform_int_distribution<unsigned>(w * 2 / 3, w)(rng)
+                                : std::uniform_int_distribution<unsigned>(0, w)(rng));
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            ++killed;
+        }
+        p.waitForFinished(120000);
+        torn += ListPlanFile("plans.txt").entries.back().unfinished ? 1 : 0;
+        // The re-run, to its end.
+        const test::ProgramRun again = test::RunProgram(QStringLiteral(HOMEPLAN_EXE), args);
+        EXPECT_TRUE(again.exitCode == 0 || again.exitCode == 1)
+            << again.err.left(500).toStdString();
+        std::map<std::pair<std::string, std::string>, int> copies;
+        bool anyTorn = false;
+        for (const PlanListEntry& e : ListPlanFile("plans.txt").entries) {
+            ++copies[{e.name, e.date}];
+            anyTorn = anyTorn || e.unfinished;
+        }
+        EXPECT_FALSE(anyTorn);
+        EXPECT_EQ(test::ReadBytes(QStringLiteral("plans.txt")).substr(0, earlier.size()), earlier);
+        lost += static_cast<int>(2001 - copies.size());
+        EXPECT_EQ(copies.size(), 2001u) << "run " << run << ", exit " << again.exitCode << ": "
+                                        << again.err.left(1000).toStdString();
+        for (const auto& [key, n] : copies)
+            twice += n > 1;
+    }
+    std::cout << "[ kills    ] " << runs << " runs of --import-careplan (one run: " << whole
+              << " ms), " << killed << " killed, " << torn << " left a torn line, lost " << lost
+              << ", duplicated " << twice << "\n";
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(twice, 0);
+}
+#endif
 
 } // namespace

@@ -141,3 +141,51 @@ TEST_F(RecordPdfCommand, RefusalsAndExitCodesAsForPdf) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(test::ReadBytes(out("notes.txt")).starts_with("%PDF"));
 }
+
+// Lines that cannot be read are named (file and line), never left out in
+// silence; a file of CR-only line ends prints its entries; a version whose
+// ids are tangled prints, with a note.
+TEST_F(RecordPdfCommand, UnreadableLinesAreNamedAndNoEntryHides) {
+    std::string bytes = test::ReadBytes(keika_);
+    // A too-short entry line of 山田 and one far too long one.
+    bytes += S("山田") + ",x,\r\n" + S("山田") + "," + std::string(300 * 1024, 'z') + "\r\n";
+    // An entry that names itself as the version it replaces.
+    SupportEntry self;
+    self.version.client = S("山田");
+    self.version.id = "selfid";
+    self.version.replaces = "selfid";
+    self.version.writtenAt = "2026/04/03 10:00:00";
+    self.date = "2026/04/03";
+    self.category = S("電話");
+    self.content = "SELF";
+    bytes += self.Line() + "\r\n";
+    test::WriteBytes(keika_, bytes);
+    const long lines = std::count(bytes.begin(), bytes.end(), '\n');
+    test::ProgramRun r = RunHomeplan(
+        dir_.path(), {QStringLiteral("--pdf-record"), keika_, QString::fromUtf8("山田"),
+                      QStringLiteral("2026/04/01"), QStringLiteral("2026/04/05"), out("r.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (long bad : {lines - 2, lines - 1})
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Keika.txt %1 ").arg(bad) +
+                                   QString::fromUtf8("行目は支援経過の記録として読めない")))
+            << bad << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("自分自身を置き換える記録")))
+        << r.err.toStdString();
+    QString words = AllWords(out("r.pdf"));
+    for (const char* in : {"E1Y", "E3Y", "E5Y", "SELF"})
+        EXPECT_TRUE(words.contains(QString::fromLatin1(in))) << in;
+
+    // The same file with CR-only line ends.
+    const std::string good = test::ReadBytes(keika_).substr(0, bytes.find(S("山田") + ",x,"));
+    std::string crOnly = good;
+    for (std::size_t at = 0; (at = crOnly.find("\r\n", at)) != std::string::npos;)
+        crOnly.erase(at + 1, 1), ++at;
+    test::WriteBytes(keika_, crOnly);
+    r = RunHomeplan(dir_.path(),
+                    {QStringLiteral("--pdf-record"), keika_, QString::fromUtf8("山田"),
+                     QStringLiteral("2026/04/01"), QStringLiteral("2026/04/05"), out("cr.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    words = AllWords(out("cr.pdf"));
+    for (const char* in : {"E1Y", "E2Y", "E3Y", "E4Y", "E5Y"})
+        EXPECT_TRUE(words.contains(QString::fromLatin1(in))) << in;
+}

@@ -563,3 +563,43 @@ TEST_F(RecordWindowsTest, NeedsOfEveryRowBecomeTopics) {
     EXPECT_EQ(ControlText(C<LimitedMemo>(Meeting(), "MemoTopics")),
               U("・入浴したい\r\n・外出したい\r\n・服薬を続けたい"));
 }
+
+// Lines of the record files that cannot be read are named in both windows,
+// and an entry whose ids are tangled in the file is shown, marked.
+TEST_F(RecordWindowsTest, UnreadableLinesAreNamedAndTangledEntriesShown) {
+    SupportEntry self;
+    self.version.client = S("山田　花子");
+    self.version.id = "selfid";
+    self.version.replaces = "selfid";
+    self.version.writtenAt = "2026/04/03 10:00:00";
+    self.date = "2026/04/03";
+    self.category = S("電話");
+    self.content = S("自分を置き換える記録");
+    WriteBytes(QStringLiteral("Keika.txt"), S("山田　花子") + ",x,\r\n" + self.Line() + "\r\n");
+    MeetingRecord m;
+    m.version.client = S("山田　花子");
+    m.madeOn = m.heldOn = "2026/04/01";
+    m.place = "P";
+    AppendVersion("Kaigi.txt", m);
+    std::string kaigi = ReadBytes(QStringLiteral("Kaigi.txt"));
+    WriteBytes(QStringLiteral("Kaigi.txt"), S("山田　花子") + ",y,\r\n" + kaigi);
+
+    Choose("支援経過");
+    PickClient(Support(), "山田　花子");
+    EXPECT_TRUE(
+        C<QLabel>(Support(), "LabelCount")->text().contains(U("Keika.txt の 1 行目は読めない")))
+        << C<QLabel>(Support(), "LabelCount")->text().toStdString();
+    EXPECT_EQ(Column(SupportRecordWindow::ColDate), QStringList{U("2026/04/03")});
+    auto* grid = C<QTableView>(Support(), "GridEntries");
+    ASSERT_EQ(RowCount(grid), 1);
+    EXPECT_TRUE(TextAt(grid, 0, SupportRecordWindow::ColState).contains(U("不整合")));
+
+    shown();
+    Choose("サービス担当者会議の要点");
+    PickClient(Meeting(), "山田　花子");
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(U("Kaigi.txt の 1 行目は会議の記録として読めない")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(C<QComboBox>(Meeting(), "ComboMeetings")->count(), 1);
+}

@@ -23,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -208,6 +209,52 @@ TEST_F(SaveLoadTest, EachSaveAppendsOneWholeRecordAndClearsTheChangeMark) {
     const PlanRecord r = ParseRecordLine(lines[0]);
     EXPECT_EQ(r.f[ClientName], ToSjis(U("山田")));
     EXPECT_EQ(r.f[PlanDate], ToSjis(U("令和05年4月1日")));
+}
+
+// ﾃﾞｰﾀ保存 into a file the program reads as something else (a master, the
+// settings, a record file, a file of the exchange) or into a file without a
+// plan's line is refused with the file and what it is named, and nothing is
+// written; the dialog proposes the file the last plan went to.
+TEST_F(SaveLoadTest, SavingIntoAFileOfTheFolderIsRefused) {
+    set(Windows().sheet1.make(), "ComboBox1", "山田");
+    set(Windows().sheet1.make(), "Label16", "令和05年4月1日");
+    const std::string master = "0000100001,x,1950/01/01\r\n";
+    WriteBytes(QStringLiteral("Riyou.txt"), master);
+    WriteBytes(QStringLiteral("Keika.txt"), "a,b\r\n");
+    WriteBytes(QStringLiteral("notes.txt"), "a,b\r\n");
+    WriteBytes(QStringLiteral("UP1KYO_1300000043_43_1300000111_11_20261217093000.CSV"), "1\r\n");
+    const std::string conf = ReadBytes(QStringLiteral("Conf.txt"));
+    struct Case {
+        const char* name;
+        const char* says;
+    } const cases[] = {
+        {"Riyou.txt", "利用者マスター（Riyou.txt）"},
+        {"Conf.txt", "設定ファイル（Conf.txt）"},
+        {"Keika.txt", "支援経過の記録（Keika.txt）"},
+        {"UP1KYO_1300000043_43_1300000111_11_20261217093000.CSV", "連携CSVのファイル"},
+        {"notes.txt", "計画の形の行がありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadBytes(file(QString::fromLatin1(c.name)));
+        save(file(QString::fromLatin1(c.name)));
+        const QStringList boxes = shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QString::fromLatin1(c.name)) && boxes[0].contains(U(c.says)))
+            << boxes[0].toStdString();
+        EXPECT_EQ(ReadBytes(file(QString::fromLatin1(c.name))), before);
+        EXPECT_TRUE(InHand().modified());
+    }
+    EXPECT_EQ(ReadBytes(QStringLiteral("Riyou.txt")), master);
+    EXPECT_EQ(ReadBytes(QStringLiteral("Conf.txt")), conf);
+
+    // A plan file takes it; the next save proposes that file.
+    save(file(QStringLiteral("plans.csv")));
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(savedLines(QStringLiteral("plans.csv")).size(), 1u);
+    save(QString());
+    EXPECT_EQ(msg::LastFileDialog().state.suggestedName, QStringLiteral("plans.csv"));
+    EXPECT_EQ(QDir(msg::LastFileDialog().state.folder), QDir(work_->path()));
 }
 
 TEST_F(SaveLoadTest, TextThatShiftJisCannotHoldIsNotSaved) {
