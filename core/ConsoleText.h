@@ -18,8 +18,9 @@ constexpr bool IsControl(char32_t c) {
 // (two lower-case hex digits).
 std::string EscapeOf(char32_t control);
 
-// Appends UTF-8 `text` to `out`, its control characters as escapes. A
-// backslash stays as it is.
+// Appends UTF-8 `text` to `out`, its control characters as escapes and each
+// byte that is no part of a well-formed character as U+FFFD (as Qt decodes
+// it). A backslash stays as it is.
 void AppendVisible(std::string& out, std::string_view utf8);
 
 } // namespace homeplan::console
