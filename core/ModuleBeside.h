@@ -1,7 +1,8 @@
 #pragma once
 // The entry function of a module that lies beside the running program. On
-// Linux homeplan loads all but its listing, and dataconv its window, only
-// when they are needed, so that a command line starts as a small program.
+// Linux homeplan loads its listing and all else but the check of the month's
+// tickets, and dataconv its window, only when they are needed, so that a
+// command line starts as a small program.
 // Windows links everything into the programs and has no such modules.
 // Header only: dataconv, which does not link the core, uses it too.
 #ifndef _WIN32

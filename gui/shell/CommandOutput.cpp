@@ -1,7 +1,6 @@
 #include "gui/shell/CommandOutput.h"
 
-#include "gui/widgets/Codec.h"
-#include "gui/widgets/Console.h"
+#include "gui/shell/ConsoleLines.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -9,26 +8,26 @@
 namespace homeplan {
 
 namespace {
-void Write(std::FILE* stream, const QString& text) {
-    PrintText(stream, text + QLatin1Char('\n'));
+std::string Utf8(const QString& text) {
+    const QByteArray b = text.toUtf8();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 } // namespace
 
 void PrintLine(std::FILE* stream, const QString& text) {
-    Write(stream, console::Visible(text));
+    PrintUtf8Line(stream, Utf8(text));
 }
 
 void PrintColumns(std::FILE* stream, const QStringList& columns) {
-    QString line;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (i > 0) line += QLatin1Char('\t');
-        console::AppendVisible(line, columns[i]);
-    }
-    Write(stream, line);
+    std::vector<std::string> utf8;
+    utf8.reserve(static_cast<std::size_t>(columns.size()));
+    for (const QString& c : columns)
+        utf8.push_back(Utf8(c));
+    PrintUtf8Columns(stream, utf8);
 }
 
 void PrintError(const QString& text) {
-    PrintLine(stderr, QStringLiteral("homeplan: ") + text);
+    PrintUtf8Error(Utf8(text));
 }
 
 void PrintBadLines(const char* dataFile, const std::vector<long>& lines) {

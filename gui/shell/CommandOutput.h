@@ -1,6 +1,7 @@
 #pragma once
 // Output of the command lines (--list, --due, --export-careplan): lines to stdout and stderr in
-// the local 8-bit encoding, and the messages the commands share.
+// the local 8-bit encoding, and the messages the commands share (for QStrings: the lines
+// themselves are those of ConsoleLines.h).
 #include <QString>
 #include <QStringList>
 

@@ -63,10 +63,6 @@ int RunListCommand(const char* dataFile) {
     return 0;
 }
 
-bool IsListCommandLine(int argc, char** argv) {
-    return argc == 3 && std::strcmp(argv[1], "--list") == 0;
-}
-
 int RunListCommandLine(int& argc, char** argv) {
     QCoreApplication app(argc, argv);
     return RunListCommand(argv[2]);

@@ -103,22 +103,9 @@ QString PathFromBytes(std::string_view utf8) {
 }
 
 void PrintText(std::FILE* stream, const QString& text) {
-#ifdef _WIN32
-    std::fflush(stream);
-    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
-        DWORD written = 0;
-        WriteConsoleW(h, reinterpret_cast<const wchar_t*>(text.utf16()),
-                      static_cast<DWORD>(text.size()), &written, nullptr);
-        return;
-    }
-    SjisResult r = EncodeSjis(text);
-    std::fwrite(r.bytes.data(), 1, r.bytes.size(), stream);
-#else
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-#endif
+    cp932::PrintUtf8(stream,
+                     std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void UseParentConsole() {

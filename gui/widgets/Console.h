@@ -5,10 +5,9 @@
 
 namespace homeplan::console {
 
-// Control characters (C0, DEL, C1) become visible escapes such as "\x1b" and
-// "\x09": an ESC sequence could clear or take over a terminal, a tab would
-// add a column to tab-separated output, a CR or LF a line. A backslash stays
-// as it is.
+// Control characters become visible escapes such as "\x1b" and "\x09", by
+// the rule of core/ConsoleText.h (which the command lines without Qt use on
+// UTF-8 text). A backslash stays as it is.
 QString Visible(const QString& text);
 // The same, appended to `out` (a text without control characters at once).
 void AppendVisible(QString& out, const QString& text);

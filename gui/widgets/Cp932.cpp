@@ -3,7 +3,10 @@
 #include "core/Sjis.h"
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
+
+#include <vector>
 #else
 #include <iconv.h>
 #endif
@@ -151,6 +154,64 @@ bool EncodeChar(char32_t c, std::string& out) {
     if (DecodeChar(p, bytes.size(), back) != bytes.size() || back != c) return false;
     out += bytes;
     return true;
+}
+
+void AppendUtf8(std::string& out, std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (p[i] < 0x80) { // ASCII runs at once
+            std::size_t j = i + 1;
+            while (j < bytes.size() && p[j] < 0x80)
+                ++j;
+            out.append(bytes.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        char32_t c;
+        i += DecodeChar(p + i, bytes.size() - i, c);
+        if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+        } else {
+            if (c < 0x10000) {
+                out += static_cast<char>(0xE0 | (c >> 12));
+            } else {
+                out += static_cast<char>(0xF0 | (c >> 18));
+                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            }
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void PrintUtf8(std::FILE* stream, std::string_view utf8) {
+#ifdef _WIN32
+    std::fflush(stream);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::vector<wchar_t> wide(static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
+        DWORD written = 0;
+        WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    std::string bytes;
+    bytes.reserve(wide.size() * 2);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = static_cast<char16_t>(wide[i]);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(wide[++i]) - 0xDC00);
+        EncodeChar(c, bytes);
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+#else
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+#endif
 }
 
 } // namespace homeplan::cp932

@@ -4,6 +4,7 @@
 // behind the rules the program adds. Codec.h builds QStrings from these; the
 // table test runs them on both systems and compares the results.
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,14 @@ std::u32string Decode(std::string_view bytes);
 // U+2212, U+00A2, U+00A3, U+00AC, U+2014, U+00A5). False, and nothing
 // appended, when code page 932 cannot hold the character.
 bool EncodeChar(char32_t c, std::string& out);
+
+// Appends code page 932 `bytes` decoded as UTF-8 (no character: U+FFFD).
+void AppendUtf8(std::string& out, std::string_view bytes);
+
+// Writes UTF-8 text for the user to stdout or stderr: on Windows a console
+// gets it as wide characters, a file or pipe as code page 932 bytes (the ANSI
+// code page of a Japanese Windows; characters it cannot hold are left out);
+// on Linux it goes out as it is.
+void PrintUtf8(std::FILE* stream, std::string_view utf8);
 
 } // namespace homeplan::cp932

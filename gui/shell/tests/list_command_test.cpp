@@ -4,7 +4,9 @@
 #include "tests/RunProgram.h"
 #include "tests/TestUtil.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -114,16 +116,27 @@ TEST(ListCommand, ALongListingPrintsEveryEntryOnceInOrder) {
     EXPECT_EQ(r.out, expected);
 }
 
-// Copied alone, without homeplan_app.so beside it, the program still lists
-// (that needs nothing more) and says which file it misses for the rest.
+// Copied with the listing's module homeplan_list.so alone, without
+// homeplan_app.so, the program still lists (that needs nothing more) and says
+// which file it misses for the rest; copied without either, it names the
+// listing's module.
 TEST(ListCommand, WithoutItsModuleTheProgramStillListsAndNamesTheMissingFile) {
     test::ScopedWorkDir dir;
     const QString alone = dir.file(QStringLiteral("homeplan"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HOMEPLAN_EXE), alone));
     test::WriteBytes(dir.file(QStringLiteral("plan.csv")),
                      BuildRecordLine(test::SampleRecord("A", "R1", "L1")) + "\r\n");
-    const test::ProgramRun list =
-        test::RunProgram(alone, {QStringLiteral("--list"), dir.file(QStringLiteral("plan.csv"))});
+    const QStringList listArgs = {QStringLiteral("--list"), dir.file(QStringLiteral("plan.csv"))};
+    const test::ProgramRun without = test::RunProgram(alone, listArgs);
+    EXPECT_EQ(without.exitCode, 1);
+    EXPECT_TRUE(without.err.contains(dir.file(QStringLiteral("homeplan_list.so"))))
+        << without.err.toStdString();
+    EXPECT_TRUE(without.out.isEmpty());
+
+    ASSERT_TRUE(QFile::copy(
+        QFileInfo(QStringLiteral(HOMEPLAN_EXE)).dir().filePath(QStringLiteral("homeplan_list.so")),
+        dir.file(QStringLiteral("homeplan_list.so"))));
+    const test::ProgramRun list = test::RunProgram(alone, listArgs);
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
     EXPECT_EQ(list.out, QStringLiteral("1\tA / R1 / L1\n"));
     const test::ProgramRun help = test::RunProgram(alone, {QStringLiteral("--help")});

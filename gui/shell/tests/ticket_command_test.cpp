@@ -157,6 +157,45 @@ TEST(TicketCommands, TicketCheckPrintsEveryClientAndExitsOneOnAProblem) {
     EXPECT_TRUE(r.err.contains(U("行目: 利用票の記録として読めません"))) << r.err.toStdString();
 }
 
+// The check needs no module: copied alone, the program prints the demo's
+// month whole, names a problem, and shows the control characters of a file
+// name as escapes.
+TEST(TicketCommands, TicketCheckRunsWithoutTheModules) {
+    test::ScopedWorkDir dir;
+    CopyDemo(dir);
+    const QString alone = dir.file(QStringLiteral("homeplan"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HOMEPLAN_EXE), alone));
+    const auto check = [&](const QString& file, const QString& month) {
+        return test::RunProgram(alone, {QStringLiteral("--ticket-check"), file, month}, dir.path());
+    };
+    test::ProgramRun r = check(QStringLiteral("Riyouhyo.txt"), QStringLiteral("202701"));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.out,
+              U("利用者\t要介護状態区分\t区分支給限度基準額\t合計単位数\t超過単位数\t費用総額\t"
+                "保険給付額\t利用者負担（保険対象分）\t利用者負担（全額負担分）\n"
+                "山田 太郎\t要介護２\t19705\t9092\t0\t99351\t89415\t9936\t0\n"
+                "山田 太郎\t内訳\t1390000111\t11\t11.05\t4196\t0\t46365\t41728\t4637\t0\n"
+                "山田 太郎\t内訳\t1390000113\t13\t11.05\t1884\t0\t20818\t18736\t2082\t0\n"
+                "山田 太郎\t内訳\t1390000115\t15\t10.68\t3012\t0\t32168\t28951\t3217\t0\n"));
+
+    // A file that is not there, its name holding an ESC and a C1 control.
+    r = check(U("no\x1b[2J\u0085.txt"), QStringLiteral("202701"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith(U("homeplan: ファイル「no\\x1b[2J\\x85.txt」を開けません")))
+        << r.err.toStdString();
+
+    // February, made without codes for 佐藤's services: a problem, exit 1.
+    ASSERT_EQ(
+        Homeplan(dir, {QStringLiteral("--tickets-for-month"), QStringLiteral("202702")}).exitCode,
+        0);
+    r = check(QStringLiteral("Riyouhyo.txt"), QStringLiteral("202702"));
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(U("\n佐藤　花子\t問題\t1 行目: サービスコードがありません。\n")))
+        << r.out.toStdString();
+}
+
 TEST(TicketCommands, PdfTicketPrintsTheClientsOrOneOfficesAndRefusesBadInput) {
     test::ScopedWorkDir dir;
     CopyDemo(dir);

@@ -1,5 +1,7 @@
+#include "core/ConsoleText.h"
 #include "core/CoreError.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +85,33 @@ TEST(Codec, CharactersOutsideCodePage932AreReported) {
     EXPECT_EQ(r.bytes, "abc");
     EXPECT_THROW(ToSjis(U("𠮷")), CoreError);
     EXPECT_EQ(ToSjis(U("山田")), "\x8E\x52\x93\x63");
+}
+
+// The command lines without Qt escape UTF-8 text by the rule that
+// console::Visible applies to a QString: every text of up to three bytes
+// from a set of telling ones (controls, trail bytes, leads of each length,
+// the bounds of overlong, surrogate and too-large sequences) prints the same.
+TEST(Console, TheRuleForUtf8TextPrintsWhatTheRuleForQStringsPrints) {
+    const unsigned char pool[] = {0x00, 0x09, 0x1B, 0x41, 0x5C, 0x7F, 0x80, 0x85, 0x8F,
+                                  0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0,
+                                  0xE3, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    const std::string tail = "\xF0\x9F\x98\x80\xE3\x81\x82"; // a valid 4- and 3-byte character
+    int differ = 0;
+    const auto same = [&](const std::string& s) {
+        std::string utf8;
+        console::AppendVisible(utf8, s);
+        const QByteArray qt =
+            console::Visible(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())))
+                .toUtf8();
+        if (utf8 != qt.toStdString() && ++differ <= 5) ADD_FAILURE() << "bytes: " << s;
+    };
+    for (unsigned char a : pool)
+        for (unsigned char b : pool)
+            for (unsigned char c : pool) {
+                const std::string s{char(a), char(b), char(c)};
+                same(s);
+                same(s + tail);
+                same(tail.substr(0, 2) + s);
+            }
+    EXPECT_EQ(differ, 0);
 }
