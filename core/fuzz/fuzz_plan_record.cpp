@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const StoredSheet2Row& row : r.laterRows)
             for (const std::string& f : row)
                 hasBreak |= f.find_first_of("\r\n") != std::string::npos;
+        for (const std::string* f : {&r.madeFrom.date, &r.madeFrom.id})
+            hasBreak |= f->find_first_of("\r\n") != std::string::npos;
         if (!hasBreak) std::abort();
         return 0;
     }
