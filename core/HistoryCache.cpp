@@ -6,8 +6,10 @@
 #include "core/SafeFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -29,9 +31,10 @@ std::uint64_t Fnv(std::string_view bytes, std::uint64_t h = 14695981039346656037
     constexpr std::uint64_t kPrime = 1099511628211ull;
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t w = 0;
-        for (int k = 0; k < 8; ++k)
-            w |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i + k])) << (8 * k);
+        // The word of the eight bytes read as little-endian.
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
         h = (h ^ w) * kPrime;
         h ^= h >> 29;
     }
