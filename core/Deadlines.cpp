@@ -107,8 +107,8 @@ std::optional<CalDate> ClientDue::nearest() const {
 
 MasterCertDates ReadMasterCertDates(const std::string& riyouPath) {
     MasterCertDates out;
-    for (ClientRecord& c : ReadClientFile(riyouPath))
-        if (c.Holds(&ClientRecord::certUntil)) out[std::move(c.name)] = std::move(c.certUntil);
+    for (const ClientRecord& c : *ClientMaster(riyouPath))
+        if (c.Holds(&ClientRecord::certUntil)) out[c.name] = c.certUntil;
     return out;
 }
 

@@ -45,7 +45,11 @@ QStringList DistinctNames(const std::vector<Record>& records, std::string Record
 } // namespace
 
 QStringList ClientNames() {
-    return DistinctNames(ReadOrNone(ReadClientFile, kClientFileName), &ClientRecord::name);
+    try {
+        return DistinctNames(*ClientMaster(kClientFileName), &ClientRecord::name);
+    } catch (const CoreError&) {
+        return {};
+    }
 }
 
 QStringList AuthorNames() {
