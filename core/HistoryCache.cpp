@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace homeplan::history {
@@ -683,9 +684,27 @@ template <class P> const P* PartOf(const Answers& a, char kind) {
     return it == a.end() ? nullptr : static_cast<const P*>(it->second.get());
 }
 
+// The overview of the files last asked for, kept while each file's summary
+// part and the master's dates are the same ones: 期限一覧 opens with what
+// the start-up line made from them moments before. A part that was brought
+// up to date is another part.
+struct OverviewMemo {
+    std::vector<std::string> paths;
+    std::vector<std::shared_ptr<const Part>> heads;
+    MasterCertDates master;
+    DueOverview overview;
+};
+std::mutex g_memoMutex;
+std::optional<OverviewMemo> g_overviewMemo;
+
+void ForgetOverview() {
+    std::lock_guard lock(g_memoMutex);
+    g_overviewMemo.reset();
+}
 } // namespace
 
 void SetSummaryFolder(const std::string& folder) {
+    ForgetOverview();
     std::lock_guard lock(g_mutex);
     g_folder = folder;
     g_memory.clear();
@@ -697,6 +716,7 @@ std::string SummaryFolder() {
 }
 
 void ForgetInMemory() {
+    ForgetOverview();
     std::lock_guard lock(g_mutex);
     g_memory.clear();
 }
@@ -744,7 +764,29 @@ DueOverview Overview(const std::string& planPath, const MasterCertDates& master)
 
 DueOverview OverviewOfFiles(const std::vector<std::string>& planPaths,
                             const MasterCertDates& master) {
-    return BuildDueOverviewOfFiles(planPaths, master, Overview);
+    std::vector<std::shared_ptr<const Part>> heads;
+    for (const std::string& path : planPaths) {
+        const Answers a = Refresh(path, "h");
+        auto it = a.find('h');
+        if (it == a.end()) break; // read as without summaries
+        heads.push_back(it->second);
+    }
+    if (heads.size() != planPaths.size())
+        return BuildDueOverviewOfFiles(planPaths, master, Overview);
+    {
+        std::lock_guard lock(g_memoMutex);
+        if (g_overviewMemo && g_overviewMemo->paths == planPaths &&
+            g_overviewMemo->heads == heads && g_overviewMemo->master == master)
+            return g_overviewMemo->overview;
+    }
+    std::size_t next = 0;
+    DueOverview out = BuildDueOverviewOfFiles(
+        planPaths, master, [&](const std::string& path, const MasterCertDates& m) {
+            return OverviewOfHeads(static_cast<const HeadsPart&>(*heads[next++]).heads, path, m);
+        });
+    std::lock_guard lock(g_memoMutex);
+    g_overviewMemo = OverviewMemo{planPaths, std::move(heads), master, out};
+    return out;
 }
 
 std::map<std::string, std::vector<CalDate>> MonitoringVisits(const std::string& keikaPath) {

@@ -35,6 +35,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -499,6 +501,42 @@ TEST_F(DueListTest, TheListIsTheSameWithAndWithoutSummaries) {
     EXPECT_GE(history::Counts().partReads, 1);
     history::ForgetInMemory(); // a new start
     EXPECT_EQ(listed(true), grown);
+    history::SetSummaryFolder({});
+}
+
+// Another PC renews a certification in the client master while the plan
+// files stay as they were: the next opening shows the new date, also when
+// the master was written in place keeping its size and modification time.
+TEST_F(DueListTest, AClientMasterChangedByAnotherPcIsSeenAtTheNextOpening) {
+    rememberPlanFile();
+    QTemporaryDir summaries;
+    history::SetSummaryFolder(summaries.path().toStdString());
+    WriteBytes(QStringLiteral("Riyou.txt"), S("9,田中,1940/01/02,住所,初回,認定済,2025/06/01,2025/"
+                                              "06/01,2026/02/20,要介護４,その他\r\n"));
+    // Written long enough ago that the master's stamp alone is trusted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    Windows().dueList.make()->SetToday(QDate(2026, 2, 1));
+    auto listed = [&] {
+        openThroughMenu();
+        shown();
+        return AllCells(grid());
+    };
+    const QStringList before = listed();
+    EXPECT_TRUE(before.join(QLatin1Char('\n')).contains(U("令和8年2月20日")));
+    EXPECT_EQ(listed(), before);
+    {
+        const std::filesystem::path master = "Riyou.txt";
+        const auto mtime = std::filesystem::last_write_time(master);
+        std::fstream f(master, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        f.seekp(static_cast<std::streamoff>(bytes.find("2026/02/20")));
+        f.write("2026/03/20", 10);
+        f.close();
+        std::filesystem::last_write_time(master, mtime);
+    }
+    const QStringList after = listed();
+    EXPECT_TRUE(after.join(QLatin1Char('\n')).contains(U("令和8年3月20日")));
+    EXPECT_FALSE(after.join(QLatin1Char('\n')).contains(U("令和8年2月20日")));
     history::SetSummaryFolder({});
 }
 
