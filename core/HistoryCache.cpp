@@ -740,6 +740,10 @@ PlanListing Listing(const std::string& planPath) {
     return out;
 }
 
+void PrepareListing(const std::string& planPath) {
+    (void)Refresh(planPath, "l");
+}
+
 bool HoldsPlans(const std::string& path) {
     // The deadlines come next: their parts are read in the same go.
     const Answers a = Refresh(path, "c", "hv");

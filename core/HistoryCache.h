@@ -50,6 +50,10 @@ void ResetCounts();
 
 // ListPlanFile, from the summary.
 PlanListing Listing(const std::string& planPath);
+// Brings the summary of Listing into memory ahead of the list's opening
+// (the start does so on its own thread for the plan file last used, which
+// the load dialog lists first); nothing when no summary is kept.
+void PrepareListing(const std::string& planPath);
 // Whether a file holds a plan line, as PlanFilesIn decides.
 bool HoldsPlans(const std::string& path);
 // PlanFilesIn, from the summaries. The files of the folder are read at most

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -538,6 +539,42 @@ TEST_F(DueListTest, AClientMasterChangedByAnotherPcIsSeenAtTheNextOpening) {
     EXPECT_TRUE(after.join(QLatin1Char('\n')).contains(U("令和8年3月20日")));
     EXPECT_FALSE(after.join(QLatin1Char('\n')).contains(U("令和8年2月20日")));
     history::SetSummaryFolder({});
+}
+
+// The start reads ahead the listing of the plan file last used: ﾃﾞｰﾀ読込
+// then opens without reading the plan file or its summary again, with the
+// same rows; a plan another PC saved since is listed as well.
+TEST_F(DueListTest, TheStartReadsAheadTheListingOfTheLastPlanFile) {
+    rememberPlanFile();
+    QTemporaryDir summaries;
+    history::SetSummaryFolder(summaries.path().toStdString());
+    auto rows = [this] {
+        LoadPlanDialog* d = Windows().loadDialog.make();
+        d->show();
+        shown();
+        QListView* list = FindControl<QListView>(d, QStringLiteral("ListBox1"));
+        QStringList out;
+        for (int r = 0; list && r < RowCount(list); ++r)
+            out << TextAt(list, r, 0);
+        d->hide();
+        return out;
+    };
+    const QStringList first = rows(); // the summary is made
+    ASSERT_GE(first.size(), 3);
+    history::ForgetInMemory(); // a new start
+    CloseWindows();
+    OpenWindows();
+    Windows().main->FinishDueReminder();
+    history::ResetCounts();
+    EXPECT_EQ(rows(), first);
+    EXPECT_EQ(history::Counts().bytes, 0u) << "listed from what the start read ahead";
+    AppendRecordLine(
+        planPath_.toStdString(),
+        BuildRecordLine(DuePlan("伊藤", "令和08年2月2日", "要介護１", "令和08年3月1日")));
+    const QStringList grown = rows();
+    EXPECT_EQ(grown.size(), first.size() + 1);
+    history::SetSummaryFolder({});
+    EXPECT_EQ(rows(), grown); // as read without summaries
 }
 
 // The start-up line is read on a thread of its own: the window paints and
