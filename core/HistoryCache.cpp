@@ -269,8 +269,10 @@ bool RecordOverlong(std::string_view line, const LineReader& reader) {
 struct VisitsPart : Part {
     VisitLines visits;
     // What the lists ask for, made once a version of the part.
-    std::map<std::string, std::vector<CalDate>> answer;
-    void Complete(const std::string&) override { answer = visits.Visits(); }
+    std::shared_ptr<const VisitDates> answer;
+    void Complete(const std::string&) override {
+        answer = std::make_shared<const VisitDates>(visits.Visits());
+    }
     char Kind() const override { return 'v'; }
     std::unique_ptr<Part> Clone() const override { return std::make_unique<VisitsPart>(*this); }
     void Take(std::string_view line, const LineReader& reader) override {
@@ -317,7 +319,7 @@ struct VisitsPart : Part {
         if (std::find(seen.begin(), seen.end(), 0) != seen.end()) in.ok = false;
         for (std::size_t n = in.Count(); n > 0 && in.ok; --n)
             visits.replaced.insert(in.S());
-        answer = visits.Visits();
+        answer = std::make_shared<const VisitDates>(visits.Visits());
     }
 };
 
@@ -793,13 +795,19 @@ DueOverview OverviewOfFiles(const std::vector<std::string>& planPaths,
     return out;
 }
 
-std::map<std::string, std::vector<CalDate>> MonitoringVisits(const std::string& keikaPath) {
+std::shared_ptr<const VisitDates> SharedMonitoringVisits(const std::string& keikaPath) {
     std::error_code ec;
-    if (!std::filesystem::exists(platform::NativePath(keikaPath), ec) && !ec) return {};
+    if (!std::filesystem::exists(platform::NativePath(keikaPath), ec) && !ec)
+        return std::make_shared<const VisitDates>();
     const Answers a = Refresh(keikaPath, "v");
     const VisitsPart* p = PartOf<VisitsPart>(a, 'v');
-    if (!p) return ReadMonitoringVisits(keikaPath);
+    if (!p || !p->answer)
+        return std::make_shared<const VisitDates>(ReadMonitoringVisits(keikaPath));
     return p->answer;
+}
+
+std::map<std::string, std::vector<CalDate>> MonitoringVisits(const std::string& keikaPath) {
+    return *SharedMonitoringVisits(keikaPath);
 }
 
 bool LinesOfClient(const std::string& path, std::string_view client, ClientLines& out) {

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,9 @@ DueOverview OverviewOfFiles(const std::vector<std::string>& planPaths,
                             const MasterCertDates& master);
 // ReadMonitoringVisits, from the summary.
 std::map<std::string, std::vector<CalDate>> MonitoringVisits(const std::string& keikaPath);
+// The same, shared with the summary held in memory instead of copied.
+using VisitDates = std::map<std::string, std::vector<CalDate>>;
+std::shared_ptr<const VisitDates> SharedMonitoringVisits(const std::string& keikaPath);
 
 // Where a client's lines are in a record file.
 struct ClientLines {
