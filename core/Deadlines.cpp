@@ -107,8 +107,8 @@ std::optional<CalDate> ClientDue::nearest() const {
 
 MasterCertDates ReadMasterCertDates(const std::string& riyouPath) {
     MasterCertDates out;
-    for (ClientRecord& c : ReadClientFile(riyouPath))
-        if (c.Holds(&ClientRecord::certUntil)) out[std::move(c.name)] = std::move(c.certUntil);
+    for (const ClientRecord& c : *ClientMaster(riyouPath))
+        if (c.Holds(&ClientRecord::certUntil)) out[c.name] = c.certUntil;
     return out;
 }
 
@@ -222,13 +222,28 @@ void TakeCertifications(DueOverview& out, const MasterCertDates& master) {
 }
 
 // Nearest date first, clients without any date last, then by name.
+// Each client's nearest date is found once, not at every comparison, and
+// each client is moved once, to its place.
 void SortByNearest(std::vector<ClientDue>& clients) {
-    std::sort(clients.begin(), clients.end(), [](const ClientDue& a, const ClientDue& b) {
-        const std::optional<CalDate> na = a.nearest(), nb = b.nearest();
-        if (na.has_value() != nb.has_value()) return na.has_value();
-        if (na && *na != *nb) return *na < *nb;
-        return a.name < b.name;
+    struct Key {
+        std::optional<CalDate> nearest;
+        const std::string* name;
+        std::size_t at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(clients.size());
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        keys.push_back({clients[i].nearest(), &clients[i].name, i});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.nearest.has_value() != b.nearest.has_value()) return a.nearest.has_value();
+        if (a.nearest && *a.nearest != *b.nearest) return *a.nearest < *b.nearest;
+        return *a.name < *b.name;
     });
+    std::vector<ClientDue> sorted;
+    sorted.reserve(clients.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(clients[k.at]));
+    clients = std::move(sorted);
 }
 
 } // namespace

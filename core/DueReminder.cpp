@@ -60,7 +60,7 @@ WorkOverview ReadWorkOverview(const std::vector<std::string>& planFiles, bool se
                                              : history::Overview(planFiles.front(), master);
     std::error_code ec;
     if (std::filesystem::exists(kSupportFileName, ec)) try {
-            o.visits = history::MonitoringVisits(kSupportFileName);
+            o.visits = history::SharedMonitoringVisits(kSupportFileName);
         } catch (const std::exception& e) {
             o.visitsError = e.what();
         }

@@ -8,6 +8,7 @@
 #include "core/Prefs.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,8 +39,8 @@ std::vector<std::string> DuePlanFiles(const Prefs& prefs);
 // the monitoring visits. Read through the summaries (core/HistoryCache.h).
 struct WorkOverview {
     DueOverview due;
-    // None when the working folder keeps no support record.
-    std::optional<std::map<std::string, std::vector<CalDate>>> visits;
+    // Null when the working folder keeps no support record.
+    std::shared_ptr<const std::map<std::string, std::vector<CalDate>>> visits;
     std::string visitsError; // the support record could not be read (UTF-8)
 };
 // With `several`, each client's latest plan across `planFiles`, a file that

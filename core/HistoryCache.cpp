@@ -6,11 +6,14 @@
 #include "core/SafeFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace homeplan::history {
@@ -29,9 +32,10 @@ std::uint64_t Fnv(std::string_view bytes, std::uint64_t h = 14695981039346656037
     constexpr std::uint64_t kPrime = 1099511628211ull;
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t w = 0;
-        for (int k = 0; k < 8; ++k)
-            w |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i + k])) << (8 * k);
+        // The word of the eight bytes read as little-endian.
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
         h = (h ^ w) * kPrime;
         h ^= h >> 29;
     }
@@ -265,8 +269,10 @@ bool RecordOverlong(std::string_view line, const LineReader& reader) {
 struct VisitsPart : Part {
     VisitLines visits;
     // What the lists ask for, made once a version of the part.
-    std::map<std::string, std::vector<CalDate>> answer;
-    void Complete(const std::string&) override { answer = visits.Visits(); }
+    std::shared_ptr<const VisitDates> answer;
+    void Complete(const std::string&) override {
+        answer = std::make_shared<const VisitDates>(visits.Visits());
+    }
     char Kind() const override { return 'v'; }
     std::unique_ptr<Part> Clone() const override { return std::make_unique<VisitsPart>(*this); }
     void Take(std::string_view line, const LineReader& reader) override {
@@ -313,7 +319,7 @@ struct VisitsPart : Part {
         if (std::find(seen.begin(), seen.end(), 0) != seen.end()) in.ok = false;
         for (std::size_t n = in.Count(); n > 0 && in.ok; --n)
             visits.replaced.insert(in.S());
-        answer = visits.Visits();
+        answer = std::make_shared<const VisitDates>(visits.Visits());
     }
 };
 
@@ -688,9 +694,27 @@ template <class P> const P* PartOf(const Answers& a, char kind) {
     return it == a.end() ? nullptr : static_cast<const P*>(it->second.get());
 }
 
+// The overview of the files last asked for, kept while each file's summary
+// part and the master's dates are the same ones: 期限一覧 opens with what
+// the start-up line made from them moments before. A part that was brought
+// up to date is another part.
+struct OverviewMemo {
+    std::vector<std::string> paths;
+    std::vector<std::shared_ptr<const Part>> heads;
+    MasterCertDates master;
+    DueOverview overview;
+};
+std::mutex g_memoMutex;
+std::optional<OverviewMemo> g_overviewMemo;
+
+void ForgetOverview() {
+    std::lock_guard lock(g_memoMutex);
+    g_overviewMemo.reset();
+}
 } // namespace
 
 void SetSummaryFolder(const std::string& folder) {
+    ForgetOverview();
     std::lock_guard lock(g_mutex);
     g_folder = folder;
     g_memory.clear();
@@ -702,6 +726,7 @@ std::string SummaryFolder() {
 }
 
 void ForgetInMemory() {
+    ForgetOverview();
     std::lock_guard lock(g_mutex);
     g_memory.clear();
 }
@@ -723,6 +748,10 @@ PlanListing Listing(const std::string& planPath) {
     PlanListing out = p->listing;
     RefuseIfNoPlan(planPath, out);
     return out;
+}
+
+void PrepareListing(const std::string& planPath) {
+    (void)Refresh(planPath, "l");
 }
 
 bool HoldsPlans(const std::string& path) {
@@ -749,16 +778,44 @@ DueOverview Overview(const std::string& planPath, const MasterCertDates& master)
 
 DueOverview OverviewOfFiles(const std::vector<std::string>& planPaths,
                             const MasterCertDates& master) {
-    return BuildDueOverviewOfFiles(planPaths, master, Overview);
+    std::vector<std::shared_ptr<const Part>> heads;
+    for (const std::string& path : planPaths) {
+        const Answers a = Refresh(path, "h");
+        auto it = a.find('h');
+        if (it == a.end()) break; // read as without summaries
+        heads.push_back(it->second);
+    }
+    if (heads.size() != planPaths.size())
+        return BuildDueOverviewOfFiles(planPaths, master, Overview);
+    {
+        std::lock_guard lock(g_memoMutex);
+        if (g_overviewMemo && g_overviewMemo->paths == planPaths &&
+            g_overviewMemo->heads == heads && g_overviewMemo->master == master)
+            return g_overviewMemo->overview;
+    }
+    std::size_t next = 0;
+    DueOverview out = BuildDueOverviewOfFiles(
+        planPaths, master, [&](const std::string& path, const MasterCertDates& m) {
+            return OverviewOfHeads(static_cast<const HeadsPart&>(*heads[next++]).heads, path, m);
+        });
+    std::lock_guard lock(g_memoMutex);
+    g_overviewMemo = OverviewMemo{planPaths, std::move(heads), master, out};
+    return out;
+}
+
+std::shared_ptr<const VisitDates> SharedMonitoringVisits(const std::string& keikaPath) {
+    std::error_code ec;
+    if (!std::filesystem::exists(platform::NativePath(keikaPath), ec) && !ec)
+        return std::make_shared<const VisitDates>();
+    const Answers a = Refresh(keikaPath, "v");
+    const VisitsPart* p = PartOf<VisitsPart>(a, 'v');
+    if (!p || !p->answer)
+        return std::make_shared<const VisitDates>(ReadMonitoringVisits(keikaPath));
+    return p->answer;
 }
 
 std::map<std::string, std::vector<CalDate>> MonitoringVisits(const std::string& keikaPath) {
-    std::error_code ec;
-    if (!std::filesystem::exists(platform::NativePath(keikaPath), ec) && !ec) return {};
-    const Answers a = Refresh(keikaPath, "v");
-    const VisitsPart* p = PartOf<VisitsPart>(a, 'v');
-    if (!p) return ReadMonitoringVisits(keikaPath);
-    return p->answer;
+    return *SharedMonitoringVisits(keikaPath);
 }
 
 bool LinesOfClient(const std::string& path, std::string_view client, ClientLines& out) {

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ void ResetCounts();
 
 // ListPlanFile, from the summary.
 PlanListing Listing(const std::string& planPath);
+// Brings the summary of Listing into memory ahead of the list's opening
+// (the start does so on its own thread for the plan file last used, which
+// the load dialog lists first); nothing when no summary is kept.
+void PrepareListing(const std::string& planPath);
 // Whether a file holds a plan line, as PlanFilesIn decides.
 bool HoldsPlans(const std::string& path);
 // PlanFilesIn, from the summaries. The files of the folder are read at most
@@ -61,6 +66,9 @@ DueOverview OverviewOfFiles(const std::vector<std::string>& planPaths,
                             const MasterCertDates& master);
 // ReadMonitoringVisits, from the summary.
 std::map<std::string, std::vector<CalDate>> MonitoringVisits(const std::string& keikaPath);
+// The same, shared with the summary held in memory instead of copied.
+using VisitDates = std::map<std::string, std::vector<CalDate>>;
+std::shared_ptr<const VisitDates> SharedMonitoringVisits(const std::string& keikaPath);
 
 // Where a client's lines are in a record file.
 struct ClientLines {

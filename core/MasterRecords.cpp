@@ -6,7 +6,13 @@
 #include "core/CoreError.h"
 #include "core/EraDate.h"
 #include "core/MasterLine.h"
+#include "core/Platform.h"
+#include "core/SafeFile.h"
 #include "core/TextHelpers.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace homeplan {
 
@@ -256,6 +262,60 @@ std::vector<ClientRecord> ReadClientFile(const std::string& path) {
 }
 std::vector<AuthorRecord> ReadAuthorFile(const std::string& path) {
     return ReadRecords<AuthorRecord>(path);
+}
+
+namespace {
+struct HeldClientMaster {
+    platform::FileStamp stamp;
+    bool settled = false; // the stamp alone tells a later write
+    std::string text;
+    std::shared_ptr<const std::vector<ClientRecord>> records;
+};
+std::mutex g_clientMasterMutex;
+std::map<std::string, HeldClientMaster> g_clientMasters;
+} // namespace
+
+std::shared_ptr<const std::vector<ClientRecord>> ClientMaster(const std::string& path) {
+    const std::int64_t readAt = platform::StampClockNow();
+    platform::FileStamp stamp;
+    if (!platform::StampOf(path, stamp)) {
+        {
+            std::lock_guard lock(g_clientMasterMutex);
+            g_clientMasters.erase(path);
+        }
+        return std::make_shared<const std::vector<ClientRecord>>(ReadClientFile(path));
+    }
+    HeldClientMaster was;
+    {
+        std::lock_guard lock(g_clientMasterMutex);
+        if (auto it = g_clientMasters.find(path); it != g_clientMasters.end()) {
+            if (it->second.settled && it->second.stamp == stamp) return it->second.records;
+            was = it->second;
+        }
+    }
+    const std::string text = ReadTextFile(path);
+    std::shared_ptr<const std::vector<ClientRecord>> records;
+    if (was.records && was.text == text) {
+        records = was.records;
+    } else {
+        std::vector<ClientRecord> parsed;
+        ForEachLine(text,
+                    [&](std::string_view line) { parsed.push_back(ClientRecord::Parse(line)); });
+        records = std::make_shared<const std::vector<ClientRecord>>(std::move(parsed));
+    }
+    // Kept only as the file was before and after the reading; a write within
+    // the clock's coarse steps of the last one could keep every time.
+    platform::FileStamp after;
+    std::lock_guard lock(g_clientMasterMutex);
+    if (platform::StampOf(path, after) && after == stamp) {
+        const std::int64_t last = std::max(stamp.modified, stamp.changed);
+        const bool settled = stamp.changed != 0 && stamp.file != 0 &&
+                             last < readAt - 2 * platform::StampTicksPerSecond();
+        g_clientMasters[path] = {stamp, settled, text, records};
+    } else {
+        g_clientMasters.erase(path);
+    }
+    return records;
 }
 std::vector<OfficeRecord> ReadOfficeFile(const std::string& path) {
     return ReadRecords<OfficeRecord>(path);

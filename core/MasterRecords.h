@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,6 +115,12 @@ struct OfficeRecord : MasterRecordBase<OfficeRecord> {
 // cannot be read throws CoreError.
 std::vector<ClientRecord> ReadClientFile(const std::string& path);
 std::vector<AuthorRecord> ReadAuthorFile(const std::string& path);
+// ReadClientFile, kept in memory while the file keeps its stamp (size, times,
+// identity): an opening after the first parses the master again only when
+// it changed. A stamp that cannot tell a later write apart (changed within
+// the two seconds before it was read, or on a file system without change
+// times or file ids) is checked against the bytes instead.
+std::shared_ptr<const std::vector<ClientRecord>> ClientMaster(const std::string& path);
 std::vector<OfficeRecord> ReadOfficeFile(const std::string& path);
 
 // The client or author of that exact name (code page 932 bytes, letter case

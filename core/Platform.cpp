@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -321,6 +322,16 @@ bool StampOf(const std::string& path, FileStamp& out) {
     return true;
 }
 
+std::int64_t StampClockNow() {
+    FILETIME t{};
+    GetSystemTimeAsFileTime(&t);
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                                     t.dwLowDateTime);
+}
+std::int64_t StampTicksPerSecond() {
+    return 10000000;
+}
+
 bool ProcessAlive(long pid) {
     HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
     if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
@@ -522,6 +533,15 @@ bool StampOf(const std::string& path, FileStamp& out) {
     out.device = static_cast<std::uint64_t>(st.st_dev);
     out.file = static_cast<std::uint64_t>(st.st_ino);
     return true;
+}
+
+std::int64_t StampClockNow() {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+std::int64_t StampTicksPerSecond() {
+    return 1000000000;
 }
 
 bool ProcessAlive(long pid) {

@@ -94,6 +94,10 @@ struct FileStamp {
 // The stamp of a regular file; false when it is missing, not a regular file
 // or cannot be asked.
 bool StampOf(const std::string& path, FileStamp& out);
+// The wall clock in the units and epoch of FileStamp's times, and how many
+// of those units make a second.
+std::int64_t StampClockNow();
+std::int64_t StampTicksPerSecond();
 
 // Gives the open file `f` the permission bits of the file at `from` (when
 // that exists); false when they cannot be set.

@@ -4,6 +4,7 @@
 #include "core/Platform.h"
 #include "core/SystemError.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -281,13 +282,25 @@ std::vector<std::vector<std::string>> RecoverFileSets(const std::string& folder)
 
 std::string ReadWholeFile(const std::string& path) {
     FilePtr f(OpenForReading(path));
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
-        data.append(buf, n);
-        if (n < sizeof buf) break;
+    // Read straight into the string, sized for what the file holds now and
+    // a byte more (that the end was reached shows in one read); a file that
+    // grew meanwhile, or whose size cannot be asked, is read on in steps.
+    std::size_t room = 64 * 1024;
+    if (std::fseek(f.get(), 0, SEEK_END) == 0) {
+        const long end = std::ftell(f.get());
+        if (end >= 0) room = static_cast<std::size_t>(end) + 1;
+        std::rewind(f.get());
     }
+    std::string data(room, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        const std::size_t asked = data.size() - got;
+        const std::size_t n = std::fread(data.data() + got, 1, asked, f.get());
+        got += n;
+        if (n < asked) break;
+        data.resize(data.size() + std::max<std::size_t>(data.size(), 64 * 1024));
+    }
+    data.resize(got);
     if (std::ferror(f.get()))
         throw CoreError("ファイル「" + path + "」を読めません（" + SystemErrorText(errno) + "）。");
     return data;

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace homeplan {
 namespace {
@@ -206,6 +209,73 @@ TEST_F(MasterFileRecordsTest, AMissingFileHasNoRecordsAndAnUnreadableOneThrows) 
     EXPECT_TRUE(ReadAuthorFile(Path("none.txt")).empty());
     std::filesystem::create_directory(Path("Riyou.txt"));
     EXPECT_THROW(ReadClientFile(Path("Riyou.txt")), CoreError);
+}
+
+// The client master kept in memory: every change another PC can make is seen
+// at the next reading, as a reading of the whole file would see it.
+TEST_F(MasterFileRecordsTest, TheClientMasterHeldInMemoryIsReadAgainWhenChanged) {
+    namespace fs = std::filesystem;
+    const std::string first = "1,A,x\r\n2,B,y\r\n";
+    auto names = [](const std::vector<ClientRecord>& clients) {
+        std::string out;
+        for (const ClientRecord& c : clients)
+            out += c.name + "=" + c.insuredNo + ";";
+        return out;
+    };
+    auto editInPlace = [&](const std::string& path, std::size_t at, const std::string& bytes) {
+        const fs::file_time_type mtime = fs::last_write_time(path);
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(at));
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        f.close();
+        fs::last_write_time(path, mtime);
+    };
+    struct Case {
+        const char* what;
+        const char* file;
+        bool fresh; // changed right after it was written and read
+        std::function<void(const std::string&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", "same.txt", false, [](const std::string&) {}},
+        {"another PC adds a client", "grown.txt", false,
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary | std::ios::app) << "3,C,z\r\n";
+         }},
+        {"edited in place, same size and time", "edited.txt", false,
+         [&](const std::string& p) { editInPlace(p, first.find('B'), "D"); }},
+        {"replaced by a file of the same size and time", "replaced.txt", false,
+         [&](const std::string& p) {
+             const fs::file_time_type mtime = fs::last_write_time(p);
+             const std::string tmp = p + ".tmp";
+             std::ofstream(tmp, std::ios::binary) << "1,A,x\r\n2,E,y\r\n";
+             fs::last_write_time(tmp, mtime);
+             fs::rename(tmp, p);
+         }},
+        {"deleted", "deleted.txt", false, [](const std::string& p) { fs::remove(p); }},
+        {"edited in place just after it was written", "fresh.txt", true,
+         [&](const std::string& p) { editInPlace(p, first.find('A'), "F"); }},
+    };
+    for (const Case& c : cases)
+        if (!c.fresh) Write(c.file, first);
+    // Written long enough ago that the stamp alone is trusted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    for (const Case& c : cases) {
+        if (c.fresh) Write(c.file, first);
+        const std::string path = Path(c.file);
+        const auto held = ClientMaster(path);
+        EXPECT_EQ(names(*held), "A=1;B=2;") << c.what;
+        EXPECT_EQ(ClientMaster(path), held) << c.what << ": kept while unchanged";
+        c.change(path);
+        EXPECT_EQ(names(*ClientMaster(path)), names(ReadClientFile(path))) << c.what;
+        EXPECT_EQ(names(*ClientMaster(path)), names(ReadClientFile(path))) << c.what << ", again";
+    }
+    EXPECT_THROW(
+        {
+            fs::create_directory(Path("folder.txt"));
+            ClientMaster(Path("folder.txt"));
+        },
+        CoreError);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,7 +93,7 @@ class DeadlineListWindow : public QDialog {
     homeplan::DueOverview overview_;
     // Monitoring visits of the support record in the working folder; none
     // read when there is no such file (monitoring is then not shown).
-    std::optional<std::map<std::string, std::vector<homeplan::CalDate>>> visits_;
+    std::shared_ptr<const std::map<std::string, std::vector<homeplan::CalDate>>> visits_;
     // Each client's last assessment in the working folder.
     std::vector<homeplan::LastAssessment> assessments_;
     QDate today_;

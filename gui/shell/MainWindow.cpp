@@ -7,6 +7,7 @@
 
 #include "core/ConfFile.h"
 #include "core/DueReminder.h"
+#include "core/HistoryCache.h"
 #include "core/Prefs.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
@@ -344,6 +345,12 @@ void MainWindow::ShowDueReminder() {
             // Shown on the window's own thread; dropped when the window is gone.
             QMetaObject::invokeMethod(
                 this, [this, text] { applyDueReminder(text); }, Qt::QueuedConnection);
+            // Then what ﾃﾞｰﾀ読込 lists first, while the user looks at the window.
+            try {
+                if (const std::string last = LastPlanFile(prefs); !last.empty())
+                    history::PrepareListing(last);
+            } catch (const std::exception&) {
+            }
         });
 }
 

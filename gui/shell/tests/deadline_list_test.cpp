@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +36,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -500,6 +503,78 @@ TEST_F(DueListTest, TheListIsTheSameWithAndWithoutSummaries) {
     history::ForgetInMemory(); // a new start
     EXPECT_EQ(listed(true), grown);
     history::SetSummaryFolder({});
+}
+
+// Another PC renews a certification in the client master while the plan
+// files stay as they were: the next opening shows the new date, also when
+// the master was written in place keeping its size and modification time.
+TEST_F(DueListTest, AClientMasterChangedByAnotherPcIsSeenAtTheNextOpening) {
+    rememberPlanFile();
+    QTemporaryDir summaries;
+    history::SetSummaryFolder(summaries.path().toStdString());
+    WriteBytes(QStringLiteral("Riyou.txt"), S("9,田中,1940/01/02,住所,初回,認定済,2025/06/01,2025/"
+                                              "06/01,2026/02/20,要介護４,その他\r\n"));
+    // Written long enough ago that the master's stamp alone is trusted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    Windows().dueList.make()->SetToday(QDate(2026, 2, 1));
+    auto listed = [&] {
+        openThroughMenu();
+        shown();
+        return AllCells(grid());
+    };
+    const QStringList before = listed();
+    EXPECT_TRUE(before.join(QLatin1Char('\n')).contains(U("令和8年2月20日")));
+    EXPECT_EQ(listed(), before);
+    {
+        const std::filesystem::path master = "Riyou.txt";
+        const auto mtime = std::filesystem::last_write_time(master);
+        std::fstream f(master, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        f.seekp(static_cast<std::streamoff>(bytes.find("2026/02/20")));
+        f.write("2026/03/20", 10);
+        f.close();
+        std::filesystem::last_write_time(master, mtime);
+    }
+    const QStringList after = listed();
+    EXPECT_TRUE(after.join(QLatin1Char('\n')).contains(U("令和8年3月20日")));
+    EXPECT_FALSE(after.join(QLatin1Char('\n')).contains(U("令和8年2月20日")));
+    history::SetSummaryFolder({});
+}
+
+// The start reads ahead the listing of the plan file last used: ﾃﾞｰﾀ読込
+// then opens without reading the plan file or its summary again, with the
+// same rows; a plan another PC saved since is listed as well.
+TEST_F(DueListTest, TheStartReadsAheadTheListingOfTheLastPlanFile) {
+    rememberPlanFile();
+    QTemporaryDir summaries;
+    history::SetSummaryFolder(summaries.path().toStdString());
+    auto rows = [this] {
+        LoadPlanDialog* d = Windows().loadDialog.make();
+        d->show();
+        shown();
+        QListView* list = FindControl<QListView>(d, QStringLiteral("ListBox1"));
+        QStringList out;
+        for (int r = 0; list && r < RowCount(list); ++r)
+            out << TextAt(list, r, 0);
+        d->hide();
+        return out;
+    };
+    const QStringList first = rows(); // the summary is made
+    ASSERT_GE(first.size(), 3);
+    history::ForgetInMemory(); // a new start
+    CloseWindows();
+    OpenWindows();
+    Windows().main->FinishDueReminder();
+    history::ResetCounts();
+    EXPECT_EQ(rows(), first);
+    EXPECT_EQ(history::Counts().bytes, 0u) << "listed from what the start read ahead";
+    AppendRecordLine(
+        planPath_.toStdString(),
+        BuildRecordLine(DuePlan("伊藤", "令和08年2月2日", "要介護１", "令和08年3月1日")));
+    const QStringList grown = rows();
+    EXPECT_EQ(grown.size(), first.size() + 1);
+    history::SetSummaryFolder({});
+    EXPECT_EQ(rows(), grown); // as read without summaries
 }
 
 // The start-up line is read on a thread of its own: the window paints and

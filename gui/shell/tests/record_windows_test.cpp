@@ -252,6 +252,61 @@ TEST_F(RecordWindowsTest, EachNameOfTheMastersIsOfferedOnceInItsOrder) {
     }
 }
 
+// The client and author boxes are sized without measuring every name of a
+// long master: never narrower than measuring them all would make them, a
+// letter's width wider at most, and of the same height.
+TEST_F(RecordWindowsTest, TheNameBoxesAreAsWideAsTheirWidestName) {
+    struct Case {
+        const char* what;
+        QStringList names;
+    };
+    auto numbered = [](const QString& stem, int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << stem + QString::number(100 + i);
+        return out;
+    };
+    QStringList longInMiddle = numbered(U("利用者"), 30);
+    longInMiddle.insert(12, U("山田山田山田山田山田山田山田山田山田山田"));
+    QStringList wideLetters = numbered(U("佐藤一郎鈴木"), 12);
+    wideLetters.insert(5, QStringLiteral("WWWWWWWWWWWWWWWWWW"));
+    const Case cases[] = {
+        {"one long name among short ones", longInMiddle},
+        {"the widest has fewer letters than the others", wideLetters},
+        {"forty names of the same length", numbered(U("利用者"), 40)},
+        {"one name", {U("高橋")}},
+    };
+    for (const Case& c : cases) {
+        std::string clients, authors;
+        for (const QString& name : c.names) {
+            clients +=
+                S("1,") + ToSjis(name) +
+                S(",1940/01/02,住所,初回,認定済,2025/06/01,2025/06/01,2026/05/31,要介護２,\r\n");
+            authors += S("事業所,所在地,") + ToSjis(name) + S("\r\n");
+        }
+        WriteBytes(QStringLiteral("Riyou.txt"), clients);
+        WriteBytes(QStringLiteral("Jisya.txt"), authors);
+        Choose("支援経過");
+        SupportRecordWindow* w = Support();
+        ASSERT_TRUE(w) << c.what;
+        for (const char* name : {"ComboClient", "ComboAuthor"}) {
+            QComboBox* box = C<QComboBox>(w, name);
+            ASSERT_EQ(box->count(), c.names.size()) << c.what << " " << name;
+            QComboBox all(w);
+            all.setSizeAdjustPolicy(QComboBox::AdjustToContents); // measures every name
+            all.setFont(box->font());
+            all.setEditable(box->isEditable());
+            all.addItems(c.names);
+            const int x = box->fontMetrics().horizontalAdvance(QLatin1Char('X'));
+            EXPECT_GE(box->sizeHint().width(), all.sizeHint().width()) << c.what << " " << name;
+            EXPECT_LE(box->sizeHint().width(), all.sizeHint().width() + x + 3)
+                << c.what << " " << name;
+            EXPECT_EQ(box->sizeHint().height(), all.sizeHint().height()) << c.what << " " << name;
+        }
+        w->close();
+    }
+}
+
 TEST_F(RecordWindowsTest, DeletingLeavesTheHistoryAndUnsavedChangesAreAskedAbout) {
     Choose("支援経過");
     SupportRecordWindow* w = Support();
