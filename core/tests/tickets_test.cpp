@@ -660,10 +660,13 @@ TEST_F(TicketFiles, TwoProcessesSavingDifferentClientsLoseNothing) {
 
 TEST_F(TicketFiles, AKillDuringASaveLeavesEveryEarlierVersionWhole) {
     const std::string path = Path(kTicketFileName);
+    // The file exists before the first kill, which may come before the
+    // child's first save on a busy machine.
+    TicketRecord first = Ticket(kSato, "202612", 0);
+    AppendVersion(path, first);
     for (int round = 0; round < 20; ++round) {
-        const std::size_t before =
-            std::filesystem::exists(path) ? ReadTicketFile(path).versions.size() : 0;
-        const std::string bytesBefore = std::filesystem::exists(path) ? ReadWholeFile(path) : "";
+        const std::size_t before = ReadTicketFile(path).versions.size();
+        const std::string bytesBefore = ReadWholeFile(path);
         const pid_t pid = fork();
         if (pid == 0) {
             for (int i = 0;; ++i) {
