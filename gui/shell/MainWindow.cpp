@@ -5,9 +5,9 @@
 #include "gui/records/SupportRecordWindow.h"
 #include "gui/records/TicketWindow.h"
 
-#include "core/ConfFile.h"
-#include "core/DueReminder.h"
-#include "core/Prefs.h"
+#include "core/masters/ConfFile.h"
+#include "core/masters/Prefs.h"
+#include "core/plan/DueReminder.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/OfficeMasterWindow.h"
