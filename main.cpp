@@ -8,8 +8,8 @@
 #include "gui/shell/TicketCheckCommand.h"
 
 #ifdef HOMEPLAN_APP_MODULE
-#include "core/ModuleBeside.h"
-#include "core/Platform.h"
+#include "core/platform/ModuleBeside.h"
+#include "core/platform/Platform.h"
 
 #include <cstdio>
 #else

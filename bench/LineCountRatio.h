@@ -3,7 +3,7 @@
 // (wall time, CPU time, peak memory growth) and the series that measures an
 // operation beside the plain line count of the same file, so that both meet
 // the same load of the machine.
-#include "core/PlanFile.h"
+#include "core/plan/PlanFile.h"
 
 #include <benchmark/benchmark.h>
 

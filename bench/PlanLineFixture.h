@@ -1,7 +1,7 @@
 #pragma once
 // A realistic plan record line for benchmarks: 927 fields, Japanese texts in
 // code page 932, memos with blanks (quoted), a coloured week.
-#include "core/CommaText.h"
+#include "core/text/CommaText.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // A working folder for the benchmarks of the month's tickets: the sample
 // offices and codes, `clients` clients in the client master, and a year of
 // tickets of 12 lines each for every one of them, the last month kTicketMonth.
-#include "core/MasterLine.h"
-#include "core/SafeFile.h"
-#include "core/Tickets.h"
+#include "core/masters/MasterLine.h"
+#include "core/platform/SafeFile.h"
+#include "core/tickets/Tickets.h"
 
 #include <filesystem>
 #include <string>

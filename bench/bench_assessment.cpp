@@ -6,8 +6,8 @@
 //   x_linecount      wall time of the read / wall time of the line count
 //   x_linecount_cpu  the same in CPU time of the process
 //   peak_MB          growth of the peak resident memory (VmHWM) during one read
-#include "core/Assessment.h"
-#include "core/PlanFile.h"
+#include "core/plan/PlanFile.h"
+#include "core/records/Assessment.h"
 
 #include "bench/LineCountRatio.h"
 

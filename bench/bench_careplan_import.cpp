@@ -6,10 +6,10 @@
 //              write the four files)
 //   peak_MB    growth of the peak resident memory (VmHWM) of a fresh process
 //              that only imports, over its start
-#include "core/CareplanCsv.h"
-#include "core/CareplanImport.h"
-#include "core/PlanFile.h"
-#include "core/SafeFile.h"
+#include "core/exchange/CareplanCsv.h"
+#include "core/exchange/CareplanImport.h"
+#include "core/plan/PlanFile.h"
+#include "core/platform/SafeFile.h"
 #include "tests/ExchangePlans.h"
 
 #include "bench/LineCountRatio.h"

@@ -1,7 +1,7 @@
 // Splitting and joining a plan record line, beside a plain memchr scan for
 // its commas over the same bytes.
 #include "bench/PlanLineFixture.h"
-#include "core/CommaText.h"
+#include "core/text/CommaText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,10 +11,10 @@
 // Keika.txt of 190,000 entries (a monthly monitoring visit of every client
 // among them, some entries edited or deleted later), a Kaigi.txt of 5,000
 // meetings, the client master of the 400 clients; at least 150 MB.
-#include "core/EraDate.h"
-#include "core/MonthRecords.h"
-#include "core/PlanRecord.h"
-#include "core/RecordVersions.h"
+#include "core/plan/PlanRecord.h"
+#include "core/records/MonthRecords.h"
+#include "core/records/RecordVersions.h"
+#include "core/text/EraDate.h"
 #include "gui/records/SupportRecordWindow.h"
 #include "gui/shell/AppWindows.h"
 #include "gui/shell/LoadPlanDialog.h"
@@ -23,8 +23,8 @@
 #include "gui/widgets/FormControls.h"
 #include "tests/TestWindows.h"
 
-#if __has_include("core/HistoryCache.h")
-#include "core/HistoryCache.h"
+#if __has_include("core/plan/HistoryCache.h")
+#include "core/plan/HistoryCache.h"
 #define HOMEPLAN_HAS_SUMMARIES 1
 #endif
 

@@ -6,7 +6,7 @@
 //             64 KB texts. A rule linear in the text keeps it at 1 or below
 //             (the memo keeps what its lines hold, the rest is dropped
 //             before it is laid out); a quadratic one gives about 16.
-#include "core/PlanRecord.h"
+#include "core/plan/PlanRecord.h"
 #include "gui/sheets/PlanFit.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"

@@ -5,10 +5,10 @@
 //   x_linecount      wall time of the read / wall time of the line count
 //   x_linecount_cpu  the same in CPU time of the process
 //   peak_MB          growth of the peak resident memory (VmHWM) during one read
-#include "core/Monitoring.h"
-#include "core/MonthRecords.h"
-#include "core/PlanFile.h"
-#include "core/Prefs.h"
+#include "core/masters/Prefs.h"
+#include "core/plan/PlanFile.h"
+#include "core/records/Monitoring.h"
+#include "core/records/MonthRecords.h"
 
 #include "bench/LineCountRatio.h"
 

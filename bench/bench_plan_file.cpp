@@ -5,11 +5,11 @@
 //   x_linecount_cpu  the same in CPU time of the process
 //   x_listing        (deadline overview) wall time / wall time of the listing
 //   peak_MB          growth of the peak resident memory (VmHWM) during one run
-#include "core/CommaText.h"
-#include "core/Deadlines.h"
-#include "core/EraDate.h"
-#include "core/PlanFile.h"
-#include "core/PlanRecord.h"
+#include "core/plan/Deadlines.h"
+#include "core/plan/PlanFile.h"
+#include "core/plan/PlanRecord.h"
+#include "core/text/CommaText.h"
+#include "core/text/EraDate.h"
 
 #include "bench/LineCountRatio.h"
 

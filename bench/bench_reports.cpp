@@ -2,9 +2,9 @@
 // writing them as one PDF; and what opening the preview costs: laying a sheet
 // out and rendering its first page into an image, and the preview window's
 // first picture.
-#include "core/ConfFile.h"
-#include "core/PlanRecord.h"
-#include "core/TextHelpers.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanRecord.h"
+#include "core/text/TextHelpers.h"
 #include "gui/reports/PrintForms.h"
 #include "gui/reports/ReportPreview.h"
 #include "gui/shell/PlanPrinting.h"

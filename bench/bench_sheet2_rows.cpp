@@ -7,8 +7,8 @@
 // load: the record read back from its line of the file and its rows taken
 //       by meaning, as loading does
 // build/parse: the same without the file, the record line alone
-#include "core/PlanFile.h"
-#include "core/PlanRecord.h"
+#include "core/plan/PlanFile.h"
+#include "core/plan/PlanRecord.h"
 
 #include "bench/LineCountRatio.h"
 

@@ -3,7 +3,7 @@
 // masters, and the check of a month of 40 clients in process beside the
 // plain line count of the same ticket file.
 #include "bench/TicketFixture.h"
-#include "core/PlanFile.h"
+#include "core/plan/PlanFile.h"
 
 #include <benchmark/benchmark.h>
 

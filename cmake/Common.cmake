@@ -34,7 +34,7 @@ endif()
 # (named <program>.<Suite>.<Case>; listed when ctest starts, so building
 # runs nothing):
 #   homeplan_gtest(NAME name SOURCES ... [LIBS ...] [ENV VAR=value ...] [GUI] [CORE])
-# A program in core/tests (or core/<folder>/tests) or gui/<layer>/tests
+# A program in core/<folder>/tests or gui/<layer>/tests
 # links that layer's library (homeplan_core, homeplan_<layer>) without naming
 # it, and may link nothing of a layer above: configuring stops when LIBS
 # brings one in.

@@ -3,7 +3,7 @@
 #include "convert/CommaText.h"
 #include "convert/FastLine.h"
 
-#include "core/SystemError.h"
+#include "core/platform/SystemError.h"
 
 #include <array>
 #include <cerrno>

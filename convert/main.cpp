@@ -11,7 +11,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include "core/ModuleBeside.h"
+#include "core/platform/ModuleBeside.h"
 #endif
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Plans with certification ends and period texts, for the deadline tests.
-#include "core/PlanRecord.h"
+#include "core/plan/PlanRecord.h"
 #include "tests/RecordSamples.h"
 #include "tests/SjisText.h"
 

@@ -4,12 +4,12 @@
 // the memos, half cells, runs over midnight), the other fields as a plan
 // read from the files has them. For the round trip tests, the fuzz target
 // and the benchmark; no test framework.
-#include "core/CareplanCsv.h"
-#include "core/EraDate.h"
-#include "core/MasterRecords.h"
-#include "core/PlanRecord.h"
-#include "core/TextHelpers.h"
-#include "core/WeekCellRules.h"
+#include "core/exchange/CareplanCsv.h"
+#include "core/masters/MasterRecords.h"
+#include "core/plan/PlanRecord.h"
+#include "core/plan/WeekCellRules.h"
+#include "core/text/EraDate.h"
+#include "core/text/TextHelpers.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -4,9 +4,9 @@
 // plan it takes is a whole plan record that exports again without a problem
 // (else it aborts). The fuzz target runs it; the tests run the inputs that
 // once failed.
-#include "core/CareplanCsv.h"
-#include "core/CareplanImport.h"
-#include "core/CoreError.h"
+#include "core/exchange/CareplanCsv.h"
+#include "core/exchange/CareplanImport.h"
+#include "core/platform/CoreError.h"
 #include "tests/ExchangePlans.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // Plan records for the tests, built as the core stores them (code page 932).
-#include "core/PlanRecord.h"
+#include "core/plan/PlanRecord.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // the system's temporary folder: ctest runs cases side by side, each in a
 // process of its own, and other build trees may run the same case at once.
 // No Qt.
-#include "core/Platform.h"
+#include "core/platform/Platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The main program reads what dataconv writes: its own comma-text rules split
 // every converted line into exactly 927 values, the ones that were converted.
 #include "convert/tests/TestFiles.h"
-#include "core/CommaText.h"
+#include "core/text/CommaText.h"
 
 #include <gtest/gtest.h>
 

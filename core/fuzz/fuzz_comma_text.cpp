@@ -1,7 +1,7 @@
 // SplitCommaText on any bytes: the prefix split agrees with the full split,
 // every list of values survives JoinCommaText then SplitCommaText, and
 // HasCommas agrees with a plain count.
-#include "core/CommaText.h"
+#include "core/text/CommaText.h"
 
 #include <algorithm>
 #include <cstdint>

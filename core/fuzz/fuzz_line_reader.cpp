@@ -2,7 +2,7 @@
 // chunks of 1 to 16 bytes and line limits of 1 to 64 bytes, so that lines
 // straddle chunks, outgrow them and outgrow the limit; once with LF ending
 // a line, once with a CR alone ending one too.
-#include "core/PlanFile.h"
+#include "core/plan/PlanFile.h"
 
 #include <cstdint>
 #include <cstdio>

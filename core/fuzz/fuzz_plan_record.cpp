@@ -3,9 +3,9 @@
 // among them when the last field is replaced) replaced by fuzz bytes: it
 // accepts a line or throws CoreError, and what it accepts is written back
 // unchanged.
-#include "core/CommaText.h"
-#include "core/CoreError.h"
-#include "core/PlanRecord.h"
+#include "core/plan/PlanRecord.h"
+#include "core/platform/CoreError.h"
+#include "core/text/CommaText.h"
 
 #include <cstdint>
 #include <cstdlib>

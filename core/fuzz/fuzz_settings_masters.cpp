@@ -1,10 +1,10 @@
 // The settings file and master-line parsers on any bytes: no crash, a bad
 // value quoted short, and what was read writes back to the same values.
-#include "core/ConfFile.h"
-#include "core/CoreError.h"
-#include "core/MasterLine.h"
-#include "core/MasterRecords.h"
-#include "core/SafeFile.h"
+#include "core/masters/ConfFile.h"
+#include "core/masters/MasterLine.h"
+#include "core/masters/MasterRecords.h"
+#include "core/platform/CoreError.h"
+#include "core/platform/SafeFile.h"
 
 #include <cstdint>
 #include <cstdlib>

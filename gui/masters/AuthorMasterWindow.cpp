@@ -1,6 +1,6 @@
 #include "gui/masters/AuthorMasterWindow.h"
 
-#include "core/MasterRecords.h"
+#include "core/masters/MasterRecords.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"

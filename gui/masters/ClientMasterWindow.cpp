@@ -1,8 +1,8 @@
 #include "gui/masters/ClientMasterWindow.h"
 
-#include "core/CareplanCsv.h"
-#include "core/MasterRecords.h"
-#include "core/PlanWords.h"
+#include "core/exchange/CareplanCsv.h"
+#include "core/masters/MasterRecords.h"
+#include "core/plan/PlanWords.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FormControls.h"

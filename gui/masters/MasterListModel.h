@@ -2,7 +2,7 @@
 // The list of a master window as a model: each row is a line of the master
 // file as stored (code page 932) with where it came from (ListLine); what
 // the list shows of a line is the window's (a name and the main fields).
-#include "core/MasterLineMerge.h"
+#include "core/masters/MasterLineMerge.h"
 
 #include <QAbstractListModel>
 

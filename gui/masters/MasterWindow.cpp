@@ -2,10 +2,10 @@
 
 #include "gui/masters/MasterListModel.h"
 
-#include "core/CoreError.h"
-#include "core/EraDate.h"
-#include "core/MasterLine.h"
-#include "core/SafeFile.h"
+#include "core/masters/MasterLine.h"
+#include "core/platform/CoreError.h"
+#include "core/platform/SafeFile.h"
+#include "core/text/EraDate.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"

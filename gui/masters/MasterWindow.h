@@ -3,8 +3,8 @@
 // of one master file, the input controls of one record, and the handlers of
 // "追加", "編集", "削除", "書込" and "戻る". A window builds its controls and
 // declares its fields in line order; everything else happens here.
-#include "core/CoreError.h"
-#include "core/MasterLineMerge.h"
+#include "core/masters/MasterLineMerge.h"
+#include "core/platform/CoreError.h"
 #include "gui/widgets/DateEntry.h"
 #include "gui/widgets/FieldBinding.h"
 

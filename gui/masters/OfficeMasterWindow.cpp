@@ -1,7 +1,7 @@
 #include "gui/masters/OfficeMasterWindow.h"
 
-#include "core/BenefitMonth.h"
-#include "core/MasterRecords.h"
+#include "core/masters/MasterRecords.h"
+#include "core/tickets/BenefitMonth.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"

@@ -1,7 +1,7 @@
 #include "gui/masters/PhraseMasterWindow.h"
 
-#include "core/CoreError.h"
-#include "core/PhraseRecord.h"
+#include "core/masters/PhraseRecord.h"
+#include "core/platform/CoreError.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"

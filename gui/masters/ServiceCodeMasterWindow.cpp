@@ -1,7 +1,7 @@
 #include "gui/masters/ServiceCodeMasterWindow.h"
 
-#include "core/SafeFile.h"
-#include "core/ServiceCodes.h"
+#include "core/platform/SafeFile.h"
+#include "core/tickets/ServiceCodes.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"

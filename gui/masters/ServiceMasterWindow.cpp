@@ -1,6 +1,6 @@
 #include "gui/masters/ServiceMasterWindow.h"
 
-#include "core/WorkFolder.h"
+#include "core/masters/WorkFolder.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/InputMode.h"

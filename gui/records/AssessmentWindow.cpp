@@ -1,8 +1,8 @@
 #include "gui/records/AssessmentWindow.h"
 
-#include "core/CoreError.h"
-#include "core/MasterRecords.h"
-#include "core/PlanInHand.h"
+#include "core/masters/MasterRecords.h"
+#include "core/plan/PlanInHand.h"
+#include "core/platform/CoreError.h"
 #include "gui/records/RecordControls.h"
 #include "gui/reports/AssessmentReport.h"
 #include "gui/widgets/Codec.h"

@@ -4,8 +4,8 @@
 // holds. Saving appends a version; the list shows the latest assessments, or
 // every version with the history switch. 「計画書へ」 puts item 7 and the
 // items marked 課題 into the plan sheets (1) and (2) in hand.
-#include "core/Assessment.h"
-#include "core/PlanInHand.h"
+#include "core/plan/PlanInHand.h"
+#include "core/records/Assessment.h"
 #include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>

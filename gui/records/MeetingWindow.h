@@ -3,7 +3,7 @@
 // hand with its attendee table and four texts. Saving appends a version;
 // the list shows the latest versions, or every version with the history
 // switch.
-#include "core/MonthRecords.h"
+#include "core/records/MonthRecords.h"
 #include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>

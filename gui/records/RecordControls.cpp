@@ -1,7 +1,7 @@
 #include "gui/records/RecordControls.h"
 
-#include "core/CoreError.h"
-#include "core/MasterRecords.h"
+#include "core/masters/MasterRecords.h"
+#include "core/platform/CoreError.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"

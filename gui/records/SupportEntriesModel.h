@@ -2,7 +2,7 @@
 // The rows of the support record window as a table model: each row is an
 // index into the client's versions as read (code page 932) with its state;
 // a cell's text is made only when the view shows it.
-#include "core/MonthRecords.h"
+#include "core/records/MonthRecords.h"
 
 #include <QAbstractTableModel>
 

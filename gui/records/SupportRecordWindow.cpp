@@ -1,9 +1,9 @@
 #include "gui/records/SupportRecordWindow.h"
 
-#include "core/CoreError.h"
-#include "core/HistoryCache.h"
-#include "core/Prefs.h"
-#include "core/TextHelpers.h"
+#include "core/masters/Prefs.h"
+#include "core/plan/HistoryCache.h"
+#include "core/platform/CoreError.h"
+#include "core/text/TextHelpers.h"
 #include "gui/records/RecordControls.h"
 #include "gui/records/SupportEntriesModel.h"
 #include "gui/reports/MonthReports.h"

@@ -2,7 +2,7 @@
 // 「支援経過」: one client's entries of the support record (第5表) as a list
 // by date, newest last; adding, editing and deleting append versions; a
 // filter by dates, category and words; the history on request; print to PDF.
-#include "core/MonthRecords.h"
+#include "core/records/MonthRecords.h"
 #include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>

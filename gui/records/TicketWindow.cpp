@@ -1,8 +1,8 @@
 #include "gui/records/TicketWindow.h"
 
-#include "core/CoreError.h"
-#include "core/Deadlines.h"
-#include "core/EraDate.h"
+#include "core/plan/Deadlines.h"
+#include "core/platform/CoreError.h"
+#include "core/text/EraDate.h"
 #include "gui/records/RecordControls.h"
 #include "gui/reports/TicketReports.h"
 #include "gui/widgets/Codec.h"

@@ -4,7 +4,7 @@
 // 実績), lines added and removed, checked against the limit as it is edited,
 // saved as a new version in "Riyouhyo.txt". 翌月分を一括作成 makes next
 // month's tickets of every client at once.
-#include "core/Tickets.h"
+#include "core/tickets/Tickets.h"
 
 #include <QDialog>
 

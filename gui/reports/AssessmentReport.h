@@ -3,7 +3,7 @@
 // kept: a header with the client, the date, the author and the page on every
 // page, then the two groups of items, each item's caption beside its text.
 // A text runs on over as many pages as it needs; nothing is cut.
-#include "core/Assessment.h"
+#include "core/records/Assessment.h"
 #include "gui/reports/MonthReports.h"
 
 namespace homeplan::report {

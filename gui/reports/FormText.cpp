@@ -1,6 +1,6 @@
 #include "gui/reports/FormText.h"
 
-#include "core/EraDate.h"
+#include "core/text/EraDate.h"
 #include "gui/widgets/Codec.h"
 
 #include <QStringList>

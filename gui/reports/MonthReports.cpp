@@ -1,6 +1,6 @@
 #include "gui/reports/MonthReports.h"
 
-#include "core/EraDate.h"
+#include "core/text/EraDate.h"
 #include "gui/reports/FormText.h"
 #include "gui/widgets/Codec.h"
 

@@ -3,7 +3,7 @@
 // report engine built from the records: 第4表 サービス担当者会議の要点 and
 // 第5表 居宅介護支援経過. Text is never cut: what does not fit continues on
 // a next page under the same header.
-#include "core/MonthRecords.h"
+#include "core/records/MonthRecords.h"
 #include "gui/reports/ReportEngine.h"
 
 #include <QRectF>

@@ -16,9 +16,9 @@
 //
 // Printing the plan in hand goes through gui/shell/PlanPrinting.h, which
 // first gives the record the editors' line rule.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
-#include "core/PlanRecord.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
+#include "core/plan/PlanRecord.h"
 #include "gui/reports/ReportEngine.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "gui/reports/ReportEngine.h"
 
-#include "core/CoreError.h"
-#include "core/SafeFile.h"
+#include "core/platform/CoreError.h"
+#include "core/platform/SafeFile.h"
 #include "gui/reports/ReportPreview.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"

@@ -1,9 +1,9 @@
 #include "gui/reports/PrintForms.h"
 
-#include "core/CoreError.h"
-#include "core/EraDate.h"
-#include "core/PlanRecord.h"
-#include "core/PlanWords.h"
+#include "core/plan/PlanRecord.h"
+#include "core/plan/PlanWords.h"
+#include "core/platform/CoreError.h"
+#include "core/text/EraDate.h"
 #include "gui/widgets/Codec.h"
 
 #include <QFontMetricsF>

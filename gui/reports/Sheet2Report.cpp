@@ -1,7 +1,7 @@
 #include "gui/reports/PrintForms.h"
 
-#include "core/PlanRecord.h"
-#include "core/Sheet2Structure.h"
+#include "core/plan/PlanRecord.h"
+#include "core/plan/Sheet2Structure.h"
 #include "gui/widgets/Codec.h"
 
 #include <QRegularExpression>

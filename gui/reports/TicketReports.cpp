@@ -1,7 +1,7 @@
 #include "gui/reports/TicketReports.h"
 
-#include "core/CoreError.h"
-#include "core/EraDate.h"
+#include "core/platform/CoreError.h"
+#include "core/text/EraDate.h"
 #include "gui/widgets/Codec.h"
 
 #include <QLocale>

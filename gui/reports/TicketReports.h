@@ -5,7 +5,7 @@
 // 利用票別表 (区分支給限度管理・利用者負担計算). For one office the same
 // forms are its サービス提供票 and 提供票別表, holding only its lines. As
 // many pages as the lines need; no text below 7 pt.
-#include "core/Tickets.h"
+#include "core/tickets/Tickets.h"
 #include "gui/reports/MonthReports.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "gui/reports/PrintForms.h"
 
-#include "core/PlanRecord.h"
-#include "core/TimeBands.h"
+#include "core/plan/PlanRecord.h"
+#include "core/plan/TimeBands.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 

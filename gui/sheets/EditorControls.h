@@ -1,7 +1,7 @@
 #pragma once
 // What the three plan editors share: the sheet names, the way a loaded value
 // goes into a control, their memos' shapes.
-#include "core/CoreError.h"
+#include "core/platform/CoreError.h"
 #include "gui/widgets/FieldBinding.h"
 
 #include <QFont>

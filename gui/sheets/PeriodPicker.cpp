@@ -1,7 +1,7 @@
 #include "gui/sheets/PeriodPicker.h"
 
-#include "core/Deadlines.h"
-#include "core/EraDate.h"
+#include "core/plan/Deadlines.h"
+#include "core/text/EraDate.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/DateEntry.h"

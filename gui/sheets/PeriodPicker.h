@@ -1,7 +1,7 @@
 #pragma once
 // The period picker for the period fields of sheet (2): six fixed durations,
 // or a range of dates written in the short era form ("R8.12.1～R9.5.31").
-#include "core/PlanInHand.h"
+#include "core/plan/PlanInHand.h"
 
 #include <QDialog>
 #include <QLineEdit>

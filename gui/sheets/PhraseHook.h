@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PhraseRecord.h"
+#include "core/masters/PhraseRecord.h"
 
 class LimitedMemo;
 class QCheckBox;

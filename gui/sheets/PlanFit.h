@@ -1,7 +1,7 @@
 #pragma once
 // The editors' rule for the texts of a plan, applied to a record without any
 // editor: what loading the record into the editors would keep.
-#include "core/PlanRecord.h"
+#include "core/plan/PlanRecord.h"
 
 #include <memory>
 

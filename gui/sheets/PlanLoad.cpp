@@ -1,8 +1,8 @@
 #include "gui/sheets/PlanLoad.h"
 
-#include "core/PlanFile.h"
-#include "core/Prefs.h"
-#include "core/TextHelpers.h"
+#include "core/masters/Prefs.h"
+#include "core/plan/PlanFile.h"
+#include "core/text/TextHelpers.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"

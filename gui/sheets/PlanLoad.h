@@ -1,14 +1,14 @@
 #pragma once
 // Puts a plan record into the plan in hand, which the three editors show.
-#include "core/PlanInHand.h"
-#include "core/PlanRecord.h"
+#include "core/plan/PlanInHand.h"
+#include "core/plan/PlanRecord.h"
 
 #include <QString>
 
 #include <string>
 #include <vector>
 
-#include "core/PlanFile.h"
+#include "core/plan/PlanFile.h"
 #include "gui/widgets/Codec.h"
 
 class QWidget;

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/PlanInHand.h"
-#include "core/PlanRecord.h"
+#include "core/plan/PlanInHand.h"
+#include "core/plan/PlanRecord.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 // Starting a plan: a new, empty one (as at start-up), or the next plan of a
 // client from that client's latest saved plan, which care managers mostly
 // write by changing the last one.
-#include "core/PlanInHand.h"
-#include "core/PlanRecord.h"
+#include "core/plan/PlanInHand.h"
+#include "core/plan/PlanRecord.h"
 
 #include <QString>
 #include <QStringList>

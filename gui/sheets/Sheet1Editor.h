@@ -1,8 +1,8 @@
 #pragma once
 // Plan sheet (1): client, author, dates, certification data and the five
 // text sections of the first sheet.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
 #include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>

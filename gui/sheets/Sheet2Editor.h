@@ -1,8 +1,8 @@
 #pragma once
 // Plan sheet (2): needs, goals with their periods and the services that
 // answer them, as a ruled table of four rows.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
 #include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 // sheet. Saving reads the controls through these tables and loading fills
 // them; nothing else reaches an editor's data controls by name. (The weekly
 // cells are the grid's own: WeeklyGridEditor::CellState / SetCellState.)
-#include "core/PlanRecord.h"
+#include "core/plan/PlanRecord.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "gui/sheets/WeeklyGridEditor.h"
 #include "gui/sheets/EditorControls.h"
 
-#include "core/TextHelpers.h"
-#include "core/TimeBands.h"
-#include "core/WeekCellRules.h"
+#include "core/plan/TimeBands.h"
+#include "core/plan/WeekCellRules.h"
+#include "core/text/TextHelpers.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/SheetFields.h"
 #include "gui/widgets/Codec.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
-#include "core/WeekCell.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
+#include "core/plan/WeekCell.h"
 #include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>

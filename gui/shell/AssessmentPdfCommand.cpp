@@ -1,6 +1,6 @@
 #include "gui/shell/AssessmentPdfCommand.h"
 
-#include "core/Assessment.h"
+#include "core/records/Assessment.h"
 #include "gui/reports/AssessmentReport.h"
 #include "gui/shell/PdfCommand.h"
 #include "gui/widgets/Codec.h"

@@ -1,6 +1,6 @@
 #include "gui/shell/ConsoleLines.h"
 
-#include "core/ConsoleText.h"
+#include "core/text/ConsoleText.h"
 #include "gui/widgets/Cp932.h"
 
 namespace homeplan {

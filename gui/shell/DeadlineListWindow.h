@@ -3,10 +3,10 @@
 // folder, of the folders added and the file last used, the end of the certification
 // and the nearest end of a goal or service period of the latest plan,
 // coloured by how soon they come. A double-click loads that plan.
-#include "core/Assessment.h"
-#include "core/Deadlines.h"
-#include "core/Monitoring.h"
-#include "core/PlanInHand.h"
+#include "core/plan/Deadlines.h"
+#include "core/plan/PlanInHand.h"
+#include "core/records/Assessment.h"
+#include "core/records/Monitoring.h"
 
 #include <QColor>
 #include <QDate>

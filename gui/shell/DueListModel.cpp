@@ -1,7 +1,7 @@
 #include "gui/shell/DueListModel.h"
 
-#include "core/DueReminder.h"
-#include "core/TextHelpers.h"
+#include "core/plan/DueReminder.h"
+#include "core/text/TextHelpers.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/shell/DeadlineListWindow.h"
 #include "gui/widgets/Codec.h"

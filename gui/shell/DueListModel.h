@@ -3,9 +3,9 @@
 // out for a client (the plan, this month's visit, the last assessment, the
 // colours) and makes its texts only when the view asks for a cell, so that
 // a list of hundreds of clients costs what is on the screen.
-#include "core/Assessment.h"
-#include "core/Deadlines.h"
-#include "core/Monitoring.h"
+#include "core/plan/Deadlines.h"
+#include "core/records/Assessment.h"
+#include "core/records/Monitoring.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

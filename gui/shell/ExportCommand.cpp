@@ -1,7 +1,7 @@
 #include "gui/shell/ExportCommand.h"
 
-#include "core/CareplanCsv.h"
-#include "core/CoreError.h"
+#include "core/exchange/CareplanCsv.h"
+#include "core/platform/CoreError.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"

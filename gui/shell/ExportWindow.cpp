@@ -1,9 +1,9 @@
 #include "gui/shell/ExportWindow.h"
 
-#include "core/CoreError.h"
-#include "core/Platform.h"
-#include "core/Prefs.h"
-#include "core/SafeFile.h"
+#include "core/masters/Prefs.h"
+#include "core/platform/CoreError.h"
+#include "core/platform/Platform.h"
+#include "core/platform/SafeFile.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"

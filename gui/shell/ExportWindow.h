@@ -1,8 +1,8 @@
 #pragma once
 // "連携CSV出力": sends the plan in hand to the service offices that carry it
 // out, as the four exchange files per office, into a folder the user picks.
-#include "core/CareplanCsv.h"
-#include "core/PlanInHand.h"
+#include "core/exchange/CareplanCsv.h"
+#include "core/plan/PlanInHand.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "gui/shell/ImportChecks.h"
 
-#include "core/PlanFile.h"
-#include "core/PlanRecord.h"
-#include "core/Platform.h"
+#include "core/plan/PlanFile.h"
+#include "core/plan/PlanRecord.h"
+#include "core/platform/Platform.h"
 #include "gui/sheets/PlanFit.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // What the import checks that needs more than the files of a set: the
 // editors' line rule (which measures texts with the forms' fonts) and the
 // plans the data file already holds.
-#include "core/CareplanImport.h"
+#include "core/exchange/CareplanImport.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // How the import's findings read, for the import window and the command line
 // alike: the core's messages are UTF-8, the values code page 932.
-#include "core/CareplanImport.h"
+#include "core/exchange/CareplanImport.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // "連携CSV取込": reads the exchange files of other systems (a file of a set,
 // or a folder of sets) and appends their plans to a plan data file; the
 // clients go into the client master with the values the user chose.
-#include "core/CareplanImport.h"
-#include "core/CareplanImportClients.h"
-#include "core/ConfFile.h"
+#include "core/exchange/CareplanImport.h"
+#include "core/exchange/CareplanImportClients.h"
+#include "core/masters/ConfFile.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "gui/shell/ListCommand.h"
 
-#include "core/PlanFile.h"
+#include "core/plan/PlanFile.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/Console.h"

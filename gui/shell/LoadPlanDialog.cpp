@@ -1,8 +1,8 @@
 #include "gui/shell/LoadPlanDialog.h"
 
-#include "core/HistoryCache.h"
-#include "core/PlanFile.h"
-#include "core/Prefs.h"
+#include "core/masters/Prefs.h"
+#include "core/plan/HistoryCache.h"
+#include "core/plan/PlanFile.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/sheets/PlanStart.h"
 #include "gui/shell/PlanListModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "読込データー指定": lists the plans of a data file and loads the one
 // double-clicked into the three editors.
-#include "core/PlanInHand.h"
+#include "core/plan/PlanInHand.h"
 #include <QDialog>
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main window, the hub of the program: the three sheets, the menus of
 // saving, loading, printing, the masters and the settings, and the exit.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
 
 #include <QMainWindow>
 

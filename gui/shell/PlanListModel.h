@@ -3,7 +3,7 @@
 // entries stay as read (code page 932) and a row's text is made only when
 // the view shows it. Each row answers the roles of a listed plan
 // (listed:: in PlanLoad.h).
-#include "core/PlanFile.h"
+#include "core/plan/PlanFile.h"
 
 #include <QAbstractListModel>
 

@@ -4,8 +4,8 @@
 // keeps every line of its rows), then each sheet becomes its report pages
 // (gui/reports/PrintForms.h) that the report engine previews, prints or
 // writes as a PDF.
-#include "core/PlanInHand.h"
-#include "core/PlanRecord.h"
+#include "core/plan/PlanInHand.h"
+#include "core/plan/PlanRecord.h"
 #include "gui/reports/PrintForms.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 #include "gui/shell/RecordPdfCommand.h"
 
-#include "core/EraDate.h"
-#include "core/MonthRecords.h"
-#include "core/TextHelpers.h"
+#include "core/records/MonthRecords.h"
+#include "core/text/EraDate.h"
+#include "core/text/TextHelpers.h"
 #include "gui/reports/MonthReports.h"
 #include "gui/shell/PdfCommand.h"
 #include "gui/widgets/Codec.h"

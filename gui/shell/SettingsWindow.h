@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog: four swatches of the weekly schedule's colours, and
 // the working folder used from the next start.
-#include "core/ConfFile.h"
+#include "core/masters/ConfFile.h"
 #include <QDialog>
 
 class QLabel;

@@ -1,7 +1,7 @@
 #include "gui/shell/Start.h"
 
-#include "core/HistoryCache.h"
-#include "core/Platform.h"
+#include "core/plan/HistoryCache.h"
+#include "core/platform/Platform.h"
 #include "gui/shell/AppWindows.h"
 #include "gui/shell/AssessmentPdfCommand.h"
 #include "gui/shell/DueCommand.h"

@@ -1,8 +1,8 @@
 #include "gui/shell/TicketCheckCommand.h"
 
-#include "core/CoreError.h"
-#include "core/SafeFile.h"
-#include "core/Tickets.h"
+#include "core/platform/CoreError.h"
+#include "core/platform/SafeFile.h"
+#include "core/tickets/Tickets.h"
 #include "gui/shell/ConsoleLines.h"
 
 #include <cstdio>

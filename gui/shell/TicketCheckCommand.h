@@ -5,7 +5,7 @@
 // limit, the units, the units over and the costs, each office and kind of
 // service below it (内訳), then the problems; exit 1 when there is one, 2 for
 // a month that is no month (the caller prints the usage).
-#include "core/Monitoring.h"
+#include "core/records/Monitoring.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #include "gui/shell/TicketCommands.h"
 
-#include "core/CoreError.h"
-#include "core/SafeFile.h"
-#include "core/ServiceCodes.h"
-#include "core/Tickets.h"
+#include "core/platform/CoreError.h"
+#include "core/platform/SafeFile.h"
+#include "core/tickets/ServiceCodes.h"
+#include "core/tickets/Tickets.h"
 #include "gui/reports/TicketReports.h"
 #include "gui/shell/CommandOutput.h"
 #include "gui/shell/PdfCommand.h"

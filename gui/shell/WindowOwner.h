@@ -6,8 +6,8 @@
 // office master and the export window), and all are destroyed in a fixed
 // order. One exists while the program runs; tests make one per program start
 // they play, so each start has a fresh plan in hand.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
 
 class WindowOwner {
   public:

@@ -1,7 +1,7 @@
 #include "gui/widgets/Codec.h"
 
-#include "core/CoreError.h"
-#include "core/Sjis.h"
+#include "core/platform/CoreError.h"
+#include "core/text/Sjis.h"
 #include "gui/widgets/Cp932.h"
 
 #include <QList>

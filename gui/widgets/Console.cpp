@@ -1,6 +1,6 @@
 #include "gui/widgets/Console.h"
 
-#include "core/ConsoleText.h"
+#include "core/text/ConsoleText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "gui/widgets/Cp932.h"
 
-#include "core/Sjis.h"
+#include "core/text/Sjis.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -1,6 +1,6 @@
 #include "gui/widgets/DateEntry.h"
 
-#include "core/TextHelpers.h"
+#include "core/text/TextHelpers.h"
 #include "gui/widgets/Codec.h"
 
 #include <QKeyEvent>

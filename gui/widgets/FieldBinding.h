@@ -12,7 +12,7 @@
 //    .bind(CellOf(table, 0, 1), 8)                      // the 9th field of the table
 //    .bind(editNote, access, "備考", FieldRead::Trimmed);  // a field of no table
 //   b.show(record);  ...  MeetingRecord m = b.gathered(); // CoreError naming the field
-#include "core/CoreError.h"
+#include "core/platform/CoreError.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "gui/widgets/LimitedMemo.h"
 
-#include "core/TextHelpers.h"
+#include "core/text/TextHelpers.h"
 #include "gui/widgets/Codec.h"
 
 #include <algorithm>

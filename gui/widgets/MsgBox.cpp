@@ -1,6 +1,6 @@
 #include "gui/widgets/MsgBox.h"
 
-#include "core/CoreError.h"
+#include "core/platform/CoreError.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/FormControls.h"
 

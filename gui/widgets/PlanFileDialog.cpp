@@ -1,7 +1,7 @@
 #include "gui/widgets/PlanFileDialog.h"
 
-#include "core/Prefs.h"
-#include "core/WorkFolder.h"
+#include "core/masters/Prefs.h"
+#include "core/masters/WorkFolder.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"
 

@@ -1,7 +1,7 @@
 // The three master windows: the shared list handling run through each
 // window, then what is particular to each.
-#include "core/MasterLine.h"
-#include "core/MasterRecords.h"
+#include "core/masters/MasterLine.h"
+#include "core/masters/MasterRecords.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/MasterListModel.h"

@@ -1,6 +1,6 @@
 // The print forms of the meeting notes and the support record: every field
 // appears once, on its page and inside its frame; long texts run on.
-#include "core/MonthRecords.h"
+#include "core/records/MonthRecords.h"
 #include "gui/reports/MonthReports.h"
 #include "gui/widgets/Codec.h"
 #include "tests/ReportTestUtil.h"

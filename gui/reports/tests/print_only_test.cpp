@@ -1,9 +1,9 @@
 // Printing from a plan record alone. This program links the print layer
 // without any editor window: if a print form reached for an editor control,
 // it would not link.
-#include "core/ConfFile.h"
-#include "core/PlanRecord.h"
-#include "core/TextHelpers.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanRecord.h"
+#include "core/text/TextHelpers.h"
 #include "gui/reports/PrintForms.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/MsgBox.h"

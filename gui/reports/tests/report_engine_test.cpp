@@ -1,4 +1,4 @@
-#include "core/CoreError.h"
+#include "core/platform/CoreError.h"
 #include "gui/reports/ReportEngine.h"
 #include "gui/reports/ReportPreview.h"
 #include "gui/widgets/MsgBox.h"

@@ -1,7 +1,7 @@
 // Plan sheet (1): the name lists, the client and author lookups, completion,
 // the date pickers and the window position.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"

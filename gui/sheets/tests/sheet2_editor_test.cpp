@@ -1,7 +1,7 @@
 // Plan sheet (2) and the period picker: the table's controls, the line rule,
 // the marks, and the period fields filled from the picker.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
 #include "gui/sheets/PeriodPicker.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/widgets/LimitedMemo.h"

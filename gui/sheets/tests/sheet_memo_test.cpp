@@ -1,7 +1,7 @@
 // The line-limited memo: displayed lines, the cut after the last allowed
 // line whatever put the text in, and the folded-break characters.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"

@@ -1,8 +1,8 @@
 // The weekly grid window: its cells and controls, real clicks with Shift and
 // Ctrl, the pick through the service master, and what closing leaves behind.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
-#include "core/PlanRecord.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
+#include "core/plan/PlanRecord.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"
 #include "gui/sheets/WeeklyGridEditor.h"

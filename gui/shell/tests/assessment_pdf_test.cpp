@@ -1,7 +1,7 @@
 // homeplan --pdf-assessment, run as its own process without a display: every
 // caption and text of the assessment on A4 portrait pages, a long text over
 // pages, and the refusals and exit codes of --pdf-meeting.
-#include "core/Assessment.h"
+#include "core/records/Assessment.h"
 #include "gui/widgets/Codec.h"
 #include "tests/ReportTestUtil.h"
 #include "tests/RunProgram.h"

@@ -2,9 +2,9 @@
 // typed, saved, found again after a new start, changed into a second
 // version with its history, printed through the preview, and started again
 // from the last one.
-#include "core/Assessment.h"
-#include "core/CommaText.h"
-#include "core/PlanFile.h"
+#include "core/plan/PlanFile.h"
+#include "core/records/Assessment.h"
+#include "core/text/CommaText.h"
 #include "gui/records/AssessmentWindow.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/Sheet1Editor.h"

@@ -1,5 +1,5 @@
 // homeplan --due DATAFILE, run as scripts run it: no display at all.
-#include "core/CommaText.h"
+#include "core/text/CommaText.h"
 #include "tests/DueSamples.h"
 #include "tests/RunProgram.h"
 #include "tests/TestUtil.h"

@@ -3,7 +3,7 @@
 // in from the main window's buttons, the plan saved, the program ended and
 // started again, the plan loaded from the list of the load dialog, and the
 // three sheets printed to PDF from the preview.
-#include "core/WeekCellRules.h"
+#include "core/plan/WeekCellRules.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/ServiceMasterWindow.h"

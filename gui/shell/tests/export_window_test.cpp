@@ -1,6 +1,6 @@
 // "連携CSV出力" and "事業所マスター" through the main window's menus, and the
 // command line for scripts.
-#include "core/Prefs.h"
+#include "core/masters/Prefs.h"
 #include "gui/masters/OfficeMasterWindow.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/shell/ExportWindow.h"

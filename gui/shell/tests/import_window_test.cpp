@@ -1,10 +1,10 @@
 // "連携CSV取込" through the main window's menu and the command line for
 // scripts: a set written by the export is read back, appended to a plan
 // file, loaded into the editors and printed.
-#include "core/CareplanCsv.h"
-#include "core/MasterRecords.h"
-#include "core/PlanFile.h"
-#include "core/Prefs.h"
+#include "core/exchange/CareplanCsv.h"
+#include "core/masters/MasterRecords.h"
+#include "core/masters/Prefs.h"
+#include "core/plan/PlanFile.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/shell/ImportWindow.h"
 #include "gui/shell/MainWindow.h"

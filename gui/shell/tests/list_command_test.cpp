@@ -1,5 +1,5 @@
 // homeplan --list DATAFILE, run as scripts run it: no display at all.
-#include "core/PlanRecord.h"
+#include "core/plan/PlanRecord.h"
 #include "tests/RecordSamples.h"
 #include "tests/RunProgram.h"
 #include "tests/TestUtil.h"

@@ -1,9 +1,9 @@
 // The load dialog: listing a file, and what a double-click does.
 #include "gui/shell/LoadPlanDialog.h"
 
-#include "core/CommaText.h"
-#include "core/PlanFile.h"
-#include "core/SafeFile.h"
+#include "core/plan/PlanFile.h"
+#include "core/platform/SafeFile.h"
+#include "core/text/CommaText.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/sheets/Sheet1Editor.h"
 #include "gui/sheets/Sheet2Editor.h"

@@ -1,5 +1,5 @@
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/sheets/PlanSave.h"

@@ -1,7 +1,7 @@
 // homeplan --pdf DATAFILE LINE OUT.pdf, run as its own process without a
 // display.
-#include "core/CommaText.h"
-#include "core/PlanRecord.h"
+#include "core/plan/PlanRecord.h"
+#include "core/text/CommaText.h"
 #include "gui/widgets/Codec.h"
 #include "tests/ReportTestUtil.h"
 #include "tests/RunProgram.h"

@@ -2,8 +2,8 @@
 // picker of the memo's category, Enter or a double-click puts the phrase in
 // at the cursor (asking first when it does not fit), and a selection can be
 // kept as a phrase.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/Sheet1Editor.h"

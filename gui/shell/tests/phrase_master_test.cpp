@@ -1,7 +1,7 @@
 // The phrase master window and the matching that its filter and the
 // picker share.
-#include "core/ConfFile.h"
-#include "core/PlanInHand.h"
+#include "core/masters/ConfFile.h"
+#include "core/plan/PlanInHand.h"
 #include "gui/masters/MasterListModel.h"
 #include "gui/masters/PhraseMasterWindow.h"
 #include "gui/shell/MainWindow.h"

@@ -1,8 +1,8 @@
 // The one print path: the print menu and "--pdf" print the same page of a
 // plan, with the editors' line rule applied to the record first.
-#include "core/PlanFile.h"
-#include "core/PlanRecord.h"
-#include "core/TextHelpers.h"
+#include "core/plan/PlanFile.h"
+#include "core/plan/PlanRecord.h"
+#include "core/text/TextHelpers.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/shell/PdfCommand.h"
 #include "gui/widgets/Codec.h"

@@ -1,7 +1,7 @@
 // homeplan --pdf-meeting and --pdf-record, run as their own process without
 // a display: the record of the line or the client's entries of the dates,
 // and the refusals and exit codes of --pdf.
-#include "core/MonthRecords.h"
+#include "core/records/MonthRecords.h"
 #include "gui/widgets/Codec.h"
 #include "tests/ReportTestUtil.h"
 #include "tests/RunProgram.h"

@@ -1,11 +1,11 @@
 // The record windows through the main window's menu 記録: meetings and
 // support record entries typed, saved, found again after a new start,
 // edited into new versions, with the history and the unsaved questions.
-#include "core/HistoryCache.h"
-#include "core/MonthRecords.h"
-#include "core/PlanFile.h"
-#include "core/PlanRecord.h"
-#include "core/Prefs.h"
+#include "core/masters/Prefs.h"
+#include "core/plan/HistoryCache.h"
+#include "core/plan/PlanFile.h"
+#include "core/plan/PlanRecord.h"
+#include "core/records/MonthRecords.h"
 #include "gui/records/MeetingWindow.h"
 #include "gui/records/SupportRecordWindow.h"
 #include "gui/widgets/Codec.h"

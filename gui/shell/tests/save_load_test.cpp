@@ -1,7 +1,7 @@
 // Saving the plan in hand and loading it back through the load dialog.
-#include "core/CommaText.h"
-#include "core/PlanFile.h"
-#include "core/SafeFile.h"
+#include "core/plan/PlanFile.h"
+#include "core/platform/SafeFile.h"
+#include "core/text/CommaText.h"
 #include "gui/reports/ReportEngine.h"
 #include "gui/sheets/PlanLoad.h"
 #include "gui/sheets/PlanSave.h"

@@ -1,7 +1,7 @@
 // Sheet (2) of many rows on paper: the pages it takes, each with its header,
 // every text once and whole inside its row, rows one below the other, a row
 // taller than a page going on with its need repeated.
-#include "core/PlanRecord.h"
+#include "core/plan/PlanRecord.h"
 #include "gui/reports/PrintForms.h"
 #include "gui/shell/PlanPrinting.h"
 #include "gui/widgets/Codec.h"

@@ -1,7 +1,7 @@
 // The ticket window through the main window's menu 記録 → サービス利用票, on
 // a copy of the sample folder: a ticket made from the sample plan for a
 // month, edited by clicking days and adding a line, saved, read again.
-#include "core/Tickets.h"
+#include "core/tickets/Tickets.h"
 #include "gui/records/TicketWindow.h"
 #include "gui/reports/TicketReports.h"
 #include "gui/widgets/Codec.h"

@@ -1,5 +1,5 @@
-#include "core/ConsoleText.h"
-#include "core/CoreError.h"
+#include "core/platform/CoreError.h"
+#include "core/text/ConsoleText.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/Console.h"
 

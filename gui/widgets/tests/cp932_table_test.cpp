@@ -5,7 +5,7 @@
 // table with it, so both backends are proven to agree on every code.
 #include "gui/widgets/Cp932.h"
 
-#include "core/Sjis.h"
+#include "core/text/Sjis.h"
 
 #include <gtest/gtest.h>
 

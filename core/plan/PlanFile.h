@@ -1,0 +1,198 @@
+#pragma once
+// Plan data files: one record line per saved plan. Files are read as a
+// stream of chunks (never held whole), lines found with memchr; records are
+// appended with one locked write that is undone when it fails. No Qt.
+#include "core/plan/PlanRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace homeplan {
+
+// Reads a file line by line through a buffer of one chunk. A line ends at
+// LF; a CR before it is dropped; the last line needs no line break. A line
+// longer than the chunk grows the buffer up to maxLine bytes; a line of
+// maxLine bytes or more comes back cut to its first maxLine bytes with
+// overlong() set, and the rest of it is skipped, so memory stays bounded
+// whatever the file holds.
+class LineReader {
+  public:
+    static constexpr std::size_t kDefaultChunk = 1 << 20;
+    static constexpr std::size_t kDefaultMaxLine = 8 << 20; // a plan record is a few KB
+
+    // Throws CoreError naming the file when it cannot be opened. With
+    // `loneCr`, a CR that no LF follows ends a line too (files saved with
+    // CR-only line ends), and a line that ends with a CR is whole.
+    explicit LineReader(const std::string& path, std::size_t chunk = kDefaultChunk,
+                        std::size_t maxLine = kDefaultMaxLine, bool loneCr = false);
+    // Reads from an open stream (not closed by the reader).
+    explicit LineReader(std::FILE* stream, std::size_t chunk = kDefaultChunk,
+                        std::size_t maxLine = kDefaultMaxLine, bool loneCr = false);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line, valid until the next call; false at the end. Throws
+    // CoreError when the file cannot be read.
+    bool Next(std::string_view& line);
+    bool overlong() const { return overlong_; } // the last line was cut
+    // The last line ended at the end of the file without a line break: a
+    // save that was cut off (every save ends its line with CR LF).
+    bool unterminated() const { return unterminated_; }
+    long lineNumber() const { return lineNumber_; }          // of the last line, from 1
+    std::uint64_t lineOffset() const { return lineOffset_; } // its first byte in the file
+    // Continues reading at a byte offset, counting lines from `lineNumber`
+    // (the number the line starting there has). False when it cannot seek.
+    bool SeekTo(std::uint64_t offset, long lineNumber);
+    // The offset of the first byte not handed out yet (after Next returned
+    // false: where the file ended).
+    std::uint64_t consumed() const { return bufOffset_ + begin_; }
+
+  private:
+    bool Fill();
+
+    std::string path_;
+    std::FILE* f_ = nullptr;
+    bool owned_ = false;
+    bool eof_ = false;
+    bool overlong_ = false;
+    bool unterminated_ = false;
+    bool skipping_ = false; // discarding the rest of an overlong line
+    std::size_t maxLine_;
+    std::vector<char> buf_;
+    std::size_t begin_ = 0, end_ = 0, scanned_ = 0;
+    std::uint64_t bufOffset_ = 0; // file offset of buf_[0]
+    long lineNumber_ = 0;
+    std::uint64_t lineOffset_ = 0;
+    bool loneCr_ = false;
+    bool dropLf_ = false; // an overlong line ended at a CR: an LF next belongs to it
+};
+
+// Counts the lines of a file the plain way (chunks and memchr), as the
+// yardstick for the listing's speed.
+std::uint64_t CountLines(const std::string& path);
+
+// One entry of the load dialog's list.
+struct PlanListEntry {
+    std::string name;         // field 0, client name
+    std::string date;         // field 6, plan creation date
+    std::string level;        // field 11, care-need level
+    long line = 0;            // line of the file, from 1
+    std::uint64_t offset = 0; // byte offset of that line
+    bool unfinished = false;  // the last line, without its line break
+    // "name / date / level" as the list shows it, followed by
+    // "（保存が途中で切れた記録）" for an unfinished line.
+    std::string text() const;
+};
+
+struct PlanListing {
+    std::vector<PlanListEntry> entries;
+    std::vector<long> badLines; // lines that are not plan records
+};
+
+// The fields of a record of the old layout V.0.0, the fewest a line of a plan
+// file has.
+constexpr std::ptrdiff_t kOldLayoutFields = 421;
+
+// Lists the records of a plan file: every line with at least 421 fields is an
+// entry; empty lines are skipped; other lines are collected in badLines.
+// Only the first 12 fields of a line are taken apart. Throws CoreError when
+// the file cannot be opened or read, or when it holds lines but none of them
+// a plan's (NotAPlanFileMessage: a master file picked by mistake).
+PlanListing ListPlanFile(const std::string& path);
+std::string NotAPlanFileMessage(const std::string& path);
+// What the listing makes of one line as `reader` returned it: an entry
+// (filled into `entry`), a line that is not a plan record, or nothing (an
+// empty line).
+enum class ListedLine { Empty, Bad, Entry };
+ListedLine ListPlanLine(std::string_view line, const LineReader& reader, PlanListEntry& entry);
+// Throws NotAPlanFileMessage when a listing has lines but no whole plan.
+void RefuseIfNoPlan(const std::string& path, const PlanListing& listing);
+// The same, handing each entry over as it is found.
+void ScanPlanFile(const std::string& path, const std::function<void(PlanListEntry&&)>& onEntry,
+                  const std::function<void(long)>& onBadLine);
+
+// A record found in a file, with the line it came from.
+struct FoundRecord {
+    PlanRecord record;
+    long line = 0;
+    bool unfinished = false; // the last line, without its line break
+};
+
+// Finds the record of a list entry: the line that was listed (at
+// entry.offset) when its name and date are still those listed, else the
+// first record of the file with that name and date. nullopt when there is
+// none. Throws CoreError when the file cannot be read or the record found is
+// not whole (naming line and field).
+std::optional<FoundRecord> LocatePlanRecord(const std::string& path, const PlanListEntry& entry);
+
+// Appends one record line and its CR LF to a file (created when missing) in
+// one write under an exclusive lock of the file, so that programs saving
+// into one file at once never mix their lines. A last line without its line
+// break is what a save that was cut off left: it is first moved, byte for
+// byte and followed by CR LF, to the end of "<path>.unfinished" and cut from
+// the file. On any
+// failure the file is cut back to the length it had before the record and
+// CoreError is thrown. Returns the notice to show the user when a cut-off
+// record was moved (UTF-8, naming both files), else an empty text.
+// With `loneCr`, a last line that ends with a CR alone is whole (files of
+// CR-only line ends are never moved aside).
+std::string AppendRecordLine(const std::string& path, std::string_view line, bool loneCr = false);
+// The same for several records in one write: all of them or none. When
+// `firstLine` is given, it gets the line number (from 1) of the first record
+// as the file then numbers it (counted under the lock).
+std::string AppendRecordLines(const std::string& path, const std::vector<std::string_view>& lines,
+                              long* firstLine);
+
+// AppendRecordLine for a plan: refused (CoreError, nothing written) where
+// plan lines may not go (RefusePlanLines).
+std::string AppendPlanLine(const std::string& path, std::string_view line);
+
+// One plan of an import's batch: the record line, and whether a record of
+// the same client name and plan date may stand beside it.
+struct BatchPlan {
+    std::string_view line;  // held by the caller
+    std::string name, date; // fields 0 and 6 of the line
+    bool besideSameKey = false;
+    bool write = true; // false: only looked up (heldAt, identical)
+};
+// What became of each plan of a batch, in the order given.
+struct BatchOutcome {
+    std::vector<long> written; // its line in the file (from 1), 0: not written
+    // The line of a record already there (from 1), 0: none: the same record
+    // byte for byte (`identical`), else one of the same name and date.
+    std::vector<long> heldAt;
+    std::vector<bool> identical;
+    std::string notice; // as AppendRecordLines returns it
+};
+// Appends the plans of an import as one batch, under the file's lock for the
+// whole of it: the check of what the file holds and the write of all plans
+// that it does not hold yet. A record already there byte for byte is never
+// written twice; one of the same name and date only with besideSameKey. A
+// last line without its line break (a save cut off) never counts as held.
+// Before the write, "<path>.appending" records the length the file had; a
+// batch cut off by a kill is taken back by the next writer of the file
+// (RecoverCutBatch), so that a batch is in the file whole or not at all.
+// Throws CoreError as AppendRecordLines; nothing is then written.
+BatchOutcome AppendPlanBatch(const std::string& path, const std::vector<BatchPlan>& plans);
+
+// A batch that a killed program left half-written in `path` taken back, when
+// "<path>.appending" says there is one. Every writer of plan lines does it
+// first, under the file's lock. True when something was taken back.
+bool RecoverCutBatch(const std::string& path);
+
+inline constexpr const char* kAppendingSuffix = ".appending";
+
+// The name of the file that takes the cut-off records of `path`.
+std::string UnfinishedFileFor(const std::string& path);
+
+// The message text for a line of a plan file that cannot be read.
+std::string LineMessage(long line, const std::string& what);
+
+} // namespace homeplan

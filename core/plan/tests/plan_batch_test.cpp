@@ -1,0 +1,321 @@
+// Where plan lines may go, and an import's plans written as one batch: what
+// the file holds is looked at under the lock of the write, a kill at any
+// instant leaves the batch whole or gone, and a re-run gives one copy of
+// each plan.
+#include "core/masters/WorkFolder.h"
+#include "core/plan/PlanFile.h"
+#include "core/platform/CoreError.h"
+#include "core/platform/Platform.h"
+#include "core/platform/PlatformFaults.h"
+#include "core/platform/SafeFile.h"
+#include "tests/RecordSamples.h"
+#include "tests/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <random>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+using namespace homeplan;
+using homeplan::test::SampleRecord;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlanTargetTest : public test::TempFolderTest {
+  protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        old_ = fs::current_path();
+        fs::current_path(dir_); // the working folder
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        TempFolderTest::TearDown();
+    }
+    fs::path old_;
+};
+
+std::string Plan(int i, int seed = 0) {
+    return BuildRecordLine(SampleRecord("client" + std::to_string(i),
+                                        "R8.1." + std::to_string(i % 28 + 1), "lv", seed));
+}
+
+// The batch of these lines (kept here for the batch's views).
+std::vector<BatchPlan> Batch(const std::vector<std::string>& given) {
+    static std::deque<std::string> kept;
+    std::vector<BatchPlan> out;
+    for (const std::string& given1 : given) {
+        const std::string& l = kept.emplace_back(given1);
+        const PlanRecord r = ParseRecordLine(l);
+        out.push_back({l, r.f[PlanField::ClientName], r.f[PlanField::PlanDate]});
+    }
+    return out;
+}
+
+// Each record line of the file and how often it is there; torn lines count
+// under "".
+std::map<std::string, int> Copies(const std::string& path) {
+    std::map<std::string, int> out;
+    const std::string bytes = ReadWholeFile(path);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            ++out[""];
+            break;
+        }
+        ++out[bytes.substr(start, end - start)];
+        start = end + 2;
+    }
+    return out;
+}
+
+} // namespace
+
+// Every file the program keeps for itself, a file of the exchange, and a
+// file that holds no plan are refused, by name and by link, with a message
+// naming the file and what it is; nothing is written into them.
+TEST_F(PlanTargetTest, PlanLinesGoOnlyIntoPlanFiles) {
+    const std::string master = "0000000001,x,1950/01/01\r\n";
+    Write("Riyou.txt", master);
+    for (const char* f : {"Jisya.txt", "Service.txt", "Conf.txt", "Option.txt", "Bunrei.txt",
+                          "Kaigi.txt", "Keika.txt", "Riyou.txt.lock", "plans.csv.unfinished",
+                          "plans.csv.appending", "notes.txt"})
+        Write(f, "a,b\r\n");
+    Write("UP1KYO_1300000043_43_1300000111_11_20261217093000.CSV", "202407,1\r\n");
+    Write("plans.csv", Plan(1) + "\r\n");
+    Write("empty.csv", "");
+    struct Case {
+        const char* target;
+        const char* says; // empty: allowed
+    } cases[] = {
+        {"Riyou.txt", "利用者マスター（Riyou.txt）"},
+        {"./Riyou.txt", "利用者マスター（Riyou.txt）"},
+        {"Jisya.txt", "Jisya.txt"},
+        {"Service.txt", "Service.txt"},
+        {"Conf.txt", "設定ファイル（Conf.txt）"},
+        {"Option.txt", "Option.txt"},
+        {"Bunrei.txt", "Bunrei.txt"},
+        {"Kaigi.txt", "サービス担当者会議の記録（Kaigi.txt）"},
+        {"Keika.txt", "支援経過の記録（Keika.txt）"},
+        {"Riyou.txt.lock", "ロックファイル"},
+        {"plans.csv.unfinished", "保存が途中で切れた記録"},
+        {"plans.csv.appending", "保存の途中の記録"},
+        {"UP1KYO_1300000043_43_1300000111_11_20261217093000.CSV", "連携CSVのファイル"},
+        {"notes.txt", "計画の形の行がありません"},
+        {"plans.csv", ""},
+        {"empty.csv", ""},
+        {"new.csv", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string why = RefusePlanLines(c.target);
+        if (!*c.says) {
+            EXPECT_EQ(why, "");
+            continue;
+        }
+        EXPECT_NE(why.find(std::string("「") + c.target + "」"), std::string::npos) << why;
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        const std::string before = ReadWholeFile(c.target);
+        try {
+            AppendPlanBatch(c.target, Batch({Plan(2)}));
+            ADD_FAILURE() << "written";
+        } catch (const CoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(AppendPlanLine(c.target, Plan(2)), CoreError);
+        EXPECT_EQ(ReadWholeFile(c.target), before);
+    }
+    // Files kept for other purposes take lines of their own as before.
+    EXPECT_NO_THROW(AppendRecordLine("Keika.txt", "c,d"));
+#ifndef _WIN32
+    // By file, whatever the link that names it; and never a FIFO or a folder.
+    fs::create_symlink("Riyou.txt", "link.csv");
+    fs::create_symlink("UP1KYO_1300000043_43_1300000111_11_20261217093000.CSV", "set.csv");
+    ASSERT_EQ(mkfifo("fifo.csv", 0600), 0);
+    fs::create_directory("folder.csv");
+    for (const char* target : {"link.csv", "set.csv", "fifo.csv", "folder.csv"}) {
+        SCOPED_TRACE(target);
+        EXPECT_NE(RefusePlanLines(target), "");
+        EXPECT_THROW(AppendPlanBatch(target, Batch({Plan(2)})), CoreError);
+    }
+    EXPECT_NE(RefusePlanLines("link.csv").find("利用者マスター"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile("Riyou.txt"), master);
+#endif
+}
+
+// The file is looked at under the lock of the write: a plan there byte for
+// byte is never written again, one of the same name and date only when
+// agreed to, a torn last line never counts as held.
+TEST_F(PlanTargetTest, HeldPlansAreFoundUnderTheLockOfTheWrite) {
+    const std::string p1 = Plan(1), p2 = Plan(2), p2other = Plan(2, 7), p3 = Plan(3);
+    Write("plans.csv", p1 + "\r\n" + p2 + "\r\n" + p3.substr(0, p3.size() / 2));
+    std::vector<BatchPlan> batch = Batch({p1, p2other, p3, p3});
+    BatchOutcome out = AppendPlanBatch("plans.csv", batch);
+    EXPECT_EQ(out.written, (std::vector<long>{0, 0, 3, 0}));
+    EXPECT_EQ(out.heldAt, (std::vector<long>{1, 2, 0, 3}));
+    EXPECT_EQ(out.identical, (std::vector<bool>{true, false, false, true}));
+    EXPECT_NE(out.notice.find("plans.csv.unfinished"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile("plans.csv"), p1 + "\r\n" + p2 + "\r\n" + p3 + "\r\n");
+
+    batch = Batch({p2other, p1});
+    batch[0].besideSameKey = batch[1].besideSameKey = true;
+    out = AppendPlanBatch("plans.csv", batch);
+    EXPECT_EQ(out.written, (std::vector<long>{4, 0}));
+    EXPECT_EQ(out.heldAt, (std::vector<long>{2, 1}));
+    // Only looked up: nothing written, and no file made.
+    batch = Batch({p3});
+    batch[0].write = false;
+    out = AppendPlanBatch("other.csv", batch);
+    EXPECT_EQ(out.written, std::vector<long>{0});
+    EXPECT_FALSE(fs::exists("other.csv"));
+}
+
+// A write or sync that fails anywhere in a batch leaves the file as it was,
+// no journal behind, and says that none of the plans was saved.
+TEST_F(PlanTargetTest, AFailedBatchLeavesTheFileAsItWas) {
+    Write("plans.csv", Plan(1) + "\r\n");
+    const std::string before = ReadWholeFile("plans.csv");
+    for (platform::faults::Op op : {platform::faults::Op::Write, platform::faults::Op::Sync})
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(op) << " " << n);
+            platform::faults::Reset();
+            platform::faults::FailNth(op, n, ENOSPC);
+            try {
+                AppendPlanBatch("plans.csv", Batch({Plan(2), Plan(3), Plan(4)}));
+                platform::faults::Reset();
+                // The failure fell after the batch: all of it is there.
+                EXPECT_EQ(Copies("plans.csv").size(), 4u);
+                Write("plans.csv", before);
+                continue;
+            } catch (const CoreError& e) {
+                const std::string m = e.what();
+                EXPECT_TRUE(m.find("3 件の計画はどれも保存していません") != std::string::npos ||
+                            m.find("plans.csv.appending") != std::string::npos)
+                    << m;
+                EXPECT_EQ(m.find("この計画は保存していません"), std::string::npos) << m;
+            }
+            platform::faults::Reset();
+            EXPECT_EQ(ReadWholeFile("plans.csv"), before);
+            EXPECT_FALSE(fs::exists("plans.csv.appending"));
+        }
+    platform::faults::Reset();
+}
+
+#ifndef _WIN32
+// An import killed at any instant of its batch, a save by another program
+// after it, then the import run again: each plan is in the file once, the
+// save and the lines before stay, and no torn line is left.
+// HOMEPLAN_KILL_RUNS sets the number of runs (the long run: 300).
+TEST_F(PlanTargetTest, AKillAtAnyInstantThenTheReRunGivesEachPlanOnce) {
+    const char* env = std::getenv("HOMEPLAN_KILL_RUNS");
+    const int runs = env ? std::atoi(env) : 25;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2000; ++i)
+        lines.push_back(Plan(i));
+    const std::vector<BatchPlan> batch = Batch(lines);
+    const std::string earlier = Plan(5000), saved = Plan(5001);
+
+    auto runChild = [&](long delayMicros, bool& killed) {
+        Write("plans.csv", earlier + "\r\n");
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                AppendPlanBatch("plans.csv", batch);
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        if (delayMicros >= 0) {
+            usleep(static_cast<useconds_t>(delayMicros));
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        killed = WIFSIGNALED(status);
+        return status;
+    };
+    bool killed = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(runChild(-1, killed), 0);
+    const long whole = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+            .count());
+
+    std::mt19937 rng(32);
+    int kills = 0, torn = 0, lost = 0, duplicated = 0, takenBack = 0;
+    for (int run = 0; run < runs; ++run) {
+        runChild(std::uniform_int_distribution<long>(0, whole)(rng), killed);
+        kills += killed;
+        torn += Copies("plans.csv").count("") ? 1 : 0;
+        takenBack += fs::exists("plans.csv.appending") ? 1 : 0;
+        // Another program saves a plan, then the import runs again.
+        AppendPlanLine("plans.csv", saved);
+        AppendPlanBatch("plans.csv", batch);
+        const std::map<std::string, int> copies = Copies("plans.csv");
+        EXPECT_EQ(copies.count(""), 0u);
+        EXPECT_EQ(copies.count(earlier) ? copies.at(earlier) : 0, 1);
+        EXPECT_EQ(copies.count(saved) ? copies.at(saved) : 0, 1);
+        for (const std::string& l : lines) {
+            const int n = copies.count(l) ? copies.at(l) : 0;
+            lost += n == 0;
+            duplicated += n > 1;
+        }
+        EXPECT_FALSE(fs::exists("plans.csv.appending"));
+    }
+    std::cout << "[ kills    ] " << runs << " runs, " << kills << " killed (one batch: " << whole
+              << " us), " << torn << " left a torn line, " << takenBack << " left a journal, lost "
+              << lost << ", duplicated " << duplicated << "\n";
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(duplicated, 0);
+    EXPECT_GT(kills, runs / 4);
+}
+
+// Two imports of the same plans at once: one copy of each.
+TEST_F(PlanTargetTest, TwoImportsAtOnceGiveOneCopy) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 50; ++i)
+        lines.push_back(Plan(i));
+    const std::vector<BatchPlan> batch = Batch(lines);
+    for (int trial = 0; trial < 10; ++trial) {
+        fs::remove("plans.csv");
+        pid_t kids[2];
+        for (pid_t& k : kids) {
+            k = fork();
+            if (k == 0) {
+                try {
+                    AppendPlanBatch("plans.csv", batch);
+                } catch (...) {
+                    _exit(3);
+                }
+                _exit(0);
+            }
+        }
+        for (pid_t k : kids) {
+            int status = 0;
+            waitpid(k, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::map<std::string, int> copies = Copies("plans.csv");
+        EXPECT_EQ(copies.size(), lines.size());
+        for (const auto& [line, n] : copies)
+            EXPECT_EQ(n, 1);
+    }
+}
+#endif

@@ -1,0 +1,325 @@
+#pragma once
+// What the month's records (meeting notes, support entries) share: a line of
+// quoted comma text per version of a record, appended under the file's lock
+// and never changed afterwards. Editing or deleting a record appends a new
+// version that names the one it replaces; the windows show the latest
+// versions and, on request, the history. No Qt; texts are code page 932
+// bytes as stored, messages UTF-8.
+//
+// Line layout: 利用者名, version id, id of the version replaced (or empty),
+// state (empty, or 削除 for a deletion), the record's own fields in the order
+// of its field table, the time the version was written. Multi-line texts are
+// folded into one line as the phrase library folds them (FoldPhraseText).
+#include "core/masters/PhraseRecord.h"
+#include "core/platform/CoreError.h"
+#include "core/text/TextHelpers.h"
+
+#include <algorithm>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace homeplan {
+
+// A record line longer than this is refused when written and reported as a
+// bad line when read, so memory stays bounded whatever a file holds.
+inline constexpr std::size_t kMaxRecordLine = 256 * 1024;
+
+// The part every version carries.
+struct RecordVersion {
+    std::string client;    // 利用者名
+    std::string id;        // of this version, unique in the file
+    std::string replaces;  // id of the version this one replaces; empty for a new record
+    bool deleted = false;  // the version records the deletion of the one it replaces
+    std::string writtenAt; // "yyyy/mm/dd hh:mm:ss", when it was appended
+    long line = 0;         // line of the file it was read from (0: not read from a file)
+    bool operator==(const RecordVersion&) const = default;
+};
+
+// How a field is checked and stored.
+enum class FieldKind {
+    Line,     // one line of text
+    Text,     // several lines, folded into the record line
+    Date,     // "yyyy/mm/dd", required
+    Time,     // "hh:mm" or empty
+    Number,   // half-width digits or empty
+    Required, // one line of text that may not be empty
+};
+
+// One field of a record: its caption (UTF-8) for messages and the member
+// that holds it, reached for reading (`value`) and for writing (`get`).
+template <class R> struct RecordField {
+    std::string caption;
+    std::function<std::string&(R&)> get;
+    FieldKind kind;
+    std::function<const std::string&(const R&)> value;
+};
+
+// The field of a member; `reach` reaches a member that is no direct one (an
+// attendee's name) in a record and in a record that is not to change.
+template <class R>
+RecordField<R> MemberField(std::string caption, std::string R::*member, FieldKind kind) {
+    return {std::move(caption), [member](R& r) -> std::string& { return r.*member; }, kind,
+            [member](const R& r) -> const std::string& { return r.*member; }};
+}
+template <class R, class Reach>
+RecordField<R> ReachedField(std::string caption, Reach reach, FieldKind kind) {
+    return {std::move(caption), [reach](R& r) -> std::string& { return reach(r); }, kind,
+            [reach](const R& r) -> const std::string& { return reach(r); }};
+}
+
+// "2026/04/01 09:30:00" of the present moment, local time.
+std::string NowStamp();
+// A new version id: time, process and a random part, so that programs
+// appending to one file at once never make the same one.
+std::string NewVersionId();
+
+// The UTF-8 message naming the field whose value does not fit its kind, or
+// empty.
+std::string CheckFieldValue(std::string_view caption, FieldKind kind, std::string_view value);
+
+namespace detail {
+// The header fields and the stamp around the record's own fields, joined.
+std::string JoinVersionLine(const RecordVersion& v, std::vector<std::string>& own);
+// Splits a line: fills the header, returns the record's own fields (exactly
+// `ownCount`; the stamp must follow them). Throws CoreError naming what is
+// missing.
+std::vector<std::string> SplitVersionLine(std::string_view line, std::size_t ownCount,
+                                          RecordVersion& v);
+// The header and only the first `ownCount` of the record's own fields, for
+// readers that need a few fields of every line: the line is taken apart no
+// further; of the rest only the commas a record of `ownTotal` fields has are
+// counted. Throws CoreError like SplitVersionLine.
+std::vector<std::string> SplitVersionHead(std::string_view line, std::size_t ownCount,
+                                          std::size_t ownTotal, RecordVersion& v);
+// The line as JoinCommaText writes a first field `client` followed by a comma:
+// the start every line of that client has.
+std::string LinePrefixOf(std::string_view client);
+// Reads the lines of a record file (a missing file gives none), calling
+// `onLine(line, number)` for each whole line that starts with `prefix`
+// (every line when it is empty); lines too long go to `bad`, an unfinished
+// last line (a save that was cut off) to `unfinished`.
+void ScanRecordFile(const std::string& path, std::string_view prefix,
+                    const std::function<void(std::string_view, long)>& onLine,
+                    std::vector<long>& bad, long& unfinished);
+std::string AppendLine(const std::string& path, std::string_view line);
+// The whole line `number` (from 1) of a file; CoreError when the file has no
+// such line, or it is too long or a cut-off save.
+std::string LineAt(const std::string& path, long number);
+} // namespace detail
+
+// The versions of a file as read: whole ones in file order, the lines that
+// are no record of this kind, and the line of a cut-off save (0 for none).
+template <class R> struct RecordFileRead {
+    std::vector<R> versions;
+    std::vector<long> badLines;
+    long unfinishedLine = 0;
+};
+
+// The record as one line (no line break); refuses (CoreError naming the
+// field) a line break in a one-line field and a line longer than
+// kMaxRecordLine.
+template <class R> std::string VersionLine(const R& r) {
+    std::vector<std::string> own;
+    for (const RecordField<R>& f : R::Fields()) {
+        const std::string& value = f.value(r);
+        if (f.kind == FieldKind::Text) {
+            own.push_back(FoldPhraseText(value));
+            continue;
+        }
+        if (value.find_first_of("\r\n") != std::string::npos)
+            throw CoreError("「" + f.caption + "」は1行で入力してください。", value);
+        own.push_back(value);
+    }
+    std::string line = detail::JoinVersionLine(r.version, own);
+    if (line.size() > kMaxRecordLine) {
+        // Name the longest field: that is the one to shorten.
+        std::size_t longest = 0;
+        const auto& fields = R::Fields();
+        for (std::size_t i = 1; i < fields.size(); ++i)
+            if (fields[i].value(r).size() > fields[longest].value(r).size()) longest = i;
+        throw CoreError("「" + fields[longest].caption + "」が長すぎるため保存できません（1件 " +
+                        std::to_string(kMaxRecordLine / 1024) + " KB まで）。");
+    }
+    return line;
+}
+
+// Takes a line apart; throws CoreError when it is no whole record of this
+// kind.
+template <class R> R ParseVersionLine(std::string_view line) {
+    R r;
+    const auto& fields = R::Fields();
+    std::vector<std::string> own = detail::SplitVersionLine(line, fields.size(), r.version);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i].get(r) =
+            fields[i].kind == FieldKind::Text ? UnescapeBreaks(own[i]) : std::move(own[i]);
+    return r;
+}
+
+// The first field whose value does not fit, as a UTF-8 message; empty when
+// every field fits.
+template <class R> std::string CheckFields(const R& r) {
+    if (r.version.client.empty()) return "「利用者名」を入力してください。";
+    for (const RecordField<R>& f : R::Fields()) {
+        std::string why = CheckFieldValue(f.caption, f.kind, f.value(r));
+        if (!why.empty()) return why;
+    }
+    return {};
+}
+
+// Reads the versions of one client (every client when `client` is empty).
+// Only lines that start with the client's name are taken apart. A missing
+// file gives none; a file that is not a regular file or cannot be read
+// throws CoreError naming it.
+template <class R>
+RecordFileRead<R> ReadRecordFile(const std::string& path, std::string_view client = {}) {
+    RecordFileRead<R> out;
+    const std::string prefix = client.empty() ? std::string() : detail::LinePrefixOf(client);
+    detail::ScanRecordFile(
+        path, prefix,
+        [&](std::string_view line, long number) {
+            try {
+                R r = ParseVersionLine<R>(line);
+                r.version.line = number;
+                if (!client.empty() && r.version.client != client) return;
+                out.versions.push_back(std::move(r));
+            } catch (const CoreError&) {
+                out.badLines.push_back(number);
+            }
+        },
+        out.badLines, out.unfinishedLine);
+    return out;
+}
+
+// The version on line `number` of a file (from 1); CoreError naming the
+// line when it is missing or no whole record of this kind.
+template <class R> R ReadVersionAtLine(const std::string& path, long number) {
+    const std::string line = detail::LineAt(path, number);
+    try {
+        R r = ParseVersionLine<R>(line);
+        r.version.line = number;
+        return r;
+    } catch (const CoreError& e) {
+        throw CoreError(std::to_string(number) + " 行目: " + e.what(), e.value);
+    }
+}
+
+// Appends a version: gives it an id and the time when it has none, checks
+// it (CoreError with the message of the record's own Check: the fields, and
+// what the record asks of them together) and appends its line under
+// the file's lock (AppendRecordLine). Returns the notice about a cut-off save
+// that was moved aside, or empty.
+template <class R> std::string AppendVersion(const std::string& path, R& r) {
+    if (std::string why = r.Check(); !why.empty()) throw CoreError(why);
+    if (r.version.id.empty()) r.version.id = NewVersionId();
+    if (r.version.writtenAt.empty()) r.version.writtenAt = NowStamp();
+    return detail::AppendLine(path, VersionLine(r));
+}
+
+// Appends the version that records the deletion of `r` (which was read
+// from the file): its values, marked deleted, replacing it.
+template <class R> std::string AppendDeletion(const std::string& path, const R& r) {
+    R gone = r;
+    gone.version.replaces = r.version.id;
+    gone.version.id.clear();
+    gone.version.writtenAt.clear();
+    gone.version.deleted = true;
+    return AppendVersion(path, gone);
+}
+
+namespace detail {
+// For each version (in file order), the index of the version it replaces,
+// or -1: the last version before it in the file whose id it names, of its
+// own client when there is one. Only an earlier version can be replaced, so
+// no chain of versions can run in a circle, a version that names itself
+// replaces nothing, and of two versions sharing an id only the one edited is
+// replaced.
+template <class R> std::vector<long> ReplacedVersions(const std::vector<R>& versions) {
+    std::vector<long> out(versions.size(), -1);
+    std::unordered_map<std::string_view, std::vector<long>> byId;
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        const RecordVersion& v = versions[i].version;
+        if (!v.replaces.empty()) {
+            const auto it = byId.find(v.replaces);
+            if (it != byId.end()) {
+                long pick = -1;
+                for (auto j = it->second.rbegin(); j != it->second.rend() && pick < 0; ++j)
+                    if (versions[static_cast<std::size_t>(*j)].version.client == v.client)
+                        pick = *j;
+                out[i] = pick >= 0 ? pick : it->second.back();
+            }
+        }
+        byId[v.id].push_back(static_cast<long>(i));
+    }
+    return out;
+}
+} // namespace detail
+
+// The latest versions: those no later version replaces (ReplacedVersions),
+// deletions left out, in file order. Whatever the ids in the file, every
+// record keeps a latest version.
+template <class R> std::vector<const R*> LatestVersions(const std::vector<R>& versions) {
+    const std::vector<long> replaced = detail::ReplacedVersions(versions);
+    std::vector<bool> gone(versions.size(), false);
+    for (long j : replaced)
+        if (j >= 0) gone[static_cast<std::size_t>(j)] = true;
+    std::vector<const R*> out;
+    for (std::size_t i = 0; i < versions.size(); ++i)
+        if (!versions[i].version.deleted && !gone[i]) out.push_back(&versions[i]);
+    return out;
+}
+
+// What is inconsistent about a version in the file (UTF-8, for a note beside
+// the record), or empty: an id another version carries too, a version that
+// names itself as replaced, or names a version that is not before it.
+template <class R> std::string VersionNote(const std::vector<R>& versions, const R& r) {
+    const std::vector<long> replaced = detail::ReplacedVersions(versions);
+    std::size_t sameId = 0;
+    long index = -1;
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        sameId += versions[i].version.id == r.version.id;
+        if (&versions[i] == &r) index = static_cast<long>(i);
+    }
+    std::string note;
+    if (sameId > 1) note += "同じ番号（" + r.version.id + "）の記録がほかにもあります。";
+    if (!r.version.replaces.empty() && r.version.replaces == r.version.id)
+        note += "自分自身を置き換える記録です。";
+    else if (index >= 0 && !r.version.replaces.empty() &&
+             replaced[static_cast<std::size_t>(index)] < 0)
+        note += "置き換える前の記録（" + r.version.replaces + "）がこの記録より前にありません。";
+    return note;
+}
+
+// The versions of the record whose version `id` is given (the last one
+// carrying that id), oldest first: the chain of versions it replaced, it,
+// and the versions that replaced it (an edit made on two computers at once
+// gives two later versions; both are listed, in file order).
+template <class R>
+std::vector<const R*> VersionHistory(const std::vector<R>& versions, std::string_view id) {
+    const std::vector<long> replaced = detail::ReplacedVersions(versions);
+    long at = -1;
+    for (std::size_t i = 0; i < versions.size(); ++i)
+        if (versions[i].version.id == id) at = static_cast<long>(i);
+    std::vector<const R*> chain;
+    if (at < 0) return chain;
+    std::vector<bool> in(versions.size(), false);
+    for (long j = at; j >= 0; j = replaced[static_cast<std::size_t>(j)]) {
+        chain.insert(chain.begin(), &versions[static_cast<std::size_t>(j)]);
+        in[static_cast<std::size_t>(j)] = true;
+    }
+    // Versions that replace one in the chain, in file order (they come after it).
+    for (std::size_t i = static_cast<std::size_t>(at) + 1; i < versions.size(); ++i) {
+        const long j = replaced[i];
+        if (j >= 0 && in[static_cast<std::size_t>(j)]) {
+            chain.push_back(&versions[i]);
+            in[i] = true;
+        }
+    }
+    return chain;
+}
+
+} // namespace homeplan
