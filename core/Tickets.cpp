@@ -135,14 +135,19 @@ TicketFile ReadTicketFile(const std::string& path, std::string_view client,
     detail::ScanRecordFile(
         path, prefix,
         [&](std::string_view line, long number) {
-            // The month is the first field after the version's head.
+            // The month is the first field after the version's head. A line
+            // whose fields moved (a name edited by hand to hold a blank or a
+            // control character without its quotes is split there) holds no
+            // month in that field: it is read whole, and named as unreadable.
             if (!yyyymm.empty()) {
                 const std::vector<std::string> head = SplitCommaTextPrefix(line, 5);
-                if (head.size() == 5 && head[4] != yyyymm) return;
+                if (head.size() == 5 && head[4] != yyyymm && ParseYearMonth(head[4])) return;
             }
             try {
                 TicketRecord r = TicketRecord::Parse(line);
+                if (!ParseYearMonth(r.month)) throw CoreError("対象年月がありません。");
                 r.version.line = number;
+                if (!yyyymm.empty() && r.month != yyyymm) return;
                 if (!client.empty() && r.version.client != client) return;
                 out.versions.push_back(std::move(r));
             } catch (const CoreError&) {
