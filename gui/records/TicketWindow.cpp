@@ -28,6 +28,24 @@ namespace {
 
 const char* const kWeekdays[] = {"月", "火", "水", "木", "金", "土", "日"};
 
+// Names the lines of the ticket file that were not read, never left out in
+// silence.
+void NameLinesNotRead(QWidget* parent, const TicketFile& file) {
+    QStringList text;
+    if (!file.badLines.empty()) {
+        QStringList lines;
+        for (long l : file.badLines)
+            lines << QString::number(l);
+        text << U("%1 の %2 行目は利用票の記録として読めないため、読み込んでいません。")
+                    .arg(QString::fromLatin1(kTicketFileName), lines.join(U("・")));
+    }
+    if (file.unfinishedLine != 0)
+        text << U("%1 の %2 行目は保存が途中で切れた記録のため、読み込んでいません。")
+                    .arg(QString::fromLatin1(kTicketFileName))
+                    .arg(file.unfinishedLine);
+    if (!text.isEmpty()) msg::Info(parent, text.join(U("\n")));
+}
+
 QTableWidgetItem* Cell(const QString& text, bool editable) {
     auto* item = new QTableWidgetItem(text);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -213,6 +231,7 @@ void TicketWindow::LoadTicket() {
     try {
         const std::string client = ToSjis(ComboClient->currentText());
         const TicketFile file = ReadTicketFile(kTicketFileName, client, FormatYearMonth(*month));
+        NameLinesNotRead(this, file);
         const TicketRecord* t = FindTicket(file, client, FormatYearMonth(*month));
         if (!t) {
             msg::Info(this, U("この月の利用票はまだありません。「計画から作成」で作れます。"));
@@ -247,6 +266,7 @@ void TicketWindow::MakeFromPlan() {
             return;
         }
         const TicketFile file = ReadTicketFile(kTicketFileName);
+        NameLinesNotRead(this, file);
         TicketRecord made =
             MakeTicket(plan->plan, *c, *month, offices_, codes_, RememberCodes(file));
         made.madeOn = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
@@ -514,6 +534,7 @@ void TicketWindow::ShowMonthHistory() {
     try {
         const std::string client = ToSjis(ComboClient->currentText());
         const TicketFile file = ReadTicketFile(kTicketFileName, client, FormatYearMonth(*month));
+        NameLinesNotRead(this, file);
         if (file.versions.empty()) {
             msg::Info(this, U("この月の利用票はまだありません。"));
             return;
