@@ -164,6 +164,17 @@ TicketFile ReadTicketFile(const std::string& path, std::string_view client,
     return out;
 }
 
+std::vector<std::string> LinesNotRead(const TicketFile& file, std::string_view fileName) {
+    std::vector<std::string> out;
+    const std::string at = std::string(fileName) + " ";
+    for (long line : file.badLines)
+        out.push_back(at + std::to_string(line) + " 行目: 利用票の記録として読めません。");
+    if (file.unfinishedLine != 0)
+        out.push_back(at + std::to_string(file.unfinishedLine) +
+                      " 行目: 保存が途中で切れた記録です。");
+    return out;
+}
+
 const TicketRecord* FindTicket(const TicketFile& file, std::string_view client,
                                std::string_view yyyymm) {
     for (const TicketRecord* t : file.latest)

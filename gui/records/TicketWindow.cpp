@@ -32,18 +32,11 @@ const char* const kWeekdays[] = {"月", "火", "水", "木", "金", "土", "日"
 // silence.
 void NameLinesNotRead(QWidget* parent, const TicketFile& file) {
     QStringList text;
-    if (!file.badLines.empty()) {
-        QStringList lines;
-        for (long l : file.badLines)
-            lines << QString::number(l);
-        text << U("%1 の %2 行目は利用票の記録として読めないため、読み込んでいません。")
-                    .arg(QString::fromLatin1(kTicketFileName), lines.join(U("・")));
-    }
-    if (file.unfinishedLine != 0)
-        text << U("%1 の %2 行目は保存が途中で切れた記録のため、読み込んでいません。")
-                    .arg(QString::fromLatin1(kTicketFileName))
-                    .arg(file.unfinishedLine);
-    if (!text.isEmpty()) msg::Info(parent, text.join(U("\n")));
+    for (const std::string& why : LinesNotRead(file, kTicketFileName))
+        text << QString::fromUtf8(why.c_str());
+    if (!text.isEmpty())
+        msg::Info(parent,
+                  U("利用票のファイルに、読み込んでいない行があります。\n") + text.join(U("\n")));
 }
 
 QTableWidgetItem* Cell(const QString& text, bool editable) {

@@ -176,6 +176,15 @@ TEST(TicketCommands, TicketCheckNamesALineWhoseNameWasEditedByHand) {
         EXPECT_TRUE(r.err.contains(U("Edited.txt 1 行目: 利用票の記録として読めません")))
             << r.err.toStdString();
     }
+    // Making the month's tickets reads the whole file: the line is named
+    // there too (its client's ticket may be the one it held).
+    test::WriteBytes(dir.file(QStringLiteral("Riyouhyo.txt")),
+                     demo + test::S("山田") + "\t" + test::S("太郎") + demo.substr(quoted.size()));
+    const test::ProgramRun r =
+        Homeplan(dir, {QStringLiteral("--tickets-for-month"), QStringLiteral("202702")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(U("Riyouhyo.txt 2 行目: 利用票の記録として読めません")))
+        << r.err.toStdString();
 }
 
 // The check needs no module: copied alone, the program prints the demo's

@@ -236,16 +236,17 @@ TEST_F(TicketWindowTest, LinesThatCannotBeReadAreNamed) {
     QTest::mouseClick(w->BtnLoad, Qt::LeftButton);
     EXPECT_EQ(w->lines().size(), 4u) << "the readable ticket is shown";
     ASSERT_EQ(msg::History().size(), 1);
-    EXPECT_TRUE(msg::LastText().contains(U("Riyouhyo.txt の 2 行目")))
+    EXPECT_TRUE(msg::LastText().contains(U("Riyouhyo.txt 2 行目: 利用票の記録として読めません")))
         << msg::LastText().toStdString();
+    EXPECT_FALSE(msg::LastText().contains(U("3 行目")));
 
     Choose(w, "山田 太郎", "202702");
     msg::History().clear();
     QTest::mouseClick(w->BtnMake, Qt::LeftButton);
     EXPECT_EQ(w->lines().size(), 4u);
     ASSERT_EQ(msg::History().size(), 1);
-    EXPECT_TRUE(msg::LastText().contains(U("Riyouhyo.txt の 2・3 行目")))
-        << msg::LastText().toStdString();
+    for (const char* line : {"Riyouhyo.txt 2 行目", "Riyouhyo.txt 3 行目"})
+        EXPECT_TRUE(msg::LastText().contains(U(line))) << msg::LastText().toStdString();
 }
 
 TEST_F(TicketWindowTest, AChangeOfLevelAndTheLinesCarryingTheExcess) {
