@@ -120,10 +120,16 @@ class PlanBuilder {
             Note(kind, row, what + ": 1行の欄のため、改行を空白にします。", text);
             text = std::move(one);
         }
+        if (IsFoldedField(index)) {
+            std::string kept = FoldTypedBackslashes(text);
+            if (kept != text)
+                Note(kind, row, what + ": 計画の欄では「\\」が改行になるため、「￥」にします。",
+                     text);
+            text = std::move(kept);
+        }
         r_.setText(index, text);
         if (r_.text(index) != text)
-            Note(kind, row, what + ": 計画の欄では「\\」が改行になるため、表示が変わります。",
-                 text);
+            Note(kind, row, what + ": 計画の欄に入れると表示が変わります。", text);
     }
     // An optional date of sheet 1 as the plan's era text.
     void PutDate(FileKind kind, const CsvRow& row, std::size_t column, int index) {

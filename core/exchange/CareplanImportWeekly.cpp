@@ -197,12 +197,13 @@ void PlanBuilder::WeeklyTexts(const WeekRead& week) {
     for (const std::string& t : week.others)
         other += (other.empty() ? "" : "\r\n") + t;
     if (!week.others.empty()) {
-        r_.setText(OtherServices, other);
-        if (r_.text(OtherServices) != other)
+        std::string kept = FoldTypedBackslashes(other);
+        if (kept != other)
             plan_.changes.push_back({kSheetNames[Index(k)], 0,
                                      "週単位以外のサービス: 計画の欄では「\\」が改行になるため、"
-                                     "表示が変わります。",
+                                     "「￥」にします。",
                                      other});
+        r_.setText(OtherServices, kept);
     }
 }
 

@@ -68,6 +68,21 @@ std::string EscapeBreaks(std::string_view text) {
     return out;
 }
 
+std::string FoldTypedBackslashes(std::string_view text) {
+    if (text.find('\\') == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = CharLength(text, i);
+        if (len == 1 && text[i] == '\\')
+            out += kFoldedBackslash;
+        else
+            out.append(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
 std::string UnescapeBreaks(std::string_view text) {
     // Without a 0x5C byte there is nothing to unfold.
     if (text.find('\\') == std::string_view::npos) return std::string(text);

@@ -19,6 +19,11 @@ namespace homeplan {
 // fold (FoldPhraseText) when it is stored.
 inline constexpr std::string_view kFoldedBackslash = "\x81\x8F";
 
+// `text` with each single-byte "\" turned into kFoldedBackslash, as a memo
+// turns it when typed (for a text that comes from elsewhere, as an import's);
+// the second bytes 0x5C of double-byte characters stay.
+std::string FoldTypedBackslashes(std::string_view text);
+
 // Folds a multi-line text into one line: CR becomes "\", LF is dropped. A
 // "\" in `text` comes back as a break: the memos that feed it have turned
 // each typed one into kFoldedBackslash already.

@@ -102,6 +102,10 @@ MonthBatch MakeMonthTickets(const std::string& folder, const CalMonth& month,
     }
     for (const auto& [file, why] : unreadable)
         out.failed.emplace_back(std::string(), file + ": " + why);
+    // A line not read may hold a client's ticket of the month: named, so that
+    // a ticket made anew is not taken for the only one.
+    for (std::string& why : LinesNotRead(tickets, kTicketFileName))
+        out.failed.emplace_back(std::string(), std::move(why));
     out.notice = AppendTickets(ticketPath, out.made);
     return out;
 }

@@ -135,14 +135,19 @@ TicketFile ReadTicketFile(const std::string& path, std::string_view client,
     detail::ScanRecordFile(
         path, prefix,
         [&](std::string_view line, long number) {
-            // The month is the first field after the version's head.
+            // The month is the first field after the version's head. A line
+            // whose fields moved (a name edited by hand to hold a blank or a
+            // control character without its quotes is split there) holds no
+            // month in that field: it is read whole, and named as unreadable.
             if (!yyyymm.empty()) {
                 const std::vector<std::string> head = SplitCommaTextPrefix(line, 5);
-                if (head.size() == 5 && head[4] != yyyymm) return;
+                if (head.size() == 5 && head[4] != yyyymm && ParseYearMonth(head[4])) return;
             }
             try {
                 TicketRecord r = TicketRecord::Parse(line);
+                if (!ParseYearMonth(r.month)) throw CoreError("対象年月がありません。");
                 r.version.line = number;
+                if (!yyyymm.empty() && r.month != yyyymm) return;
                 if (!client.empty() && r.version.client != client) return;
                 out.versions.push_back(std::move(r));
             } catch (const CoreError&) {
@@ -156,6 +161,17 @@ TicketFile ReadTicketFile(const std::string& path, std::string_view client,
     for (auto it = latest.rbegin(); it != latest.rend(); ++it)
         if (seen.insert({(*it)->version.client, (*it)->month}).second) out.latest.push_back(*it);
     std::reverse(out.latest.begin(), out.latest.end());
+    return out;
+}
+
+std::vector<std::string> LinesNotRead(const TicketFile& file, std::string_view fileName) {
+    std::vector<std::string> out;
+    const std::string at = std::string(fileName) + " ";
+    for (long line : file.badLines)
+        out.push_back(at + std::to_string(line) + " 行目: 利用票の記録として読めません。");
+    if (file.unfinishedLine != 0)
+        out.push_back(at + std::to_string(file.unfinishedLine) +
+                      " 行目: 保存が途中で切れた記録です。");
     return out;
 }
 

@@ -88,6 +88,9 @@ struct TicketFile {
 };
 TicketFile ReadTicketFile(const std::string& path, std::string_view client = {},
                           std::string_view yyyymm = {});
+// The lines of `file` that were not read, one UTF-8 message each naming the
+// file (as `fileName`) and the line.
+std::vector<std::string> LinesNotRead(const TicketFile& file, std::string_view fileName);
 const TicketRecord* FindTicket(const TicketFile& file, std::string_view client,
                                std::string_view yyyymm);
 

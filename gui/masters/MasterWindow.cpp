@@ -225,8 +225,15 @@ void MasterWindow::showSelectedEntry() {
     unreadable_.clear();
 }
 
-bool MasterWindow::BuildLine(std::string& line) {
-    std::vector<std::string> values(inputs_.size());
+std::string MasterWindow::LineOver(const std::string& edited,
+                                   const std::vector<std::string>& values) const {
+    return lineOver_ ? lineOver_(edited, values) : LineOf(values);
+}
+
+bool MasterWindow::BuildLine(std::string& line, const std::string* edited) {
+    // Over an edited line, the values it holds beyond the inputs stay.
+    std::vector<std::string> values = edited ? ValuesOf(*edited) : std::vector<std::string>{};
+    if (values.size() < inputs_.size()) values.resize(inputs_.size());
     const std::vector<UnstorableField> unstorable = fields_.gather(values);
     for (std::size_t i = 0; i < inputs_.size(); ++i) {
         const std::string& value = values[i];
@@ -253,7 +260,7 @@ bool MasterWindow::BuildLine(std::string& line) {
             }
     }
     try {
-        line = LineOf(values);
+        line = edited ? LineOver(*edited, values) : LineOf(values);
     } catch (const CoreError& e) {
         msg::Info(this, QString::fromUtf8(e.what()));
         return false;
@@ -293,7 +300,8 @@ void MasterWindow::ModifyClick() {
         return;
     }
     std::string line;
-    if (!BuildLine(line)) return;
+    const std::string edited = list_->Line(row).text;
+    if (!BuildLine(line, &edited)) return;
     list_->Replace(row, line);
     modified_ = true;
     TakeInputsAsEntered();

@@ -3,6 +3,7 @@
 // of one master file, the input controls of one record, and the handlers of
 // "追加", "編集", "削除", "書込" and "戻る". A window builds its controls and
 // declares its fields in line order; everything else happens here.
+#include "core/masters/MasterLine.h"
 #include "core/masters/MasterLineMerge.h"
 #include "core/platform/CoreError.h"
 #include "gui/widgets/DateEntry.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -104,8 +106,11 @@ class MasterWindow : public QDialog {
 
     int SelectedRow() const;
     // The line of the inputs, or nothing (after a message) when a field holds
-    // what the file cannot keep.
-    bool BuildLine(std::string& line);
+    // what the file cannot keep. Over the `edited` line (編集), the fields no
+    // input shows keep their values from it, byte for byte.
+    bool BuildLine(std::string& line, const std::string* edited = nullptr);
+    // The line of `values` over the `edited` line (see BuildLine).
+    std::string LineOver(const std::string& edited, const std::vector<std::string>& values) const;
     // Empties the inputs; the date pickers too with `datesToo` (else they
     // keep their dates).
     void ClearTextInputs(bool datesToo = false);
@@ -128,6 +133,9 @@ class MasterWindow : public QDialog {
     QStringList unreadable_; // dates a line holds that a picker cannot show
     std::function<std::vector<std::string>(std::string_view)> valuesOf_;
     std::function<std::string(const std::vector<std::string>&)> lineOf_;
+    // The record's line of the values over an edited line, the fields of that
+    // line after those the record knows (a newer program's) appended as read.
+    std::function<std::string(std::string_view, const std::vector<std::string>&)> lineOver_;
     // The line of values merged from two valid lines: the record's line
     // without the checks of 追加 and 編集 (a line as another PC wrote it).
     std::function<std::string(const std::vector<std::string>&)> joinUnchecked_;
@@ -168,6 +176,19 @@ void MasterWindow::BindRecord(
             r.*members[i] = values.at(i);
         if (const std::string complaint = r.Check(); !complaint.empty()) throw CoreError(complaint);
         return r.Line();
+    };
+    lineOver_ = [members](std::string_view edited, const std::vector<std::string>& values) {
+        Record r = Record::Parse(edited);
+        for (std::size_t i = 0; i < members.size(); ++i)
+            r.*members[i] = values.at(i);
+        if (const std::string complaint = r.Check(); !complaint.empty()) throw CoreError(complaint);
+        const std::vector<std::string> read = SplitMasterLine(edited);
+        const std::size_t known = Record::Fields().size();
+        if (read.size() <= known) return r.Line();
+        std::vector<std::string> fields = SplitMasterLine(r.Line());
+        fields.resize(known);
+        fields.insert(fields.end(), read.begin() + static_cast<std::ptrdiff_t>(known), read.end());
+        return JoinMasterLine(fields);
     };
 }
 

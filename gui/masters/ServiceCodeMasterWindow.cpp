@@ -69,11 +69,11 @@ ServiceCodeMasterWindow::ServiceCodeMasterWindow(QWidget* parent)
     Btn_Write = MakeButton(this, QStringLiteral("Btn_Write"), 344, kButtons, 73, 25, U("書込"));
     Bnt_Cansel = MakeButton(this, QStringLiteral("Bnt_Cansel"), 416, kButtons, 73, 25, U("戻る"));
     ConnectButtons(Button1, BtnMody, BtnDelete, Btn_Write, Bnt_Cansel);
-    connect(BtnImport, &QPushButton::clicked, this, [this] { BtnImportClick(); });
+    connect(BtnImport, &QPushButton::clicked, this, [this] { ImportCodeFile(); });
     MakeList(8, kButtons + 32, 481, 240);
 }
 
-void ServiceCodeMasterWindow::BtnImportClick() {
+void ServiceCodeMasterWindow::ImportCodeFile() {
     // The import reads the file again into the list: a list changed here
     // would be lost (what the inputs hold stays in them).
     if (ListChanged()) {

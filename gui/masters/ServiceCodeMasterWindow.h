@@ -24,5 +24,5 @@ class ServiceCodeMasterWindow : public homeplan::MasterWindow {
     QPushButton* BtnImport = nullptr; // 取込
 
   private:
-    void BtnImportClick();
+    void ImportCodeFile();
 };

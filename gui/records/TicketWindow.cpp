@@ -28,6 +28,17 @@ namespace {
 
 const char* const kWeekdays[] = {"月", "火", "水", "木", "金", "土", "日"};
 
+// Names the lines of the ticket file that were not read, never left out in
+// silence.
+void NameLinesNotRead(QWidget* parent, const TicketFile& file) {
+    QStringList text;
+    for (const std::string& why : LinesNotRead(file, kTicketFileName))
+        text << QString::fromUtf8(why.c_str());
+    if (!text.isEmpty())
+        msg::Info(parent,
+                  U("利用票のファイルに、読み込んでいない行があります。\n") + text.join(U("\n")));
+}
+
 QTableWidgetItem* Cell(const QString& text, bool editable) {
     auto* item = new QTableWidgetItem(text);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -150,23 +161,23 @@ TicketWindow::TicketWindow(QWidget* parent) : QDialog(parent) {
     bottom->addWidget(ListProblems, 1);
     top->addLayout(bottom);
 
-    connect(BtnLoad, &QPushButton::clicked, this, [this] { BtnLoadClick(); });
-    connect(BtnMake, &QPushButton::clicked, this, [this] { BtnMakeClick(); });
-    connect(BtnBatch, &QPushButton::clicked, this, [this] { BtnBatchClick(); });
-    connect(BtnAddLine, &QPushButton::clicked, this, [this] { BtnAddLineClick(); });
-    connect(BtnRemoveLine, &QPushButton::clicked, this, [this] { BtnRemoveLineClick(); });
-    connect(BtnActual, &QPushButton::clicked, this, [this] { BtnActualClick(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
-    connect(BtnHistory, &QPushButton::clicked, this, [this] { BtnHistoryClick(); });
-    connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(false); });
-    connect(BtnPrintOffice, &QPushButton::clicked, this, [this] { BtnPrintClick(true); });
+    connect(BtnLoad, &QPushButton::clicked, this, [this] { LoadTicket(); });
+    connect(BtnMake, &QPushButton::clicked, this, [this] { MakeFromPlan(); });
+    connect(BtnBatch, &QPushButton::clicked, this, [this] { MakeForAllClients(); });
+    connect(BtnAddLine, &QPushButton::clicked, this, [this] { AddLine(); });
+    connect(BtnRemoveLine, &QPushButton::clicked, this, [this] { RemoveSelectedLine(); });
+    connect(BtnActual, &QPushButton::clicked, this, [this] { CopyPlannedToActual(); });
+    connect(BtnSave, &QPushButton::clicked, this, [this] { SaveTicket(); });
+    connect(BtnHistory, &QPushButton::clicked, this, [this] { ShowMonthHistory(); });
+    connect(BtnPrint, &QPushButton::clicked, this, [this] { PrintTicket(false); });
+    connect(BtnPrintOffice, &QPushButton::clicked, this, [this] { PrintTicket(true); });
     connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
     connect(GridLines, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { GridCellClick(row, column); });
+            [this](int row, int column) { ToggleDayMark(row, column); });
     connect(GridLines, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int column) { GridCellDoubleClick(row, column); });
+            [this](int row, int column) { PickFromMaster(row, column); });
     connect(GridLines, &QTableWidget::cellChanged, this,
-            [this](int row, int column) { GridItemChange(row, column); });
+            [this](int row, int column) { TakeEditedCell(row, column); });
     auto changed = [this] {
         if (filling_) return;
         SetModified(true);
@@ -207,12 +218,13 @@ bool TicketWindow::AskToDiscard() {
     return MayDropChanges(this, modified_, U("サービス利用票"));
 }
 
-void TicketWindow::BtnLoadClick() {
+void TicketWindow::LoadTicket() {
     const std::optional<CalMonth> month = Month();
     if (!month || !AskToDiscard()) return;
     try {
         const std::string client = ToSjis(ComboClient->currentText());
         const TicketFile file = ReadTicketFile(kTicketFileName, client, FormatYearMonth(*month));
+        NameLinesNotRead(this, file);
         const TicketRecord* t = FindTicket(file, client, FormatYearMonth(*month));
         if (!t) {
             msg::Info(this, U("この月の利用票はまだありません。「計画から作成」で作れます。"));
@@ -225,7 +237,7 @@ void TicketWindow::BtnLoadClick() {
     }
 }
 
-void TicketWindow::BtnMakeClick() {
+void TicketWindow::MakeFromPlan() {
     const std::optional<CalMonth> month = Month();
     if (!month || !AskToDiscard()) return;
     const std::string client = ToSjis(ComboClient->currentText());
@@ -247,6 +259,7 @@ void TicketWindow::BtnMakeClick() {
             return;
         }
         const TicketFile file = ReadTicketFile(kTicketFileName);
+        NameLinesNotRead(this, file);
         TicketRecord made =
             MakeTicket(plan->plan, *c, *month, offices_, codes_, RememberCodes(file));
         made.madeOn = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
@@ -262,7 +275,7 @@ void TicketWindow::BtnMakeClick() {
     }
 }
 
-void TicketWindow::BtnBatchClick() {
+void TicketWindow::MakeForAllClients() {
     const std::optional<CalMonth> month = Month();
     if (!month) return;
     if (!msg::YesNo(this, U("%1年%2月分の利用票を、計画のある利用者全員分作りますか？\n"
@@ -414,7 +427,7 @@ void TicketWindow::Recheck() {
     filling_ = false;
 }
 
-void TicketWindow::GridCellClick(int row, int column) {
+void TicketWindow::ToggleDayMark(int row, int column) {
     if (column < ColFirstDay || column >= kTotalColumn) return;
     const std::size_t i = static_cast<std::size_t>(row / 2);
     if (i >= lines_.size()) return;
@@ -436,7 +449,7 @@ void TicketWindow::GridCellClick(int row, int column) {
     Recheck();
 }
 
-void TicketWindow::GridItemChange(int row, int column) {
+void TicketWindow::TakeEditedCell(int row, int column) {
     if (filling_ || row % 2 != 0) return;
     const std::size_t i = static_cast<std::size_t>(row / 2);
     if (i >= lines_.size()) return;
@@ -467,7 +480,7 @@ void TicketWindow::GridItemChange(int row, int column) {
     Recheck();
 }
 
-void TicketWindow::GridCellDoubleClick(int row, int column) {
+void TicketWindow::PickFromMaster(int row, int column) {
     const std::size_t i = static_cast<std::size_t>(row / 2);
     if (row % 2 != 0 || i >= lines_.size() || (column != ColOffice && column != ColCode)) return;
     TicketLine& l = lines_[i];
@@ -508,12 +521,13 @@ void TicketWindow::GridCellDoubleClick(int row, int column) {
     Refill();
 }
 
-void TicketWindow::BtnHistoryClick() {
+void TicketWindow::ShowMonthHistory() {
     const std::optional<CalMonth> month = Month();
     if (!month) return;
     try {
         const std::string client = ToSjis(ComboClient->currentText());
         const TicketFile file = ReadTicketFile(kTicketFileName, client, FormatYearMonth(*month));
+        NameLinesNotRead(this, file);
         if (file.versions.empty()) {
             msg::Info(this, U("この月の利用票はまだありません。"));
             return;
@@ -542,7 +556,7 @@ void TicketWindow::BtnHistoryClick() {
     }
 }
 
-void TicketWindow::BtnAddLineClick() {
+void TicketWindow::AddLine() {
     if (ticket_.month.empty()) {
         const std::optional<CalMonth> month = Month();
         if (!month) return;
@@ -557,7 +571,7 @@ void TicketWindow::BtnAddLineClick() {
     GridLines->setCurrentCell(static_cast<int>(lines_.size()) * 2 - 2, ColService);
 }
 
-void TicketWindow::BtnRemoveLineClick() {
+void TicketWindow::RemoveSelectedLine() {
     const int row = GridLines->currentRow();
     if (row < 0 || static_cast<std::size_t>(row / 2) >= lines_.size()) {
         msg::Info(this, U("削除する行を選んでください。"));
@@ -572,7 +586,7 @@ void TicketWindow::BtnRemoveLineClick() {
     Refill();
 }
 
-void TicketWindow::BtnActualClick() {
+void TicketWindow::CopyPlannedToActual() {
     for (TicketLine& l : lines_)
         l.actual = l.planned;
     SetModified(true);
@@ -589,7 +603,7 @@ TicketRecord TicketWindow::Gathered() const {
     return t;
 }
 
-void TicketWindow::BtnPrintClick(bool oneOffice) {
+void TicketWindow::PrintTicket(bool oneOffice) {
     if (ticket_.month.empty()) {
         msg::Info(this,
                   U("印刷する利用票がありません。「計画から作成」か「読込」で開いてください。"));
@@ -632,7 +646,7 @@ void TicketWindow::BtnPrintClick(bool oneOffice) {
     }
 }
 
-void TicketWindow::BtnSaveClick() {
+void TicketWindow::SaveTicket() {
     if (ticket_.month.empty()) {
         msg::Info(this,
                   U("保存する利用票がありません。「計画から作成」か「読込」で開いてください。"));

@@ -61,21 +61,21 @@ class TicketWindow : public QDialog {
     void reject() override;
 
   private:
-    void BtnLoadClick();
-    void BtnMakeClick();
-    void BtnBatchClick();
-    void BtnAddLineClick();
-    void BtnRemoveLineClick();
-    void BtnActualClick();
-    void BtnSaveClick();
-    void BtnPrintClick(bool oneOffice);
+    void LoadTicket();
+    void MakeFromPlan();
+    void MakeForAllClients();
+    void AddLine();
+    void RemoveSelectedLine();
+    void CopyPlannedToActual();
+    void SaveTicket();
+    void PrintTicket(bool oneOffice);
     // The ticket as the controls hold it.
     homeplan::TicketRecord Gathered() const;
-    void GridCellClick(int row, int column);
-    void GridItemChange(int row, int column);
+    void ToggleDayMark(int row, int column);
+    void TakeEditedCell(int row, int column);
     // A double-click on the office or code of a line: picked from the master.
-    void GridCellDoubleClick(int row, int column);
-    void BtnHistoryClick();
+    void PickFromMaster(int row, int column);
+    void ShowMonthHistory();
     // The ticket in hand into the controls, and the check again.
     void ShowTicket(const homeplan::TicketRecord& t,
                     const std::vector<homeplan::TicketLine>& lines);

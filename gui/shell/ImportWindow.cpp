@@ -77,10 +77,10 @@ ImportWindow::ImportWindow(const AppSettingsData& settings) : settings_(settings
     BtnDataFile = MakeButton(this, QStringLiteral("BtnDataFile"), 604, 576, 73, 25, U("参照"));
     BtnImport = MakeButton(this, QStringLiteral("BtnImport"), 496, 616, 89, 25, U("取込"));
     BtnClose = MakeButton(this, QStringLiteral("BtnClose"), 592, 616, 85, 25, U("閉じる"));
-    connect(BtnFile, &QPushButton::clicked, this, &ImportWindow::BtnFileClick);
-    connect(BtnFolder, &QPushButton::clicked, this, &ImportWindow::BtnFolderClick);
-    connect(BtnDataFile, &QPushButton::clicked, this, &ImportWindow::BtnDataFileClick);
-    connect(BtnImport, &QPushButton::clicked, this, &ImportWindow::BtnImportClick);
+    connect(BtnFile, &QPushButton::clicked, this, &ImportWindow::ReadChosenFileSet);
+    connect(BtnFolder, &QPushButton::clicked, this, &ImportWindow::ReadChosenFolder);
+    connect(BtnDataFile, &QPushButton::clicked, this, &ImportWindow::ChooseDataFile);
+    connect(BtnImport, &QPushButton::clicked, this, &ImportWindow::ImportCheckedPlans);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::hide);
     connect(PlanList, &QListWidget::itemChanged, this, [this] {
         if (!filling_) FillClients();
@@ -104,7 +104,7 @@ void ImportWindow::Prepare() {
     }
 }
 
-void ImportWindow::BtnFileClick() {
+void ImportWindow::ReadChosenFileSet() {
     const QString file = msg::AskOpenFile(this, U("連携CSV (*.CSV *.csv);;すべてのファイル (*)"));
     if (file.isEmpty()) return;
     // The other files of its set sit beside it.
@@ -122,12 +122,12 @@ void ImportWindow::BtnFileClick() {
     ReadInputs(paths);
 }
 
-void ImportWindow::BtnFolderClick() {
+void ImportWindow::ReadChosenFolder() {
     const QString folder = msg::AskFolder(this, QDir::currentPath());
     if (!folder.isEmpty()) ReadInputs({Path(folder)});
 }
 
-void ImportWindow::BtnDataFileClick() {
+void ImportWindow::ChooseDataFile() {
     const QString file = msg::AskOpenFile(this, U("計画データ (*.txt);;すべてのファイル (*)"));
     if (!file.isEmpty()) EditDataFile->setText(file);
 }
@@ -227,7 +227,7 @@ void ImportWindow::FillClients() {
     }
 }
 
-void ImportWindow::BtnImportClick() {
+void ImportWindow::ImportCheckedPlans() {
     const std::vector<const ImportedPlan*> plans = CheckedPlans();
     if (plans.empty()) {
         msg::Info(this, U("取り込む計画にチェックを付けてください。"));

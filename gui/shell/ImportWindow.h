@@ -36,11 +36,11 @@ class ImportWindow : public QDialog {
     void ReadInputs(const std::vector<std::string>& paths);
 
   private:
-    void BtnFileClick();
-    void BtnFolderClick();
-    void BtnDataFileClick();
+    void ReadChosenFileSet();
+    void ReadChosenFolder();
+    void ChooseDataFile();
     // Appends the checked plans and writes the chosen client changes.
-    void BtnImportClick();
+    void ImportCheckedPlans();
     // The client list for the plans checked now; choices already made stay.
     void FillClients();
     std::vector<const homeplan::exchange::ImportedPlan*> CheckedPlans() const;

@@ -40,13 +40,10 @@ int RunTicketCheckCommand(const char* ticketFile, const char* yyyymm) {
         // only to say so: the reading below takes the month's lines).
         std::fclose(OpenForReading(ticketFile));
         const TicketFile file = ReadTicketFile(ticketFile, {}, FormatYearMonth(*month));
-        bool problem = !file.badLines.empty() || file.unfinishedLine != 0;
-        for (long line : file.badLines)
-            PrintUtf8Error(std::string(ticketFile) + " " + std::to_string(line) +
-                           " 行目: 利用票の記録として読めません。");
-        if (file.unfinishedLine != 0)
-            PrintUtf8Error(std::string(ticketFile) + " " + std::to_string(file.unfinishedLine) +
-                           " 行目: 保存が途中で切れた記録です。");
+        const std::vector<std::string> notRead = LinesNotRead(file, ticketFile);
+        bool problem = !notRead.empty();
+        for (const std::string& why : notRead)
+            PrintUtf8Error(why);
         const std::vector<ClientCheck> checks = CheckMonth(file, FormatYearMonth(*month), ".");
         PrintUtf8Columns(stdout, {"利用者", "要介護状態区分", "区分支給限度基準額", "合計単位数",
                                   "超過単位数", "費用総額", "保険給付額",

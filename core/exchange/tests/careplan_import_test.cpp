@@ -293,6 +293,20 @@ TEST(CareplanImport, ForeignSets) {
              EXPECT_EQ(again[0].endMinute, 11 * 60);
              EXPECT_EQ(again[1].startMinute, 9 * 60 + 30);
          }},
+        {"a typed \"\\\" stays one, as the memos keep it, never a line break",
+         L({Supplement()}),
+         L({Sheet1()}),
+         L({Sheet2(1, 1, 1, "歩き\\たい表", "散歩", "訪問介護")}),
+         L({Weekly("", "", "", "", "", "", "福祉用具\\貸与")}),
+         false,
+         {"「￥」にします",
+          "週単位以外のサービス: 計画の欄では「\\」が改行になるため、「￥」にします"},
+         [](const ImportSet& s) {
+             const PlanRecord r = s.plans.at(0).record();
+             const std::string yen(kFoldedBackslash);
+             EXPECT_EQ(Utf(r.sheet2Row(1).needs), "歩き" + Utf(yen) + "たい表");
+             EXPECT_EQ(Utf(r.text(OtherServices)), "福祉用具" + Utf(yen) + "貸与");
+         }},
         {"five sheet (2) rows",
          L({Supplement()}),
          L({Sheet1()}),

@@ -580,6 +580,36 @@ TEST_F(TicketFiles, VersionsAreAppendedAndTheLatestOfEachMonthRead) {
     EXPECT_EQ(ReadWholeFile(path).substr(0, before.size()), before);
 }
 
+// A line edited by hand whose client name holds a control character without
+// quotes is split there, so its fields move: it is named as unreadable, also
+// when only one month is read, never skipped as another month's line.
+TEST_F(TicketFiles, ALineWhoseFieldsMovedIsNamedWhenAMonthIsRead) {
+    const std::string path = Path(kTicketFileName);
+    TicketRecord a = Ticket(kYamada, "202701", 1);
+    AppendVersion(path, a);
+    TicketRecord other = Ticket(kSato, "202702", 2);
+    AppendVersion(path, other);
+    std::string lines;
+    for (const char* mark : {"\t", "\x1b", " "}) {
+        TicketRecord t = Ticket(kSato, "202701", 3);
+        t.version.id = "id";
+        t.version.writtenAt = "2027/01/05 10:00:00";
+        std::string line = t.Line();
+        ASSERT_TRUE(line.starts_with(kSato + ","));
+        lines += kSato.substr(0, 2) + mark + kSato.substr(2) + line.substr(kSato.size()) + "\r\n";
+    }
+    std::ofstream(path, std::ios::app | std::ios::binary) << lines;
+    for (const char* month : {"202701", ""}) {
+        SCOPED_TRACE(month);
+        const TicketFile read = ReadTicketFile(path, {}, month);
+        EXPECT_EQ(read.badLines, (std::vector<long>{3, 4, 5}));
+        ASSERT_FALSE(read.latest.empty());
+        EXPECT_EQ(read.latest[0]->version.client, kYamada);
+    }
+    EXPECT_TRUE(ReadTicketFile(path, {}, "202702").badLines == (std::vector<long>{3, 4, 5}));
+    EXPECT_EQ(ReadTicketFile(path, {}, "202702").latest.size(), 1u);
+}
+
 TEST_F(TicketFiles, AFailedOrCutOffSaveLeavesEveryEarlierVersionWhole) {
     const std::string path = Path(kTicketFileName);
     std::vector<TicketRecord> first = {Ticket(kYamada, "202701", 1), Ticket(kSato, "202701", 2)};

@@ -515,6 +515,49 @@ TEST(MasterAddedFields, OldLinesKeepTheirFieldsAndNewValuesAreChecked) {
     }
 }
 
+TEST(MasterUnshownFields, AnEditKeepsTheFieldsNoInputShows) {
+    // Lines a newer program wrote carry fields after those this one knows:
+    // 編集 changes only what an input shows and writes the rest back as read.
+    homeplan::test::ScopedWorkDir dir;
+    struct Case {
+        const char* file;
+        std::function<MasterWindow*()> make;
+        const char* line;
+        const char* modify;
+        const char* input;
+        const char* value;
+        const char* written;
+    } cases[] = {
+        {"Riyou.txt", [] { return new ClientMasterWindow(); },
+         "0000100001,山田 太郎,1935/04/12,架空区1-2,初回,認定済,2026/10/01,2026/11/01,2027/10/31,"
+         "要介護２,一人暮らし,131001,,,,,80,新しい項目, 空白 ,,最後",
+         "Btn_MOD", "Edit2", "山田 次郎",
+         "0000100001,山田 次郎,1935/04/12,架空区1-2,初回,認定済,2026/10/01,2026/11/01,2027/10/31,"
+         "要介護２,一人暮らし,131001,,,,,80,新しい項目, 空白 ,,最後"},
+        {"Riyou.txt", [] { return new ClientMasterWindow(); },
+         "0000100001,山田 太郎,1935/04/12,,,,,,,,,,,,,,,次の版の項目", "Btn_MOD", "Edit4", "架空区",
+         "0000100001,山田 太郎,1935/04/12,架空区,,,,,,,,,,,,,,次の版の項目"},
+        {"Jigyosyo.txt", [] { return new OfficeMasterWindow(); },
+         "ひまわり,1300000111,11 訪問介護,,架空区3,,,,追加A,追加B", "BtnMody", "Edit3", "100-0011",
+         "ひまわり,1300000111,11 訪問介護,100-0011,架空区3,,,,追加A,追加B"},
+        {"Jisya.txt", [] { return new AuthorMasterWindow(); },
+         "みどり,架空区9-9,高橋 由美,1300000043,100-0009,別の窓の値", "BtnMody", "Edit3", "高橋 真",
+         "みどり,架空区9-9,高橋 真,1300000043,100-0009,別の窓の値"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        WriteBytes(U(k.file), S(k.line) + "\r\n");
+        std::unique_ptr<MasterWindow> w(k.make());
+        w->ListBox1->setCurrentIndex(w->List()->index(0));
+        SetInput(w.get(), k.input, k.value);
+        FindControl<QPushButton>(w.get(), U(k.modify))->click();
+        EXPECT_EQ(msg::LastText(), U("更新しました"));
+        FindControl<QPushButton>(w.get(), QStringLiteral("Btn_Write"))->click();
+        EXPECT_EQ(ReadBytes(U(k.file)), S(k.written) + "\r\n");
+        w.reset();
+    }
+}
+
 TEST_P(MasterWindowTest, OneClickOrAnArrowKeyFillsTheInputsAtOnce) {
     fill(c().recordA);
     click(c().add);

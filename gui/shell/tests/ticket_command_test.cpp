@@ -157,6 +157,36 @@ TEST(TicketCommands, TicketCheckPrintsEveryClientAndExitsOneOnAProblem) {
     EXPECT_TRUE(r.err.contains(U("行目: 利用票の記録として読めません"))) << r.err.toStdString();
 }
 
+// The demo ticket with its client's name edited by hand to hold a TAB or an
+// ESC outside quotes: the line is named by file and line, and the exit is 1.
+TEST(TicketCommands, TicketCheckNamesALineWhoseNameWasEditedByHand) {
+    test::ScopedWorkDir dir;
+    CopyDemo(dir);
+    const std::string demo = test::ReadBytes(dir.file(QStringLiteral("Riyouhyo.txt")));
+    const std::string quoted = "\"" + test::S("山田 太郎") + "\"";
+    ASSERT_EQ(demo.find(quoted), 0u);
+    for (const char* mark : {"\t", "\x1b"}) {
+        SCOPED_TRACE(int(*mark));
+        test::WriteBytes(dir.file(QStringLiteral("Edited.txt")),
+                         test::S("山田") + mark + test::S("太郎") + demo.substr(quoted.size()));
+        const test::ProgramRun r =
+            Homeplan(dir, {QStringLiteral("--ticket-check"), QStringLiteral("Edited.txt"),
+                           QStringLiteral("202701")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(U("Edited.txt 1 行目: 利用票の記録として読めません")))
+            << r.err.toStdString();
+    }
+    // Making the month's tickets reads the whole file: the line is named
+    // there too (its client's ticket may be the one it held).
+    test::WriteBytes(dir.file(QStringLiteral("Riyouhyo.txt")),
+                     demo + test::S("山田") + "\t" + test::S("太郎") + demo.substr(quoted.size()));
+    const test::ProgramRun r =
+        Homeplan(dir, {QStringLiteral("--tickets-for-month"), QStringLiteral("202702")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(U("Riyouhyo.txt 2 行目: 利用票の記録として読めません")))
+        << r.err.toStdString();
+}
+
 // The check needs no module: copied alone, the program prints the demo's
 // month whole, names a problem, and shows the control characters of a file
 // name as escapes.

@@ -218,6 +218,37 @@ TEST_F(TicketWindowTest, MadeFromThePlanEditedSavedAndReadAgain) {
     EXPECT_EQ(w->lines(), saved);
 }
 
+// Lines of the ticket file that cannot be read are named with the file and
+// their line numbers, never left out in silence: one of the client's own
+// (読込 reads only those) and one whose name was edited by hand to hold a TAB
+// outside quotes (作成 reads the whole file).
+TEST_F(TicketWindowTest, LinesThatCannotBeReadAreNamed) {
+    const std::string demo = test::ReadBytes(file(QStringLiteral("Riyouhyo.txt")));
+    const std::string quoted = "\"" + S("山田 太郎") + "\"";
+    ASSERT_EQ(demo.find(quoted), 0u);
+    test::WriteBytes(file(QStringLiteral("Riyouhyo.txt")), demo + quoted + ",broken\r\n" +
+                                                               S("山田") + "\t" + S("太郎") +
+                                                               demo.substr(quoted.size()));
+    TicketWindow* w = Open();
+    ASSERT_TRUE(w);
+    Choose(w, "山田 太郎", "202701");
+    msg::History().clear();
+    QTest::mouseClick(w->BtnLoad, Qt::LeftButton);
+    EXPECT_EQ(w->lines().size(), 4u) << "the readable ticket is shown";
+    ASSERT_EQ(msg::History().size(), 1);
+    EXPECT_TRUE(msg::LastText().contains(U("Riyouhyo.txt 2 行目: 利用票の記録として読めません")))
+        << msg::LastText().toStdString();
+    EXPECT_FALSE(msg::LastText().contains(U("3 行目")));
+
+    Choose(w, "山田 太郎", "202702");
+    msg::History().clear();
+    QTest::mouseClick(w->BtnMake, Qt::LeftButton);
+    EXPECT_EQ(w->lines().size(), 4u);
+    ASSERT_EQ(msg::History().size(), 1);
+    for (const char* line : {"Riyouhyo.txt 2 行目", "Riyouhyo.txt 3 行目"})
+        EXPECT_TRUE(msg::LastText().contains(U(line))) << msg::LastText().toStdString();
+}
+
 TEST_F(TicketWindowTest, AChangeOfLevelAndTheLinesCarryingTheExcess) {
     TicketWindow* w = Open();
     ASSERT_TRUE(w);
