@@ -13,7 +13,7 @@ namespace homeplan::exchange {
 
 namespace {
 
-// The words of the plan (core/PlanWords.h).
+// The words of the plan (core/plan/PlanWords.h).
 const std::string& kFirst = words::First();
 const std::string& kIntroduced = words::Introduced();
 const std::string& kContinued = words::Continued();

@@ -99,7 +99,7 @@ struct OfficeRecord : MasterRecordBase<OfficeRecord> {
     std::string kind;       // "11" or "11 訪問介護" as the drop-down shows it
     std::string postalCode; // 郵便番号
     std::string address;    // 住所
-    // The yen a unit is worth here (core/BenefitMonth.h): 地域区分 of the
+    // The yen a unit is worth here (core/tickets/BenefitMonth.h): 地域区分 of the
     // office's place ("3級地"), or a price of its own with the reason.
     std::string area;        // 地域区分: 1級地 .. 7級地, その他 (empty: その他)
     std::string ownPrice;    // 単位数単価（個別）, "10.84", empty: from the class

@@ -2,7 +2,7 @@
 // Deadlines of every client: the end of the certification and the end dates
 // of the goal and service periods of sheet (2), taken from each client's
 // latest plan in a plan file. Period texts and the overview; dates are
-// core/EraDate.h. No Qt.
+// core/text/EraDate.h. No Qt.
 // Every std::string is code page 932 bytes exactly as stored.
 #include "core/text/EraDate.h"
 

@@ -3,7 +3,7 @@
 // of the folders the user added, and the last used one), the overview of
 // their deadlines and of the monthly visits that the deadline list, the
 // start-up line and `homeplan --due` show, and that line (the deadline rules
-// themselves: core/Deadlines.h, the visits: core/Monitoring.h). No Qt.
+// themselves: core/plan/Deadlines.h, the visits: core/records/Monitoring.h). No Qt.
 #include "core/masters/Prefs.h"
 #include "core/plan/Deadlines.h"
 
@@ -36,7 +36,7 @@ std::vector<std::string> DuePlanFiles(const Prefs& prefs);
 
 // What the lists show of plan files: the deadlines of each client's latest
 // plan, and, when the working folder keeps a support record ("Keika.txt"),
-// the monitoring visits. Read through the summaries (core/HistoryCache.h).
+// the monitoring visits. Read through the summaries (core/plan/HistoryCache.h).
 struct WorkOverview {
     DueOverview due;
     // Null when the working folder keeps no support record.

@@ -141,7 +141,7 @@ constexpr int WeeklyRowHour(int row) {
     return (row + 3) % 24;
 }
 
-// The assessment a plan was made from (core/Assessment.h). The record keeps
+// The assessment a plan was made from (core/records/Assessment.h). The record keeps
 // it after its 927 fields, as field 927 (the assessment's date) and field
 // 928 (its version id), and only when the plan has one: the line of a plan
 // without one is what it always was.

@@ -17,7 +17,7 @@ std::filesystem::path NativePath(const std::string& utf8);
 std::string PathString(const std::filesystem::path& p);
 
 // ---- writing a new file ----------------------------------------------------
-// These calls go through the fault seam of core/PlatformFaults.h. On failure
+// These calls go through the fault seam of core/platform/PlatformFaults.h. On failure
 // errno tells why.
 // Creates a file that must not exist yet and opens it for writing in binary
 // mode (errno EEXIST when the name exists).
@@ -73,7 +73,7 @@ int LastErrorNumber();
 // ---- reading -------------------------------------------------------------
 // Opens a file for reading, but only a regular file: a FIFO, a device or a
 // folder is refused without waiting on it (errno-like value
-// kErrNotRegularFile from core/SystemError.h). nullptr on failure
+// kErrNotRegularFile from core/platform/SystemError.h). nullptr on failure
 // (LastErrorText tells why).
 std::FILE* OpenRegularForRead(const std::string& path);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The assessment of a client before a plan (課題分析, the 23 standard items
 // of the October 2023 revision), kept in "Assessment.txt" as versions like
-// the month's records (core/RecordVersions.h): every save appends a line,
+// the month's records (core/records/RecordVersions.h): every save appends a line,
 // nothing is rewritten. No Qt; texts are code page 932 bytes as stored,
 // captions and messages UTF-8, dates "yyyy/mm/dd".
 #include "core/records/RecordVersions.h"

@@ -2,7 +2,7 @@
 // The month's records of a client, beside the plan: the notes of the care
 // team meeting (第4表 サービス担当者会議の要点, "Kaigi.txt") and the entries
 // of the support record (第5表 居宅介護支援経過, "Keika.txt"). Each version
-// is one line of its file (core/RecordVersions.h). No Qt; texts are code page
+// is one line of its file (core/records/RecordVersions.h). No Qt; texts are code page
 // 932 bytes as stored, dates "yyyy/mm/dd", times "hh:mm".
 #include "core/records/RecordVersions.h"
 

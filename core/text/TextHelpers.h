@@ -2,11 +2,11 @@
 // Text helpers of the core. The core's std::strings carry three kinds of
 // text: code page 932 data (the values of plans, masters and files, exactly
 // as stored: every text of this header), UTF-8 messages (CoreError, the
-// export's findings) and UTF-8 paths (core/Platform.h makes them wide
+// export's findings) and UTF-8 paths (core/platform/Platform.h makes them wide
 // strings on Windows). The windows turn the first into QString only through
 // gui/widgets/Codec.h, messages with fromUtf8, paths with PathFromBytes /
 // PathBytes (Codec.h). Scans step over double-byte characters
-// (core/Sjis.h). Dates and eras are core/EraDate.h.
+// (core/text/Sjis.h). Dates and eras are core/text/EraDate.h.
 #include <string>
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // The month's service tickets of a client (サービス利用票 第6表 and its 別表
 // 第7表; 提供票 is the same for one office): the lines of services with
 // their days planned and provided, kept in "Riyouhyo.txt" as the month's
-// records are (core/RecordVersions.h: a version a line, appended, naming the
+// records are (core/records/RecordVersions.h: a version a line, appended, naming the
 // one it replaces). Making a ticket from a plan, and checking it against the
 // limit. No Qt; texts are code page 932 bytes, messages UTF-8.
 #include "core/masters/MasterRecords.h"

@@ -112,7 +112,7 @@ struct ChoiceGroup {
     int band; // 0 page header, 1 title band
     double x, y;
     ItemFont font;
-    const std::vector<std::string>& (*words)(); // the code table (core/PlanWords.h)
+    const std::vector<std::string>& (*words)(); // the code table (core/plan/PlanWords.h)
     bool numbered;                              // printed "1. 一人暮らし", ...
     const char* between;                        // printed between two choices
     double gap;                                 // dots on each side of `between`

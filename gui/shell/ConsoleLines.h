@@ -1,6 +1,6 @@
 #pragma once
 // Lines of the command lines on stdout and stderr, without Qt: UTF-8 text,
-// control characters as escapes (core/ConsoleText.h). CommandOutput.h gives
+// control characters as escapes (core/text/ConsoleText.h). CommandOutput.h gives
 // the same for QStrings.
 #include <cstdio>
 #include <string>

@@ -8,6 +8,6 @@ int HomeplanMain(int argc, char** argv);
 // installed (the dialogs then stay in English).
 bool SetUpApplication();
 
-// Keeps the summaries of the working folder's history files (core/HistoryCache.h)
+// Keeps the summaries of the working folder's history files (core/plan/HistoryCache.h)
 // in the user's local application data folder, .../homeplan/history.
 void UseHistorySummaries();

@@ -37,7 +37,7 @@ SjisResult EncodeSjis(const QString& text);
 std::string ToSjis(const QString& text);
 
 // Paths: the program holds them as UTF-8 strings on every system
-// (core/Platform.h turns them into wide strings for Windows). Command-line
+// (core/platform/Platform.h turns them into wide strings for Windows). Command-line
 // arguments arrive as UTF-8 too (homeplan's main converts Windows' wide
 // command line).
 std::string PathBytes(const QString& path);

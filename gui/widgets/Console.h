@@ -6,7 +6,7 @@
 namespace homeplan::console {
 
 // Control characters become visible escapes such as "\x1b" and "\x09", by
-// the rule of core/ConsoleText.h (which the command lines without Qt use on
+// the rule of core/text/ConsoleText.h (which the command lines without Qt use on
 // UTF-8 text). A backslash stays as it is.
 QString Visible(const QString& text);
 // The same, appended to `out` (a text without control characters at once).

@@ -12,7 +12,7 @@ class LimitedMemo : public QPlainTextEdit {
   public:
     // foldsBreaks: the memo's text is stored with its line breaks folded
     // into "\", so a typed half-width backslash or yen sign becomes the
-    // full-width yen sign as it is typed (kFoldedBackslash, core/TextHelpers.h).
+    // full-width yen sign as it is typed (kFoldedBackslash, core/text/TextHelpers.h).
     LimitedMemo(QWidget* parent, const QString& name, int x, int y, int w, int h, const QFont& font,
                 int maxLines, bool foldsBreaks);
 
