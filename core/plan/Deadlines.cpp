@@ -107,7 +107,9 @@ std::optional<CalDate> ClientDue::nearest() const {
 
 MasterCertDates ReadMasterCertDates(const std::string& riyouPath) {
     MasterCertDates out;
-    for (const ClientRecord& c : *ClientMaster(riyouPath))
+    // Held here: the master in memory may be replaced by a newer reading.
+    const std::shared_ptr<const std::vector<ClientRecord>> clients = ClientMaster(riyouPath);
+    for (const ClientRecord& c : *clients)
         if (c.Holds(&ClientRecord::certUntil)) out[c.name] = c.certUntil;
     return out;
 }
