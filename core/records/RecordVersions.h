@@ -262,11 +262,17 @@ template <class R> std::vector<long> ReplacedVersions(const std::vector<R>& vers
 // The latest versions: those no later version replaces (ReplacedVersions),
 // deletions left out, in file order. Whatever the ids in the file, every
 // record keeps a latest version.
-template <class R> std::vector<const R*> LatestVersions(const std::vector<R>& versions) {
-    const std::vector<long> replaced = detail::ReplacedVersions(versions);
+// For each version (in file order), whether a later version replaces it
+// (ReplacedVersions): what a history list marks 変更前.
+template <class R> std::vector<bool> ReplacedByLater(const std::vector<R>& versions) {
     std::vector<bool> gone(versions.size(), false);
-    for (long j : replaced)
+    for (long j : detail::ReplacedVersions(versions))
         if (j >= 0) gone[static_cast<std::size_t>(j)] = true;
+    return gone;
+}
+
+template <class R> std::vector<const R*> LatestVersions(const std::vector<R>& versions) {
+    const std::vector<bool> gone = ReplacedByLater(versions);
     std::vector<const R*> out;
     for (std::size_t i = 0; i < versions.size(); ++i)
         if (!versions[i].version.deleted && !gone[i]) out.push_back(&versions[i]);

@@ -271,27 +271,10 @@ void AssessmentWindow::ReadAssessments() {
 void AssessmentWindow::FillList() {
     QSignalBlocker block(ComboAssessments);
     ComboAssessments->clear();
-    std::vector<const AssessmentRecord*> shown;
-    if (ChkHistory->isChecked()) {
-        for (const AssessmentRecord& a : versions_)
-            shown.push_back(&a);
-    } else {
-        shown = LatestVersions(versions_);
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](auto* a, auto* b) { return a->date < b->date; });
-    }
-    std::vector<std::string> replaced;
-    for (const AssessmentRecord& a : versions_)
-        replaced.push_back(a.version.replaces);
-    for (const AssessmentRecord* a : shown) {
-        QString text =
-            FromSjis(a->date) + U("　") + FromSjis(a->reason) + U("　") + FromSjis(a->author);
-        if (ChkHistory->isChecked()) {
-            const bool old =
-                std::find(replaced.begin(), replaced.end(), a->version.id) != replaced.end();
-            text += U("　［") + (old ? U("変更前") : U("最新")) + U("　") +
-                    FromSjis(a->version.writtenAt) + U("］");
-        }
+    const bool history = ChkHistory->isChecked();
+    for (const AssessmentRecord* a : ListedVersions(versions_, history, &AssessmentRecord::date)) {
+        const QString text = FromSjis(a->date) + U("　") + FromSjis(a->reason) + U("　") +
+                             FromSjis(a->author) + VersionMarks(versions_, *a, history);
         ComboAssessments->addItem(text, QString::fromStdString(a->version.id));
     }
     const int at = ComboAssessments->findData(QString::fromStdString(inHand_.version.id));

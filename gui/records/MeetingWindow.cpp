@@ -269,32 +269,10 @@ void MeetingWindow::ReadMeetings() {
 void MeetingWindow::FillMeetingList() {
     QSignalBlocker block(ComboMeetings);
     ComboMeetings->clear();
-    std::vector<const MeetingRecord*> shown;
-    if (ChkHistory->isChecked()) {
-        for (const MeetingRecord& m : versions_)
-            shown.push_back(&m);
-    } else {
-        shown = LatestVersions(versions_);
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](auto* a, auto* b) { return a->heldOn < b->heldOn; });
-    }
-    std::vector<std::string> replaced;
-    for (const MeetingRecord& m : versions_)
-        replaced.push_back(m.version.replaces);
-    for (const MeetingRecord* m : shown) {
-        QString text =
-            FromSjis(m->heldOn) + U("　第") + FromSjis(m->count) + U("回　") + FromSjis(m->place);
-        if (ChkHistory->isChecked()) {
-            const bool old =
-                std::find(replaced.begin(), replaced.end(), m->version.id) != replaced.end();
-            text += U("　［") +
-                    (m->version.deleted ? U("削除")
-                     : old              ? U("変更前")
-                                        : U("最新")) +
-                    U("　") + FromSjis(m->version.writtenAt) + U("］");
-        }
-        // A meeting whose ids are tangled in the file is shown, marked.
-        if (!VersionNote(versions_, *m).empty()) text += U("（番号に不整合）");
+    const bool history = ChkHistory->isChecked();
+    for (const MeetingRecord* m : ListedVersions(versions_, history, &MeetingRecord::heldOn)) {
+        const QString text = FromSjis(m->heldOn) + U("　第") + FromSjis(m->count) + U("回　") +
+                             FromSjis(m->place) + VersionMarks(versions_, *m, history);
         ComboMeetings->addItem(text, QString::fromStdString(m->version.id));
     }
     ComboMeetings->setCurrentIndex(ComboMeetings->findData(QString::fromStdString(inHand_)));

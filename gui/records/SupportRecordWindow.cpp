@@ -275,10 +275,7 @@ void SupportRecordWindow::Refill() {
     } catch (const CoreError&) {
     }
     const QString words = EditSearch->text().trimmed();
-    std::vector<std::string_view> replaced;
-    for (const SupportEntry& e : read_.versions)
-        replaced.push_back(e.version.replaces);
-    std::sort(replaced.begin(), replaced.end());
+    const std::vector<bool> replaced = ReplacedByLater(read_.versions);
     std::vector<SupportEntriesModel::Row> shown;
     for (std::size_t i : rows) {
         const SupportEntry& e = read_.versions[i];
@@ -287,8 +284,7 @@ void SupportRecordWindow::Refill() {
             !FromSjis(e.category).contains(words, Qt::CaseInsensitive))
             continue;
         using S = SupportEntriesModel::State;
-        const bool old =
-            std::binary_search(replaced.begin(), replaced.end(), std::string_view(e.version.id));
+        const bool old = replaced[i];
         shown.push_back({i,
                          e.version.deleted ? S::Deleted
                          : old             ? S::Replaced
