@@ -6,6 +6,7 @@
 #include "core/tickets/Tickets.h"
 #include "gui/reports/TicketReports.h"
 #include "gui/shell/CommandOutput.h"
+#include "gui/shell/ConsoleLines.h"
 #include "gui/shell/PdfCommand.h"
 #include "gui/shell/TicketCheckCommand.h"
 #include "gui/widgets/Codec.h"
@@ -99,6 +100,10 @@ int RunTicketPdfCommand(const char* ticketFile, const char* client, const char* 
         (void)ReadWholeFile(ticketFile); // a file that is not there is named
         const std::string name = ToSjis(QString::fromUtf8(client));
         const TicketFile file = ReadTicketFile(ticketFile, name, FormatYearMonth(*month));
+        // A line not read may be a later version of this very ticket: the
+        // sheet is made from what can be read, and the line is named.
+        for (const std::string& why : LinesNotRead(file, ticketFile))
+            PrintUtf8Error(why);
         const TicketRecord* t = FindTicket(file, name, FormatYearMonth(*month));
         if (!t) {
             Fail(U("%1: 「%2」の %3 の利用票はありません。")

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using homeplan::U;
 namespace test = homeplan::test;
 
@@ -273,4 +275,23 @@ TEST(TicketCommands, PdfTicketPrintsTheClientsOrOneOfficesAndRefusesBadInput) {
     }
     EXPECT_EQ(test::ReadBytes(dir.file(ticket)), tickets);
     EXPECT_EQ(test::ReadBytes(dir.file(QStringLiteral("Riyou.txt"))), clients);
+}
+
+// A line that cannot be read may be this client's later ticket: the PDF is
+// made from the lines that can, and the line is named.
+TEST(TicketCommands, PdfTicketNamesTheLinesItCannotRead) {
+    test::ScopedWorkDir dir;
+    CopyDemo(dir);
+    const QString ticket = QStringLiteral("Riyouhyo.txt");
+    std::string bytes = test::ReadBytes(dir.file(ticket));
+    const long lines = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
+    bytes += test::S("\"山田 太郎\",x-1,,,202701,no ticket\r\n");
+    test::WriteBytes(dir.file(ticket), bytes);
+    const test::ProgramRun r =
+        Homeplan(dir, {QStringLiteral("--pdf-ticket"), ticket, U("山田 太郎"),
+                       QStringLiteral("202701"), QStringLiteral("all.pdf")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(test::ReadBytes(dir.file(QStringLiteral("all.pdf"))).starts_with("%PDF"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Riyouhyo.txt %1 ").arg(lines + 1) + U("行目")))
+        << r.err.toStdString();
 }
