@@ -68,7 +68,7 @@ std::vector<const Report*> PagePointers(const Pages& pages) {
 
 Pages MakeMeetingReport(const MeetingRecord& m) {
     Pages pages;
-    const double sectionsTop1 = 250, sectionsTopN = 124;
+    const double sectionsTopN = 124;
     auto newPage = [&]() -> Report& {
         pages.push_back(std::make_unique<Report>(U("サービス担当者会議の要点")));
         Report& r = *pages.back();
@@ -98,30 +98,45 @@ Pages MakeMeetingReport(const MeetingRecord& m) {
         return r;
     };
 
-    // The attendee grid, on the first page: three groups of 所属（職種）・氏名
-    // side by side, four rows.
+    // The attendee grid: three groups of 所属（職種）・氏名 side by side, each
+    // group filled from the top (four rows for up to twelve attendees, more
+    // rows for more); a grid that does not fit on the page goes on on the
+    // next one.
     Report* page = &newPage();
+    double sectionsTop = 0; // below the grid's last row
     {
-        Report& r = *page;
         const double top = 120, headH = 22, rowH = 26, capW = 90;
         const double groupW = (kWidth - capW) / 3, affW = 190;
-        Cell(r, QStringLiteral("AttendeesCaption"), kLeft, top, capW, headH + 4 * rowH,
-             U("会議出席者"));
-        for (int g = 0; g < 3; ++g) {
-            const double gx = kLeft + capW + g * groupW;
-            Cell(r, QStringLiteral("AffiliationHead%1").arg(g + 1), gx, top, affW, headH,
-                 U("所属（職種）"), kFont, Qt::AlignHCenter);
-            Cell(r, QStringLiteral("NameHead%1").arg(g + 1), gx + affW, top, groupW - affW, headH,
-                 U("氏名"), kFont, Qt::AlignHCenter);
-            for (int row = 0; row < 4; ++row) {
-                const int i = g * 4 + row;
-                const double y = top + headH + row * rowH;
-                Cell(r, QStringLiteral("Affiliation%1").arg(i + 1), gx, y, affW, rowH,
-                     FromSjis(m.attendees[i].affiliation), kSmall);
-                Cell(r, QStringLiteral("Attendee%1").arg(i + 1), gx + affW, y, groupW - affW, rowH,
-                     FromSjis(m.attendees[i].name), kSmall);
+        constexpr std::size_t kGroups = 3, kMinRows = 4;
+        const auto rowsFit = static_cast<std::size_t>((kBottom - top - headH) / rowH);
+        const std::size_t n = m.attendees.size();
+        std::size_t first = 0;
+        do {
+            if (first > 0) page = &newPage();
+            Report& r = *page;
+            const std::size_t here = std::min(n - first, kGroups * rowsFit);
+            const std::size_t rows = std::max(kMinRows, (here + kGroups - 1) / kGroups);
+            Cell(r, QStringLiteral("AttendeesCaption"), kLeft, top, capW, headH + rows * rowH,
+                 first > 0 ? U("会議出席者\n（続き）") : U("会議出席者"));
+            for (std::size_t g = 0; g < kGroups; ++g) {
+                const double gx = kLeft + capW + static_cast<double>(g) * groupW;
+                Cell(r, QStringLiteral("AffiliationHead%1").arg(g + 1), gx, top, affW, headH,
+                     U("所属（職種）"), kFont, Qt::AlignHCenter);
+                Cell(r, QStringLiteral("NameHead%1").arg(g + 1), gx + affW, top, groupW - affW,
+                     headH, U("氏名"), kFont, Qt::AlignHCenter);
+                for (std::size_t row = 0; row < rows; ++row) {
+                    const std::size_t i = first + g * rows + row;
+                    const bool held = g * rows + row < here;
+                    const double y = top + headH + static_cast<double>(row) * rowH;
+                    Cell(r, QStringLiteral("Affiliation%1").arg(i + 1), gx, y, affW, rowH,
+                         held ? FromSjis(m.attendees[i].affiliation) : QString(), kSmall);
+                    Cell(r, QStringLiteral("Attendee%1").arg(i + 1), gx + affW, y, groupW - affW,
+                         rowH, held ? FromSjis(m.attendees[i].name) : QString(), kSmall);
+                }
             }
-        }
+            first += here;
+            sectionsTop = top + headH + static_cast<double>(rows) * rowH + 4;
+        } while (first < n);
     }
 
     // The four texts, each box as high as its text, continuing on the next
@@ -139,7 +154,7 @@ Pages MakeMeetingReport(const MeetingRecord& m) {
     };
     const double capW = 130, textW = kWidth - capW;
     constexpr std::size_t kMinLines = 3;
-    double y = sectionsTop1;
+    double y = sectionsTop;
     for (const Section& s : sections) {
         const Wrapped w = Wrap(FromSjis(*s.text), kFont, textW - 2 * kPad);
         std::size_t done = 0;

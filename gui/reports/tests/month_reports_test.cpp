@@ -115,9 +115,9 @@ MeetingRecord TokenMeeting() {
     m.startTime = "10:00";
     m.endTime = "11:30";
     m.count = "3";
-    for (int i = 0; i < kMaxAttendees; ++i)
-        m.attendees[i] = {S(QStringLiteral("Maff%1").arg(i + 1)),
-                          S(QStringLiteral("Mname%1").arg(i + 1))};
+    for (int i = 0; i < kAttendeesInLine; ++i)
+        m.attendees.push_back(
+            {S(QStringLiteral("Maff%1").arg(i + 1)), S(QStringLiteral("Mname%1").arg(i + 1))});
     m.topics = S("Mtopics1\r\nMtopics2");
     m.discussion = S("Mdiscussion");
     m.conclusion = S("Mconclusion");
@@ -145,7 +145,7 @@ TEST(MeetingReport, EveryFieldOnceInItsFrame) {
     };
     for (auto [word, item] : fields)
         ExpectOnceIn(printed, pages, QString::fromUtf8(word), QString::fromLatin1(item));
-    for (int i = 1; i <= kMaxAttendees; ++i) {
+    for (int i = 1; i <= kAttendeesInLine; ++i) {
         ExpectOnceIn(printed, pages, QStringLiteral("Maff%1").arg(i),
                      QStringLiteral("Affiliation%1").arg(i));
         ExpectOnceIn(printed, pages, QStringLiteral("Mname%1").arg(i),
