@@ -126,19 +126,19 @@ void MeetingWindow::buildAttendees(QBoxLayout* top) {
     GridAttendees->setHorizontalHeaderLabels({U("所属（職種）"), U("氏名")});
     GridAttendees->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     GridAttendees->setMinimumHeight(150);
-    auto* caption = new QHBoxLayout;
-    caption->addWidget(Caption(this, "会議出席者（本人・家族も）"));
-    caption->addStretch();
     BtnAddAttendee = Named(new QPushButton(U("行を追加"), this), "BtnAddAttendee");
     BtnRemoveAttendee = Named(new QPushButton(U("行を削除"), this), "BtnRemoveAttendee");
+    auto* rows = new QHBoxLayout;
+    rows->addStretch();
     for (QPushButton* b : {BtnAddAttendee, BtnRemoveAttendee}) {
         b->setAutoDefault(false);
-        caption->addWidget(b);
+        rows->addWidget(b);
     }
     connect(BtnAddAttendee, &QPushButton::clicked, this, &MeetingWindow::addAttendeeRow);
     connect(BtnRemoveAttendee, &QPushButton::clicked, this, &MeetingWindow::removeAttendeeRow);
-    top->addLayout(caption);
+    top->addWidget(Caption(this, "会議出席者（本人・家族も）"));
     top->addWidget(GridAttendees, 2);
+    top->addLayout(rows);
 }
 
 void MeetingWindow::addAttendeeRow() {

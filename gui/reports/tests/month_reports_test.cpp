@@ -193,6 +193,48 @@ TEST(MeetingReport, LongDiscussionContinuesOnTheNextPage) {
     ExpectNothingOutsideFrames(printed, pages);
 }
 
+// More than twelve attendees: the three groups grow downwards, the texts
+// follow below the grid, and a grid longer than a page goes on under the
+// header of the next one. Every attendee once, in its own frame, at 7 pt
+// or more.
+TEST(MeetingReport, EveryAttendeeOnceHoweverMany) {
+    const struct {
+        int n;
+        std::size_t pages;
+        bool textsBesideGrid; // else they begin the next page
+    } cases[] = {{13, 1, true}, {15, 1, true}, {69, 2, false}, {80, 2, true}};
+    for (const auto& c : cases) {
+        const int n = c.n;
+        SCOPED_TRACE(n);
+        MeetingRecord m = TokenMeeting();
+        m.attendees.clear();
+        for (int i = 1; i <= n; ++i)
+            m.attendees.push_back(
+                {S(QStringLiteral("Maff%1").arg(i)), S(QStringLiteral("Mname%1").arg(i))});
+        const Pages pages = MakeMeetingReport(m);
+        ASSERT_EQ(pages.size(), c.pages);
+        const Printed printed = Print(pages);
+        for (int i = 1; i <= n; ++i) {
+            ExpectOnceIn(printed, pages, QStringLiteral("Maff%1").arg(i),
+                         QStringLiteral("Affiliation%1").arg(i));
+            ExpectOnceIn(printed, pages, QStringLiteral("Mname%1").arg(i),
+                         QStringLiteral("Attendee%1").arg(i));
+        }
+        for (const auto& page : printed.pages)
+            for (const PdfWord& w : page)
+                EXPECT_GE(w.yMax - w.yMin, 7.0 - 0.01) << w.text.toStdString();
+        // The texts start below the grid's last row, or on the next page.
+        const auto [gridPage, lastRow] = Where(pages, QStringLiteral("Attendee%1").arg(n));
+        const auto [topicsPage, topics] = Where(pages, QStringLiteral("Topics_1"));
+        EXPECT_EQ(topicsPage, gridPage + (c.textsBesideGrid ? 0 : 1));
+        if (c.textsBesideGrid) {
+            EXPECT_GE(topics.top(), lastRow.bottom());
+        }
+        ExpectOnceIn(printed, pages, QStringLiteral("Mremaining"), QStringLiteral("Remaining_1"));
+        ExpectNothingOutsideFrames(printed, pages);
+    }
+}
+
 // 60 entries over several pages: every date, category and content once, in
 // the frames of its entry; no entry split between halves.
 TEST(SupportRecordReport, SixtyEntriesEachOnceInTheirFrames) {
