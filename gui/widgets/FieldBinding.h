@@ -11,6 +11,7 @@
 //   b.bind(editPlace, &MeetingRecord::place)            // caption from the core
 //    .bind(CellOf(table, 0, 1), 8)                      // the 9th field of the table
 //    .bind(editNote, access, "備考", FieldRead::Trimmed);  // a field of no table
+//    .bindRows(table, MeetingRecord::Lists().front(), 12); // a list, a row an item
 //   b.show(record);  ...  MeetingRecord m = b.gathered(); // CoreError naming the field
 #include "core/platform/CoreError.h"
 #include "core/records/RecordVersions.h"

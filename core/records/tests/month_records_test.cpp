@@ -168,6 +168,9 @@ TEST(MonthRecords, AttendeesAfterTheTwelfthFollowTheStamp) {
     EXPECT_EQ(gap.Line(), twelve + ",2,,,aff14,n14");
     EXPECT_EQ(MeetingRecord::Parse(gap.Line()), gap);
     EXPECT_EQ(MeetingRecord::Parse(gap.Line() + ",later,fields"), gap);
+    MeetingRecord blankEnd = gap;
+    blankEnd.attendees.resize(17);
+    EXPECT_EQ(blankEnd.Line(), gap.Line());
     EXPECT_EQ(MeetingRecord::Parse(twelve + ","), MeetingOf(12)); // an empty number: none
 
     // The later ones are checked and named like the first twelve.
