@@ -283,10 +283,9 @@ template <class R> void ReadLaterItems(const std::vector<std::string>& afterStam
             const std::size_t later = LaterItemCount(afterStamp[at++], list.caption, list.inLine);
             const std::size_t have = (afterStamp.size() - at) / list.parts.size();
             if (have < later)
-                throw CoreError("「" + list.caption + "」が " +
-                                std::to_string(list.inLine + have + 1) +
-                                " 番目の途中で切れています（" +
-                                std::to_string(list.inLine + later) + " 番目まであるはずです）。");
+                throw CoreError("「" + list.caption + "」が " + std::to_string(list.inLine + have) +
+                                " 番目までで切れています（" + std::to_string(list.inLine + later) +
+                                " 番目まであるはずです）。");
             if (later > 0) list.resize(r, list.inLine + later);
             for (std::size_t i = list.inLine; i < list.inLine + later; ++i)
                 for (std::size_t p = 0; p < list.parts.size(); ++p) {

@@ -269,9 +269,9 @@ TEST_F(MonthRecordFiles, ABrokenListOfAttendeesRefusesItsLine) {
     } cases[] = {
         {"no number", ",x", "13 番目からの数"},
         {"a negative number", ",-1", "13 番目からの数"},
-        {"a pair cut short", ",2,aff13,n13,aff14", "14 番目の途中で切れています"},
-        {"no pair at all", ",1", "13 番目の途中で切れています"},
-        {"more than the line holds", ",99999999", "13 番目の途中で切れています"},
+        {"a pair cut short", ",2,aff13,n13,aff14", "13 番目までで切れています（14 番目まで"},
+        {"no pair at all", ",1", "12 番目までで切れています（13 番目まで"},
+        {"more than the line holds", ",99999999", "12 番目までで切れています（100000011 番目まで"},
         {"a number of twelve digits", ",999999999999", "13 番目からの数"},
     };
     for (const auto& c : cases) {

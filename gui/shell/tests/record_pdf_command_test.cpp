@@ -115,7 +115,8 @@ TEST_F(RecordPdfCommand, AMeetingOfFifteenAndABrokenListOfAttendees) {
                                   out("broken.pdf")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("4 行目"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QString::fromUtf8("「会議出席者」が 16 番目の途中で切れています")))
+    EXPECT_TRUE(r.err.contains(
+        QString::fromUtf8("「会議出席者」が 15 番目までで切れています（16 番目まで")))
         << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(out("broken.pdf")));
 }

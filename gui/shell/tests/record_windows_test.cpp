@@ -739,8 +739,12 @@ TEST_F(RecordWindowsTest, AMeetingOfFifteenIsSavedReadBackAndPrinted) {
         EXPECT_EQ(words.count(QStringLiteral("Person%1").arg(i)), 1) << i;
     }
 
-    // 行を削除 of the third row: the later ones move up; at twelve rows the
-    // table keeps twelve.
+    // 行を削除 with no row chosen asks for one; of the third row: the later
+    // ones move up; at twelve rows the table keeps twelve.
+    grid->setCurrentCell(-1, -1);
+    Click(m, "BtnRemoveAttendee");
+    EXPECT_EQ(shown(), QStringList{U("削除する行を選んでください。")});
+    EXPECT_EQ(grid->rowCount(), 15);
     grid->setCurrentCell(2, 1);
     Click(m, "BtnRemoveAttendee");
     ASSERT_EQ(grid->rowCount(), 14);
