@@ -235,6 +235,33 @@ TEST(MeetingReport, EveryAttendeeOnceHoweverMany) {
     }
 }
 
+// A long 所属（職種） or 氏名 makes its row as high as it needs: every word
+// inside its own frame, none cut, the rows below moved down.
+TEST(MeetingReport, ALongAttendeeTextMakesItsRowHigher) {
+    MeetingRecord m = TokenMeeting();
+    QStringList aff, name;
+    for (int i = 1; i <= 14; ++i)
+        aff << QStringLiteral("Long%1").arg(i);
+    for (int i = 1; i <= 6; ++i)
+        name << QStringLiteral("Nm%1").arg(i);
+    m.attendees[1] = {S(aff.join(QLatin1Char(' '))), S(name.join(QLatin1Char(' ')))};
+    m.attendees.push_back({S("Maff13"), S("Mname13")});
+    const Pages pages = MakeMeetingReport(m);
+    ASSERT_EQ(pages.size(), 1u);
+    const Printed printed = Print(pages);
+    for (const QString& w : aff)
+        ExpectOnceIn(printed, pages, w, QStringLiteral("Affiliation2"));
+    for (const QString& w : name)
+        ExpectOnceIn(printed, pages, w, QStringLiteral("Attendee2"));
+    const QRectF second = Where(pages, QStringLiteral("Affiliation2")).second;
+    EXPECT_GT(second.height(), Where(pages, QStringLiteral("Affiliation1")).second.height());
+    // The row beside it in the other groups is as high; the next row below.
+    EXPECT_EQ(Where(pages, QStringLiteral("Attendee7")).second.height(), second.height());
+    EXPECT_GE(Where(pages, QStringLiteral("Affiliation3")).second.top(), second.bottom() - 0.01);
+    ExpectOnceIn(printed, pages, QStringLiteral("Mname13"), QStringLiteral("Attendee13"));
+    ExpectNothingOutsideFrames(printed, pages);
+}
+
 // 60 entries over several pages: every date, category and content once, in
 // the frames of its entry; no entry split between halves.
 TEST(SupportRecordReport, SixtyEntriesEachOnceInTheirFrames) {
