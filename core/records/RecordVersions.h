@@ -325,6 +325,8 @@ template <class R> R ParseVersionLine(std::string_view line) {
     std::vector<std::string> afterStamp;
     std::vector<std::string> own =
         detail::SplitVersionLine(line, fields.size(), r.version, &afterStamp);
+    for (const RecordList<R>& list : ListsOf<R>())
+        list.resize(r, list.inLine); // the fixed fields of its first items, made at once
     for (std::size_t i = 0; i < fields.size(); ++i)
         fields[i].get(r) =
             fields[i].kind == FieldKind::Text ? UnescapeBreaks(own[i]) : std::move(own[i]);
