@@ -144,7 +144,7 @@ void MakeOffice(const fs::path& dir) {
             r.place = Text(12, i);
             r.startTime = "10:00", r.endTime = "11:00", r.count = "1";
             for (int a = 0; a < 6; ++a)
-                r.attendees[static_cast<std::size_t>(a)] = {Text(16, a), Text(8, a + i)};
+                r.attendees.push_back({Text(16, a), Text(8, a + i)});
             r.topics = Text(200, i), r.discussion = Text(400, i), r.conclusion = Text(200, i);
             r.remaining = Text(60, i);
             out << VersionLine(r) << "\r\n";

@@ -40,16 +40,8 @@ const std::vector<RecordField<MeetingRecord>>& MeetingRecord::Fields() {
             F<R>("開催時間（終了）", &R::endTime, FieldKind::Time),
             F<R>("開催回数", &R::count, FieldKind::Number),
         };
-        for (int i = 0; i < kMaxAttendees; ++i) {
-            const std::string n = "会議出席者 " + std::to_string(i + 1) + " の";
-            const auto at = static_cast<std::size_t>(i);
-            f.push_back(ReachedField<R>(
-                n + "所属（職種）", [at](auto& r) -> auto& { return r.attendees[at].affiliation; },
-                FieldKind::Line));
-            f.push_back(ReachedField<R>(
-                n + "氏名", [at](auto& r) -> auto& { return r.attendees[at].name; },
-                FieldKind::Line));
-        }
+        for (RecordField<R>& a : InLineFields(Lists().front()))
+            f.push_back(std::move(a));
         f.push_back(F<R>("検討した項目", &R::topics, FieldKind::Text));
         f.push_back(F<R>("検討内容", &R::discussion, FieldKind::Text));
         f.push_back(F<R>("結論", &R::conclusion, FieldKind::Text));
@@ -57,6 +49,15 @@ const std::vector<RecordField<MeetingRecord>>& MeetingRecord::Fields() {
         return f;
     }();
     return fields;
+}
+
+const std::vector<RecordList<MeetingRecord>>& MeetingRecord::Lists() {
+    static const std::vector<RecordList<MeetingRecord>> lists{ListField<MeetingRecord, Attendee>(
+        "会議出席者", &MeetingRecord::attendees,
+        {{"所属（職種）", &Attendee::affiliation, FieldKind::Line},
+         {"氏名", &Attendee::name, FieldKind::Line}},
+        kAttendeesInLine)};
+    return lists;
 }
 
 std::string MeetingRecord::Check() const {

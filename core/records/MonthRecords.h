@@ -6,7 +6,6 @@
 // 932 bytes as stored, dates "yyyy/mm/dd", times "hh:mm".
 #include "core/records/RecordVersions.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,25 +23,29 @@ struct Attendee {
     std::string name;        // 氏名
     bool operator==(const Attendee&) const = default;
 };
-inline constexpr int kMaxAttendees = 12;
+// A meeting may have any number of attendees; the first 12 have the fixed
+// fields of the line older builds read, the others follow the stamp
+// (RecordList).
+inline constexpr int kAttendeesInLine = 12;
 
 // 第4表: one meeting.
 struct MeetingRecord {
-    RecordVersion version; // version.client: 利用者名
-    std::string madeOn;    // 作成年月日
-    std::string author;    // 居宅サービス計画作成者（担当者）氏名
-    std::string heldOn;    // 開催日
-    std::string place;     // 開催場所
-    std::string startTime; // 開催時間, from
-    std::string endTime;   // to
-    std::string count;     // 開催回数
-    std::array<Attendee, kMaxAttendees> attendees{};
-    std::string topics;     // 検討した項目
-    std::string discussion; // 検討内容
-    std::string conclusion; // 結論
-    std::string remaining;  // 残された課題（次回の開催時期）
+    RecordVersion version;           // version.client: 利用者名
+    std::string madeOn;              // 作成年月日
+    std::string author;              // 居宅サービス計画作成者（担当者）氏名
+    std::string heldOn;              // 開催日
+    std::string place;               // 開催場所
+    std::string startTime;           // 開催時間, from
+    std::string endTime;             // to
+    std::string count;               // 開催回数
+    std::vector<Attendee> attendees; // none at the end is blank (RecordList)
+    std::string topics;              // 検討した項目
+    std::string discussion;          // 検討内容
+    std::string conclusion;          // 結論
+    std::string remaining;           // 残された課題（次回の開催時期）
 
     static const std::vector<RecordField<MeetingRecord>>& Fields();
+    static const std::vector<RecordList<MeetingRecord>>& Lists(); // the attendees
     // The UTF-8 message naming the first field that does not fit, or empty
     // (an end time before the start time is refused too).
     std::string Check() const;

@@ -5,6 +5,7 @@
 #include "core/text/CommaText.h"
 #include "core/text/EraDate.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -87,9 +88,10 @@ std::string CheckFieldValue(std::string_view caption, FieldKind kind, std::strin
 
 namespace detail {
 
-std::string JoinVersionLine(const RecordVersion& v, std::vector<std::string>& own) {
+std::string JoinVersionLine(const RecordVersion& v, std::vector<std::string>& own,
+                            std::vector<std::string> afterStamp) {
     std::vector<std::string> all;
-    all.reserve(own.size() + kHeadFields + 1);
+    all.reserve(own.size() + kHeadFields + 1 + afterStamp.size());
     all.push_back(v.client);
     all.push_back(v.id);
     all.push_back(v.replaces);
@@ -97,6 +99,8 @@ std::string JoinVersionLine(const RecordVersion& v, std::vector<std::string>& ow
     for (std::string& s : own)
         all.push_back(std::move(s));
     all.push_back(v.writtenAt);
+    for (std::string& s : afterStamp)
+        all.push_back(std::move(s));
     for (const std::string& s : {v.client, v.id, v.replaces, v.writtenAt})
         if (s.find_first_of("\r\n") != std::string::npos)
             throw CoreError("利用者名や版の欄は1行で入力してください。", s);
@@ -104,7 +108,7 @@ std::string JoinVersionLine(const RecordVersion& v, std::vector<std::string>& ow
 }
 
 std::vector<std::string> SplitVersionLine(std::string_view line, std::size_t ownCount,
-                                          RecordVersion& v) {
+                                          RecordVersion& v, std::vector<std::string>* afterStamp) {
     std::vector<std::string> all = SplitCommaText(line);
     if (all.size() < kHeadFields + ownCount + 1)
         throw CoreError("項目が " + std::to_string(all.size()) + " 個しかありません（" +
@@ -117,9 +121,24 @@ std::vector<std::string> SplitVersionLine(std::string_view line, std::size_t own
     v.deleted = !all[3].empty();
     v.writtenAt = std::move(all[kHeadFields + ownCount]);
     if (v.client.empty() || v.id.empty()) throw CoreError("利用者名か版の番号がありません。");
+    if (afterStamp)
+        afterStamp->assign(std::make_move_iterator(all.begin() + kHeadFields + ownCount + 1),
+                           std::make_move_iterator(all.end()));
     all.erase(all.begin(), all.begin() + kHeadFields);
     all.resize(ownCount);
     return all;
+}
+
+std::size_t LaterItemCount(std::string_view field, std::string_view listCaption,
+                           std::size_t inLine) {
+    // Nine digits are more than a line can hold; a longer number is no count.
+    const bool digits =
+        !field.empty() && field.size() <= 9 && std::all_of(field.begin(), field.end(), IsDigit);
+    if (!field.empty() && !digits)
+        throw CoreError("「" + std::string(listCaption) + "」の " + std::to_string(inLine + 1) +
+                            " 番目からの数が 0 以上の整数ではありません。",
+                        std::string(field));
+    return field.empty() ? 0 : static_cast<std::size_t>(std::stoul(std::string(field)));
 }
 
 std::vector<std::string> SplitVersionHead(std::string_view line, std::size_t ownCount,

@@ -72,6 +72,105 @@ RecordField<R> ReachedField(std::string caption, Reach reach, FieldKind kind) {
             [reach](const R& r) -> const std::string& { return reach(r); }};
 }
 
+// A list a record holds (a meeting's attendees): items of a few parts each,
+// any number of them. The first `inLine` items have fixed fields of their
+// own at the list's place in the record's field table (InLineFields; empty
+// when the list is shorter), so a list of that many or fewer writes the line
+// a record of fixed fields wrote. The items after them follow the stamp,
+// after the lists before this one: the number of those items, then their
+// parts item by item (a multi-line part folded like a Text field). A line
+// whose lists all fit in their fixed fields has nothing after the stamp, and
+// a reader of the fields up to the stamp reads a longer list as its first
+// `inLine` items. Blank items at the end of a list (every part empty) are no
+// items: they are neither written nor read.
+template <class R> struct RecordList {
+    struct Part {
+        std::string caption; // UTF-8: "氏名"
+        FieldKind kind;      // Line or Text
+    };
+    std::string caption; // UTF-8: "会議出席者"
+    std::vector<Part> parts;
+    std::size_t inLine = 0;
+    std::function<std::size_t(const R&)> size;
+    std::function<void(R&, std::size_t)> resize;
+    // Part `part` of item `item`, which the list holds.
+    std::function<std::string&(R&, std::size_t item, std::size_t part)> get;
+    std::function<const std::string&(const R&, std::size_t item, std::size_t part)> value;
+
+    // "会議出席者 13 の氏名"
+    std::string PartCaption(std::size_t item, std::size_t part) const {
+        return caption + " " + std::to_string(item + 1) + " の" + parts.at(part).caption;
+    }
+    // The items up to the last one that is not blank.
+    std::size_t Used(const R& r) const {
+        std::size_t n = size(r);
+        while (n > 0 && IsBlank(r, n - 1))
+            --n;
+        return n;
+    }
+    bool IsBlank(const R& r, std::size_t item) const {
+        for (std::size_t p = 0; p < parts.size(); ++p)
+            if (!value(r, item, p).empty()) return false;
+        return true;
+    }
+};
+
+// The list of the vector `member` whose items have the string members
+// `parts` (caption, member, kind).
+template <class Item> struct ListPart {
+    std::string caption;
+    std::string Item::*member;
+    FieldKind kind;
+};
+template <class R, class Item>
+RecordList<R> ListField(std::string caption, std::vector<Item> R::*member,
+                        std::vector<ListPart<Item>> parts, std::size_t inLine) {
+    RecordList<R> list;
+    list.caption = std::move(caption);
+    for (const ListPart<Item>& p : parts)
+        list.parts.push_back({p.caption, p.kind});
+    list.inLine = inLine;
+    list.size = [member](const R& r) { return (r.*member).size(); };
+    list.resize = [member](R& r, std::size_t n) { (r.*member).resize(n); };
+    list.get = [member, parts](R& r, std::size_t i, std::size_t p) -> std::string& {
+        return (r.*member).at(i).*(parts.at(p).member);
+    };
+    list.value = [member, parts](const R& r, std::size_t i, std::size_t p) -> const std::string& {
+        return (r.*member).at(i).*(parts.at(p).member);
+    };
+    return list;
+}
+
+// The fixed fields of the first `inLine` items of a list, item by item, for
+// the record's field table. Reading an item the list does not hold gives
+// the empty text; writing one makes the list long enough to hold it.
+template <class R> std::vector<RecordField<R>> InLineFields(const RecordList<R>& list) {
+    std::vector<RecordField<R>> out;
+    for (std::size_t i = 0; i < list.inLine; ++i)
+        for (std::size_t p = 0; p < list.parts.size(); ++p)
+            out.push_back({list.PartCaption(i, p),
+                           [list, i, p](R& r) -> std::string& {
+                               if (list.size(r) <= i) list.resize(r, i + 1);
+                               return list.get(r, i, p);
+                           },
+                           list.parts[p].kind,
+                           [list, i, p](const R& r) -> const std::string& {
+                               static const std::string none;
+                               return i < list.size(r) ? list.value(r, i, p) : none;
+                           }});
+    return out;
+}
+
+// The lists of a record: R::Lists() when it has them.
+template <class R> const std::vector<RecordList<R>>& ListsOf() {
+    if constexpr (requires { R::Lists(); }) {
+        return R::Lists();
+    } else {
+        static const std::vector<RecordList<R>> none;
+        return none;
+    }
+}
+
 // "2026/04/01 09:30:00" of the present moment, local time.
 std::string NowStamp();
 // A new version id: time, process and a random part, so that programs
@@ -83,13 +182,21 @@ std::string NewVersionId();
 std::string CheckFieldValue(std::string_view caption, FieldKind kind, std::string_view value);
 
 namespace detail {
-// The header fields and the stamp around the record's own fields, joined.
-std::string JoinVersionLine(const RecordVersion& v, std::vector<std::string>& own);
+// The header fields and the stamp around the record's own fields, joined,
+// and the fields of the lists' later items after the stamp.
+std::string JoinVersionLine(const RecordVersion& v, std::vector<std::string>& own,
+                            std::vector<std::string> afterStamp = {});
 // Splits a line: fills the header, returns the record's own fields (exactly
-// `ownCount`; the stamp must follow them). Throws CoreError naming what is
+// `ownCount`; the stamp must follow them) and, when `afterStamp` is given,
+// the fields after the stamp into it. Throws CoreError naming what is
 // missing.
 std::vector<std::string> SplitVersionLine(std::string_view line, std::size_t ownCount,
-                                          RecordVersion& v);
+                                          RecordVersion& v,
+                                          std::vector<std::string>* afterStamp = nullptr);
+// The number of later items of a list as stored after the stamp; an empty
+// field is none. Throws CoreError naming the list.
+std::size_t LaterItemCount(std::string_view field, std::string_view listCaption,
+                           std::size_t inLine);
 // The header and only the first `ownCount` of the record's own fields, for
 // readers that need a few fields of every line: the line is taken apart no
 // further; of the rest only the commas a record of `ownTotal` fields has are
@@ -123,26 +230,88 @@ template <class R> struct RecordFileRead {
 // The record as one line (no line break); refuses (CoreError naming the
 // field) a line break in a one-line field and a line longer than
 // kMaxRecordLine.
+namespace detail {
+// A value as a field of the line: a Text folded, a one-line value refused
+// (CoreError naming `caption`) when it holds a line break.
+inline std::string StoredValue(const std::string& caption, FieldKind kind,
+                               const std::string& value) {
+    if (kind == FieldKind::Text) return FoldPhraseText(value);
+    if (value.find_first_of("\r\n") != std::string::npos)
+        throw CoreError("「" + caption + "」は1行で入力してください。", value);
+    return value;
+}
+
+// Calls `each(caption, kind, value)` for every value of a record: the
+// fields of its table, then the later items of its lists.
+template <class R, class Each> void ForEachValue(const R& r, Each each) {
+    for (const RecordField<R>& f : R::Fields())
+        each(f.caption, f.kind, f.value(r));
+    for (const RecordList<R>& list : ListsOf<R>())
+        for (std::size_t i = list.inLine; i < list.Used(r); ++i)
+            for (std::size_t p = 0; p < list.parts.size(); ++p)
+                each(list.PartCaption(i, p), list.parts[p].kind, list.value(r, i, p));
+}
+
+// The fields after the stamp: for each list up to the last one with items
+// after its fixed ones, their number and their parts.
+template <class R> std::vector<std::string> LaterItemFields(const R& r) {
+    std::vector<std::string> out;
+    const auto& lists = ListsOf<R>();
+    std::size_t last = 0; // lists that write fields after the stamp
+    for (std::size_t k = 0; k < lists.size(); ++k)
+        if (lists[k].Used(r) > lists[k].inLine) last = k + 1;
+    for (std::size_t k = 0; k < last; ++k) {
+        const RecordList<R>& list = lists[k];
+        const std::size_t used = list.Used(r);
+        const std::size_t later = used > list.inLine ? used - list.inLine : 0;
+        out.push_back(std::to_string(later));
+        for (std::size_t i = list.inLine; i < used; ++i)
+            for (std::size_t p = 0; p < list.parts.size(); ++p)
+                out.push_back(
+                    StoredValue(list.PartCaption(i, p), list.parts[p].kind, list.value(r, i, p)));
+    }
+    return out;
+}
+
+// The later items of the lists from the fields after the stamp (fields
+// after the last list's items are left for later layouts); blank items at
+// the end of each list dropped. Throws CoreError naming the list.
+template <class R> void ReadLaterItems(const std::vector<std::string>& afterStamp, R& r) {
+    std::size_t at = 0;
+    for (const RecordList<R>& list : ListsOf<R>()) {
+        if (at < afterStamp.size()) {
+            const std::size_t later = LaterItemCount(afterStamp[at++], list.caption, list.inLine);
+            const std::size_t have = (afterStamp.size() - at) / list.parts.size();
+            if (have < later)
+                throw CoreError("「" + list.caption + "」が " + std::to_string(list.inLine + have) +
+                                " 番目までで切れています（" + std::to_string(list.inLine + later) +
+                                " 番目まであるはずです）。");
+            if (later > 0) list.resize(r, list.inLine + later);
+            for (std::size_t i = list.inLine; i < list.inLine + later; ++i)
+                for (std::size_t p = 0; p < list.parts.size(); ++p) {
+                    const std::string& v = afterStamp[at++];
+                    list.get(r, i, p) =
+                        list.parts[p].kind == FieldKind::Text ? UnescapeBreaks(v) : v;
+                }
+        }
+        list.resize(r, list.Used(r));
+    }
+}
+} // namespace detail
+
 template <class R> std::string VersionLine(const R& r) {
     std::vector<std::string> own;
-    for (const RecordField<R>& f : R::Fields()) {
-        const std::string& value = f.value(r);
-        if (f.kind == FieldKind::Text) {
-            own.push_back(FoldPhraseText(value));
-            continue;
-        }
-        if (value.find_first_of("\r\n") != std::string::npos)
-            throw CoreError("「" + f.caption + "」は1行で入力してください。", value);
-        own.push_back(value);
-    }
-    std::string line = detail::JoinVersionLine(r.version, own);
+    for (const RecordField<R>& f : R::Fields())
+        own.push_back(detail::StoredValue(f.caption, f.kind, f.value(r)));
+    std::string line = detail::JoinVersionLine(r.version, own, detail::LaterItemFields(r));
     if (line.size() > kMaxRecordLine) {
         // Name the longest field: that is the one to shorten.
+        std::string caption;
         std::size_t longest = 0;
-        const auto& fields = R::Fields();
-        for (std::size_t i = 1; i < fields.size(); ++i)
-            if (fields[i].value(r).size() > fields[longest].value(r).size()) longest = i;
-        throw CoreError("「" + fields[longest].caption + "」が長すぎるため保存できません（1件 " +
+        detail::ForEachValue(r, [&](const std::string& c, FieldKind, const std::string& v) {
+            if (caption.empty() || v.size() > longest) caption = c, longest = v.size();
+        });
+        throw CoreError("「" + caption + "」が長すぎるため保存できません（1件 " +
                         std::to_string(kMaxRecordLine / 1024) + " KB まで）。");
     }
     return line;
@@ -153,10 +322,15 @@ template <class R> std::string VersionLine(const R& r) {
 template <class R> R ParseVersionLine(std::string_view line) {
     R r;
     const auto& fields = R::Fields();
-    std::vector<std::string> own = detail::SplitVersionLine(line, fields.size(), r.version);
+    std::vector<std::string> afterStamp;
+    std::vector<std::string> own =
+        detail::SplitVersionLine(line, fields.size(), r.version, &afterStamp);
+    for (const RecordList<R>& list : ListsOf<R>())
+        list.resize(r, list.inLine); // the fixed fields of its first items, made at once
     for (std::size_t i = 0; i < fields.size(); ++i)
         fields[i].get(r) =
             fields[i].kind == FieldKind::Text ? UnescapeBreaks(own[i]) : std::move(own[i]);
+    detail::ReadLaterItems(afterStamp, r);
     return r;
 }
 
@@ -164,11 +338,11 @@ template <class R> R ParseVersionLine(std::string_view line) {
 // every field fits.
 template <class R> std::string CheckFields(const R& r) {
     if (r.version.client.empty()) return "「利用者名」を入力してください。";
-    for (const RecordField<R>& f : R::Fields()) {
-        std::string why = CheckFieldValue(f.caption, f.kind, f.value(r));
-        if (!why.empty()) return why;
-    }
-    return {};
+    std::string why;
+    detail::ForEachValue(r, [&](const std::string& caption, FieldKind kind, const std::string& v) {
+        if (why.empty()) why = CheckFieldValue(caption, kind, v);
+    });
+    return why;
 }
 
 // Reads the versions of one client (every client when `client` is empty).

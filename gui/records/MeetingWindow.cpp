@@ -119,14 +119,50 @@ QLayout* MeetingWindow::buildHead() {
     return head;
 }
 
-// 会議出席者: 12 rows of 所属（職種） and 氏名.
+// 会議出席者: rows of 所属（職種） and 氏名, twelve to begin with and as many
+// more as the user adds.
 void MeetingWindow::buildAttendees(QBoxLayout* top) {
-    GridAttendees = Named(new QTableWidget(kMaxAttendees, 2, this), "GridAttendees");
+    GridAttendees = Named(new QTableWidget(kAttendeesInLine, 2, this), "GridAttendees");
     GridAttendees->setHorizontalHeaderLabels({U("所属（職種）"), U("氏名")});
     GridAttendees->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     GridAttendees->setMinimumHeight(150);
+    BtnAddAttendee = Named(new QPushButton(U("行を追加"), this), "BtnAddAttendee");
+    BtnRemoveAttendee = Named(new QPushButton(U("行を削除"), this), "BtnRemoveAttendee");
+    auto* rows = new QHBoxLayout;
+    rows->addStretch();
+    for (QPushButton* b : {BtnAddAttendee, BtnRemoveAttendee}) {
+        b->setAutoDefault(false);
+        rows->addWidget(b);
+    }
+    connect(BtnAddAttendee, &QPushButton::clicked, this, &MeetingWindow::addAttendeeRow);
+    connect(BtnRemoveAttendee, &QPushButton::clicked, this, &MeetingWindow::removeAttendeeRow);
     top->addWidget(Caption(this, "会議出席者（本人・家族も）"));
     top->addWidget(GridAttendees, 2);
+    top->addLayout(rows);
+}
+
+void MeetingWindow::addAttendeeRow() {
+    const int row = GridAttendees->rowCount();
+    GridAttendees->insertRow(row);
+    GridAttendees->setCurrentCell(row, 0);
+    GridAttendees->scrollToItem(GridAttendees->currentItem());
+    GridAttendees->setFocus();
+}
+
+void MeetingWindow::removeAttendeeRow() {
+    const int row = GridAttendees->currentRow();
+    if (row < 0) {
+        msg::Info(this, U("削除する行を選んでください。"));
+        return;
+    }
+    for (int c = 0; c < GridAttendees->columnCount(); ++c)
+        if (const QTableWidgetItem* item = GridAttendees->item(row, c);
+            item && !item->text().isEmpty())
+            modified_ = true;
+    GridAttendees->removeRow(row);
+    // The later attendees move up; the table keeps its twelve rows.
+    if (GridAttendees->rowCount() < kAttendeesInLine)
+        GridAttendees->insertRow(GridAttendees->rowCount());
 }
 
 // The four texts with their phrases.
@@ -193,7 +229,7 @@ void MeetingWindow::connectChanges() {
 
 void MeetingWindow::bindMeeting() {
     // Each field named as the record names it in its messages: the head, the
-    // attendee table row by row, the four texts.
+    // attendee table (a row an attendee), the four texts.
     meeting_.bind(ComboAuthor, &MeetingRecord::author)
         .bind(EditMadeOn, &MeetingRecord::madeOn, FieldRead::Trimmed)
         .bind(EditHeldOn, &MeetingRecord::heldOn, FieldRead::Trimmed)
@@ -201,14 +237,7 @@ void MeetingWindow::bindMeeting() {
         .bind(EditStart, &MeetingRecord::startTime, FieldRead::Trimmed)
         .bind(EditEnd, &MeetingRecord::endTime, FieldRead::Trimmed)
         .bind(EditCount, &MeetingRecord::count, FieldRead::Trimmed);
-    for (int r = 0; r < kMaxAttendees; ++r) {
-        const auto at = static_cast<std::size_t>(r);
-        meeting_.bind(CellOf(GridAttendees, r, 0), [at](MeetingRecord& m) -> std::string& {
-            return m.attendees[at].affiliation;
-        });
-        meeting_.bind(CellOf(GridAttendees, r, 1),
-                      [at](MeetingRecord& m) -> std::string& { return m.attendees[at].name; });
-    }
+    meeting_.bindRows(GridAttendees, MeetingRecord::Lists().front(), kAttendeesInLine);
     meeting_.bind(MemoTopics, &MeetingRecord::topics)
         .bind(MemoDiscussion, &MeetingRecord::discussion)
         .bind(MemoConclusion, &MeetingRecord::conclusion)

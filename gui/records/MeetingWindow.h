@@ -32,7 +32,9 @@ class MeetingWindow : public QDialog {
     QLineEdit* EditStart = nullptr;
     QLineEdit* EditEnd = nullptr;
     QLineEdit* EditCount = nullptr;
-    QTableWidget* GridAttendees = nullptr; // 12 rows: 所属（職種）, 氏名
+    QTableWidget* GridAttendees = nullptr;    // 所属（職種）, 氏名; 12 rows or more
+    QPushButton* BtnAddAttendee = nullptr;    // 行を追加: a row after the last
+    QPushButton* BtnRemoveAttendee = nullptr; // 行を削除: the current row
     LimitedMemo* MemoTopics = nullptr;
     LimitedMemo* MemoDiscussion = nullptr;
     LimitedMemo* MemoConclusion = nullptr;
@@ -65,6 +67,9 @@ class MeetingWindow : public QDialog {
     void showPickedMeeting(int index);
     // The needs of sheet (2) of the client's latest plan added to 検討した項目.
     void takeNeedsAsTopics();
+    // 行を追加, 行を削除 of the attendee table.
+    void addAttendeeRow();
+    void removeAttendeeRow();
     // "新規", "保存", "削除", "印刷（PDF）".
     void startNewMeeting();
     void saveMeeting();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 namespace homeplan::report {
 
@@ -66,9 +68,81 @@ std::vector<const Report*> PagePointers(const Pages& pages) {
 
 // ---- 第4表 -------------------------------------------------------------
 
+namespace {
+
+// The attendee grid below the header of `page`: three groups of 所属（職種）
+// and 氏名 side by side, each group filled from the top (four rows for up to
+// twelve attendees, as many as they need beyond), each row as high as its
+// longest text. A grid longer than the page goes on under the header of
+// the next one (`newPage`). Returns the top of what follows, on `page`.
+template <class NewPage>
+double AddAttendeeGrid(const MeetingRecord& m, Report*& page, NewPage newPage) {
+    const double top = 120, headH = 22, rowH = 26, capW = 90;
+    const double groupW = (kWidth - capW) / 3, affW = 190, nameW = groupW - affW;
+    constexpr std::size_t kGroups = 3, kMinRows = 4;
+    const double space = kBottom - top - headH;
+    const std::size_t n = m.attendees.size();
+    // The height each attendee's texts need.
+    std::vector<double> needs(n, rowH);
+    for (std::size_t i = 0; i < n; ++i)
+        for (auto [text, w] : {std::pair{&m.attendees[i].affiliation, affW},
+                               std::pair{&m.attendees[i].name, nameW}}) {
+            if (text->empty()) continue;
+            const Wrapped lines = Wrap(FromSjis(*text), kSmall, w - 2 * kPad);
+            needs[i] = std::max(needs[i], lines.lines.size() * lines.lineHeight + kPad);
+        }
+    // The rows of `here` attendees from `first`, group after group.
+    const auto rowHeights = [&](std::size_t first, std::size_t here) {
+        const std::size_t rows = std::max(kMinRows, (here + kGroups - 1) / kGroups);
+        std::vector<double> h(rows, rowH);
+        for (std::size_t j = 0; j < here; ++j)
+            h[j % rows] = std::max(h[j % rows], needs[first + j]);
+        return h;
+    };
+    const auto sum = [](const std::vector<double>& h) {
+        return std::accumulate(h.begin(), h.end(), 0.0);
+    };
+    std::size_t first = 0;
+    double below = top;
+    do {
+        if (first > 0) page = &newPage();
+        Report& r = *page;
+        std::size_t here = std::min(n - first, kGroups * static_cast<std::size_t>(space / rowH));
+        std::vector<double> heights = rowHeights(first, here);
+        while (here > 1 && sum(heights) > space)
+            heights = rowHeights(first, --here);
+        if (sum(heights) > space) heights[0] = space; // one attendee taller than a page
+        const std::size_t rows = heights.size();
+        Cell(r, QStringLiteral("AttendeesCaption"), kLeft, top, capW, headH + sum(heights),
+             first > 0 ? U("会議出席者\n（続き）") : U("会議出席者"));
+        for (std::size_t g = 0; g < kGroups; ++g) {
+            const double gx = kLeft + capW + static_cast<double>(g) * groupW;
+            Cell(r, QStringLiteral("AffiliationHead%1").arg(g + 1), gx, top, affW, headH,
+                 U("所属（職種）"), kFont, Qt::AlignHCenter);
+            Cell(r, QStringLiteral("NameHead%1").arg(g + 1), gx + affW, top, nameW, headH,
+                 U("氏名"), kFont, Qt::AlignHCenter);
+            double y = top + headH;
+            for (std::size_t row = 0; row < rows; ++row) {
+                const std::size_t j = g * rows + row, i = first + j;
+                const bool held = j < here;
+                Cell(r, QStringLiteral("Affiliation%1").arg(i + 1), gx, y, affW, heights[row],
+                     held ? FromSjis(m.attendees[i].affiliation) : QString(), kSmall);
+                Cell(r, QStringLiteral("Attendee%1").arg(i + 1), gx + affW, y, nameW, heights[row],
+                     held ? FromSjis(m.attendees[i].name) : QString(), kSmall);
+                y += heights[row];
+            }
+        }
+        first += here;
+        below = top + headH + sum(heights) + 4;
+    } while (first < n);
+    return below;
+}
+
+} // namespace
+
 Pages MakeMeetingReport(const MeetingRecord& m) {
     Pages pages;
-    const double sectionsTop1 = 250, sectionsTopN = 124;
+    const double sectionsTopN = 124;
     auto newPage = [&]() -> Report& {
         pages.push_back(std::make_unique<Report>(U("サービス担当者会議の要点")));
         Report& r = *pages.back();
@@ -98,31 +172,8 @@ Pages MakeMeetingReport(const MeetingRecord& m) {
         return r;
     };
 
-    // The attendee grid, on the first page: three groups of 所属（職種）・氏名
-    // side by side, four rows.
     Report* page = &newPage();
-    {
-        Report& r = *page;
-        const double top = 120, headH = 22, rowH = 26, capW = 90;
-        const double groupW = (kWidth - capW) / 3, affW = 190;
-        Cell(r, QStringLiteral("AttendeesCaption"), kLeft, top, capW, headH + 4 * rowH,
-             U("会議出席者"));
-        for (int g = 0; g < 3; ++g) {
-            const double gx = kLeft + capW + g * groupW;
-            Cell(r, QStringLiteral("AffiliationHead%1").arg(g + 1), gx, top, affW, headH,
-                 U("所属（職種）"), kFont, Qt::AlignHCenter);
-            Cell(r, QStringLiteral("NameHead%1").arg(g + 1), gx + affW, top, groupW - affW, headH,
-                 U("氏名"), kFont, Qt::AlignHCenter);
-            for (int row = 0; row < 4; ++row) {
-                const int i = g * 4 + row;
-                const double y = top + headH + row * rowH;
-                Cell(r, QStringLiteral("Affiliation%1").arg(i + 1), gx, y, affW, rowH,
-                     FromSjis(m.attendees[i].affiliation), kSmall);
-                Cell(r, QStringLiteral("Attendee%1").arg(i + 1), gx + affW, y, groupW - affW, rowH,
-                     FromSjis(m.attendees[i].name), kSmall);
-            }
-        }
-    }
+    double y = AddAttendeeGrid(m, page, newPage);
 
     // The four texts, each box as high as its text, continuing on the next
     // page when the page is full.
@@ -139,7 +190,6 @@ Pages MakeMeetingReport(const MeetingRecord& m) {
     };
     const double capW = 130, textW = kWidth - capW;
     constexpr std::size_t kMinLines = 3;
-    double y = sectionsTop1;
     for (const Section& s : sections) {
         const Wrapped w = Wrap(FromSjis(*s.text), kFont, textW - 2 * kPad);
         std::size_t done = 0;

@@ -27,6 +27,18 @@ FieldControl CellOf(QTableWidget* table, int row, int column) {
             }};
 }
 
+int RowCount(const QTableWidget* table) {
+    return table->rowCount();
+}
+
+QWidget* WidgetOf(QTableWidget* table) {
+    return table;
+}
+
+void SetRowCount(QTableWidget* table, int rows) {
+    table->setRowCount(rows);
+}
+
 QWidget* FieldControls::widgetOf(const std::string& caption) const {
     for (const Field& f : fields_)
         if (f.caption == caption) return f.control.widget;
@@ -54,6 +66,10 @@ std::string FieldControls::read(std::size_t i, QString& bad) const {
             text = f.control.read().section(QStringLiteral("\r\n"), 0, 0);
         break;
     }
+    return Stored(text, bad);
+}
+
+std::string FieldControls::Stored(const QString& text, QString& bad) {
     SjisResult r = EncodeSjis(text);
     const QList<uint> ucs = r.unencodable.toUcs4();
     for (uint c : ucs) {
@@ -64,8 +80,12 @@ std::string FieldControls::read(std::size_t i, QString& bad) const {
     return std::move(r.bytes);
 }
 
+QString FieldControls::Shown(const std::string& bytes) {
+    return FromSjis(bytes);
+}
+
 void FieldControls::write(std::size_t i, const std::string& bytes) const {
-    fields_.at(i).control.write(FromSjis(bytes));
+    fields_.at(i).control.write(Shown(bytes));
 }
 
 void FieldControls::RefuseUnstorable(const UnstorableField& f) {

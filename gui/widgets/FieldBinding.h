@@ -11,11 +11,14 @@
 //   b.bind(editPlace, &MeetingRecord::place)            // caption from the core
 //    .bind(CellOf(table, 0, 1), 8)                      // the 9th field of the table
 //    .bind(editNote, access, "備考", FieldRead::Trimmed);  // a field of no table
+//    .bindRows(table, MeetingRecord::Lists().front(), 12); // a list, a row an item
 //   b.show(record);  ...  MeetingRecord m = b.gathered(); // CoreError naming the field
 #include "core/platform/CoreError.h"
+#include "core/records/RecordVersions.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -47,6 +50,11 @@ struct FieldControl {
 FieldControl TextOf(QWidget* widget);
 // The cell of a table widget (an item is made when the cell has none).
 FieldControl CellOf(QTableWidget* table, int row, int column);
+// The row count of a table, and the table as a widget (for the headers
+// that only declare it).
+int RowCount(const QTableWidget* table);
+QWidget* WidgetOf(QTableWidget* table);
+void SetRowCount(QTableWidget* table, int rows);
 
 // A field whose text code page 932 cannot hold: its caption (UTF-8), its
 // control and the characters, each once.
@@ -71,6 +79,10 @@ class FieldControls {
     // The text of field i as stored; unencodable characters go to `bad`.
     std::string read(std::size_t i, QString& bad) const;
     void write(std::size_t i, const std::string& bytes) const;
+    // A text as stored; the characters code page 932 cannot hold go to
+    // `bad`, each once.
+    static std::string Stored(const QString& text, QString& bad);
+    static QString Shown(const std::string& bytes);
     // CoreError: "「caption」の文字「…」はファイルに保存できません…".
     [[noreturn]] static void RefuseUnstorable(const UnstorableField& f);
 
@@ -144,11 +156,29 @@ template <class Record> class FieldBinding : public FieldControls {
         return bind(std::move(control), f.get, f.caption, read);
     }
 
+    // The rows of `table` show the items of `list` (RecordList), column p
+    // part p: as many rows as items, and at least `minRows`. Gathering reads
+    // every row; blank rows at the end are no items.
+    FieldBinding& bindRows(QTableWidget* table, const RecordList<Record>& list, int minRows) {
+        rows_.push_back({table, list, minRows});
+        return *this;
+    }
+
     // Shows the record's values in the controls.
     void show(const Record& r) const {
         Record copy = r; // the accessors reach into a record they may change
         for (std::size_t i = 0; i < access_.size(); ++i)
             write(i, access_[i](copy));
+        for (const Rows& b : rows_) {
+            const std::size_t n = b.list.size(r);
+            SetRowCount(b.table, std::max(b.minRows, static_cast<int>(n)));
+            for (int row = 0; row < RowCount(b.table); ++row)
+                for (std::size_t p = 0; p < b.list.parts.size(); ++p)
+                    CellOf(b.table, row, static_cast<int>(p))
+                        .write(static_cast<std::size_t>(row) < n
+                                   ? Shown(b.list.value(r, static_cast<std::size_t>(row), p))
+                                   : QString());
+        }
     }
     // Reads the controls into the bound fields of `r` (the others stay) and
     // gives the fields whose text code page 932 cannot hold; such a field
@@ -159,6 +189,20 @@ template <class Record> class FieldBinding : public FieldControls {
             QString chars;
             access_[i](r) = read(i, chars);
             if (!chars.isEmpty()) bad.push_back({caption(i), widget(i), chars});
+        }
+        for (const Rows& b : rows_) {
+            const auto n = static_cast<std::size_t>(RowCount(b.table));
+            b.list.resize(r, n);
+            for (std::size_t row = 0; row < n; ++row)
+                for (std::size_t p = 0; p < b.list.parts.size(); ++p) {
+                    QString chars;
+                    const int column = static_cast<int>(p);
+                    b.list.get(r, row, p) =
+                        Stored(CellOf(b.table, static_cast<int>(row), column).read(), chars);
+                    if (!chars.isEmpty())
+                        bad.push_back({b.list.PartCaption(row, p), WidgetOf(b.table), chars});
+                }
+            b.list.resize(r, b.list.Used(r));
         }
         return bad;
     }
@@ -175,7 +219,13 @@ template <class Record> class FieldBinding : public FieldControls {
         return [member](Record& r) -> std::string& { return r.*member; };
     }
 
+    struct Rows {
+        QTableWidget* table;
+        RecordList<Record> list;
+        int minRows;
+    };
     std::vector<Access> access_;
+    std::vector<Rows> rows_;
 };
 
 } // namespace homeplan

@@ -80,6 +80,12 @@ struct Folder {
         m.madeOn = m.heldOn = "2026/01/10";
         m.place = S("自宅");
         AppendVersion(kaigi, m);
+        // A meeting of fifteen: the three after the twelfth follow the stamp.
+        m.version = {};
+        m.version.client = S("佐藤");
+        for (int i = 1; i <= 15; ++i)
+            m.attendees.push_back({S("事業所"), S("出席者") + std::to_string(i)});
+        AppendVersion(kaigi, m);
     }
     std::string Path(const char* name) const { return dir.filePath(name); }
     SupportEntry Visit(const char* client, int y, int m, int d) {
@@ -148,8 +154,14 @@ struct Folder {
             guard("meetings", [&] {
                 const auto m = cached ? history::ClientVersions<MeetingRecord>(kaigi, S(client))
                                       : ReadRecordFile<MeetingRecord>(kaigi, S(client));
-                for (const MeetingRecord& r : m.versions)
-                    o << r.version.line << " " << r.place << "\n";
+                for (const MeetingRecord& r : m.versions) {
+                    o << r.version.line << " " << r.place;
+                    for (const Attendee& a : r.attendees)
+                        o << " " << a.affiliation << "/" << a.name;
+                    o << "\n";
+                }
+                for (long b : m.badLines)
+                    o << "bad meeting " << b << "\n";
             });
         }
         return o.str();
@@ -218,6 +230,20 @@ TEST_F(HistoryCache, EveryChangeToTheFilesGivesTheAnswerOfAWholeReading) {
              AppendRecordLine(f.plan, PlanLine("鈴木", "令和08年2月4日", "令和08年6月30日"));
              f.Visit("山田", 2026, 1, 22);
          }},
+        {"another PC appends meetings of more than twelve, one with a broken list",
+         [](Folder& f) {
+             MeetingRecord m;
+             m.version.client = S("佐藤");
+             m.version.id = "m2";
+             m.version.writtenAt = "2026/01/11 10:00:00";
+             m.madeOn = m.heldOn = "2026/01/11";
+             for (int i = 1; i <= 13; ++i)
+                 m.attendees.push_back({S("家族"), S("参加") + std::to_string(i)});
+             AppendVersion(f.kaigi, m);
+             m.attendees.resize(12);
+             m.version.id = "m3";
+             AppendBytes(f.kaigi, m.Line() + ",x\r\n"); // no number of later attendees
+         }},
         {"replaced by another file of the same size and time (dataconv)",
          [](Folder& f) {
              std::string bytes = FileBytes(f.plan);
@@ -256,6 +282,7 @@ TEST_F(HistoryCache, EveryChangeToTheFilesGivesTheAnswerOfAWholeReading) {
         SCOPED_TRACE(c.what);
         Folder f;
         ASSERT_EQ(f.Read(true), f.Read(false)); // summarised
+        EXPECT_NE(f.Read(true).find(S("事業所/出席者15")), std::string::npos);
         for (bool restart : {false, true}) {
             Folder g;
             (void)g.Read(true);

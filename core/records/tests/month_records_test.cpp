@@ -87,14 +87,110 @@ TEST(MonthRecords, MeetingRoundTripsEveryField) {
     m.startTime = "10:00";
     m.endTime = "11:30";
     m.count = "3";
-    for (int i = 0; i < kMaxAttendees; ++i)
-        m.attendees[i] = {"aff \"" + std::to_string(i) + "\"", "name," + std::to_string(i)};
+    for (int i = 0; i < kAttendeesInLine; ++i)
+        m.attendees.push_back({"aff \"" + std::to_string(i) + "\"", "name," + std::to_string(i)});
     m.topics = "t1\r\nt2";
     m.discussion = kHyou + "\r\n" + kNou;
     m.conclusion = "c";
     m.remaining = "r\r\n";
     EXPECT_EQ(MeetingRecord::Parse(m.Line()), m);
     EXPECT_EQ(m.Check(), "");
+}
+
+namespace {
+
+// A meeting of `attendees` people: 所属 "affN", 氏名 "nN".
+MeetingRecord MeetingOf(int attendees) {
+    MeetingRecord m;
+    m.version = {"a", "id1", "", false, "2026/04/02 12:00:00", 0};
+    m.madeOn = "2026/04/02";
+    m.author = "au";
+    m.heldOn = "2026/04/01";
+    m.place = "pl";
+    m.startTime = "10:00";
+    m.endTime = "11:30";
+    m.count = "3";
+    for (int i = 1; i <= attendees; ++i)
+        m.attendees.push_back({"aff" + std::to_string(i), "n" + std::to_string(i)});
+    m.topics = "t1\r\nt2";
+    m.discussion = "d";
+    m.conclusion = "c";
+    m.remaining = "r";
+    return m;
+}
+
+const std::string kStampOfMeetingOf = ",\"2026/04/02 12:00:00\"";
+
+} // namespace
+
+// Up to twelve attendees the line is the one every build wrote: the twelve
+// fixed pairs, empty where nobody sat, and nothing after the stamp. Blank
+// rows at the end are no attendees.
+TEST(MonthRecords, AMeetingOfTwelveOrFewerWritesTheLineItAlwaysWrote) {
+    const std::string head = "a,id1,,,2026/04/02,au,2026/04/01,pl,10:00,11:30,3,";
+    const std::string texts = "t1\\t2,d,c,r" + kStampOfMeetingOf;
+    EXPECT_EQ(MeetingOf(12).Line(), head +
+                                        "aff1,n1,aff2,n2,aff3,n3,aff4,n4,aff5,n5,aff6,n6,aff7,n7,"
+                                        "aff8,n8,aff9,n9,aff10,n10,aff11,n11,aff12,n12," +
+                                        texts);
+    MeetingRecord two = MeetingOf(2);
+    const std::string twoLine = head + "aff1,n1,aff2,n2" + std::string(20, ',') + "," + texts;
+    EXPECT_EQ(two.Line(), twoLine);
+    EXPECT_EQ(MeetingRecord::Parse(twoLine), two);
+    two.attendees.resize(14); // blank rows after the last attendee
+    EXPECT_EQ(two.Line(), twoLine);
+    EXPECT_EQ(MeetingOf(0).Line(), head + std::string(23, ',') + "," + texts);
+    EXPECT_TRUE(MeetingRecord::Parse(MeetingOf(0).Line()).attendees.empty());
+}
+
+// Fifteen attendees: the first twelve where they always were, then after
+// the stamp the number of the others and their pairs. What a reader of the
+// fields up to the stamp takes (an older build) is the meeting of the first
+// twelve; this build reads all fifteen back.
+TEST(MonthRecords, AttendeesAfterTheTwelfthFollowTheStamp) {
+    const MeetingRecord fifteen = MeetingOf(15);
+    const std::string line = fifteen.Line();
+    const std::string twelve = MeetingOf(12).Line();
+    EXPECT_EQ(line, twelve + ",3,aff13,n13,aff14,n14,aff15,n15");
+    EXPECT_EQ(MeetingRecord::Parse(line), fifteen);
+
+    RecordVersion v;
+    const std::vector<std::string> own =
+        detail::SplitVersionLine(line, MeetingRecord::Fields().size(), v);
+    EXPECT_EQ(v.writtenAt, "2026/04/02 12:00:00");
+    EXPECT_EQ(own[7 + 2 * 11 + 1], "n12");
+    EXPECT_EQ(own[7 + 2 * 12], "t1\\t2");
+
+    // A blank place among them is kept; only blanks at the end go. Fields
+    // after the last pair are left for later layouts.
+    MeetingRecord gap = MeetingOf(14);
+    gap.attendees[12] = {};
+    EXPECT_EQ(gap.Line(), twelve + ",2,,,aff14,n14");
+    EXPECT_EQ(MeetingRecord::Parse(gap.Line()), gap);
+    EXPECT_EQ(MeetingRecord::Parse(gap.Line() + ",later,fields"), gap);
+    MeetingRecord blankEnd = gap;
+    blankEnd.attendees.resize(17);
+    EXPECT_EQ(blankEnd.Line(), gap.Line());
+    EXPECT_EQ(MeetingRecord::Parse(twelve + ","), MeetingOf(12)); // an empty number: none
+
+    // The later ones are checked and named like the first twelve.
+    MeetingRecord broken = MeetingOf(14);
+    broken.attendees[13].name = "a\r\nb";
+    try {
+        (void)broken.Line();
+        FAIL() << "a line break in the 14th name was written";
+    } catch (const CoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("会議出席者 14 の氏名"), std::string::npos)
+            << e.what();
+    }
+    broken.attendees[13].name = std::string(kMaxRecordLine, 'x');
+    try {
+        (void)broken.Line();
+        FAIL() << "an overlong line was written";
+    } catch (const CoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("会議出席者 14 の氏名"), std::string::npos)
+            << e.what();
+    }
 }
 
 // Each refusal names its field.
@@ -131,6 +227,7 @@ TEST(MonthRecords, ChecksNameTheField) {
     m.count = "two";
     EXPECT_NE(m.Check().find("開催回数"), std::string::npos);
     m.count = "2";
+    m.attendees.resize(5);
     m.attendees[4].name = "a\r\nb";
     try {
         (void)m.Line();
@@ -160,6 +257,42 @@ TEST(MonthRecords, ParseRefusesBrokenLines) {
 }
 
 class MonthRecordFiles : public homeplan::test::TempFolderTest {};
+
+// A list after the stamp that cannot be read refuses the line, named by its
+// line number like any damaged record, by each reader.
+TEST_F(MonthRecordFiles, ABrokenListOfAttendeesRefusesItsLine) {
+    const std::string twelve = MeetingOf(12).Line();
+    const struct {
+        const char* what;
+        std::string tail;
+        const char* says;
+    } cases[] = {
+        {"no number", ",x", "13 番目からの数"},
+        {"a negative number", ",-1", "13 番目からの数"},
+        {"a pair cut short", ",2,aff13,n13,aff14", "13 番目までで切れています（14 番目まで"},
+        {"no pair at all", ",1", "12 番目までで切れています（13 番目まで"},
+        {"more than the line holds", ",99999999", "12 番目までで切れています（100000011 番目まで"},
+        {"a number of twelve digits", ",999999999999", "13 番目からの数"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("Kaigi.txt",
+              twelve + "\r\n" + twelve + c.tail + "\r\n" + MeetingOf(15).Line() + "\r\n");
+        const RecordFileRead<MeetingRecord> read = ReadRecordFile<MeetingRecord>(Path("Kaigi.txt"));
+        EXPECT_EQ(read.badLines, (std::vector<long>{2}));
+        ASSERT_EQ(read.versions.size(), 2u);
+        EXPECT_EQ(read.versions[1].attendees.size(), 15u);
+        try {
+            (void)ReadVersionAtLine<MeetingRecord>(Path("Kaigi.txt"), 2);
+            FAIL() << "a broken list was read";
+        } catch (const CoreError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("2 行目"), std::string::npos) << what;
+            EXPECT_NE(what.find("「会議出席者」"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+    }
+}
 
 // Versions: an edit and a deletion append; the latest view and the history
 // follow the chain.

@@ -115,9 +115,9 @@ MeetingRecord TokenMeeting() {
     m.startTime = "10:00";
     m.endTime = "11:30";
     m.count = "3";
-    for (int i = 0; i < kMaxAttendees; ++i)
-        m.attendees[i] = {S(QStringLiteral("Maff%1").arg(i + 1)),
-                          S(QStringLiteral("Mname%1").arg(i + 1))};
+    for (int i = 0; i < kAttendeesInLine; ++i)
+        m.attendees.push_back(
+            {S(QStringLiteral("Maff%1").arg(i + 1)), S(QStringLiteral("Mname%1").arg(i + 1))});
     m.topics = S("Mtopics1\r\nMtopics2");
     m.discussion = S("Mdiscussion");
     m.conclusion = S("Mconclusion");
@@ -145,7 +145,7 @@ TEST(MeetingReport, EveryFieldOnceInItsFrame) {
     };
     for (auto [word, item] : fields)
         ExpectOnceIn(printed, pages, QString::fromUtf8(word), QString::fromLatin1(item));
-    for (int i = 1; i <= kMaxAttendees; ++i) {
+    for (int i = 1; i <= kAttendeesInLine; ++i) {
         ExpectOnceIn(printed, pages, QStringLiteral("Maff%1").arg(i),
                      QStringLiteral("Affiliation%1").arg(i));
         ExpectOnceIn(printed, pages, QStringLiteral("Mname%1").arg(i),
@@ -190,6 +190,75 @@ TEST(MeetingReport, LongDiscussionContinuesOnTheNextPage) {
     // The texts after it follow on the second page.
     ExpectOnceIn(printed, pages, QStringLiteral("Mconclusion"), QStringLiteral("Conclusion_1"));
     EXPECT_EQ(Where(pages, QStringLiteral("Conclusion_1")).first, 2);
+    ExpectNothingOutsideFrames(printed, pages);
+}
+
+// More than twelve attendees: the three groups grow downwards, the texts
+// follow below the grid, and a grid longer than a page goes on under the
+// header of the next one. Every attendee once, in its own frame, at 7 pt
+// or more.
+TEST(MeetingReport, EveryAttendeeOnceHoweverMany) {
+    const struct {
+        int n;
+        std::size_t pages;
+        bool textsBesideGrid; // else they begin the next page
+    } cases[] = {{13, 1, true}, {15, 1, true}, {69, 2, false}, {80, 2, true}};
+    for (const auto& c : cases) {
+        const int n = c.n;
+        SCOPED_TRACE(n);
+        MeetingRecord m = TokenMeeting();
+        m.attendees.clear();
+        for (int i = 1; i <= n; ++i)
+            m.attendees.push_back(
+                {S(QStringLiteral("Maff%1").arg(i)), S(QStringLiteral("Mname%1").arg(i))});
+        const Pages pages = MakeMeetingReport(m);
+        ASSERT_EQ(pages.size(), c.pages);
+        const Printed printed = Print(pages);
+        for (int i = 1; i <= n; ++i) {
+            ExpectOnceIn(printed, pages, QStringLiteral("Maff%1").arg(i),
+                         QStringLiteral("Affiliation%1").arg(i));
+            ExpectOnceIn(printed, pages, QStringLiteral("Mname%1").arg(i),
+                         QStringLiteral("Attendee%1").arg(i));
+        }
+        for (const auto& page : printed.pages)
+            for (const PdfWord& w : page)
+                EXPECT_GE(w.yMax - w.yMin, 7.0 - 0.01) << w.text.toStdString();
+        // The texts start below the grid's last row, or on the next page.
+        const auto [gridPage, lastRow] = Where(pages, QStringLiteral("Attendee%1").arg(n));
+        const auto [topicsPage, topics] = Where(pages, QStringLiteral("Topics_1"));
+        EXPECT_EQ(topicsPage, gridPage + (c.textsBesideGrid ? 0 : 1));
+        if (c.textsBesideGrid) {
+            EXPECT_GE(topics.top(), lastRow.bottom());
+        }
+        ExpectOnceIn(printed, pages, QStringLiteral("Mremaining"), QStringLiteral("Remaining_1"));
+        ExpectNothingOutsideFrames(printed, pages);
+    }
+}
+
+// A long 所属（職種） or 氏名 makes its row as high as it needs: every word
+// inside its own frame, none cut, the rows below moved down.
+TEST(MeetingReport, ALongAttendeeTextMakesItsRowHigher) {
+    MeetingRecord m = TokenMeeting();
+    QStringList aff, name;
+    for (int i = 1; i <= 14; ++i)
+        aff << QStringLiteral("Long%1").arg(i);
+    for (int i = 1; i <= 6; ++i)
+        name << QStringLiteral("Nm%1").arg(i);
+    m.attendees[1] = {S(aff.join(QLatin1Char(' '))), S(name.join(QLatin1Char(' ')))};
+    m.attendees.push_back({S("Maff13"), S("Mname13")});
+    const Pages pages = MakeMeetingReport(m);
+    ASSERT_EQ(pages.size(), 1u);
+    const Printed printed = Print(pages);
+    for (const QString& w : aff)
+        ExpectOnceIn(printed, pages, w, QStringLiteral("Affiliation2"));
+    for (const QString& w : name)
+        ExpectOnceIn(printed, pages, w, QStringLiteral("Attendee2"));
+    const QRectF second = Where(pages, QStringLiteral("Affiliation2")).second;
+    EXPECT_GT(second.height(), Where(pages, QStringLiteral("Affiliation1")).second.height());
+    // The row beside it in the other groups is as high; the next row below.
+    EXPECT_EQ(Where(pages, QStringLiteral("Attendee7")).second.height(), second.height());
+    EXPECT_GE(Where(pages, QStringLiteral("Affiliation3")).second.top(), second.bottom() - 0.01);
+    ExpectOnceIn(printed, pages, QStringLiteral("Mname13"), QStringLiteral("Attendee13"));
     ExpectNothingOutsideFrames(printed, pages);
 }
 

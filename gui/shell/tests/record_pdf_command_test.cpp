@@ -80,6 +80,47 @@ TEST_F(RecordPdfCommand, WritesTheMeetingOfTheLine) {
     EXPECT_TRUE(AllWords(out("m2.pdf")).contains(QStringLiteral("Mplace2")));
 }
 
+// A meeting of fifteen prints every attendee once at 7 pt or more; a line
+// whose list after the stamp is broken is refused with its line number and
+// leaves no file.
+TEST_F(RecordPdfCommand, AMeetingOfFifteenAndABrokenListOfAttendees) {
+    MeetingRecord m;
+    m.version.client = S("佐藤");
+    m.madeOn = m.heldOn = "2026/04/03";
+    for (int i = 1; i <= 15; ++i)
+        m.attendees.push_back({"Office" + std::to_string(i), "Person" + std::to_string(i)});
+    AppendVersion(kaigi_.toStdString(), m); // line 3
+    std::string broken = m.Line();
+    broken.replace(broken.rfind(",3,"), 3, ",4,"); // one more than it holds
+    test::WriteBytes(kaigi_, test::ReadBytes(kaigi_) + broken + "\r\n");
+
+    test::ProgramRun r = RunHomeplan(
+        dir_.path(), {QStringLiteral("--pdf-meeting"), kaigi_, QStringLiteral("3"), out("m.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList words;
+    for (int page = 1;; ++page) {
+        const auto on = test::PdfWords(out("m.pdf"), page);
+        if (on.empty()) break;
+        for (const test::PdfWord& w : on) {
+            words << w.text;
+            EXPECT_GE(w.yMax - w.yMin, 7.0 - 0.01) << w.text.toStdString();
+        }
+    }
+    for (int i = 1; i <= 15; ++i) {
+        EXPECT_EQ(words.count(QStringLiteral("Office%1").arg(i)), 1) << i;
+        EXPECT_EQ(words.count(QStringLiteral("Person%1").arg(i)), 1) << i;
+    }
+
+    r = RunHomeplan(dir_.path(), {QStringLiteral("--pdf-meeting"), kaigi_, QStringLiteral("4"),
+                                  out("broken.pdf")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("4 行目"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(
+        QString::fromUtf8("「会議出席者」が 15 番目までで切れています（16 番目まで")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out("broken.pdf")));
+}
+
 TEST_F(RecordPdfCommand, WritesTheClientsEntriesOfTheDates) {
     test::ProgramRun r = RunHomeplan(
         dir_.path(), {QStringLiteral("--pdf-record"), keika_, QString::fromUtf8("山田"),

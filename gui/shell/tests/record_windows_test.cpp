@@ -658,3 +658,129 @@ TEST_F(RecordWindowsTest, UnreadableLinesAreNamedAndTangledEntriesShown) {
         << boxes[0].toStdString();
     EXPECT_EQ(C<QComboBox>(Meeting(), "ComboMeetings")->count(), 1);
 }
+
+// A meeting of fifteen, typed as the user types it: twelve rows to begin
+// with, 行を追加 for each of the others. It is saved, comes back after a new
+// start, prints every attendee once at 7 pt or more, and 行を削除 takes the
+// current row out, the later ones moving up.
+TEST_F(RecordWindowsTest, AMeetingOfFifteenIsSavedReadBackAndPrinted) {
+    Choose("サービス担当者会議の要点");
+    MeetingWindow* m = Meeting();
+    ASSERT_TRUE(m && m->isVisible());
+    PickClient(m, "山田　花子");
+    Type(m, "EditMadeOn", "2026/04/01");
+    Type(m, "EditHeldOn", "2026/03/30");
+    Type(m, "EditPlace", "ご自宅");
+    auto* grid = C<QTableWidget>(m, "GridAttendees");
+    ASSERT_EQ(grid->rowCount(), 12);
+    // A cell typed into: the first key opens its editor, the others go into
+    // it, Enter keeps it.
+    auto typeCell = [&](int row, int col, const QString& text) {
+        grid->setCurrentCell(row, col);
+        QTest::keyClicks(grid, text.left(1));
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(grid)) editor = e;
+        ASSERT_TRUE(editor) << "no editor opened in row " << row;
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell takes the text, the editor closes
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (int i = 1; i <= 15; ++i) {
+        if (i > 12) {
+            Click(m, "BtnAddAttendee");
+            ASSERT_EQ(grid->rowCount(), i);
+            EXPECT_EQ(grid->currentRow(), i - 1); // the new row, ready to type
+            EXPECT_EQ(m->focusWidget(), grid);
+        }
+        typeCell(i - 1, 0, QStringLiteral("Aff%1").arg(i));
+        typeCell(i - 1, 1, QStringLiteral("Person%1").arg(i));
+    }
+    EXPECT_TRUE(m->modified());
+    Click(m, "BtnSave");
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_FALSE(m->modified());
+
+    // The file holds the fifteen, the three after the twelfth after the stamp.
+    const RecordFileRead<MeetingRecord> read = ReadRecordFile<MeetingRecord>(kMeetingFileName);
+    ASSERT_EQ(read.versions.size(), 1u);
+    ASSERT_EQ(read.versions[0].attendees.size(), 15u);
+    for (int i = 1; i <= 15; ++i)
+        EXPECT_EQ(read.versions[0].attendees[static_cast<std::size_t>(i - 1)],
+                  (Attendee{"Aff" + std::to_string(i), "Person" + std::to_string(i)}));
+    EXPECT_NE(ReadBytes(QString::fromLatin1(kMeetingFileName))
+                  .find("\",3,Aff13,Person13,Aff14,Person14,Aff15,Person15\r\n"),
+              std::string::npos);
+
+    // A new start shows them all.
+    CloseWindows();
+    OpenWindows();
+    Choose("サービス担当者会議の要点");
+    m = Meeting();
+    PickClient(m, "山田　花子");
+    C<QComboBox>(m, "ComboMeetings")->activated(0);
+    grid = C<QTableWidget>(m, "GridAttendees");
+    ASSERT_EQ(grid->rowCount(), 15);
+    EXPECT_EQ(grid->item(14, 1)->text(), QStringLiteral("Person15"));
+
+    // Printed: each attendee once, nothing below 7 pt.
+    const QString pdf = file(QStringLiteral("fifteen.pdf"));
+    const PreviewSeen seen = PrintThroughPreview(m, pdf);
+    ASSERT_EQ(seen.previews, 1);
+    QStringList words;
+    for (int page = 1; page <= seen.pages; ++page)
+        for (const PdfWord& w : PdfWords(pdf, page)) {
+            words << w.text;
+            EXPECT_GE(w.yMax - w.yMin, 7.0 - 0.01) << w.text.toStdString();
+        }
+    for (int i = 1; i <= 15; ++i) {
+        EXPECT_EQ(words.count(QStringLiteral("Aff%1").arg(i)), 1) << i;
+        EXPECT_EQ(words.count(QStringLiteral("Person%1").arg(i)), 1) << i;
+    }
+
+    // 行を削除 with no row chosen asks for one; of the third row: the later
+    // ones move up; at twelve rows the table keeps twelve.
+    grid->setCurrentCell(-1, -1);
+    Click(m, "BtnRemoveAttendee");
+    EXPECT_EQ(shown(), QStringList{U("削除する行を選んでください。")});
+    EXPECT_EQ(grid->rowCount(), 15);
+    grid->setCurrentCell(2, 1);
+    Click(m, "BtnRemoveAttendee");
+    ASSERT_EQ(grid->rowCount(), 14);
+    EXPECT_EQ(grid->item(2, 1)->text(), QStringLiteral("Person4"));
+    EXPECT_TRUE(m->modified());
+    for (int i = 0; i < 3; ++i) {
+        grid->setCurrentCell(0, 0);
+        Click(m, "BtnRemoveAttendee");
+    }
+    EXPECT_EQ(grid->rowCount(), 12);
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("Person5"));
+    Click(m, "BtnSave");
+    const RecordFileRead<MeetingRecord> again = ReadRecordFile<MeetingRecord>(kMeetingFileName);
+    ASSERT_EQ(again.versions.size(), 2u);
+    ASSERT_EQ(again.versions[1].attendees.size(), 11u);
+    EXPECT_EQ(again.versions[1].attendees.back().name, "Person15");
+    EXPECT_EQ(again.versions[1].version.replaces, again.versions[0].version.id);
+}
+
+// Tab runs from the head through the attendee table and its two buttons to
+// the texts.
+TEST_F(RecordWindowsTest, MeetingTabOrderRunsThroughTheAttendeeRows) {
+    Choose("サービス担当者会議の要点");
+    MeetingWindow* m = Meeting();
+    ASSERT_TRUE(m);
+    QStringList chain;
+    QWidget* w = C<QWidget>(m, "EditCount");
+    for (int i = 0; i < 5 && w; ++i) {
+        chain << w->objectName();
+        do
+            w = w->nextInFocusChain();
+        while (w && !(w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(m) && w->isEnabled() &&
+                      !w->objectName().isEmpty()));
+    }
+    EXPECT_EQ(chain,
+              (QStringList{QStringLiteral("EditCount"), QStringLiteral("GridAttendees"),
+                           QStringLiteral("BtnAddAttendee"), QStringLiteral("BtnRemoveAttendee"),
+                           QStringLiteral("MemoTopics")}));
+}

@@ -78,15 +78,16 @@ TEST(FieldBinding, MasterRecordRoundTripsWithTheCoresCaptions) {
     EXPECT_EQ(back.officeNo, "1234567890");
 }
 
-// A month's record: its fields reached through functions (the attendees,
-// bound by their place in the table to cells of a table widget) and its
-// captions as the core writes them (開催時間（開始）, not a shortened one).
+// A month's record: its captions as the core writes them (開催時間（開始）,
+// not a shortened one) and its list of attendees bound to the rows of a
+// table: the table grows to hold them all, never shrinks below its twelve
+// rows, and blank rows at the end are no attendees.
 TEST(FieldBinding, MeetingRecordBindsByTheCoresFieldTable) {
     QWidget w;
     auto* layout = new QVBoxLayout(&w);
     auto* start = new QLineEdit(&w);
     auto* end = new QLineEdit(&w);
-    auto* table = new QTableWidget(kMaxAttendees, 2, &w);
+    auto* table = new QTableWidget(kAttendeesInLine, 2, &w);
     auto* topics =
         new LimitedMemo(&w, QStringLiteral("MemoTopics"), 0, 0, 300, 80, w.font(), 0, true);
     for (QWidget* c : {static_cast<QWidget*>(start), static_cast<QWidget*>(end),
@@ -96,34 +97,49 @@ TEST(FieldBinding, MeetingRecordBindsByTheCoresFieldTable) {
     FieldBinding<MeetingRecord> b;
     b.bind(start, &MeetingRecord::startTime, FieldRead::Trimmed)
         .bind(end, &MeetingRecord::endTime, FieldRead::Trimmed)
-        .bind(topics, &MeetingRecord::topics);
-    // The attendee fields follow the seven of the head, two per row.
-    for (int row = 0; row < kMaxAttendees; ++row)
-        for (int col = 0; col < 2; ++col)
-            b.bind(CellOf(table, row, col), static_cast<std::size_t>(7 + row * 2 + col));
+        .bind(topics, &MeetingRecord::topics)
+        .bindRows(table, MeetingRecord::Lists().front(), kAttendeesInLine);
     EXPECT_EQ(b.caption(0), "開催時間（開始）");
     EXPECT_EQ(b.caption(1), "開催時間（終了）");
-    EXPECT_EQ(b.caption(3), "会議出席者 1 の所属（職種）");
-    EXPECT_EQ(b.caption(3 + 2 * kMaxAttendees - 1), "会議出席者 12 の氏名");
 
     MeetingRecord m;
     m.startTime = "10:00";
     m.endTime = "11:30";
     m.topics = S("一行目\r\n二行目");
+    m.attendees.resize(14);
     m.attendees[0] = {S("訪問介護"), S("佐藤")};
-    m.attendees[11] = {S("本人"), S("鈴木")};
+    m.attendees[13] = {S("本人"), S("鈴木")};
     b.show(m);
-    EXPECT_EQ(table->item(11, 1)->text(), U("鈴木"));
+    ASSERT_EQ(table->rowCount(), 14);
+    EXPECT_EQ(table->item(13, 1)->text(), U("鈴木"));
     EXPECT_EQ(ControlText(topics), U("一行目\r\n二行目"));
 
     start->setText(QStringLiteral("  09:30 "));
     table->item(0, 1)->setText(U("高橋"));
-    const MeetingRecord back = b.gathered();
+    table->setRowCount(16); // two blank rows at the end
+    MeetingRecord back = b.gathered();
     EXPECT_EQ(back.startTime, "09:30");
     EXPECT_EQ(back.endTime, "11:30");
     EXPECT_EQ(back.topics, m.topics);
+    ASSERT_EQ(back.attendees.size(), 14u);
     EXPECT_EQ(back.attendees[0].name, S("高橋"));
-    EXPECT_EQ(back.attendees[11], m.attendees[11]);
+    EXPECT_EQ(back.attendees[13], m.attendees[13]);
+
+    // A shorter list empties the rows after it and keeps twelve.
+    m.attendees.resize(2);
+    m.attendees[1] = {"", S("田中")};
+    b.show(m);
+    EXPECT_EQ(table->rowCount(), kAttendeesInLine);
+    EXPECT_EQ(table->item(11, 1)->text(), QString());
+    EXPECT_EQ(b.gathered().attendees, m.attendees);
+
+    // A character the file cannot hold is named by the attendee's place.
+    table->setRowCount(13);
+    table->setItem(12, 0, new QTableWidgetItem(U("訪問看護😀")));
+    const std::vector<UnstorableField> bad = b.gather(back);
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_EQ(bad[0].caption, "会議出席者 13 の所属（職種）");
+    EXPECT_EQ(bad[0].widget, table);
 }
 
 // Text code page 932 cannot hold: gather names the field and the characters
