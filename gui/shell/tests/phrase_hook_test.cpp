@@ -11,6 +11,7 @@
 #include "gui/sheets/WeeklyGridEditor.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
@@ -154,7 +155,8 @@ TEST_F(PhraseHookTest, PhraseLongerThanTheLinesLeftIsInsertedOnlyWhenConfirmed) 
 }
 
 TEST_F(PhraseHookTest, CategoryWithoutPhrasesAndTheSwitchToAll) {
-    LimitedMemo* memo = Windows().sheet2.make()->Memo[24]; // 頻度, first row
+    LimitedMemo* memo = FindControl<LimitedMemo>(Windows().sheet2.make(),
+                                                 QStringLiteral("Memo25")); // 頻度, first row
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_F2);
     PhrasePicker* picker = Picker(memo);
@@ -175,7 +177,8 @@ TEST_F(PhraseHookTest, CategoryWithoutPhrasesAndTheSwitchToAll) {
 }
 
 TEST_F(PhraseHookTest, MemoWithoutCategoryShowsEveryPhraseAndKeepsNone) {
-    LimitedMemo* memo = Windows().sheet2.make()->Memo[20]; // the provider office column
+    LimitedMemo* memo = FindControl<LimitedMemo>(Windows().sheet2.make(),
+                                                 QStringLiteral("Memo21")); // the provider office
     QMenu* menu = RightClick(memo);
     ASSERT_NE(menu, nullptr);
     auto* keep = menu->findChild<QAction*>(QStringLiteral("PhraseRegister"));
