@@ -511,31 +511,62 @@ std::vector<Sheet2Row> Sheet2Editor::values(std::string* unstorable) const {
 void Sheet2Editor::setValues(const std::vector<Sheet2Row>& given) {
     std::vector<Sheet2Row> rows = given;
     if (rows.empty()) rows.push_back(FreshRow());
+    showRows(rows, 0);
+    current_ = std::min(current_, rowCount());
+    publish();
+    updateCommands();
+}
+
+void Sheet2Editor::showRows(const std::vector<Sheet2Row>& rows, int openRow) {
+    QWidget* had = focusWidget();
+    const int hadRow = rowOf(had);
+    int hadColumn = -1;
+    for (int c = 0; hadRow > 0 && c < kColumnCount; ++c)
+        if (box(hadRow, c) == had) hadColumn = c;
+    // Hidden while its boxes change: a box shown in a table on the screen
+    // lays the whole table out at once, so many of them would take as many
+    // layouts.
+    const bool onScreen = table_->isVisible();
+    if (onScreen) table_->hide();
     filling_ = true;
     setRowCount(static_cast<int>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows_[i]->binding.show(rows[i]);
     filling_ = false;
-    openRow_ = 0;
-    current_ = std::min(current_, rowCount());
+    openRow_ = openRow;
     placeCells(rows, true);
-    publish();
-    updateCommands();
+    if (onScreen) table_->show();
+    if (QWidget* w = box(hadRow, hadColumn); w && w->isVisibleTo(this)) w->setFocus();
 }
 
 void Sheet2Editor::publish() {
     if (filling_) return;
-    std::string unstorable;
-    const std::vector<Sheet2Row> rows = values(&unstorable);
-    plan_.setSheet2(rows, std::move(unstorable));
+    handed_.assign(rows_.size(), Sheet2Row{});
+    unstorable_.assign(rows_.size(), {});
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        unstorable_[i] = rows_[i]->binding.gather(handed_[i]);
+    handOn();
+}
+
+void Sheet2Editor::handOn() {
+    std::vector<UnstorableField> bad;
+    for (const std::vector<UnstorableField>& b : unstorable_)
+        bad.insert(bad.end(), b.begin(), b.end());
+    plan_.setSheet2(handed_, UnstorableCharacters(bad));
 }
 
 void Sheet2Editor::cellEdited(int row, int column) {
     if (filling_) return;
     plan_.markChanged(Sheet::Two);
-    std::string unstorable;
-    const std::vector<Sheet2Row> rows = values(&unstorable);
-    plan_.setSheet2(rows, std::move(unstorable));
+    const auto at = static_cast<std::size_t>(row - 1);
+    if (handed_.size() != rows_.size() || at >= rows_.size()) {
+        publish();
+    } else {
+        handed_[at] = Sheet2Row{};
+        unstorable_[at] = rows_[at]->binding.gather(handed_[at]);
+        handOn();
+    }
+    const std::vector<Sheet2Row>& rows = handed_;
     // Emptying or filling a need or goal may join or part its cell; the row
     // being typed in keeps its own cells until the cursor leaves it.
     if (column == kJoinable[0] || column == kJoinable[1] || column == kJoinable[2]) {
@@ -598,15 +629,7 @@ void Sheet2Editor::addRowMenu(QMenu* menu, int row) {
 void Sheet2Editor::changeRows(std::vector<Sheet2Row> rows, int focus, int openRow) {
     // The cursor leaves a row that is about to go before its boxes do.
     focus = std::clamp(focus, 1, static_cast<int>(rows.size()));
-    if (QWidget* f = focusWidget(); f && rowOf(f) > static_cast<int>(rows.size()))
-        backButton_->setFocus();
-    filling_ = true;
-    setRowCount(static_cast<int>(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows_[i]->binding.show(rows[i]);
-    filling_ = false;
-    openRow_ = openRow;
-    placeCells(rows, true);
+    showRows(rows, openRow);
     plan_.markChanged(Sheet::Two);
     publish();
     focusRow(focus);

@@ -6,6 +6,7 @@
 // the context menu and the keys.
 #include "core/masters/ConfFile.h"
 #include "core/plan/PlanInHand.h"
+#include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>
 
@@ -86,11 +87,16 @@ class Sheet2Editor : public QDialog {
     // Shows `rows` after a row command, marks the change and puts the
     // cursor into row `focusRow`.
     void changeRows(std::vector<homeplan::Sheet2Row> rows, int focusRow, int openRow);
+    // Puts `rows` into the boxes (as many rows as they are) and places the
+    // cells; the box that had the cursor keeps it.
+    void showRows(const std::vector<homeplan::Sheet2Row>& rows, int openRow);
     void run(Command c);
     void updateCommands();
     void addRowMenu(QMenu* menu, int row);
     void focusRow(int row);
     void cellEdited(int row, int column);
+    // Hands handed_ to the plan in hand.
+    void handOn();
     void followCursor(QWidget* memo);
 
     // Shows the client name of the plan in hand.
@@ -107,6 +113,11 @@ class Sheet2Editor : public QDialog {
     homeplan::PlanInHand& plan_;
     homeplan::AppSettingsData& settings_;
     std::vector<std::unique_ptr<RowBoxes>> rows_;
+    // What the plan in hand was last handed, row by row, with the characters
+    // of each row that code page 932 cannot hold: a keystroke reads its own
+    // row again, not the whole sheet.
+    std::vector<homeplan::Sheet2Row> handed_;
+    std::vector<std::vector<homeplan::UnstorableField>> unstorable_;
     // For each row, whether its need, long-term and short-term goal cells
     // are one with the cell above, as the grid places them now.
     std::vector<std::array<bool, 3>> joined_;
