@@ -184,6 +184,13 @@ class RuledRows : public QWidget {
     }
 };
 
+std::string JoinedUnstorable(const std::vector<std::vector<UnstorableField>>& byRow) {
+    std::vector<UnstorableField> all;
+    for (const std::vector<UnstorableField>& b : byRow)
+        all.insert(all.end(), b.begin(), b.end());
+    return UnstorableCharacters(all);
+}
+
 struct CommandLook {
     const char* name; // the button's object name; the action's is "Act" + name
     const char* caption;
@@ -497,14 +504,19 @@ int Sheet2Editor::rowOf(const QObject* o) const {
     return o ? o->property("sheet2Row").toInt() : 0;
 }
 
-std::vector<Sheet2Row> Sheet2Editor::values(std::string* unstorable) const {
+std::vector<Sheet2Row>
+Sheet2Editor::gatherRows(std::vector<std::vector<UnstorableField>>& unstorable) const {
     std::vector<Sheet2Row> rows(rows_.size());
-    std::vector<UnstorableField> bad;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        std::vector<UnstorableField> b = rows_[i]->binding.gather(rows[i]);
-        bad.insert(bad.end(), b.begin(), b.end());
-    }
-    if (unstorable) *unstorable = UnstorableCharacters(bad);
+    unstorable.assign(rows_.size(), {});
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        unstorable[i] = rows_[i]->binding.gather(rows[i]);
+    return rows;
+}
+
+std::vector<Sheet2Row> Sheet2Editor::values(std::string* unstorable) const {
+    std::vector<std::vector<UnstorableField>> bad;
+    std::vector<Sheet2Row> rows = gatherRows(bad);
+    if (unstorable) *unstorable = JoinedUnstorable(bad);
     return rows;
 }
 
@@ -541,18 +553,12 @@ void Sheet2Editor::showRows(const std::vector<Sheet2Row>& rows, int openRow) {
 
 void Sheet2Editor::publish() {
     if (filling_) return;
-    handed_.assign(rows_.size(), Sheet2Row{});
-    unstorable_.assign(rows_.size(), {});
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        unstorable_[i] = rows_[i]->binding.gather(handed_[i]);
+    handed_ = gatherRows(unstorable_);
     handOn();
 }
 
 void Sheet2Editor::handOn() {
-    std::vector<UnstorableField> bad;
-    for (const std::vector<UnstorableField>& b : unstorable_)
-        bad.insert(bad.end(), b.begin(), b.end());
-    plan_.setSheet2(handed_, UnstorableCharacters(bad));
+    plan_.setSheet2(handed_, JoinedUnstorable(unstorable_));
 }
 
 void Sheet2Editor::cellEdited(int row, int column) {

@@ -95,6 +95,10 @@ class Sheet2Editor : public QDialog {
     void addRowMenu(QMenu* menu, int row);
     void focusRow(int row);
     void cellEdited(int row, int column);
+    // The rows the boxes show, with the characters of each row that code
+    // page 932 cannot hold.
+    std::vector<homeplan::Sheet2Row>
+    gatherRows(std::vector<std::vector<homeplan::UnstorableField>>& unstorable) const;
     // Hands handed_ to the plan in hand.
     void handOn();
     void followCursor(QWidget* memo);
