@@ -5,7 +5,8 @@
 //    keystroke timed from its key events until the window has processed and
 //    painted it. Goal: no keystroke over 16 ms.
 //  - Showing: a plan of 40 rows shown in the editor (after a fresh plan of
-//    four), laid out and painted, against a plan of 4 rows.
+//    four), laid out and painted, against a plan of 4 rows. The first time
+//    the editor makes the boxes of rows 5-40; later it reuses them.
 // Prints max, median and p99 of the keystrokes and the medians of the
 // showing, with their ratios. "typing" as the first argument measures the
 // typing only (for a profile); other arguments are ignored (run_benchmarks.sh
@@ -133,29 +134,32 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path())); // the window's size
     QDir::setCurrent(work.path());
 
+    const bool showingOnly = argc > 1 && std::string_view(argv[1]) == "showing";
     std::vector<double> four, forty;
     const bool profile = argc > 2 && std::string_view(argv[1]) == "typing";
-    for (int round = 0; round < (profile ? 10 : 3); ++round) { // interleaved
+    for (int round = 0; round < (profile ? 10 : showingOnly ? 0 : 3); ++round) { // interleaved
         const std::vector<double> a = profile ? std::vector<double>(1, 1.0) : Typing(4);
         const std::vector<double> b = Typing(40);
         four.insert(four.end(), a.begin(), a.end());
         forty.insert(forty.end(), b.begin(), b.end());
     }
-    std::printf("typing (ms per keystroke, %zu keystrokes each)\n", four.size());
-    std::printf("  %-8s %8s %8s %8s\n", "rows", "median", "p99", "max");
-    for (const auto& [name, v] : {std::pair{"4", &four}, std::pair{"40", &forty}})
-        std::printf("  %-8s %8.3f %8.3f %8.3f\n", name, Quantile(*v, 0.5), Quantile(*v, 0.99),
-                    *std::max_element(v->begin(), v->end()));
-    std::printf("  median ratio 40/4: %.2f; goal: no keystroke over 16 ms: %s\n",
-                Quantile(forty, 0.5) / Quantile(four, 0.5),
-                *std::max_element(forty.begin(), forty.end()) <= 16.0 ? "met" : "NOT met");
+    if (!four.empty()) {
+        std::printf("typing (ms per keystroke, %zu keystrokes each)\n", four.size());
+        std::printf("  %-8s %8s %8s %8s\n", "rows", "median", "p99", "max");
+        for (const auto& [name, v] : {std::pair{"4", &four}, std::pair{"40", &forty}})
+            std::printf("  %-8s %8.3f %8.3f %8.3f\n", name, Quantile(*v, 0.5), Quantile(*v, 0.99),
+                        *std::max_element(v->begin(), v->end()));
+        std::printf("  median ratio 40/4: %.2f; goal: no keystroke over 16 ms: %s\n",
+                    Quantile(forty, 0.5) / Quantile(four, 0.5),
+                    *std::max_element(forty.begin(), forty.end()) <= 16.0 ? "met" : "NOT met");
+    }
 
     if (argc > 1 && std::string_view(argv[1]) == "typing") return 0;
 
     Window w;
     const PlanRecord small = PlanOfRows(4), large = PlanOfRows(40);
     std::vector<double> s4, s40, ratios;
-    for (int pair = 0; pair < 9; ++pair) {
+    for (int pair = 0; pair < (showingOnly ? 40 : 9); ++pair) {
         const double a = Showing(w, small), b = Showing(w, large);
         s4.push_back(a);
         s40.push_back(b);
@@ -167,5 +171,7 @@ int main(int argc, char** argv) {
                 Quantile(s4, 0.5), Quantile(s40, 0.5), Quantile(ratios, 0.5),
                 *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("  the first 40 rows (their boxes made): %.2f ms; later ones reuse them\n",
+                s40.front());
     return 0;
 }

@@ -327,6 +327,16 @@ Sheet2Editor::Sheet2Editor(PlanInHand& plan, AppSettingsData& settings)
 
 Sheet2Editor::~Sheet2Editor() {
     plan_.forget(watch_);
+    // The boxes outlive the rows' table by a moment: what they do then
+    // (lose the focus) must not reach it.
+    for (const auto* list : {&rows_, &spare_})
+        for (const auto& r : *list) {
+            r->number->removeEventFilter(this);
+            for (QWidget* w : r->cell) {
+                w->removeEventFilter(this);
+                w->disconnect(this);
+            }
+        }
 }
 
 void Sheet2Editor::buildHeader(QGridLayout* grid) {
@@ -420,11 +430,25 @@ void Sheet2Editor::appendRow() {
 void Sheet2Editor::setRowCount(int count) {
     count = std::max(count, 1);
     if (count == rowCount()) return;
-    while (rowCount() < count)
-        appendRow();
+    while (rowCount() < count) {
+        if (spare_.empty()) {
+            appendRow();
+            continue;
+        }
+        // A row that was there before takes its names again.
+        const int row = rowCount() + 1;
+        std::unique_ptr<RowBoxes> boxes = std::move(spare_.back());
+        spare_.pop_back();
+        boxes->number->setObjectName(QStringLiteral("RowNumber%1").arg(row));
+        for (int c = 0; c < kColumnCount; ++c)
+            boxes->cell[static_cast<std::size_t>(c)]->setObjectName(BoxName(c, row));
+        rows_.push_back(std::move(boxes));
+    }
     while (rowCount() > count) {
-        // A command run from a key of a box in this row is still being
-        // handled: the boxes go once it is done, out of the window at once.
+        // The boxes of a row that goes are kept, hidden and without names,
+        // for the next plan that has that row (making them is what showing
+        // a long plan costs); a command run from a key of a box in this row
+        // is still being handled, so they could not go at once anyway.
         RowBoxes& last = *rows_.back();
         std::vector<QWidget*> gone(last.cell.begin(), last.cell.end());
         gone.push_back(last.number);
@@ -432,10 +456,8 @@ void Sheet2Editor::setRowCount(int count) {
             grid_->removeWidget(w);
             w->hide();
             w->setObjectName(QString());
-            w->removeEventFilter(this);
-            w->setParent(nullptr);
-            w->deleteLater();
         }
+        spare_.push_back(std::move(rows_.back()));
         rows_.pop_back();
     }
     joined_.clear(); // every cell is placed again
@@ -589,7 +611,7 @@ void Sheet2Editor::followCursor(QWidget* w) {
     if (!memo->hasFocus()) return;
     // Once the table has taken the memo's new height.
     QTimer::singleShot(0, memo, [this, memo] {
-        if (!table_->isAncestorOf(memo)) return; // its row went meanwhile
+        if (!memo->isVisible()) return; // its row went meanwhile
         const QRect caret = memo->cursorRect();
         const QPoint at = memo->viewport()->mapTo(table_, caret.center());
         area_->ensureVisible(at.x(), at.y(), 8, caret.height());

@@ -117,6 +117,9 @@ class Sheet2Editor : public QDialog {
     homeplan::PlanInHand& plan_;
     homeplan::AppSettingsData& settings_;
     std::vector<std::unique_ptr<RowBoxes>> rows_;
+    // The boxes of rows beyond the last, last row at the back, hidden and
+    // without names, ready for a plan that has those rows again.
+    std::vector<std::unique_ptr<RowBoxes>> spare_;
     // What the plan in hand was last handed, row by row, with the characters
     // of each row that code page 932 cannot hold: a keystroke reads its own
     // row again, not the whole sheet.
