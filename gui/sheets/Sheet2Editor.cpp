@@ -465,14 +465,16 @@ void Sheet2Editor::setRowCount(int count) {
 }
 
 void Sheet2Editor::chainTabOrder() {
-    QWidget* previous = nullptr;
-    for (const auto& r : rows_)
-        for (QWidget* w : r->cell) {
-            if (w->focusPolicy() == Qt::NoFocus) continue; // the marks
-            if (previous) setTabOrder(previous, w);
-            previous = w;
-        }
-    if (previous) setTabOrder(previous, backButton_);
+    // The boxes are made row after row, left to right, and rows only come
+    // and go at the end, so the focus chain already runs through each row
+    // and on to the next (setting it box by box costs a walk of the chain
+    // for each box); after the last row comes 戻る.
+    for (auto r = rows_.rbegin(); r != rows_.rend(); ++r)
+        for (auto w = (*r)->cell.rbegin(); w != (*r)->cell.rend(); ++w)
+            if ((*w)->focusPolicy() != Qt::NoFocus) {
+                setTabOrder(*w, backButton_);
+                return;
+            }
 }
 
 void Sheet2Editor::placeCells(const std::vector<Sheet2Row>& rows, bool force) {
