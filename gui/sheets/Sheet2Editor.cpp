@@ -851,7 +851,9 @@ void Sheet2Editor::goBack() {
 void Sheet2Editor::done(int r) {
     settings_.Sheet2Top = y();
     settings_.Sheet2Left = x();
-    // As SetOuterGeometry takes it: the frame around the client area.
-    RememberWindowSize("sheet2", size() + QSize(8, 27));
+    // As SetOuterGeometry takes it: the frame around the client area; a
+    // maximized window keeps the size it had before.
+    const QSize inner = isMaximized() ? normalGeometry().size() : size();
+    RememberWindowSize("sheet2", inner + QSize(8, 27));
     QDialog::done(r);
 }
