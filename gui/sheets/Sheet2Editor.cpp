@@ -358,11 +358,10 @@ void Sheet2Editor::buildHeader(QGridLayout* grid) {
 
 void Sheet2Editor::buildCommands() {
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-        QString text = U(kCommands[i].caption);
-        auto* a = new QAction(text, this);
+        auto* a = new QAction(U(kCommands[i].caption), this);
         a->setObjectName(QStringLiteral("Act") + QLatin1String(kCommands[i].name));
-        // The keys are the table's own (eventFilter): shown, not bound here.
-        if (*kCommands[i].keys) a->setShortcut(QKeySequence());
+        // The keys are the table's own (eventFilter, before a box takes
+        // them as text): the menus show them, no shortcut binds them.
         a->setProperty("keys", QString::fromUtf8(kCommands[i].keys));
         const auto command = static_cast<Command>(i);
         connect(a, &QAction::triggered, this, [this, command] { run(command); });
