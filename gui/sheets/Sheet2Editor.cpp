@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -170,17 +171,15 @@ QGridLayout* TableGrid(QWidget* w) {
 // row; the area below it stays empty.
 class RuledRows : public QWidget {
   public:
-    QGridLayout* grid = nullptr;
+    // The number of the last row: the bottom of the rows.
+    QPointer<QWidget> lastRow;
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Button));
-        int bottom = 0;
-        for (int i = 0; i < grid->count(); ++i)
-            if (QLayoutItem* item = grid->itemAt(i); item->widget() && item->widget()->isVisible())
-                bottom = std::max(bottom, item->geometry().bottom());
-        if (bottom > 0) p.fillRect(QRect(0, 0, width(), bottom + 1 + kRule), Qt::black);
+        if (lastRow)
+            p.fillRect(QRect(0, 0, width(), lastRow->geometry().bottom() + 1 + kRule), Qt::black);
     }
 };
 
@@ -289,7 +288,6 @@ Sheet2Editor::Sheet2Editor(PlanInHand& plan, AppSettingsData& settings)
     table_->setObjectName(QStringLiteral("Sheet2Table"));
     grid_ = TableGrid(table_);
     grid_->setAlignment(Qt::AlignTop);
-    table->grid = grid_;
     table_->setAutoFillBackground(false); // RuledRows rules only the rows
     area_->setWidget(table_);
     area_->setMinimumWidth(header->minimumSizeHint().width() + scrollBar);
@@ -459,6 +457,7 @@ void Sheet2Editor::setRowCount(int count) {
         spare_.push_back(std::move(rows_.back()));
         rows_.pop_back();
     }
+    static_cast<RuledRows*>(table_)->lastRow = rows_.back()->number;
     joined_.clear(); // every cell is placed again
     chainTabOrder();
 }
@@ -490,6 +489,7 @@ void Sheet2Editor::placeCells(const std::vector<Sheet2Row>& rows, bool force) {
     for (int i = 0; i < n; ++i) {
         RowBoxes& r = *rows_[static_cast<std::size_t>(i)];
         if (grid_->indexOf(r.number) < 0) grid_->addWidget(r.number, i, 0);
+        r.number->show(); // a row kept from before was hidden
         for (int c = 0; c < kColumnCount; ++c) {
             QWidget* w = r.cell[static_cast<std::size_t>(c)];
             int span = 1;
@@ -546,14 +546,14 @@ std::vector<Sheet2Row> Sheet2Editor::values(std::string* unstorable) const {
 void Sheet2Editor::setValues(const std::vector<Sheet2Row>& given) {
     std::vector<Sheet2Row> rows = given;
     if (rows.empty()) rows.push_back(FreshRow());
-    showRows(rows, 0);
+    showRows(rows, 0, true);
     current_ = std::min(current_, rowCount());
     publish();
     updateCommands();
 }
 
-void Sheet2Editor::showRows(const std::vector<Sheet2Row>& rows, int openRow) {
-    QWidget* had = focusWidget();
+void Sheet2Editor::showRows(const std::vector<Sheet2Row>& rows, int openRow, bool keepCursor) {
+    QWidget* had = keepCursor ? focusWidget() : nullptr;
     const int hadRow = rowOf(had);
     int hadColumn = -1;
     for (int c = 0; hadRow > 0 && c < kColumnCount; ++c)
@@ -658,7 +658,7 @@ void Sheet2Editor::addRowMenu(QMenu* menu, int row) {
 void Sheet2Editor::changeRows(std::vector<Sheet2Row> rows, int focus, int openRow) {
     // The cursor leaves a row that is about to go before its boxes do.
     focus = std::clamp(focus, 1, static_cast<int>(rows.size()));
-    showRows(rows, openRow);
+    showRows(rows, openRow, false);
     plan_.markChanged(Sheet::Two);
     publish();
     focusRow(focus);

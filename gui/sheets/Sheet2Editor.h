@@ -88,8 +88,9 @@ class Sheet2Editor : public QDialog {
     // cursor into row `focusRow`.
     void changeRows(std::vector<homeplan::Sheet2Row> rows, int focusRow, int openRow);
     // Puts `rows` into the boxes (as many rows as they are) and places the
-    // cells; the box that had the cursor keeps it.
-    void showRows(const std::vector<homeplan::Sheet2Row>& rows, int openRow);
+    // cells; with keepCursor the box that had the cursor keeps it (a row
+    // command puts it into its row itself).
+    void showRows(const std::vector<homeplan::Sheet2Row>& rows, int openRow, bool keepCursor);
     void run(Command c);
     void updateCommands();
     void addRowMenu(QMenu* menu, int row);

@@ -548,9 +548,22 @@ TEST_F(Keikaku2Test, RowCommandsFromTheButtonsTheMenusAndTheKeys) {
                         ? QApplication::focusWidget()->objectName().toStdString()
                         : "none");
             EXPECT_TRUE(InHand().modified());
-            // The keys add nothing to the text of the box they were typed in.
-            for (int r = 1; r <= sheet->rowCount(); ++r)
+            if (c.rows[static_cast<std::size_t>(c.focusRow - 1)] == "/") {
+                // A new row shows its own need cell, the cursor in it.
+                EXPECT_TRUE(NeedBox(*sheet, c.focusRow)->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), NeedBox(*sheet, c.focusRow));
+            }
+            for (int r = 1; r <= sheet->rowCount(); ++r) {
+                // The keys add nothing to the text of the box they were typed in.
                 EXPECT_FALSE(ServiceBox(*sheet, r)->toPlainText().contains('\n')) << r;
+                // Every row shows its number and its service (a row made
+                // again from one that went too).
+                auto* number = sheet->findChild<QLabel*>(QStringLiteral("RowNumber%1").arg(r));
+                ASSERT_NE(number, nullptr) << r;
+                EXPECT_TRUE(number->isVisible()) << r;
+                EXPECT_EQ(number->text(), QString::number(r));
+                EXPECT_TRUE(ServiceBox(*sheet, r)->isVisible()) << r;
+            }
         }
     // A new row is marked as a fresh sheet's rows are.
     sheet->setValues(NumberedRows(1));
