@@ -746,7 +746,8 @@ void Sheet2Editor::run(Command command) {
 
 bool Sheet2Editor::eventFilter(QObject* watched, QEvent* e) {
     const int row = rowOf(watched);
-    if (row <= 0) return QDialog::eventFilter(watched, e);
+    // Boxes of a row kept hidden for later are none of the table's now.
+    if (row <= 0 || row > rowCount()) return QDialog::eventFilter(watched, e);
     switch (e->type()) {
     case QEvent::MouseButtonDblClick:
         if (auto* l = qobject_cast<QLabel*>(watched); l && l == box(row, 6)) { // the insurance mark
@@ -755,6 +756,11 @@ bool Sheet2Editor::eventFilter(QObject* watched, QEvent* e) {
         }
         break;
     case QEvent::MouseButtonPress:
+        if (watched == rows_[static_cast<std::size_t>(row - 1)]->number &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            focusRow(row); // a click on a row's number goes into the row
+            return true;
+        }
         if (watched->property("periodField").toBool() &&
             static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
             current_ = row;

@@ -565,6 +565,11 @@ TEST_F(Keikaku2Test, RowCommandsFromTheButtonsTheMenusAndTheKeys) {
                 EXPECT_TRUE(ServiceBox(*sheet, r)->isVisible()) << r;
             }
         }
+    // A click on a row's number puts the cursor into that row.
+    sheet->setValues(NumberedRows(4));
+    QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("RowNumber3")), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), NeedBox(*sheet, 3));
+    EXPECT_EQ(sheet->currentRow(), 3);
     // A new row is marked as a fresh sheet's rows are.
     sheet->setValues(NumberedRows(1));
     QTest::keyClick(ServiceBox(*sheet, 1), Qt::Key_Return, Qt::ControlModifier);
