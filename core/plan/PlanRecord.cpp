@@ -90,7 +90,9 @@ int Sheet2FieldOf(const Sheet2Column& column, int row) {
 
 std::string Sheet2BoxName(const Sheet2Column& column, int row) {
     static const char* const kKinds[] = {"Memo", "Edit", "Label"};
-    return kKinds[static_cast<int>(column.box)] + std::to_string(column.first + row);
+    const std::string kind = kKinds[static_cast<int>(column.box)];
+    if (row <= kSheet2Rows) return kind + std::to_string(column.first + row);
+    return kind + std::to_string(column.first + 1) + "_" + std::to_string(row);
 }
 
 std::string PlanRecord::text(int index) const {

@@ -110,7 +110,10 @@ struct Sheet2Column {
 extern const std::array<Sheet2Column, 11> kSheet2Columns;
 // The field of a column's value in row 1..4.
 int Sheet2FieldOf(const Sheet2Column& column, int row);
-// The name of the box that shows it on the form: "Memo5", "Edit1", "Label19".
+// The name of the box that shows it in the editor: rows 1-4 as the original
+// form names them ("Memo5", "Edit1", "Label19"); a later row r by its
+// column's box of row 1 followed by "_r" ("Memo5_9" is the long-term goal of
+// row 9, "Label19_12" the mark of row 12).
 std::string Sheet2BoxName(const Sheet2Column& column, int row);
 
 // Rows after the fourth follow the 927 fields: fields 927 and 928 hold the

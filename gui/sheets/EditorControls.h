@@ -40,7 +40,6 @@ struct MemoShape {
 };
 // The memos of each editor, from the tables the editors build them from.
 std::vector<MemoShape> Sheet1MemoShapes();
-std::vector<MemoShape> Sheet2MemoShapes();
 std::vector<MemoShape> WeeklyMemoShapes();
 
 } // namespace homeplan

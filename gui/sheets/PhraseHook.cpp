@@ -72,8 +72,9 @@ void RegisterText(LimitedMemo* memo, const std::string& category) {
 // Watches one memo for its context menu and the F2 key.
 class PhraseHook : public QObject {
   public:
-    PhraseHook(LimitedMemo* memo, std::string category)
-        : QObject(memo), memo_(memo), category_(std::move(category)) {}
+    PhraseHook(LimitedMemo* memo, std::string category, std::function<void(QMenu*)> moreItems)
+        : QObject(memo), memo_(memo), category_(std::move(category)),
+          moreItems_(std::move(moreItems)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -100,6 +101,10 @@ class PhraseHook : public QObject {
             keep->setEnabled(!category_.empty());
             connect(keep, &QAction::triggered, memo_,
                     [m = memo_, c = category_] { RegisterText(m, c); });
+            if (moreItems_) {
+                menu->addSeparator();
+                moreItems_(menu);
+            }
             menu->popup(e->globalPos());
             return true;
         }
@@ -109,6 +114,7 @@ class PhraseHook : public QObject {
   private:
     LimitedMemo* memo_;
     std::string category_;
+    std::function<void(QMenu*)> moreItems_;
 };
 
 } // namespace
@@ -117,8 +123,9 @@ void OnPhraseRegistered(std::function<void(const std::string& line)> registered)
     Registered() = std::move(registered);
 }
 
-void InstallPhraseHook(LimitedMemo* memo, const std::string& category) {
-    auto* hook = new PhraseHook(memo, category);
+void InstallPhraseHook(LimitedMemo* memo, const std::string& category,
+                       std::function<void(QMenu*)> moreItems) {
+    auto* hook = new PhraseHook(memo, category, std::move(moreItems));
     memo->installEventFilter(hook);
     // The memo's own filter of its viewport would take the right click first.
     memo->viewport()->installEventFilter(hook);

@@ -16,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,8 +24,10 @@ namespace homeplan {
 
 // Gives `memo` the two menu items and the F2 key. `category` is one of
 // PhraseCategories(), or empty for a memo that has none: its picker shows
-// every phrase and it cannot keep a phrase.
-void InstallPhraseHook(LimitedMemo* memo, const std::string& category);
+// every phrase and it cannot keep a phrase. `moreItems`, when set, adds the
+// window's own items to the end of the memo's context menu.
+void InstallPhraseHook(LimitedMemo* memo, const std::string& category,
+                       std::function<void(QMenu* menu)> moreItems = {});
 
 // What else learns of a phrase kept from a memo: `registered` gets its line
 // once the phrase file holds it (the phrase list shows it). The window owner

@@ -63,7 +63,6 @@ void Fit(MemoSet& memos, const QString& name, ControlRead read, std::string& tex
 
 struct EditorsLineRule::Memos {
     MemoSet sheet1{Sheet1MemoShapes()};
-    MemoSet sheet2{Sheet2MemoShapes()};
     MemoSet weekly{WeeklyMemoShapes()};
 };
 
@@ -78,14 +77,7 @@ PlanRecord EditorsLineRule::operator()(const PlanRecord& plan) {
         Fit(memos_->sheet1, QString::fromLatin1(c.name), c.read, sheet1.*c.value);
     out.setSheet1(sheet1);
 
-    std::array<Sheet2Row, kSheet2Rows> rows;
-    for (int row = 1; row <= kSheet2Rows; ++row)
-        rows[static_cast<std::size_t>(row - 1)] = plan.sheet2Row(row);
-    for (const Sheet2Control& c : Sheet2Controls())
-        Fit(memos_->sheet2, c.name, ControlRead::Whole,
-            rows[static_cast<std::size_t>(c.row - 1)].*c.value);
-    for (int row = 1; row <= kSheet2Rows; ++row)
-        out.setSheet2Row(row, rows[static_cast<std::size_t>(row - 1)]);
+    // Sheet (2) keeps every line: its cells grow with their texts.
 
     WeeklyValues week = plan.weekly();
     for (const WeeklyControl& c : WeeklyControls())

@@ -13,7 +13,9 @@ namespace homeplan {
 // applies it to every record, so a plan stored elsewhere with more lines
 // prints the same from a file ("--pdf") as from the editors. Each memo is
 // measured by a memo of the editor's size and font made for the purpose; no
-// editor window is created. Texts that need no cut keep their bytes.
+// editor window is created. Texts that need no cut keep their bytes. Sheet
+// (2) has no line rule: its cells grow with their texts, so its rows stay as
+// they are.
 PlanRecord AsEditorsShowIt(const PlanRecord& plan);
 
 // The same rule for many records: the memos that measure are made once and

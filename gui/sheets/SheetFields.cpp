@@ -23,18 +23,6 @@ const std::array<Sheet1Control, 18> kSheet1Controls = {{
     {"Label14", &Sheet1Values::certState, ControlRead::Whole},
 }};
 
-const std::vector<Sheet2Control>& Sheet2Controls() {
-    // The plan record's columns name the box of each value on the form.
-    static const std::vector<Sheet2Control> controls = [] {
-        std::vector<Sheet2Control> out;
-        for (int row = 1; row <= kSheet2Rows; ++row)
-            for (const Sheet2Column& c : kSheet2Columns)
-                out.push_back({QString::fromStdString(Sheet2BoxName(c, row)), row, c.value});
-        return out;
-    }();
-    return controls;
-}
-
 const std::vector<WeeklyControl>& WeeklyControls() {
     static const std::vector<WeeklyControl> controls = [] {
         std::vector<WeeklyControl> out;

@@ -27,14 +27,8 @@ struct Sheet1Control {
 };
 extern const std::array<Sheet1Control, 18> kSheet1Controls;
 
-// Sheet (2), window F_Keikaku2: every control of the four rows, named by the
-// plan record's columns (kSheet2Columns).
-struct Sheet2Control {
-    QString name;
-    int row; // 1..4
-    std::string Sheet2Row::*value;
-};
-const std::vector<Sheet2Control>& Sheet2Controls();
+// Sheet (2), window F_Keikaku2: the box of each value of each row is named
+// by the plan record (Sheet2BoxName); the editor binds its rows itself.
 
 // The weekly sheet, window F_Keikaku3: the daily activities and the memo.
 struct WeeklyControl {

@@ -1,23 +1,18 @@
 #include "gui/shell/WorkingFolder.h"
 
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/UserSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace homeplan {
 
 namespace {
 const char* kKey = "workingFolder";
-
-QSettings UserSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("homeplan"),
-                     QStringLiteral("homeplan"));
-}
 } // namespace
 
 QString ChosenWorkingFolder() {

@@ -231,3 +231,20 @@ TEST(Sheet2Rows, EmptyCellsContinueTheNeedAndGoalsAbove) {
         EXPECT_EQ(got[i].shortGoalGoesOn, want[i].shortGoesOn);
     }
 }
+
+// The boxes of rows 1-4 keep the original form's names; a later row's box is
+// its column's box of row 1 followed by "_" and the row.
+TEST(Sheet2Rows, EveryRowsBoxesAreNamedByOneRule) {
+    struct Case {
+        std::size_t column;
+        int row;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 1, "Memo1"},    {0, 4, "Memo4"},     {1, 1, "Memo5"},      {10, 4, "Edit12"},
+        {6, 1, "Label19"},  {6, 4, "Label22"},   {9, 4, "Memo28"},     {0, 5, "Memo1_5"},
+        {5, 9, "Memo13_9"}, {2, 12, "Edit1_12"}, {10, 40, "Edit9_40"}, {6, 7, "Label19_7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Sheet2BoxName(kSheet2Columns[c.column], c.row), c.name) << c.name;
+}

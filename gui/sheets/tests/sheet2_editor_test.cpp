@@ -3,7 +3,10 @@
 #include "core/masters/ConfFile.h"
 #include "core/plan/PlanInHand.h"
 #include "gui/sheets/PeriodPicker.h"
+#include "gui/sheets/PhraseHook.h"
 #include "gui/sheets/Sheet2Editor.h"
+#include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
@@ -12,15 +15,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 using namespace homeplan;
@@ -73,46 +81,57 @@ struct Keikaku2Test : ::testing::Test {
 
 } // namespace
 
-TEST_F(Keikaku2Test, ControlsSitInTheirColumnsAndRows) {
-    // Name number 4 (column - 1) + row; row 4 keeps five lines.
-    struct Case {
-        const char* name;
-        QRect box;
-        int maxLines;
-    };
-    const Case memos[] = {
-        {"Memo1", {12, 162, 115, 100}, 8},   {"Memo4", {12, 474, 115, 68}, 5},
-        {"Memo5", {132, 162, 115, 100}, 8},  {"Memo12", {290, 474, 115, 68}, 5},
-        {"Memo13", {454, 162, 160, 100}, 8}, {"Memo22", {739, 266, 76, 100}, 8},
-        {"Memo28", {819, 474, 44, 68}, 5},
-    };
-    for (const Case& c : memos) {
-        SCOPED_TRACE(c.name);
-        auto* m = sheet->findChild<LimitedMemo*>(QString::fromLatin1(c.name));
-        ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->geometry(), c.box);
-        EXPECT_EQ(m->maxLines(), c.maxLines);
-        EXPECT_TRUE(m->foldsBreaks());
+// The boxes of every row, named by the plan record's rule, stand in the
+// columns of the paper form from left to right, each row below the one above.
+TEST_F(Keikaku2Test, TheBoxesOfEveryRowStandInTheirColumns) {
+    std::vector<Sheet2Row> rows(6);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r].needs = "N" + std::to_string(r + 1); // each row its own need: no cell joins
+        rows[r].covered = test::S("○");
     }
-    const Case edits[] = {
-        {"Edit1", {252, 200, 34, 18}, 0},  {"Edit4", {252, 498, 34, 18}, 0},
-        {"Edit6", {410, 312, 34, 18}, 0},  {"Edit11", {868, 408, 34, 18}, 0},
-        {"Edit12", {868, 488, 34, 18}, 0},
-    };
-    for (const Case& c : edits) {
-        SCOPED_TRACE(c.name);
-        auto* e = sheet->findChild<QLineEdit*>(QString::fromLatin1(c.name));
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->geometry(), c.box);
+    sheet->setValues(rows);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    ASSERT_EQ(sheet->rowCount(), 6);
+    int bottomAbove = -1;
+    for (int row = 1; row <= 6; ++row) {
+        SCOPED_TRACE(row);
+        int left = -1, top = INT_MAX, bottom = 0;
+        for (std::size_t c = 0; c < kSheet2Columns.size(); ++c) {
+            const QString name = QString::fromStdString(Sheet2BoxName(kSheet2Columns[c], row));
+            QWidget* w = sheet->findChild<QWidget*>(name);
+            ASSERT_NE(w, nullptr) << name.toStdString();
+            EXPECT_EQ(w, sheet->box(row, static_cast<int>(c)));
+            EXPECT_TRUE(w->isVisible()) << name.toStdString();
+            const QRect g(w->mapTo(sheet.get(), QPoint(0, 0)), w->size());
+            EXPECT_GT(g.left(), left) << name.toStdString();
+            left = g.right();
+            top = std::min(top, g.top());
+            bottom = std::max(bottom, g.bottom());
+            if (auto* m = qobject_cast<LimitedMemo*>(w)) {
+                EXPECT_EQ(m->maxLines(), 0) << "no line limit";
+                EXPECT_TRUE(m->foldsBreaks());
+            }
+        }
+        EXPECT_GT(top, bottomAbove);
+        bottomAbove = bottom;
     }
+    EXPECT_EQ(Memo(4)->objectName(), QStringLiteral("Memo4"));
+    EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("Memo1_5")), nullptr);
+    EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("Memo1_7")), nullptr) << "no row 7";
     for (int n = 19; n <= 22; ++n)
         EXPECT_EQ(Mark(n)->text(), U8("○")) << n;
-    EXPECT_EQ(Mark(20)->geometry(), QRect(620, 304, 22, 25));
-    EXPECT_FALSE(InHand().modified()) << "building the sheet is no change of the plan";
 }
 
-TEST_F(Keikaku2Test, EveryMemoKeepsTheLinesOfItsRow) {
+// No box of the sheet cuts its text; each is as tall as its text, and the
+// rows below make room.
+TEST_F(Keikaku2Test, NoBoxCutsItsTextAndEachGrowsWithIt) {
+    std::vector<Sheet2Row> rows(4);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r].needs = rows[r].longGoal = "L" + std::to_string(r + 1); // no cell joins
+    sheet->setValues(rows);
     sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
     QString paragraph;
     for (int i = 0; i < 20; ++i)
         paragraph += U8("訪問介護で入浴を介助する。");
@@ -121,42 +140,46 @@ TEST_F(Keikaku2Test, EveryMemoKeepsTheLinesOfItsRow) {
         int memo;
         bool paste;
         QString text;
-        QString expected; // empty: check the count only
-        int lines;
     };
     const Case cases[] = {
-        {"twelve pasted lines in Memo2", 2, true, NumberedLines(12), NumberedLines(8) + "\n", 8},
-        {"twelve pasted lines in Memo4 (row 4)", 4, true, NumberedLines(12),
-         NumberedLines(5) + "\n", 5},
-        {"a long paragraph in Memo13", 13, false, paragraph, QString(), 8},
-        {"a loaded text in Memo28 (row 4)", 28, false, NumberedLines(9), NumberedLines(5) + "\n",
-         5},
+        {"thirty pasted lines in Memo6 (row 2)", 6, true, NumberedLines(30)},
+        {"twelve pasted lines in Memo4 (row 4)", 4, true, NumberedLines(12)},
+        {"a long paragraph in Memo13", 13, false, paragraph},
+        {"a loaded text in Memo28 (row 4)", 28, false, NumberedLines(9)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LimitedMemo* m = Memo(c.memo);
+        m->clear();
         if (c.paste) {
             QApplication::clipboard()->setText(c.text);
+            m->setFocus();
             m->paste();
         } else {
             m->setPlainText(c.text);
         }
-        if (!c.expected.isEmpty()) {
-            EXPECT_EQ(m->toPlainText(), c.expected);
-        }
-        EXPECT_EQ(m->displayedLineCount(), c.lines);
-        EXPECT_TRUE(c.text.startsWith(m->toPlainText()));
+        QApplication::processEvents();
+        EXPECT_EQ(m->toPlainText(), c.text);
+        const int lines = m->displayedLineCount();
+        EXPECT_GE(lines, 9);
+        EXPECT_GE(m->height(), lines * QFontMetrics(m->font()).height()) << "every line shows";
+        EXPECT_EQ(m->verticalScrollBar()->value(), 0);
     }
+    // Row 3 starts under the 30 lines of row 2's goal.
+    const int memo6Bottom = Memo(6)->mapTo(sheet.get(), QPoint(0, Memo(6)->height())).y();
+    EXPECT_GE(Memo(7)->mapTo(sheet.get(), QPoint(0, 0)).y(), memo6Bottom);
 
-    // Enter at the end of the 8th line of Memo1, then a letter.
+    // Enter at the end of the 8th line of Memo1, then a letter: both stay.
     LimitedMemo* m = Memo(1);
     m->setFocus();
     m->setPlainText(NumberedLines(8));
     m->moveCursor(QTextCursor::End);
     QTest::keyClick(m, Qt::Key_Return);
     QTest::keyClicks(m, QStringLiteral("x"));
-    EXPECT_EQ(m->toPlainText(), NumberedLines(8) + "\n");
+    EXPECT_EQ(m->toPlainText(), NumberedLines(8) + "\nx");
     EXPECT_TRUE(InHand().modified());
+    EXPECT_EQ(InHand().sheet2()[1].longGoal,
+              EncodeSjis(NumberedLines(30).replace("\n", "\r\n")).bytes);
 }
 
 TEST_F(Keikaku2Test, DoubleClickTogglesTheMark) {
@@ -292,19 +315,36 @@ TEST_F(Keikaku2Test, ShowsTheClientAndStoresItsPositionOnClose) {
     EXPECT_EQ(Settings().Sheet2Top, 150);
 }
 
-TEST_F(Keikaku2Test, TabGoesDownEachColumnThenThroughThePeriodsToTheButton) {
+// Tab goes through the boxes of a row, left to right, then on to the next
+// row and at the end to 戻る; Shift+Tab goes back the same way. The marks
+// take no focus (a double-click toggles them).
+TEST_F(Keikaku2Test, TabGoesThroughARowThenOnToTheNext) {
+    std::vector<Sheet2Row> rows(5);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r].needs = "N" + std::to_string(r + 1);
+    sheet->setValues(rows);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    QApplication::setActiveWindow(sheet.get());
     QStringList expected;
-    for (int n = 1; n <= 28; ++n)
-        expected << QStringLiteral("Memo%1").arg(n);
-    for (int n = 1; n <= 12; ++n)
-        expected << QStringLiteral("Edit%1").arg(n);
+    for (int row = 1; row <= 5; ++row)
+        for (const Sheet2Column& c : kSheet2Columns)
+            if (c.box != Sheet2Box::Label)
+                expected << QString::fromStdString(Sheet2BoxName(c, row));
     expected << QStringLiteral("Button1");
-    QStringList order;
-    QWidget* w = Memo(1);
-    for (int i = 0; i < 400 && order.size() < expected.size(); ++i, w = w->nextInFocusChain())
-        if (expected.contains(w->objectName()) && !order.contains(w->objectName()))
-            order << w->objectName();
-    EXPECT_EQ(order, expected);
+    Memo(1)->setFocus();
+    QStringList forward{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(forward, expected);
+    QStringList back{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back.prepend(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(back, expected);
 }
 
 // A period too wide for its box shows whole as the box's tooltip, however it
@@ -339,8 +379,8 @@ TEST_F(Keikaku2Test, APeriodTooWideForItsBoxShowsWholeAsItsTooltip) {
 // Every value of every row comes back from the sheet and reaches the plan in
 // hand: no field is dropped or lands in another row or column.
 TEST_F(Keikaku2Test, RowsComeBackFieldByField) {
-    std::vector<Sheet2Row> rows(kSheet2Rows);
-    for (int r = 0; r < kSheet2Rows; ++r) {
+    std::vector<Sheet2Row> rows(7);
+    for (int r = 0; r < 7; ++r) {
         int n = 0;
         for (const Sheet2Column& c : kSheet2Columns)
             rows[static_cast<std::size_t>(r)].*c.value =
@@ -351,4 +391,390 @@ TEST_F(Keikaku2Test, RowsComeBackFieldByField) {
     EXPECT_EQ(sheet->values(), rows);
     EXPECT_EQ(InHand().sheet2(), rows);
     EXPECT_FALSE(InHand().modified());
+    EXPECT_EQ(ControlText(sheet->findChild<QWidget*>(QStringLiteral("Edit5_7"))),
+              QStringLiteral("r7c5"));
+}
+
+namespace {
+
+// Rows each with a need and a service of their own: "N3" and "S3" in row 3.
+std::vector<Sheet2Row> NumberedRows(int n) {
+    std::vector<Sheet2Row> rows(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        rows[static_cast<std::size_t>(r)].needs = "N" + std::to_string(r + 1);
+        rows[static_cast<std::size_t>(r)].services = "S" + std::to_string(r + 1);
+        rows[static_cast<std::size_t>(r)].covered = test::S("○");
+    }
+    return rows;
+}
+
+// Row by row "need/service" of the plan in hand: what the sheet handed on.
+std::vector<std::string> Rows(const PlanInHand& plan) {
+    std::vector<std::string> out;
+    for (const Sheet2Row& r : plan.sheet2())
+        out.push_back(r.needs + "/" + r.services);
+    return out;
+}
+
+QWidget* Box(const Sheet2Editor& sheet, int row, Sheet2Box kind, int first) {
+    for (const Sheet2Column& c : kSheet2Columns)
+        if (c.box == kind && c.first == first)
+            return sheet.findChild<QWidget*>(QString::fromStdString(Sheet2BoxName(c, row)));
+    return nullptr;
+}
+// The need, long-term goal and service memos of a row, by their names.
+LimitedMemo* NeedBox(const Sheet2Editor& s, int row) {
+    return qobject_cast<LimitedMemo*>(Box(s, row, Sheet2Box::Memo, 0));
+}
+LimitedMemo* LongGoalBox(const Sheet2Editor& s, int row) {
+    return qobject_cast<LimitedMemo*>(Box(s, row, Sheet2Box::Memo, 4));
+}
+LimitedMemo* ServiceBox(const Sheet2Editor& s, int row) {
+    return qobject_cast<LimitedMemo*>(Box(s, row, Sheet2Box::Memo, 12));
+}
+
+// Runs `act`, which opens a menu, and clicks the item `item` of the menu
+// that pops up.
+void ChooseFromMenu(const std::function<void()>& act, const QString& item) {
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == item && a->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                chosen = true;
+                break;
+            }
+        if (menu->isVisible()) menu->close();
+    });
+    act();
+    QApplication::processEvents();
+    EXPECT_TRUE(chosen) << item.toStdString();
+}
+
+void RightClickOn(QWidget* w) {
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(3, 3), w->mapToGlobal(QPoint(3, 3)));
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+// Each row command from its button, from the context menu of a row number,
+// of a memo and of a mark, and from its keys, on the row the cursor is in:
+// the rows the plan in hand gets, texts and all.
+TEST_F(Keikaku2Test, RowCommandsFromTheButtonsTheMenusAndTheKeys) {
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    QApplication::setActiveWindow(sheet.get());
+    enum class Via { Button, NumberMenu, MemoMenu, MarkMenu, Keys };
+    struct Command {
+        const char* name; // BtnRow… / ActRow…
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int row;
+        std::vector<std::string> rows;
+        int focusRow;
+    };
+    const Command commands[] = {
+        {"RowAdd",
+         Qt::Key_Return,
+         Qt::ControlModifier,
+         2,
+         {"N1/S1", "N2/S2", "/", "N3/S3", "N4/S4"},
+         3},
+        {"RowInsert",
+         Qt::Key_Return,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         2,
+         {"N1/S1", "/", "N2/S2", "N3/S3", "N4/S4"},
+         2},
+        {"RowDelete",
+         Qt::Key_Delete,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         2,
+         {"N1/S1", "N3/S3", "N4/S4"},
+         2},
+        {"RowUp", Qt::Key_Up, Qt::AltModifier, 3, {"N1/S1", "N3/S3", "N2/S2", "N4/S4"}, 2},
+        {"RowDown", Qt::Key_Down, Qt::AltModifier, 3, {"N1/S1", "N2/S2", "N4/S4", "N3/S3"}, 4},
+        {"RowDown", Qt::Key_Down, Qt::AltModifier, 1, {"N2/S2", "N1/S1", "N3/S3", "N4/S4"}, 2},
+    };
+    for (Via via : {Via::Button, Via::NumberMenu, Via::MemoMenu, Via::MarkMenu, Via::Keys})
+        for (const Command& c : commands) {
+            SCOPED_TRACE(std::string(c.name) + " via " + std::to_string(static_cast<int>(via)) +
+                         " on row " + std::to_string(c.row));
+            sheet->setValues(NumberedRows(4));
+            LimitedMemo* service = ServiceBox(*sheet, c.row);
+            ASSERT_NE(service, nullptr);
+            service->setFocus();
+            ASSERT_EQ(sheet->currentRow(), c.row);
+            msg::History().clear();
+            if (std::string(c.name) == "RowDelete") msg::QueueAnswer(true);
+            const QString action = QStringLiteral("Act") + QLatin1String(c.name);
+            switch (via) {
+            case Via::Button: {
+                auto* b =
+                    sheet->findChild<QPushButton*>(QStringLiteral("Btn") + QLatin1String(c.name));
+                ASSERT_NE(b, nullptr);
+                QTest::mouseClick(b, Qt::LeftButton);
+                break;
+            }
+            case Via::NumberMenu:
+                ChooseFromMenu(
+                    [&] {
+                        RightClickOn(
+                            sheet->findChild<QWidget*>(QStringLiteral("RowNumber%1").arg(c.row)));
+                    },
+                    action);
+                break;
+            case Via::MemoMenu:
+                ChooseFromMenu([&] { RightClickOn(NeedBox(*sheet, c.row)->viewport()); }, action);
+                break;
+            case Via::MarkMenu:
+                ChooseFromMenu([&] { RightClickOn(sheet->box(c.row, 6)); }, action);
+                break;
+            case Via::Keys:
+                QTest::keyClick(service, c.key, c.mods);
+                break;
+            }
+            QApplication::processEvents();
+            QApplication::setActiveWindow(sheet.get()); // as it is again once a menu closed
+            EXPECT_EQ(Rows(InHand()), c.rows);
+            EXPECT_EQ(sheet->values(), InHand().sheet2());
+            EXPECT_EQ(sheet->rowCount(), static_cast<int>(c.rows.size()));
+            EXPECT_EQ(sheet->currentRow(), c.focusRow);
+            EXPECT_EQ(sheet->rowOf(QApplication::focusWidget()), c.focusRow)
+                << (QApplication::focusWidget()
+                        ? QApplication::focusWidget()->objectName().toStdString()
+                        : "none");
+            EXPECT_TRUE(InHand().modified());
+            if (c.rows[static_cast<std::size_t>(c.focusRow - 1)] == "/") {
+                // A new row shows its own need cell, the cursor in it.
+                EXPECT_TRUE(NeedBox(*sheet, c.focusRow)->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), NeedBox(*sheet, c.focusRow));
+            }
+            for (int r = 1; r <= sheet->rowCount(); ++r) {
+                // The keys add nothing to the text of the box they were typed in.
+                EXPECT_FALSE(ServiceBox(*sheet, r)->toPlainText().contains('\n')) << r;
+                // Every row shows its number and its service (a row made
+                // again from one that went too).
+                auto* number = sheet->findChild<QLabel*>(QStringLiteral("RowNumber%1").arg(r));
+                ASSERT_NE(number, nullptr) << r;
+                EXPECT_TRUE(number->isVisible()) << r;
+                EXPECT_EQ(number->text(), QString::number(r));
+                EXPECT_TRUE(ServiceBox(*sheet, r)->isVisible()) << r;
+            }
+        }
+    // A click on a row's number puts the cursor into that row.
+    sheet->setValues(NumberedRows(4));
+    QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("RowNumber3")), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), NeedBox(*sheet, 3));
+    EXPECT_EQ(sheet->currentRow(), 3);
+    // A new row is marked as a fresh sheet's rows are.
+    sheet->setValues(NumberedRows(1));
+    QTest::keyClick(ServiceBox(*sheet, 1), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(InHand().sheet2().size(), 2u);
+    EXPECT_EQ(InHand().sheet2()[1].covered, test::S("○"));
+    EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("BtnRowDown"))->isEnabled());
+}
+
+// 行を削除 asks when the row holds text (いいえ unless answered); a row of no
+// text goes without a question; the last row stays; a row that begins a need
+// the next row goes on with leaves the need (and the goals it goes on with)
+// to that row.
+TEST_F(Keikaku2Test, DeletingARowWithTextAsksFirst) {
+    sheet->show();
+    QApplication::setActiveWindow(sheet.get());
+    auto del = [&](int row) {
+        ServiceBox(*sheet, row)->setFocus();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("BtnRowDelete")),
+                          Qt::LeftButton);
+    };
+    std::vector<Sheet2Row> rows = NumberedRows(3);
+    rows[1] = Sheet2Row{};
+    rows[1].covered = test::S("○"); // a mark alone is no text
+    sheet->setValues(rows);
+    msg::History().clear();
+    del(2);
+    EXPECT_TRUE(msg::History().isEmpty());
+    EXPECT_EQ(Rows(InHand()), (std::vector<std::string>{"N1/S1", "N3/S3"}));
+
+    del(1); // no answer queued: いいえ
+    ASSERT_EQ(msg::History().size(), 1);
+    EXPECT_EQ(msg::History()[0].kind, msg::Kind::Question);
+    EXPECT_TRUE(msg::History()[0].text.contains(U8("1 行目を削除しますか")))
+        << msg::History()[0].text.toStdString();
+    EXPECT_EQ(Rows(InHand()), (std::vector<std::string>{"N1/S1", "N3/S3"}));
+    msg::QueueAnswer(true);
+    del(1);
+    EXPECT_EQ(Rows(InHand()), (std::vector<std::string>{"N3/S3"}));
+
+    auto* button = sheet->findChild<QPushButton*>(QStringLiteral("BtnRowDelete"));
+    EXPECT_FALSE(button->isEnabled()) << "at least one row";
+    msg::History().clear();
+    QTest::keyClick(ServiceBox(*sheet, 1), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sheet->rowCount(), 1);
+    EXPECT_TRUE(msg::History().isEmpty());
+
+    // Row 1 begins the need and goals row 2 goes on with.
+    rows = NumberedRows(3);
+    rows[0].longGoal = "L1";
+    rows[0].longPeriod = test::S("6ヶ月");
+    rows[1].needs.clear();
+    sheet->setValues(rows);
+    msg::QueueAnswer(true);
+    del(1);
+    ASSERT_EQ(InHand().sheet2().size(), 2u);
+    EXPECT_EQ(InHand().sheet2()[0].needs, "N1");
+    EXPECT_EQ(InHand().sheet2()[0].longGoal, "L1");
+    EXPECT_EQ(InHand().sheet2()[0].longPeriod, test::S("6ヶ月"));
+    EXPECT_EQ(InHand().sheet2()[0].services, "S2");
+}
+
+// A need or goal that goes on into the rows below (by Sheet2Structure's
+// rule) is one cell over them; 「上の課題に続ける」 makes a row go on with
+// the need above (asking before its need's text goes), and 「この行に課題・
+// 目標を書く」 gives a row that goes on its own cells again.
+TEST_F(Keikaku2Test, ANeedThatGoesOnIsOneCellOverItsRows) {
+    std::vector<Sheet2Row> rows = NumberedRows(4);
+    rows[0].longGoal = "L1";
+    rows[1].needs.clear(); // goes on with need 1 and its goals
+    rows[2].needs.clear(); // goes on with need 1, a goal of its own
+    rows[2].longGoal = "L3";
+    sheet->setValues(rows);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    QApplication::setActiveWindow(sheet.get());
+    QApplication::processEvents();
+    auto top = [&](QWidget* w) { return w->mapTo(sheet.get(), QPoint(0, 0)).y(); };
+    auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+    auto check = [&](int needRows) {
+        QApplication::processEvents();
+        EXPECT_TRUE(NeedBox(*sheet, 1)->isVisible());
+        for (int r = 2; r <= needRows; ++r)
+            EXPECT_FALSE(NeedBox(*sheet, r)->isVisible()) << r;
+        EXPECT_GE(bottom(NeedBox(*sheet, 1)), bottom(ServiceBox(*sheet, needRows)) - 1)
+            << "need 1 spans its rows";
+        if (needRows < 4) {
+            EXPECT_LE(bottom(NeedBox(*sheet, 1)), top(ServiceBox(*sheet, 4)));
+        }
+    };
+    check(3);
+    EXPECT_FALSE(LongGoalBox(*sheet, 2)->isVisible());
+    EXPECT_TRUE(LongGoalBox(*sheet, 3)->isVisible());
+    EXPECT_GE(bottom(LongGoalBox(*sheet, 1)), bottom(ServiceBox(*sheet, 2)) - 1);
+    EXPECT_LE(bottom(LongGoalBox(*sheet, 1)), top(LongGoalBox(*sheet, 3)));
+
+    // Row 4 holds a need: asked, and いいえ keeps it.
+    auto goOn = [&](int row) {
+        ServiceBox(*sheet, row)->setFocus();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("BtnRowContinue")),
+                          Qt::LeftButton);
+    };
+    msg::History().clear();
+    goOn(4);
+    ASSERT_EQ(msg::History().size(), 1);
+    EXPECT_TRUE(msg::History()[0].text.contains(U8("「N4」")))
+        << msg::History()[0].text.toStdString();
+    EXPECT_EQ(InHand().sheet2()[3].needs, "N4");
+    check(3);
+    msg::QueueAnswer(true);
+    goOn(4);
+    EXPECT_EQ(InHand().sheet2()[3].needs, "");
+    EXPECT_EQ(InHand().sheet2()[3].services, "S4");
+    check(4);
+
+    // Row 2 gets its own need back, typed into its own cell.
+    ServiceBox(*sheet, 2)->setFocus();
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("BtnRowOwnCells")),
+                      Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(NeedBox(*sheet, 2)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), NeedBox(*sheet, 2));
+    QTest::keyClicks(NeedBox(*sheet, 2), QStringLiteral("N2"));
+    ServiceBox(*sheet, 4)->setFocus(); // leaving the row
+    QApplication::processEvents();
+    EXPECT_EQ(InHand().sheet2()[1].needs, "N2");
+    EXPECT_TRUE(NeedBox(*sheet, 2)->isVisible());
+    EXPECT_LE(bottom(NeedBox(*sheet, 1)), top(NeedBox(*sheet, 2)));
+    EXPECT_FALSE(NeedBox(*sheet, 3)->isVisible()) << "row 3 now goes on with need 2";
+    EXPECT_GE(bottom(NeedBox(*sheet, 2)), bottom(ServiceBox(*sheet, 4)) - 1);
+}
+
+// The boxes of a later row are reached by their names, and the period
+// picker, the range, the phrases and the ○ work there as in row 1.
+TEST_F(Keikaku2Test, ALaterRowsBoxesByNameWorkAsRowOnes) {
+    sheet->setValues(NumberedRows(12));
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    QApplication::setActiveWindow(sheet.get());
+    EXPECT_EQ(ControlText(sheet->findChild<QWidget*>(QStringLiteral("Memo1_9"))), U8("N9"));
+    EXPECT_EQ(ControlText(sheet->findChild<QWidget*>(QStringLiteral("Memo13_12"))), U8("S12"));
+
+    auto* service = sheet->findChild<LimitedMemo*>(QStringLiteral("Memo13_10"));
+    ASSERT_NE(service, nullptr);
+    service->setFocus();
+    service->moveCursor(QTextCursor::End);
+    QTest::keyClicks(service, QStringLiteral("+"));
+    EXPECT_EQ(InHand().sheet2()[9].services, "S10+");
+
+    auto* mark = sheet->findChild<QLabel*>(QStringLiteral("Label19_11"));
+    ASSERT_NE(mark, nullptr);
+    QTest::mouseDClick(mark, Qt::LeftButton);
+    EXPECT_EQ(InHand().sheet2()[10].covered, "");
+    EXPECT_EQ(InHand().sheet2()[9].covered, test::S("○"));
+
+    auto* period = sheet->findChild<QLineEdit*>(QStringLiteral("Edit9_12"));
+    ASSERT_NE(period, nullptr);
+    QTimer::singleShot(0, [&] {
+        DoubleClickItem(U8("3ヶ月"));
+        if (picker->isVisible()) picker->reject();
+    });
+    QTest::mouseClick(period, Qt::RightButton);
+    EXPECT_EQ(InHand().sheet2()[11].servicePeriod, EncodeSjis(U8("3ヶ月")).bytes);
+    auto* longPeriod = sheet->findChild<QLineEdit*>(QStringLiteral("Edit1_6"));
+    ASSERT_NE(longPeriod, nullptr);
+    QTimer::singleShot(0, [&] {
+        picker->DateFrom->setDate(QDate(2026, 12, 1));
+        picker->ComboLength->setCurrentIndex(picker->ComboLength->findText(U8("6ヶ月")));
+        QTest::mouseClick(picker->BtnRange, Qt::LeftButton);
+        if (picker->isVisible()) picker->reject();
+    });
+    QTest::mouseClick(longPeriod, Qt::RightButton);
+    EXPECT_EQ(FromSjis(InHand().sheet2()[5].longPeriod), U8("R8.12.1～R9.5.31"));
+
+    auto* frequency = sheet->findChild<LimitedMemo*>(QStringLiteral("Memo25_7"));
+    ASSERT_NE(frequency, nullptr);
+    frequency->setFocus();
+    QTest::keyClick(frequency, Qt::Key_F2);
+    auto* phrases = sheet->findChild<PhrasePicker*>();
+    ASSERT_NE(phrases, nullptr);
+    EXPECT_TRUE(phrases->isVisible());
+    EXPECT_TRUE(phrases->windowTitle().contains(U8("頻度")))
+        << phrases->windowTitle().toStdString();
+    phrases->reject();
+}
+
+// The window fits a screen of 1366 x 768 and opens again at the size it
+// was closed with.
+TEST_F(Keikaku2Test, TheWindowFitsTheScreenAndKeepsItsSize) {
+    sheet->setValues(NumberedRows(40));
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    const QSize least = sheet->minimumSizeHint() + QSize(8, 27);
+    EXPECT_LE(least.width(), 1366);
+    EXPECT_LE(least.height(), 768);
+    EXPECT_LE(sheet->width() + 8, 1366);
+    EXPECT_LE(sheet->height() + 27, 768);
+    EXPECT_GT(sheet->rowsArea()->verticalScrollBar()->maximum(), 0) << "40 rows scroll";
+
+    sheet->resize(1000, 600);
+    sheet->close();
+    Make();
+    EXPECT_EQ(sheet->size(), QSize(1000, 600));
+    sheet->show();
+    sheet->resize(1100, 650);
+    QTest::mouseClick(sheet->backButton(), Qt::LeftButton);
+    Make();
+    EXPECT_EQ(sheet->size(), QSize(1100, 650));
 }

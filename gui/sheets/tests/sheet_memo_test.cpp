@@ -3,7 +3,6 @@
 #include "core/masters/ConfFile.h"
 #include "core/plan/PlanInHand.h"
 #include "gui/sheets/Sheet1Editor.h"
-#include "gui/sheets/Sheet2Editor.h"
 #include "gui/sheets/WeeklyGridEditor.h"
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -267,16 +266,16 @@ TEST(LimitedMemo, FoldingMemosTurnBackslashAndYenIntoTheFullWidthYen) {
 
 // After a cut the memos of the editors show their first line again, whether a
 // paste ran past the limit or Enter was pressed on the last allowed line.
+// (Sheet (2)'s boxes have no limit: they grow with their texts.)
 TEST(LimitedMemo, TheEditorsMemosShowTheirFirstLineAfterACut) {
     homeplan::PlanInHand plan;
     homeplan::AppSettingsData settings;
     Sheet1Editor sheet1(plan, settings);
-    Sheet2Editor sheet2(plan, settings);
     WeeklyGridEditor weekly(plan, settings);
     struct Case {
         QWidget* window;
         const char* memo;
-    } cases[] = {{&sheet1, "Memo_2"}, {&sheet2, "Memo1"}, {&weekly, "Memo1"}};
+    } cases[] = {{&sheet1, "Memo_2"}, {&weekly, "Memo1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.memo);
         c.window->show();
@@ -307,10 +306,10 @@ TEST(LimitedMemo, TheEditorsMemosShowTheirFirstLineAfterACut) {
 TEST(LimitedMemo, ACutPasteIsNotedWithTheWholeTextOffered) {
     homeplan::PlanInHand plan;
     homeplan::AppSettingsData settings;
-    Sheet2Editor sheet2(plan, settings);
-    sheet2.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet2));
-    auto* memo = homeplan::FindControl<LimitedMemo>(&sheet2, QStringLiteral("Memo13"));
+    Sheet1Editor sheet1(plan, settings);
+    sheet1.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet1));
+    auto* memo = homeplan::FindControl<LimitedMemo>(&sheet1, QStringLiteral("Memo_4"));
     ASSERT_NE(memo, nullptr);
     memo->setFocus();
     PutText(memo, Source::Typing, U("訪問介護"));
@@ -323,7 +322,7 @@ TEST(LimitedMemo, ACutPasteIsNotedWithTheWholeTextOffered) {
     QFrame* note = memo->cutNote();
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisible());
-    EXPECT_EQ(note->window(), &sheet2);
+    EXPECT_EQ(note->window(), &sheet1);
     EXPECT_GE(note->y(), memo->geometry().bottom()) << "under the memo";
     const QString whole = U("訪問介護") + pasted;
     const qsizetype leftOut = QString(whole).remove(QLatin1Char('\n')).size() -

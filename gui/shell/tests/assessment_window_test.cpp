@@ -12,6 +12,7 @@
 #include "gui/shell/AppWindows.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/GuiFixture.h"
@@ -271,7 +272,7 @@ TEST_F(AssessmentWindowTest, CarriedIntoANewPlan) {
     Sheet1Editor* s1 = Windows().sheet1.make();
     Sheet2Editor* s2 = Windows().sheet2.make();
     s1->Memo[1]->setPlainText(U("前からの文"));
-    s2->Memo[0]->setPlainText(U("前からの課題"));
+    FindControl<LimitedMemo>(s2, QStringLiteral("Memo1"))->setPlainText(U("前からの課題"));
     msg::QueueAnswer(true); // replace the box's text
     Click(w, "BtnToPlan");
     boxes = shown();
@@ -281,10 +282,13 @@ TEST_F(AssessmentWindowTest, CarriedIntoANewPlan) {
     EXPECT_EQ(s1->Memo[1]->toPlainText(),
               U("本人：自宅で暮らしたい。\n【ＡＤＬ】入浴に見守りが要る。\n【排泄の状況】夜間に1回"
                 "トイレに起きる。"));
-    EXPECT_EQ(s2->Memo[0]->toPlainText(), U("前からの課題"));
-    EXPECT_EQ(s2->Memo[1]->toPlainText(), U("入浴に見守りが要る。"));
-    EXPECT_EQ(s2->Memo[2]->toPlainText(), U("夜間に1回トイレに起きる。"));
-    EXPECT_EQ(s2->Memo[3]->toPlainText(), QString());
+    EXPECT_EQ(FindControl<LimitedMemo>(s2, QStringLiteral("Memo1"))->toPlainText(),
+              U("前からの課題"));
+    EXPECT_EQ(FindControl<LimitedMemo>(s2, QStringLiteral("Memo2"))->toPlainText(),
+              U("入浴に見守りが要る。"));
+    EXPECT_EQ(FindControl<LimitedMemo>(s2, QStringLiteral("Memo3"))->toPlainText(),
+              U("夜間に1回トイレに起きる。"));
+    EXPECT_EQ(FindControl<LimitedMemo>(s2, QStringLiteral("Memo4"))->toPlainText(), QString());
     EXPECT_EQ(s1->assessmentLabel()->text(),
               U("アセスメント（課題分析）　実施日 2026/04/01　に基づく計画"));
 
@@ -323,7 +327,8 @@ TEST_F(AssessmentWindowTest, CarriedIntoANewPlan) {
     EXPECT_TRUE(boxes[0].contains(U("空いている行がないため、次の課題は入れていません：\n夜間に1回"
                                     "トイレに起きる。")))
         << boxes[0].toStdString();
-    EXPECT_EQ(s2->Memo[3]->toPlainText(), U("入浴に見守りが要る。"));
+    EXPECT_EQ(FindControl<LimitedMemo>(s2, QStringLiteral("Memo4"))->toPlainText(),
+              U("入浴に見守りが要る。"));
     // Answered no, the box keeps its text.
     s1->Memo[1]->setPlainText(U("書き直した文"));
     msg::QueueAnswer(false);

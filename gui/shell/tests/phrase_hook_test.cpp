@@ -11,6 +11,7 @@
 #include "gui/sheets/WeeklyGridEditor.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/widgets/Codec.h"
+#include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
 #include "tests/TestUtil.h"
@@ -154,7 +155,8 @@ TEST_F(PhraseHookTest, PhraseLongerThanTheLinesLeftIsInsertedOnlyWhenConfirmed) 
 }
 
 TEST_F(PhraseHookTest, CategoryWithoutPhrasesAndTheSwitchToAll) {
-    LimitedMemo* memo = Windows().sheet2.make()->Memo[24]; // 頻度, first row
+    LimitedMemo* memo = FindControl<LimitedMemo>(Windows().sheet2.make(),
+                                                 QStringLiteral("Memo25")); // 頻度, first row
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_F2);
     PhrasePicker* picker = Picker(memo);
@@ -175,7 +177,8 @@ TEST_F(PhraseHookTest, CategoryWithoutPhrasesAndTheSwitchToAll) {
 }
 
 TEST_F(PhraseHookTest, MemoWithoutCategoryShowsEveryPhraseAndKeepsNone) {
-    LimitedMemo* memo = Windows().sheet2.make()->Memo[20]; // the provider office column
+    LimitedMemo* memo = FindControl<LimitedMemo>(Windows().sheet2.make(),
+                                                 QStringLiteral("Memo21")); // the provider office
     QMenu* menu = RightClick(memo);
     ASSERT_NE(menu, nullptr);
     auto* keep = menu->findChild<QAction*>(QStringLiteral("PhraseRegister"));
@@ -187,6 +190,34 @@ TEST_F(PhraseHookTest, MemoWithoutCategoryShowsEveryPhraseAndKeepsNone) {
     EXPECT_TRUE(picker->CheckBox1->isChecked());
     EXPECT_FALSE(picker->CheckBox1->isEnabled());
     EXPECT_EQ(ShownRows(picker).size(), 4);
+}
+
+// A row after the fourth of sheet (2): its memo's menu has the phrases and
+// the row commands, and a phrase goes in at the cursor and on to that row of
+// the plan in hand, whole (no line limit in sheet (2)).
+TEST_F(PhraseHookTest, APhraseGoesIntoALaterRowOfSheet2) {
+    Sheet2Editor* sheet = Windows().sheet2.make();
+    std::vector<Sheet2Row> rows(6);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r].needs = "N" + std::to_string(r + 1);
+    sheet->setValues(rows);
+    auto* memo = FindControl<LimitedMemo>(sheet, QStringLiteral("Memo21_6")); // the provider office
+    ASSERT_NE(memo, nullptr);
+    memo->setPlainText(U("前"));
+    PutCursor(memo, 1);
+    QMenu* menu = RightClick(memo);
+    ASSERT_NE(menu, nullptr);
+    for (const char* item : {"PhraseInsert", "PhraseRegister", "ActRowAdd", "ActRowDelete"})
+        EXPECT_NE(menu->findChild<QAction*>(QString::fromLatin1(item)), nullptr) << item;
+    Choose(menu, "PhraseInsert");
+    PhrasePicker* picker = Picker(memo);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(ShownRows(picker).value(3).startsWith(U("【週単位以外】一行目")));
+    picker->ListBox1->setCurrentRow(3);
+    QTest::keyClick(picker->Edit1, Qt::Key_Return);
+    EXPECT_EQ(memo->toPlainText(), U("前一行目\n二行目\n三行目"));
+    EXPECT_EQ(InHand().sheet2()[5].provider, S("前一行目\r\n二行目\r\n三行目"));
+    EXPECT_EQ(InHand().sheet2()[4].provider, "");
 }
 
 TEST_F(PhraseHookTest, RegistersTheSelectionOrTheWholeMemoAfterConfirmation) {

@@ -4,6 +4,7 @@
 #include "core/plan/PlanRecord.h"
 #include "core/text/TextHelpers.h"
 #include "gui/sheets/PlanSave.h"
+#include "gui/sheets/Sheet2Editor.h"
 #include "gui/shell/PdfCommand.h"
 #include "gui/widgets/Codec.h"
 #include "gui/widgets/LimitedMemo.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QTest>
 
@@ -196,4 +198,95 @@ TEST_F(PrintPathTest, ThePdfCommandLeavesNoWindowBehind) {
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_TRUE(msg::History().isEmpty());
     OpenWindows(); // as the fixture's TearDown expects
+}
+
+// Twelve rows typed in the sheet (2) editor, row after row with Ctrl+Enter,
+// one service of 30 lines: saved from the menu, the line holds all twelve
+// rows and every line; loaded again the editor shows twelve rows; the print
+// menu prints every line once; saved again, the line is the same.
+TEST_F(PrintPathTest, TwelveRowsTypedInTheEditorSaveLoadAndPrintWhole) {
+    ASSERT_TRUE(SetSheetText(Windows().sheet1.make(), QStringLiteral("ComboBox1"), U("山田")));
+    ASSERT_TRUE(
+        SetSheetText(Windows().sheet1.make(), QStringLiteral("Label16"), U("令和05年4月1日")));
+    Sheet2Editor* s2 = Windows().sheet2.make();
+    s2->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s2));
+    QApplication::setActiveWindow(s2);
+    // Rows 1-4 are there; each later one comes with Ctrl+Enter on the row above.
+    QStringList thirty;
+    for (int i = 1; i <= 30; ++i)
+        thirty << U("援助%1").arg(i);
+    for (int row = 1; row <= 12; ++row) {
+        SCOPED_TRACE(row);
+        const Sheet2Column& need = kSheet2Columns[0];
+        const Sheet2Column& service = kSheet2Columns[5];
+        if (row > 4) {
+            QWidget* above =
+                FindControl(s2, QString::fromStdString(Sheet2BoxName(service, row - 1)));
+            ASSERT_NE(above, nullptr);
+            QTest::keyClick(above, Qt::Key_Return, Qt::ControlModifier);
+        }
+        ASSERT_EQ(s2->rowCount(), std::max(row, 4));
+        if (row % 3 == 1) {
+            auto* n =
+                FindControl<LimitedMemo>(s2, QString::fromStdString(Sheet2BoxName(need, row)));
+            ASSERT_NE(n, nullptr);
+            n->setFocus();
+            QTest::keyClicks(n, QStringLiteral("N%1").arg(row));
+        }
+        auto* s = FindControl<LimitedMemo>(s2, QString::fromStdString(Sheet2BoxName(service, row)));
+        ASSERT_NE(s, nullptr);
+        s->setFocus();
+        if (row == 9) {
+            QApplication::clipboard()->setText(thirty.join(QLatin1Char('\n')));
+            s->paste();
+        } else {
+            QTest::keyClicks(s, QStringLiteral("S%1").arg(row));
+        }
+    }
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger();
+    ASSERT_EQ(shown(), QStringList());
+    std::string saved = ReadBytes(file(QStringLiteral("plan.csv")));
+    ASSERT_TRUE(saved.ends_with("\r\n"));
+    saved.resize(saved.size() - 2);
+    const PlanRecord plan = ParseRecordLine(saved);
+    const std::vector<Sheet2Row> rows = plan.sheet2Rows();
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows[8].services, ToSjis(thirty.join(QStringLiteral("\r\n"))));
+    EXPECT_EQ(rows[11].services, "S12");
+    EXPECT_EQ(rows[9].needs, "N10");
+    EXPECT_EQ(rows[10].needs, "") << "row 11 goes on with need 10";
+
+    // A new plan, then the saved one loaded: twelve rows again.
+    Windows().main->findChild<QAction*>(QStringLiteral("NNew"))->trigger();
+    shown();
+    EXPECT_EQ(s2->rowCount(), 4);
+    PickPlanFile(file(QStringLiteral("plan.csv")));
+    DoubleClickPlan(0);
+    ASSERT_EQ(shown(), QStringList());
+    ASSERT_EQ(s2->rowCount(), 12);
+    EXPECT_EQ(ControlText(FindControl(s2, QStringLiteral("Memo13_9"))),
+              thirty.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(s2->values(), rows);
+
+    // The print menu: every one of the thirty lines once, over the pages.
+    const std::vector<report::Report> pages =
+        Previewed([] { Windows().main->findChild<QAction*>(QStringLiteral("N5"))->trigger(); });
+    ASSERT_GE(pages.size(), 2u);
+    QStringList printed;
+    for (const report::Report& page : pages)
+        for (const report::PlacedItem& item : page.Layout().items)
+            for (const report::PlacedLine& l : item.lines)
+                printed << l.text;
+    for (const QString& line : thirty)
+        EXPECT_EQ(printed.count(line), 1) << line.toStdString();
+    EXPECT_EQ(printed.count(QStringLiteral("S12")), 1);
+
+    // Saved again unchanged: the same line.
+    msg::QueueFileName(file(QStringLiteral("plan.csv")));
+    Windows().main->findChild<QAction*>(QStringLiteral("N1"))->trigger();
+    shown();
+    const std::string both = ReadBytes(file(QStringLiteral("plan.csv")));
+    EXPECT_EQ(both, saved + "\r\n" + saved + "\r\n");
 }
