@@ -71,20 +71,24 @@ void Export(const std::vector<Source>& sources, const fs::path& folder) {
 }
 
 // The whole import as the command line does it: every set found in the
-// folder read and converted, then all their plans appended as one batch.
+// folder read and converted, its plans staged, the set let go; then the
+// batch committed.
 std::size_t Import(const fs::path& folder, const fs::path& dataFile) {
     std::vector<ImportSet> sets = FindSets({folder.string()});
+    PlanBatch batch(dataFile.string());
     std::vector<ImportedPlan> taken;
     for (ImportSet& s : sets) {
         ReadSet(s);
         for (ImportedPlan& p : s.plans)
-            if (p.importable()) taken.push_back(std::move(p));
+            if (p.importable()) {
+                batch.Add({p.recordLine, p.clientName, p.planDate, true});
+                std::string().swap(p.recordLine);
+                taken.push_back(std::move(p));
+            }
         s.plans.clear();
+        s.plans.shrink_to_fit();
     }
-    std::vector<BatchPlan> batch;
-    for (const ImportedPlan& p : taken)
-        batch.push_back({p.recordLine, p.clientName, p.planDate, true});
-    const BatchOutcome done = AppendPlanBatch(dataFile.string(), batch);
+    const BatchOutcome done = batch.Commit();
     return static_cast<std::size_t>(
         std::count_if(done.written.begin(), done.written.end(), [](long l) { return l > 0; }));
 }

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace homeplan;
@@ -46,18 +47,22 @@ int RunImportCommand(int argc, char** argv) {
 
     // Plan lines go only into a plan file (never a master, a record file or
     // a file of the sets themselves); a batch a kill cut off is taken back.
+    std::optional<PlanBatch> batch;
     try {
         if (const std::string why = RefusePlanLines(dataFile); !why.empty()) {
             Report(QString::fromUtf8(why.c_str()) + U("何も書き込んでいません。"));
             return 1;
         }
         RecoverCutBatch(dataFile);
+        batch.emplace(dataFile);
     } catch (const std::exception& e) {
         Report(msg::ErrorText(e));
         return 1;
     }
 
     bool refused = false;
+    // The plans of the batch without their lines, which wait in the batch's
+    // staging file: memory holds one set at a time.
     std::vector<ImportedPlan> taken;
     std::vector<ImportSet> sets = FindSets(inputs);
     int files = 0, found = 0;
@@ -91,10 +96,21 @@ int RunImportCommand(int argc, char** argv) {
             if (!p.importable()) {
                 Report(title + U(": 取り込めません。"));
                 refused = true;
-            } else {
-                taken.push_back(std::move(p));
+                continue;
             }
+            // A plan with changes not agreed to is only looked up.
+            try {
+                batch->Add(
+                    {p.recordLine, p.clientName, p.planDate, accept, accept || p.changes.empty()});
+            } catch (const std::exception& e) {
+                Report(msg::ErrorText(e));
+                return 1;
+            }
+            std::string().swap(p.recordLine);
+            taken.push_back(std::move(p));
         }
+        set.plans.clear();
+        set.plans.shrink_to_fit();
     }
     std::size_t written = 0, there = 0;
     std::vector<const ImportedPlan*> in; // the plans written
@@ -102,12 +118,7 @@ int RunImportCommand(int argc, char** argv) {
         if (!taken.empty()) {
             // One batch under the file's lock: what the file holds is looked
             // at in the same lock as the write.
-            std::vector<BatchPlan> batch;
-            // A plan with changes not agreed to is only looked up.
-            for (const ImportedPlan& p : taken)
-                batch.push_back(
-                    {p.recordLine, p.clientName, p.planDate, accept, accept || p.changes.empty()});
-            const BatchOutcome done = AppendPlanBatch(dataFile, batch);
+            const BatchOutcome done = batch->Commit();
             // A notice of several lines goes out as several lines.
             for (const QString& l : QString::fromUtf8(done.notice.c_str()).split(QLatin1Char('\n')))
                 if (!l.isEmpty()) Report(l);

@@ -95,7 +95,7 @@ TEST_F(PlanTargetTest, PlanLinesGoOnlyIntoPlanFiles) {
     Write("Riyou.txt", master);
     for (const char* f : {"Jisya.txt", "Service.txt", "Conf.txt", "Option.txt", "Bunrei.txt",
                           "Kaigi.txt", "Keika.txt", "Riyou.txt.lock", "plans.csv.unfinished",
-                          "plans.csv.appending", "notes.txt"})
+                          "plans.csv.appending", "plans.csv.77-0a1b.staging", "notes.txt"})
         Write(f, "a,b\r\n");
     Write("UP1KYO_1300000043_43_1300000111_11_20261217093000.CSV", "202407,1\r\n");
     Write("plans.csv", Plan(1) + "\r\n");
@@ -116,6 +116,7 @@ TEST_F(PlanTargetTest, PlanLinesGoOnlyIntoPlanFiles) {
         {"Riyou.txt.lock", "ロックファイル"},
         {"plans.csv.unfinished", "保存が途中で切れた記録"},
         {"plans.csv.appending", "保存の途中の記録"},
+        {"plans.csv.77-0a1b.staging", "取込の途中の一時ファイル"},
         {"UP1KYO_1300000043_43_1300000111_11_20261217093000.CSV", "連携CSVのファイル"},
         {"notes.txt", "計画の形の行がありません"},
         {"plans.csv", ""},
@@ -186,13 +187,26 @@ TEST_F(PlanTargetTest, HeldPlansAreFoundUnderTheLockOfTheWrite) {
     EXPECT_FALSE(fs::exists("other.csv"));
 }
 
-// A write or sync that fails anywhere in a batch leaves the file as it was,
-// no journal behind, and says that none of the plans was saved.
+// The staging files beside a plan file ("<name>.*.staging").
+std::vector<std::string> StagingFiles(const std::string& planFile = "plans.csv") {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator("."))
+        if (const std::string n = e.path().filename().string();
+            n.rfind(planFile + ".", 0) == 0 && n.ends_with(kStagingSuffix))
+            out.push_back(n);
+    return out;
+}
+
+// A write, sync or rename that fails anywhere in a batch — staging its
+// plans, writing the journal, copying into the plan file, syncing it —
+// leaves the file as it was, no journal and no staging file behind, and
+// says that nothing was saved.
 TEST_F(PlanTargetTest, AFailedBatchLeavesTheFileAsItWas) {
     Write("plans.csv", Plan(1) + "\r\n");
     const std::string before = ReadWholeFile("plans.csv");
-    for (platform::faults::Op op : {platform::faults::Op::Write, platform::faults::Op::Sync})
-        for (int n = 1; n <= 4; ++n) {
+    using platform::faults::Op;
+    for (Op op : {Op::Write, Op::Sync, Op::Rename})
+        for (int n = 1; n <= 7; ++n) {
             SCOPED_TRACE(::testing::Message() << static_cast<int>(op) << " " << n);
             platform::faults::Reset();
             platform::faults::FailNth(op, n, ENOSPC);
@@ -201,21 +215,123 @@ TEST_F(PlanTargetTest, AFailedBatchLeavesTheFileAsItWas) {
                 platform::faults::Reset();
                 // The failure fell after the batch: all of it is there.
                 EXPECT_EQ(Copies("plans.csv").size(), 4u);
+                EXPECT_TRUE(StagingFiles().empty());
                 Write("plans.csv", before);
                 continue;
             } catch (const CoreError& e) {
                 const std::string m = e.what();
-                EXPECT_TRUE(m.find("3 件の計画はどれも保存していません") != std::string::npos ||
-                            m.find("plans.csv.appending") != std::string::npos)
+                EXPECT_TRUE(
+                    m.find("3 件の計画はどれも保存していません") != std::string::npos ||
+                    m.find("plans.csv.appending") != std::string::npos ||
+                    (m.find(".staging") != std::string::npos &&
+                     m.find("「plans.csv」には何も書き込んでいません") != std::string::npos))
                     << m;
                 EXPECT_EQ(m.find("この計画は保存していません"), std::string::npos) << m;
             }
             platform::faults::Reset();
             EXPECT_EQ(ReadWholeFile("plans.csv"), before);
             EXPECT_FALSE(fs::exists("plans.csv.appending"));
+            EXPECT_TRUE(StagingFiles().empty());
         }
     platform::faults::Reset();
 }
+
+// The batch waits in a staging file beside the plan file, which is the
+// program's own and never a plan file; the plan file is only written by the
+// commit, in this order: the journal (written, synced, renamed into place),
+// the staged bytes copied, the plan file synced; then the staging file goes.
+TEST_F(PlanTargetTest, TheBatchWaitsInAStagingFileBesideThePlanFile) {
+    Write("plans.csv", Plan(1) + "\r\n");
+    const std::string before = ReadWholeFile("plans.csv");
+    using platform::faults::Op;
+    std::vector<std::string> lines = {Plan(2), Plan(3), Plan(1)}; // Plan(1) is there
+    {
+        PlanBatch batch("plans.csv");
+        platform::faults::Record(true);
+        for (const BatchPlan& p : Batch(lines))
+            batch.Add(p);
+        const std::vector<std::string> staged = StagingFiles();
+        ASSERT_EQ(staged.size(), 1u);
+        EXPECT_EQ(batch.stagingPath(), staged[0]);
+        EXPECT_EQ(ReadWholeFile(staged[0]),
+                  lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n");
+        EXPECT_NE(OwnFileKind(staged[0]).find("取込の途中の一時ファイル"), std::string::npos);
+        EXPECT_NE(RefusePlanLines(staged[0]), "");
+        EXPECT_EQ(ReadWholeFile("plans.csv"), before); // nothing yet
+        const BatchOutcome out = batch.Commit();
+        EXPECT_EQ(out.written, (std::vector<long>{2, 3, 0}));
+        EXPECT_TRUE(out.identical[2]);
+        std::vector<std::string> order;
+        for (const platform::faults::Call& c : platform::faults::Recorded()) {
+            const std::string file = fs::path(c.path).filename().string();
+            if (c.op == Op::Close) continue;
+            const char* what = c.op == Op::Write  ? "write "
+                               : c.op == Op::Sync ? "sync "
+                                                  : "rename ";
+            const std::string name = file.ends_with(kStagingSuffix)                 ? "staging"
+                                     : file.find(".appending") != std::string::npos ? "journal"
+                                                                                    : file;
+            if (order.empty() || order.back() != what + name) order.push_back(what + name);
+        }
+        platform::faults::Record(false);
+        EXPECT_EQ(order, (std::vector<std::string>{"write staging", "write journal", "sync journal",
+                                                   "rename journal", "write plans.csv",
+                                                   "sync plans.csv"}));
+        EXPECT_TRUE(StagingFiles().empty());
+        EXPECT_FALSE(fs::exists("plans.csv.appending"));
+    }
+    EXPECT_EQ(ReadWholeFile("plans.csv"), before + lines[0] + "\r\n" + lines[1] + "\r\n");
+    // A batch given up before its commit leaves nothing.
+    {
+        PlanBatch batch("plans.csv");
+        batch.Add(Batch({Plan(9)})[0]);
+        EXPECT_EQ(StagingFiles().size(), 1u);
+    }
+    EXPECT_TRUE(StagingFiles().empty());
+    platform::faults::Reset();
+}
+
+#ifndef _WIN32
+// A staging file that a killed program left is removed by the next batch or
+// take-back of that plan file; one that a running program holds is left.
+TEST_F(PlanTargetTest, LeftoverStagingFilesAreRemovedAndOnesInUseKept) {
+    Write("plans.csv", Plan(1) + "\r\n");
+    Write("plans.csv.123-dead.staging", Plan(7) + "\r\n");
+    Write("other.csv.123-dead.staging", Plan(7) + "\r\n"); // another file's
+    Write("plans.csv.456-busy.staging", Plan(8) + "\r\n");
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = platform::OpenForAppend("plans.csv.456-busy.staging");
+        char c = platform::TryLockExclusive(fd) ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        if (way == 0)
+            AppendPlanBatch("plans.csv", Batch({Plan(2)}));
+        else
+            RecoverCutBatch("plans.csv");
+        EXPECT_FALSE(fs::exists("plans.csv.123-dead.staging"));
+        EXPECT_TRUE(fs::exists("plans.csv.456-busy.staging"));
+        EXPECT_TRUE(fs::exists("other.csv.123-dead.staging"));
+        Write("plans.csv.123-dead.staging", Plan(7) + "\r\n");
+    }
+    (void)!write(release[1], "x", 1);
+    waitpid(child, nullptr, 0);
+    RecoverCutBatch("plans.csv");
+    EXPECT_FALSE(fs::exists("plans.csv.456-busy.staging"));
+    // Never read as a plan file's lines.
+    EXPECT_EQ(Copies("plans.csv").count(Plan(8)), 0u);
+}
+#endif
 
 #ifndef _WIN32
 // An import killed at any instant of its batch, a save by another program
@@ -278,6 +394,7 @@ TEST_F(PlanTargetTest, AKillAtAnyInstantThenTheReRunGivesEachPlanOnce) {
             duplicated += n > 1;
         }
         EXPECT_FALSE(fs::exists("plans.csv.appending"));
+        EXPECT_TRUE(StagingFiles().empty());
     }
     std::cout << "[ kills    ] " << runs << " runs, " << kills << " killed (one batch: " << whole
               << " us), " << torn << " left a torn line, " << takenBack << " left a journal, lost "
