@@ -3,6 +3,7 @@
 // instant leaves the batch whole or gone, and a re-run gives one copy of
 // each plan.
 #include "core/masters/WorkFolder.h"
+#include "core/plan/HistoryCache.h"
 #include "core/plan/PlanFile.h"
 #include "core/platform/CoreError.h"
 #include "core/platform/Platform.h"
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -53,6 +56,11 @@ class PlanTargetTest : public test::TempFolderTest {
 std::string Plan(int i, int seed = 0) {
     return BuildRecordLine(SampleRecord("client" + std::to_string(i),
                                         "R8.1." + std::to_string(i % 28 + 1), "lv", seed));
+}
+
+// A file of the working folder (the current one) written as given.
+void WriteHere(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
 }
 
 // The batch of these lines (kept here for the batch's views).
@@ -434,5 +442,155 @@ TEST_F(PlanTargetTest, TwoImportsAtOnceGiveOneCopy) {
         for (const auto& [line, n] : copies)
             EXPECT_EQ(n, 1);
     }
+}
+#endif
+
+namespace {
+// What a kill in the middle of a batch leaves: the journal, and the batch's
+// bytes up to where it stopped (here `cut` bytes of `batch`).
+std::string CutBatch(const std::string& before, const std::string& batch, std::size_t cut) {
+    WriteHere("plans.csv", before + batch.substr(0, cut));
+    WriteHere("plans.csv.appending", "homeplan-batch " + std::to_string(before.size()) + " " +
+                                         std::to_string(before.size() + batch.size()) + "\r\n");
+    return before;
+}
+} // namespace
+
+// A batch a kill cut off is never shown: every reader stops where it
+// begins and leaves the file as it is; TakeBackCutBatch cuts it off, unless
+// another program holds the file (then it does not wait, and the readers
+// still stop there).
+TEST_F(PlanTargetTest, NoReaderShowsACutBatch) {
+    const std::string before = Plan(1) + "\r\n" + Plan(2) + "\r\n";
+    const std::string batch = Plan(3) + "\r\n" + Plan(4) + "\r\n";
+    for (std::size_t cut : {Plan(3).size() + 2, Plan(3).size() + 2 + 300, std::size_t{10}}) {
+        SCOPED_TRACE(cut);
+        CutBatch(before, batch, cut);
+        const std::string left = ReadWholeFile("plans.csv");
+        const PlanListing listing = ListPlanFile("plans.csv");
+        ASSERT_EQ(listing.entries.size(), 2u);
+        EXPECT_FALSE(listing.entries.back().unfinished);
+        PlanListEntry third{"client3", "R8.1.4", "lv", 3, before.size()};
+        EXPECT_FALSE(LocatePlanRecord("plans.csv", third).has_value());
+        EXPECT_EQ(RefusePlanLines("plans.csv"), "");
+        EXPECT_EQ(ReadWholeFile("plans.csv"), left); // readers never write
+#ifndef _WIN32
+        {
+            // Another program holds the file: no wait, nothing written.
+            const int other = platform::OpenForAppend("plans.csv");
+            ASSERT_TRUE(platform::LockExclusive(other));
+            const auto t0 = std::chrono::steady_clock::now();
+            EXPECT_FALSE(TakeBackCutBatch("plans.csv"));
+            EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+            EXPECT_EQ(ReadWholeFile("plans.csv"), left);
+            platform::CloseFd(other);
+        }
+#endif
+        EXPECT_TRUE(TakeBackCutBatch("plans.csv"));
+        EXPECT_EQ(ReadWholeFile("plans.csv"), before);
+        EXPECT_FALSE(fs::exists("plans.csv.appending"));
+        EXPECT_FALSE(TakeBackCutBatch("plans.csv")); // nothing left to do
+    }
+    // A batch that reached its length is whole: shown, and kept.
+    CutBatch(before, batch, batch.size());
+    EXPECT_EQ(ListPlanFile("plans.csv").entries.size(), 4u);
+    EXPECT_FALSE(TakeBackCutBatch("plans.csv"));
+    EXPECT_EQ(ReadWholeFile("plans.csv"), before + batch);
+}
+
+// The per-PC summaries see a take-back as a rewrite: a summary made while
+// the batch's lines were there (read just before its journal came) is not
+// used once the file was cut back, nor once new lines made it as long again.
+TEST_F(PlanTargetTest, SummariesSeeATakeBackAsARewrite) {
+    history::SetSummaryFolder((dir_ / "summaries").string());
+    const std::string before = Plan(1) + "\r\n" + Plan(2) + "\r\n";
+    const std::string batch = Plan(3) + "\r\n" + Plan(4) + "\r\n";
+    auto names = [](bool fromDisk) {
+        if (fromDisk) history::ForgetInMemory();
+        std::vector<std::string> out;
+        for (const PlanListEntry& e : history::Listing("plans.csv").entries)
+            out.push_back(e.name);
+        return out;
+    };
+    for (bool fromDisk : {false, true}) {
+        SCOPED_TRACE(fromDisk);
+        Write("plans.csv", before + batch);
+        fs::remove("plans.csv.appending");
+        EXPECT_EQ(names(fromDisk),
+                  (std::vector<std::string>{"client1", "client2", "client3", "client4"}));
+        // The batch had a third plan: it was cut after two.
+        Write("plans.csv.appending", "homeplan-batch " + std::to_string(before.size()) + " " +
+                                         std::to_string(before.size() + batch.size() + 10) +
+                                         "\r\n");
+        EXPECT_TRUE(TakeBackCutBatch("plans.csv"));
+        EXPECT_EQ(names(fromDisk), (std::vector<std::string>{"client1", "client2"}));
+        // Saves of the same length as the batch's lines.
+        AppendPlanLine("plans.csv", Plan(6));
+        AppendPlanLine("plans.csv", Plan(7));
+        ASSERT_EQ(fs::file_size("plans.csv"), (before + batch).size());
+        EXPECT_EQ(names(fromDisk),
+                  (std::vector<std::string>{"client1", "client2", "client6", "client7"}));
+        history::ForgetInMemory();
+    }
+    history::SetSummaryFolder("");
+}
+
+#ifndef _WIN32
+// A lock that another program holds longer than the wait is reported,
+// naming the file; nothing is written and the staging file goes.
+TEST_F(PlanTargetTest, ALockHeldTooLongIsNamedAndNothingIsWritten) {
+    const std::string before = Plan(1) + "\r\n";
+    Write("plans.csv", before);
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = platform::OpenForAppend("plans.csv");
+        char c = platform::LockExclusive(fd) ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    platform::faults::SetLockWaitMs(300);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    } const cases[] = {
+        {"batch", [] { AppendPlanBatch("plans.csv", Batch({Plan(2)})); }},
+        {"save", [] { AppendPlanLine("plans.csv", Plan(2)); }},
+        {"take-back",
+         [] {
+             WriteHere("plans.csv.appending", "homeplan-batch 1 99999\r\n");
+             RecoverCutBatch("plans.csv");
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            k.run();
+            ADD_FAILURE() << "no error";
+        } catch (const CoreError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("「plans.csv」"), std::string::npos) << m;
+            EXPECT_NE(m.find("書き込み中のまま、待っても終わりませんでした"), std::string::npos)
+                << m;
+        }
+        const auto took = std::chrono::steady_clock::now() - t0;
+        EXPECT_GE(took, std::chrono::milliseconds(300));
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_EQ(ReadWholeFile("plans.csv"), before);
+        EXPECT_TRUE(StagingFiles().empty());
+    }
+    (void)!write(release[1], "x", 1);
+    waitpid(child, nullptr, 0);
+    fs::remove("plans.csv.appending");
+    AppendPlanBatch("plans.csv", Batch({Plan(2)}));
+    EXPECT_EQ(ReadWholeFile("plans.csv"), before + Plan(2) + "\r\n");
+    platform::faults::Reset();
 }
 #endif
