@@ -27,6 +27,8 @@
 #include <random>
 
 #ifndef _WIN32
+#include "tests/SmallDisk.h"
+
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -592,5 +594,53 @@ TEST_F(PlanTargetTest, ALockHeldTooLongIsNamedAndNothingIsWritten) {
     AppendPlanBatch("plans.csv", Batch({Plan(2)}));
     EXPECT_EQ(ReadWholeFile("plans.csv"), before + Plan(2) + "\r\n");
     platform::faults::Reset();
+}
+#endif
+
+#ifndef _WIN32
+// A disk that fills up while the batch is staged, or while the staged
+// plans are copied into the plan file: the plan file stays as it was, and
+// no journal and no staging file are left.
+TEST_F(PlanTargetTest, AFullDiskWhileStagingOrCopyingLeavesThePlanFileAsItWas) {
+    test::SmallDisk disk(dir_ / "small", 200 * 1024);
+    const std::string plans = (disk.dir() / "plans.csv").string();
+    const std::string before = Plan(1) + "\r\n";
+    std::vector<std::string> many;
+    for (int i = 2; i < 120; ++i) // about 600 KB: more than the disk holds
+        many.push_back(Plan(i));
+    std::vector<std::string> some(many.begin(), many.begin() + 25); // about 125 KB
+    struct Case {
+        const char* what;
+        const std::vector<std::string>& lines;
+        const char* says;
+    } const cases[] = {
+        {"staging", many, ".staging"},
+        {"copying", some, "どれも保存していません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "copying" && !disk.isTmpfs()) continue; // a per-file limit
+        WriteHere(plans, before);
+        const std::vector<BatchPlan> batch = Batch(c.lines);
+        const int rc = disk.Run([&] {
+            try {
+                AppendPlanBatch(plans, batch);
+                return 0;
+            } catch (const CoreError& e) {
+                const std::string m = e.what();
+                return m.find(c.says) != std::string::npos &&
+                               m.find("plans.csv") != std::string::npos
+                           ? 1
+                           : 2;
+            }
+        });
+        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(ReadWholeFile(plans), before);
+        EXPECT_FALSE(fs::exists(plans + ".appending"));
+        std::size_t left = 0;
+        for (const auto& e : fs::directory_iterator(disk.dir()))
+            left += e.path().string().ends_with(kStagingSuffix);
+        EXPECT_EQ(left, 0u);
+    }
 }
 #endif
