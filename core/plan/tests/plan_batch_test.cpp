@@ -385,12 +385,13 @@ TEST_F(PlanTargetTest, AKillAtAnyInstantThenTheReRunGivesEachPlanOnce) {
             .count());
 
     std::mt19937 rng(32);
-    int kills = 0, torn = 0, lost = 0, duplicated = 0, takenBack = 0;
+    int kills = 0, torn = 0, lost = 0, duplicated = 0, takenBack = 0, staged = 0;
     for (int run = 0; run < runs; ++run) {
         runChild(std::uniform_int_distribution<long>(0, whole)(rng), killed);
         kills += killed;
         torn += Copies("plans.csv").count("") ? 1 : 0;
         takenBack += fs::exists("plans.csv.appending") ? 1 : 0;
+        staged += StagingFiles().empty() ? 0 : 1;
         // Another program saves a plan, then the import runs again.
         AppendPlanLine("plans.csv", saved);
         AppendPlanBatch("plans.csv", batch);
@@ -407,8 +408,9 @@ TEST_F(PlanTargetTest, AKillAtAnyInstantThenTheReRunGivesEachPlanOnce) {
         EXPECT_TRUE(StagingFiles().empty());
     }
     std::cout << "[ kills    ] " << runs << " runs, " << kills << " killed (one batch: " << whole
-              << " us), " << torn << " left a torn line, " << takenBack << " left a journal, lost "
-              << lost << ", duplicated " << duplicated << "\n";
+              << " us), " << torn << " left a torn line, " << takenBack << " left a journal, "
+              << staged << " a staging file, lost " << lost << ", duplicated " << duplicated
+              << "\n";
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(duplicated, 0);
     EXPECT_GT(kills, runs / 4);
