@@ -478,7 +478,6 @@ TEST_F(PlanTargetTest, NoReaderShowsACutBatch) {
         EXPECT_FALSE(LocatePlanRecord("plans.csv", third).has_value());
         EXPECT_EQ(RefusePlanLines("plans.csv"), "");
         EXPECT_EQ(ReadWholeFile("plans.csv"), left); // readers never write
-#ifndef _WIN32
         {
             // Another program holds the file: no wait, nothing written.
             const int other = platform::OpenForAppend("plans.csv");
@@ -489,7 +488,6 @@ TEST_F(PlanTargetTest, NoReaderShowsACutBatch) {
             EXPECT_EQ(ReadWholeFile("plans.csv"), left);
             platform::CloseFd(other);
         }
-#endif
         EXPECT_TRUE(TakeBackCutBatch("plans.csv"));
         EXPECT_EQ(ReadWholeFile("plans.csv"), before);
         EXPECT_FALSE(fs::exists("plans.csv.appending"));
@@ -539,26 +537,16 @@ TEST_F(PlanTargetTest, SummariesSeeATakeBackAsARewrite) {
     history::SetSummaryFolder("");
 }
 
-#ifndef _WIN32
 // A lock that another program holds longer than the wait is reported,
-// naming the file; nothing is written and the staging file goes.
+// naming the file; nothing is written and the staging file goes. (The
+// other program's lock is taken here through a descriptor of its own, which
+// the lock of the file's own descriptor conflicts with as another program's
+// would.)
 TEST_F(PlanTargetTest, ALockHeldTooLongIsNamedAndNothingIsWritten) {
     const std::string before = Plan(1) + "\r\n";
     Write("plans.csv", before);
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int fd = platform::OpenForAppend("plans.csv");
-        char c = platform::LockExclusive(fd) ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    const int other = platform::OpenForAppend("plans.csv");
+    ASSERT_TRUE(platform::LockExclusive(other));
     platform::faults::SetLockWaitMs(300);
     struct Case {
         const char* what;
@@ -590,14 +578,12 @@ TEST_F(PlanTargetTest, ALockHeldTooLongIsNamedAndNothingIsWritten) {
         EXPECT_EQ(ReadWholeFile("plans.csv"), before);
         EXPECT_TRUE(StagingFiles().empty());
     }
-    (void)!write(release[1], "x", 1);
-    waitpid(child, nullptr, 0);
+    platform::CloseFd(other);
     fs::remove("plans.csv.appending");
     AppendPlanBatch("plans.csv", Batch({Plan(2)}));
     EXPECT_EQ(ReadWholeFile("plans.csv"), before + Plan(2) + "\r\n");
     platform::faults::Reset();
 }
-#endif
 
 #ifndef _WIN32
 // A disk that fills up while the batch is staged, or while the staged
