@@ -6,6 +6,7 @@
 //              write the four files)
 //   peak_MB    growth of the peak resident memory (VmHWM) of a fresh process
 //              that only imports, over its start
+//   set_MB     the bytes of the set (its four files); x_set peak_MB / set_MB
 #include "core/exchange/CareplanCsv.h"
 #include "core/exchange/CareplanImport.h"
 #include "core/plan/PlanFile.h"
@@ -71,20 +72,23 @@ void Export(const std::vector<Source>& sources, const fs::path& folder) {
 }
 
 // The whole import as the command line does it: every set found in the
-// folder read and converted, then all their plans appended as one batch.
+// folder read and converted, its plans staged, the set let go; then the
+// batch committed.
 std::size_t Import(const fs::path& folder, const fs::path& dataFile) {
     std::vector<ImportSet> sets = FindSets({folder.string()});
-    std::vector<ImportedPlan> taken;
+    PlanBatch batch(dataFile.string());
+    std::vector<std::string> titles; // what the command keeps of each plan
     for (ImportSet& s : sets) {
         ReadSet(s);
         for (ImportedPlan& p : s.plans)
-            if (p.importable()) taken.push_back(std::move(p));
+            if (p.importable()) {
+                batch.Add({p.recordLine, p.clientName, p.planDate, true});
+                titles.push_back(p.clientName + p.planDate);
+            }
         s.plans.clear();
+        s.plans.shrink_to_fit();
     }
-    std::vector<BatchPlan> batch;
-    for (const ImportedPlan& p : taken)
-        batch.push_back({p.recordLine, p.clientName, p.planDate, true});
-    const BatchOutcome done = AppendPlanBatch(dataFile.string(), batch);
+    const BatchOutcome done = batch.Commit();
     return static_cast<std::size_t>(
         std::count_if(done.written.begin(), done.written.end(), [](long l) { return l > 0; }));
 }
@@ -141,8 +145,13 @@ void BM_ImportAgainstExport(benchmark::State& state) {
         state.SetIterationTime(importTime);
     }
     std::sort(ratios.begin(), ratios.end());
+    double setBytes = 0;
+    for (const auto& e : fs::directory_iterator(set))
+        setBytes += static_cast<double>(fs::file_size(e.path()));
     state.counters["x_export"] = ratios[ratios.size() / 2];
     state.counters["peak_MB"] = peak;
+    state.counters["set_MB"] = setBytes / 1e6;
+    state.counters["x_set"] = peak / (setBytes / 1e6);
     state.counters["plans"] = static_cast<double>(imported);
     if (imported != kPlans) state.SkipWithError("not every plan was imported");
     fs::remove_all(set);
@@ -155,9 +164,9 @@ BENCHMARK(BM_ImportAgainstExport)->Iterations(3)->UseManualTime()->Unit(benchmar
 //   largest_set_MB the bytes of the largest set (its four files)
 //   all_sets_MB    the bytes of all sets
 //   x_largest_set  peak_MB / largest_set_MB
-void BM_HundredSetsPeakMemory(benchmark::State& state) {
-    const fs::path folder = Folder("sets100");
-    const fs::path data = Folder("data100") / "Plans.txt";
+// Writes the 100 sets of 20 plans into `folder`; the sizes of the largest
+// and of all sets in MB.
+std::pair<double, double> WriteHundredSets(const fs::path& folder) {
     std::mt19937 rng(100);
     double largest = 0, all = 0;
     for (int set = 0; set < 100; ++set) {
@@ -179,6 +188,13 @@ void BM_HundredSetsPeakMemory(benchmark::State& state) {
         largest = std::max(largest, bytes / 1e6);
         all += bytes / 1e6;
     }
+    return {largest, all};
+}
+
+void BM_HundredSetsPeakMemory(benchmark::State& state) {
+    const fs::path folder = Folder("sets100");
+    const fs::path data = Folder("data100") / "Plans.txt";
+    const auto [largest, all] = WriteHundredSets(folder);
     double peak = 0;
     for (auto _ : state) {
         fs::remove(data);
@@ -202,6 +218,12 @@ int main(int argc, char** argv) {
         const long before = ReadKb("VmRSS:");
         Import(argv[2], argv[3]);
         std::printf("%ld\n", ReadKb("VmHWM:") - before);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--write-sets") == 0) { // for measuring the command
+        fs::create_directories(argv[2]);
+        const auto [largest, all] = WriteHundredSets(argv[2]);
+        std::printf("largest set %.3f MB, all sets %.3f MB\n", largest, all);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

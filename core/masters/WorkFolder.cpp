@@ -36,6 +36,7 @@ std::string KindByName(const std::string& name) {
     if (EndsWith(name, ".unfinished"))
         return "保存が途中で切れた記録を移したファイル（" + name + "）";
     if (EndsWith(name, kAppendingSuffix)) return "保存の途中の記録（" + name + "）";
+    if (EndsWith(name, kStagingSuffix)) return "取込の途中の一時ファイル（" + name + "）";
     if (exchange::ParseSetFileName(name)) return "連携CSVのファイル（" + name + "）";
     return {};
 }

@@ -25,8 +25,8 @@ inline constexpr std::array<const char*, 11> kWorkFolderFiles = {
 // What `path` is to the program when it is one of the files it keeps for
 // itself (UTF-8, e.g. "利用者マスター（Riyou.txt）"): a file of
 // kWorkFolderFiles or the lock file beside one, compared by file identity
-// (any path or link that names it); a ".unfinished" or ".appending" file of
-// a plan file; a file of the care-plan exchange (by its name, or the name of
+// (any path or link that names it); a ".unfinished", ".appending" or
+// ".staging" file of a plan file; a file of the care-plan exchange (by its name, or the name of
 // the file a link points to). Empty when it is none of these.
 std::string OwnFileKind(const std::string& path);
 

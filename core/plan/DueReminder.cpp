@@ -2,6 +2,7 @@
 
 #include "core/masters/MasterRecords.h"
 #include "core/plan/HistoryCache.h"
+#include "core/plan/PlanFile.h"
 #include "core/records/Monitoring.h"
 #include "core/records/MonthRecords.h"
 
@@ -72,7 +73,11 @@ std::string DueReminderText(const Prefs& prefs, const CalDate& today) {
     WorkOverview o;
     int visits = 0; // clients whose monthly monitoring visit is wanted
     try {
-        o = ReadWorkOverview(DuePlanFiles(prefs), true);
+        // The start shows no line of a batch a kill cut off: taken back first.
+        const std::vector<std::string> files = DuePlanFiles(prefs);
+        for (const std::string& f : files)
+            TakeBackCutBatch(f);
+        o = ReadWorkOverview(files, true);
     } catch (const std::exception&) {
         return {};
     }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 #include <unordered_map>
 
 namespace homeplan {
@@ -58,7 +59,8 @@ std::string LineMessage(long line, const std::string& what) {
 LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t maxLine, bool loneCr)
     : path_(path), f_(OpenForReading(path)), owned_(true),
       maxLine_(std::max<std::size_t>(maxLine, 1)),
-      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)), loneCr_(loneCr) {
+      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)), loneCr_(loneCr),
+      limit_(CommittedLength(path)) {
     // The reader's buffer is the only one: chunks go straight into it.
     std::setvbuf(f_, nullptr, _IONBF, 0);
 }
@@ -81,9 +83,16 @@ bool LineReader::Fill() {
     }
     if (end_ == buf_.size()) // a line longer than the buffer
         buf_.resize(std::min(buf_.size() * 2, maxLine_));
-    std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
+    std::size_t want = buf_.size() - end_;
+    if (limit_) { // never past the whole bytes
+        const std::uint64_t at = bufOffset_ + end_;
+        want = at >= *limit_
+                   ? 0
+                   : static_cast<std::size_t>(std::min<std::uint64_t>(want, *limit_ - at));
+    }
+    std::size_t got = want ? std::fread(buf_.data() + end_, 1, want, f_) : 0;
     if (got == 0) {
-        if (std::ferror(f_)) throw CoreError(CannotRead(path_));
+        if (want && std::ferror(f_)) throw CoreError(CannotRead(path_));
         eof_ = true;
     }
     end_ += got;
@@ -557,14 +566,13 @@ std::int64_t OpenForLines(const std::string& path, const std::string& what, bool
 // or nothing. With `journal`, "<path>.appending" says so first, so that a
 // kill in the middle is taken back by the next writer.
 void WriteAtEnd(const std::string& path, const std::string& what, int fd, std::int64_t oldLength,
-                const std::string& bytes, bool journal, const std::string& notice, int plans) {
+                std::int64_t length, const std::function<bool()>& write, bool journal,
+                const std::string& notice, int plans) {
     namespace os = platform;
     if (journal)
-        WriteFileAtomically(
-            JournalFor(path),
-            "homeplan-batch " + std::to_string(oldLength) + " " +
-                std::to_string(oldLength + static_cast<std::int64_t>(bytes.size())) + "\r\n");
-    if (os::WriteAll(fd, bytes.data(), bytes.size()) && os::SyncFd(fd)) {
+        WriteFileAtomically(JournalFor(path), "homeplan-batch " + std::to_string(oldLength) + " " +
+                                                  std::to_string(oldLength + length) + "\r\n");
+    if (write() && os::SyncFd(fd)) {
         if (journal) RemoveJournal(path);
         return;
     }
@@ -584,6 +592,59 @@ void WriteAtEnd(const std::string& path, const std::string& what, int fd, std::i
                 "ファイルの最後にあった保存が途中で切れた記録は「" + UnfinishedFileFor(path) +
                 "」に移してあります。";
     throw CoreError(what + "（" + why + "）。" + state);
+}
+
+void WriteAtEnd(const std::string& path, const std::string& what, int fd, std::int64_t oldLength,
+                const std::string& bytes, bool journal, const std::string& notice, int plans) {
+    WriteAtEnd(
+        path, what, fd, oldLength, static_cast<std::int64_t>(bytes.size()),
+        [&] { return platform::WriteAll(fd, bytes.data(), bytes.size()); }, journal, notice, plans);
+}
+
+bool StartsWith(std::string_view s, std::string_view head) {
+    return s.size() >= head.size() && s.substr(0, head.size()) == head;
+}
+
+// Staging files of `path` that killed programs left ("<name>.*.staging"):
+// removed when their lock is free (a batch at work holds its own).
+void RemoveLeftoverStaging(const std::string& path) {
+    const fs::path native = platform::NativePath(path);
+    const std::string head = platform::PathString(native.filename()) + ".";
+    const fs::path folder = native.has_parent_path() ? native.parent_path() : fs::path(".");
+    std::error_code ec;
+    std::vector<std::string> left;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = platform::PathString(it->path().filename());
+        if (name.size() > head.size() + std::strlen(kStagingSuffix) && StartsWith(name, head) &&
+            name.ends_with(kStagingSuffix) && it->is_regular_file(ec))
+            left.push_back(platform::PathString(it->path()));
+    }
+    for (const std::string& f : left) {
+        const int fd = platform::OpenForAppend(f);
+        if (fd < 0) continue;
+        const bool free = platform::TryLockExclusive(fd);
+        platform::CloseFd(fd);
+        if (free) fs::remove(platform::NativePath(f), ec);
+    }
+}
+
+// A cut batch taken back under the file's lock; `wait`: for the lock (as the
+// writers do), else only when nobody holds it.
+bool TakeBack(const std::string& path, bool wait) {
+    std::error_code ec;
+    if (!fs::exists(platform::NativePath(JournalFor(path)), ec)) return false;
+    if (!fs::is_regular_file(platform::NativePath(path), ec)) return false;
+    const std::string what = "ファイル「" + path + "」を直せません";
+    Locked file;
+    file.fd = platform::OpenForAppend(path);
+    if (file.fd < 0) throw CoreError(what + "（" + platform::LastErrorText() + "）。");
+    if (!(wait ? platform::LockExclusive(file.fd) : platform::TryLockExclusive(file.fd))) {
+        if (!wait) return false;
+        throw CoreError(what + "（" + platform::LastErrorText() + "）。");
+    }
+    const bool cut = RecoverLocked(file.fd, path, what);
+    platform::Unlock(file.fd);
+    return cut;
 }
 
 } // namespace
@@ -636,20 +697,83 @@ std::string AppendPlanLine(const std::string& path, std::string_view line) {
     return notice;
 }
 
-BatchOutcome AppendPlanBatch(const std::string& path, const std::vector<BatchPlan>& plans) {
+PlanBatch::PlanBatch(const std::string& path) : path_(path) {
+    if (const std::string why = RefusePlanLines(path); !why.empty())
+        throw CoreError(why + "何も書き込んでいません。");
+    RemoveLeftoverStaging(path);
+}
+
+PlanBatch::~PlanBatch() {
+    Discard();
+}
+
+void PlanBatch::Discard() {
+    if (fd_ < 0) return;
+    platform::CloseFd(fd_); // its lock with it
+    fd_ = -1;
+    std::error_code ec;
+    fs::remove(platform::NativePath(staging_), ec);
+}
+
+void PlanBatch::Add(const BatchPlan& plan) {
     namespace os = platform;
-    const std::string what = "ファイル「" + path + "」に保存できません";
+    const std::string notWritten = "計画データ「" + path_ + "」には何も書き込んでいません。";
+    if (failed_ || committed_)
+        throw CoreError("取込の計画を一時ファイルに書けなかったため、" + notWritten);
+    Staged s{LineHash(plan.line), plan.name, plan.date, plan.besideSameKey, plan.write};
+    if (plan.write) {
+        if (fd_ < 0) {
+            std::random_device random;
+            char tag[32];
+            std::snprintf(tag, sizeof tag, "%08x%08x", random(), random());
+            staging_ = path_ + "." + std::to_string(os::ProcessId()) + "-" + tag + kStagingSuffix;
+            fd_ = os::OpenForAppend(staging_);
+            // Locked while in use: RemoveLeftoverStaging never takes it.
+            if (fd_ < 0 || !os::TryLockExclusive(fd_)) {
+                failed_ = true;
+                const std::string why = os::LastErrorText();
+                Discard();
+                throw CoreError("一時ファイル「" + staging_ + "」を作れません（" + why + "）。" +
+                                notWritten);
+            }
+        }
+        std::string bytes(plan.line);
+        bytes += "\r\n";
+        if (!os::WriteAll(fd_, bytes.data(), bytes.size())) {
+            failed_ = true;
+            const std::string why = os::LastErrorText();
+            Discard();
+            throw CoreError("一時ファイル「" + staging_ + "」に書き込めません（" + why + "）。" +
+                            notWritten);
+        }
+        s.offset = staged_;
+        s.length = static_cast<std::int64_t>(bytes.size());
+        staged_ += s.length;
+    }
+    plans_.push_back(std::move(s));
+}
+
+BatchOutcome PlanBatch::Commit() {
+    namespace os = platform;
+    const std::string what = "ファイル「" + path_ + "」に保存できません";
+    if (failed_ || committed_)
+        throw CoreError(what + "（取込の計画を一時ファイルに書けませんでした）。");
+    committed_ = true;
+    struct Done {
+        PlanBatch* batch;
+        ~Done() { batch->Discard(); } // the staging file goes, whatever happens
+    } done{this};
     BatchOutcome out;
-    out.written.assign(plans.size(), 0);
-    out.heldAt.assign(plans.size(), 0);
-    out.identical.assign(plans.size(), false);
+    out.written.assign(plans_.size(), 0);
+    out.heldAt.assign(plans_.size(), 0);
+    out.identical.assign(plans_.size(), false);
     // Plans only looked up never create the file.
     std::error_code ec;
-    if (std::none_of(plans.begin(), plans.end(), [](const BatchPlan& p) { return p.write; }) &&
-        !fs::exists(platform::NativePath(path), ec))
+    if (std::none_of(plans_.begin(), plans_.end(), [](const Staged& p) { return p.write; }) &&
+        !fs::exists(platform::NativePath(path_), ec))
         return out;
     Locked file;
-    const std::int64_t oldLength = OpenForLines(path, what, true, file, out.notice);
+    const std::int64_t oldLength = OpenForLines(path_, what, true, file, out.notice);
 
     // What the file holds, read under the same lock as the write.
     std::unordered_map<std::uint64_t, long> byBytes;
@@ -670,17 +794,18 @@ BatchOutcome AppendPlanBatch(const std::string& path, const std::vector<BatchPla
         }))
         throw CoreError(what + "（" + os::LastErrorText() + "）。");
 
-    std::string bytes;
+    // The staged bytes to copy, as runs of neighbouring plans.
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs; // offset, length
+    std::int64_t length = 0;
     int count = 0;
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-        const BatchPlan& p = plans[i];
-        const std::uint64_t h = LineHash(p.line);
-        if (const auto it = byBytes.find(h); it != byBytes.end()) {
+    for (std::size_t i = 0; i < plans_.size(); ++i) {
+        const Staged& p = plans_[i];
+        if (const auto it = byBytes.find(p.hash); it != byBytes.end()) {
             out.heldAt[i] = it->second;
             out.identical[i] = true;
             continue;
         }
-        const auto key = std::make_pair(std::string(p.name), std::string(p.date));
+        const auto key = std::make_pair(p.name, p.date);
         if (const auto it = byKey.find(key); it != byKey.end()) {
             out.heldAt[i] = it->second;
             if (!p.besideSameKey) continue;
@@ -688,28 +813,71 @@ BatchOutcome AppendPlanBatch(const std::string& path, const std::vector<BatchPla
         if (!p.write) continue;
         const long at = lines + 1 + count++;
         out.written[i] = at;
-        byBytes.emplace(h, at);
+        byBytes.emplace(p.hash, at);
         byKey.emplace(key, at);
-        bytes.append(p.line);
-        bytes += "\r\n";
+        if (!runs.empty() && runs.back().first + runs.back().second == p.offset)
+            runs.back().second += p.length;
+        else
+            runs.emplace_back(p.offset, p.length);
+        length += p.length;
     }
-    if (!bytes.empty()) WriteAtEnd(path, what, file.fd, oldLength, bytes, true, out.notice, count);
+    if (length > 0) {
+        const int staged = fd_;
+        const int target = file.fd;
+        auto copy = [&] {
+            std::vector<char> buf(
+                static_cast<std::size_t>(std::min<std::int64_t>(length, 1 << 20)));
+            for (auto [at, left] : runs)
+                while (left > 0) {
+                    const std::size_t n =
+                        static_cast<std::size_t>(std::min<std::int64_t>(left, buf.size()));
+                    if (!os::ReadAt(staged, at, buf.data(), n) ||
+                        !os::WriteAll(target, buf.data(), n))
+                        return false;
+                    at += static_cast<std::int64_t>(n);
+                    left -= static_cast<std::int64_t>(n);
+                }
+            return true;
+        };
+        WriteAtEnd(path_, what, file.fd, oldLength, length, copy, true, out.notice, count);
+    }
     os::Unlock(file.fd);
     return out;
 }
 
+BatchOutcome AppendPlanBatch(const std::string& path, const std::vector<BatchPlan>& plans) {
+    PlanBatch batch(path);
+    for (const BatchPlan& p : plans)
+        batch.Add(p);
+    return batch.Commit();
+}
+
 bool RecoverCutBatch(const std::string& path) {
-    std::error_code ec;
-    if (!fs::exists(platform::NativePath(JournalFor(path)), ec)) return false;
-    const std::string what = "ファイル「" + path + "」を直せません";
-    Locked file;
-    file.fd = platform::OpenForAppend(path);
-    if (file.fd < 0) throw CoreError(what + "（" + platform::LastErrorText() + "）。");
-    if (!platform::LockExclusive(file.fd))
-        throw CoreError(what + "（" + platform::LastErrorText() + "）。");
-    const bool cut = RecoverLocked(file.fd, path, what);
-    platform::Unlock(file.fd);
-    return cut;
+    RemoveLeftoverStaging(path);
+    return TakeBack(path, true);
+}
+
+bool TakeBackCutBatch(const std::string& path) noexcept {
+    try {
+        return TakeBack(path, false);
+    } catch (...) {
+        return false; // the readers stop where the cut batch begins
+    }
+}
+
+std::optional<std::uint64_t> CommittedLength(const std::string& path) {
+    std::optional<std::pair<std::int64_t, std::int64_t>> journal;
+    try {
+        journal = ReadJournal(path);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    platform::FileStamp now;
+    if (!journal || journal->first < 0 || !platform::StampOf(path, now)) return std::nullopt;
+    const auto size = static_cast<std::int64_t>(now.size);
+    if (size > journal->first && size < journal->second)
+        return static_cast<std::uint64_t>(journal->first);
+    return std::nullopt;
 }
 
 } // namespace homeplan

@@ -20,7 +20,8 @@ namespace homeplan {
 // longer than the chunk grows the buffer up to maxLine bytes; a line of
 // maxLine bytes or more comes back cut to its first maxLine bytes with
 // overlong() set, and the rest of it is skipped, so memory stays bounded
-// whatever the file holds.
+// whatever the file holds. Opened by path, it ends where the file's whole
+// bytes end (CommittedLength): a batch cut off by a kill is never read.
 class LineReader {
   public:
     static constexpr std::size_t kDefaultChunk = 1 << 20;
@@ -72,6 +73,9 @@ class LineReader {
     std::uint64_t lineOffset_ = 0;
     bool loneCr_ = false;
     bool dropLf_ = false; // an overlong line ended at a CR: an LF next belongs to it
+    // Opened by path: where the whole bytes end (CommittedLength); nothing
+    // after it is read.
+    std::optional<std::uint64_t> limit_;
 };
 
 // Counts the lines of a file the plain way (chunks and memchr), as the
@@ -171,23 +175,78 @@ struct BatchOutcome {
     std::vector<bool> identical;
     std::string notice; // as AppendRecordLines returns it
 };
-// Appends the plans of an import as one batch, under the file's lock for the
-// whole of it: the check of what the file holds and the write of all plans
-// that it does not hold yet. A record already there byte for byte is never
-// written twice; one of the same name and date only with besideSameKey. A
-// last line without its line break (a save cut off) never counts as held.
-// Before the write, "<path>.appending" records the length the file had; a
-// batch cut off by a kill is taken back by the next writer of the file
-// (RecoverCutBatch), so that a batch is in the file whole or not at all.
-// Throws CoreError as AppendRecordLines; nothing is then written.
+// An import's batch of plans, gathered set by set without holding their
+// lines: each line added goes at once to a staging file beside the plan file
+// ("<path>.<process>-<random>.staging", which the program counts as its own,
+// OwnFileKind), and only its hash, name, date and place there are kept.
+// Commit then takes the plan file's lock for the whole of the check of what
+// the file holds and the copy: a record already there byte for byte (or
+// earlier in the batch) is never written twice; one of the same name and
+// date only with besideSameKey; a last line without its line break (a save
+// cut off) never counts as held. Before the copy, "<path>.appending" records
+// the length the file had and the length it will have; a batch cut off by a
+// kill is taken back by the next writer or reader of the file
+// (RecoverCutBatch), so that a batch is in the file whole or not at all. The
+// staging file is removed when the batch ends, whatever happens; one that a
+// kill left is removed by the next batch or take-back of the file (the
+// staging file is locked while in use, so one in use is never touched).
+class PlanBatch {
+  public:
+    // Refused (CoreError, nothing made) where plan lines may not go
+    // (RefusePlanLines).
+    explicit PlanBatch(const std::string& path);
+    ~PlanBatch();
+    PlanBatch(const PlanBatch&) = delete;
+    PlanBatch& operator=(const PlanBatch&) = delete;
+
+    // Stages a plan; its line is no longer needed afterwards. Throws
+    // CoreError naming the staging file when it cannot be written (a full
+    // disk): the plan file is then untouched, and Commit refuses.
+    void Add(const BatchPlan& plan);
+    std::size_t size() const { return plans_.size(); }
+    // The plans into the file, as said above; once. Throws CoreError as
+    // AppendRecordLines: nothing is then written.
+    BatchOutcome Commit();
+    // The staging file (empty until a plan to write was added).
+    const std::string& stagingPath() const { return staging_; }
+
+  private:
+    struct Staged {
+        std::uint64_t hash = 0;
+        std::string name, date;
+        bool besideSameKey = false, write = true;
+        std::int64_t offset = 0, length = 0; // in the staging file, CR LF included
+    };
+    void Discard();
+
+    std::string path_, staging_;
+    int fd_ = -1;
+    std::int64_t staged_ = 0;
+    bool failed_ = false, committed_ = false;
+    std::vector<Staged> plans_;
+};
+
+// A PlanBatch of these plans, committed.
 BatchOutcome AppendPlanBatch(const std::string& path, const std::vector<BatchPlan>& plans);
 
 // A batch that a killed program left half-written in `path` taken back, when
-// "<path>.appending" says there is one. Every writer of plan lines does it
-// first, under the file's lock. True when something was taken back.
+// "<path>.appending" says there is one, and staging files that killed
+// programs left beside it removed. Every writer of plan lines does it first,
+// under the file's lock. True when something was taken back.
 bool RecoverCutBatch(const std::string& path);
+// The same for a reader about to read the file (the start, ﾃﾞｰﾀ読込,
+// 期限一覧): never waits for the lock and never throws; when the file
+// cannot be put right now (another program holds it, a read-only folder),
+// the readers still stop where the cut batch begins (CommittedLength).
+bool TakeBackCutBatch(const std::string& path) noexcept;
+// How many bytes of the file are whole: where a batch that has not reached
+// its length begins (one a kill cut, or one another program is writing),
+// from "<path>.appending"; nullopt when there is none. LineReader, opened by
+// path, stops there, so that no reader shows the lines of such a batch.
+std::optional<std::uint64_t> CommittedLength(const std::string& path);
 
 inline constexpr const char* kAppendingSuffix = ".appending";
+inline constexpr const char* kStagingSuffix = ".staging";
 
 // The name of the file that takes the cut-off records of `path`.
 std::string UnfinishedFileFor(const std::string& path);

@@ -3,10 +3,13 @@
 #include "core/platform/PlatformFaults.h"
 #include "core/platform/SystemError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -175,11 +178,12 @@ int OpenForAppend(const std::string& path) {
     return fd;
 }
 
-bool LockExclusive(int fd) {
-    OVERLAPPED ov{};
-    if (!LockFileEx(Handle(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &ov)) return Fail();
-    return true;
+namespace {
+// The last TryLockExclusive failed because another program holds the lock.
+bool LockHeldElsewhere() {
+    return g_lastReason == 0 && g_lastError == ERROR_LOCK_VIOLATION;
 }
+} // namespace
 
 bool TryLockExclusive(int fd) {
     OVERLAPPED ov{};
@@ -392,9 +396,9 @@ int OpenForAppend(const std::string& path) {
 // file description locks where the system has them: closing another
 // descriptor of the same file then releases nothing.
 #ifdef F_OFD_SETLKW
-constexpr int kSetLockWait = F_OFD_SETLKW, kSetLock = F_OFD_SETLK;
+constexpr int kSetLock = F_OFD_SETLK;
 #else
-constexpr int kSetLockWait = F_SETLKW, kSetLock = F_SETLK;
+constexpr int kSetLock = F_SETLK;
 #endif
 
 namespace {
@@ -412,9 +416,15 @@ int LockRange(int fd, int cmd, short type) {
 }
 } // namespace
 
-bool LockExclusive(int fd) {
-    return LockRange(fd, kSetLockWait, F_WRLCK) == 0 || Fail();
+namespace {
+bool LockHeldElsewhere() {
+    return g_lastErrno == EAGAIN || g_lastErrno == EACCES;
 }
+bool FailWith(int reason) {
+    g_lastErrno = reason;
+    return false;
+}
+} // namespace
 
 bool TryLockExclusive(int fd) {
     return LockRange(fd, kSetLock, F_WRLCK) == 0 || Fail();
@@ -570,5 +580,22 @@ void IgnoreFileSizeSignal() {
 }
 
 #endif
+
+// Waits for the lock by trying it, ever less often, for at most
+// faults::LockWaitMs(): a program that holds it longer (hung, or on a PC
+// whose network went away) gets a reason the user can read instead of a
+// program that waits for ever.
+bool LockExclusive(int fd) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(faults::LockWaitMs());
+    std::chrono::milliseconds pause(1);
+    for (;;) {
+        if (TryLockExclusive(fd)) return true;
+        if (!LockHeldElsewhere()) return false;
+        if (Clock::now() >= until) return FailWith(kErrLockTimeout);
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
 
 } // namespace homeplan::platform

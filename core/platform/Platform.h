@@ -46,10 +46,13 @@ bool SyncFolder(const std::string& path);
 // (LastErrorText tells why). The file is created when it does not exist.
 int OpenForAppend(const std::string& path);
 // Waits for, then holds, an exclusive byte-range lock of the whole file
-// (fcntl F_OFD_SETLKW or F_SETLKW / LockFileEx), which network file systems
+// (fcntl F_OFD_SETLK or F_SETLK / LockFileEx), which network file systems
 // forward: programs that lock the same file, on this machine or another,
 // wait meanwhile. A lock ends with Unlock, with closing the descriptor, or
-// with the end of the program. Hold it for one write only.
+// with the end of the program (the system drops the locks of a killed
+// program, so none is ever left behind). Hold it for one write only. The
+// wait is bounded (faults::LockWaitMs, 30 s): then false, with the reason
+// kErrLockTimeout ("ほかのプログラム…が書き込み中のまま…").
 bool LockExclusive(int fd);
 // The same without waiting: false at once when another program holds it.
 bool TryLockExclusive(int fd);

@@ -25,10 +25,20 @@ State& S() {
     return s;
 }
 std::atomic<bool> g_active{false};
+std::atomic<int> g_lockWaitMs{0};
 void Refresh(State& s) {
     g_active = s.recording || !s.plans.empty();
 }
 } // namespace
+
+void SetLockWaitMs(int ms) {
+    g_lockWaitMs = ms;
+}
+
+int LockWaitMs() {
+    const int ms = g_lockWaitMs.load();
+    return ms > 0 ? ms : kLockWaitMs;
+}
 
 bool Active() {
     return g_active.load(std::memory_order_relaxed);
@@ -56,6 +66,7 @@ std::vector<Call> Recorded() {
 }
 
 void Reset() {
+    g_lockWaitMs = 0;
     State& s = S();
     std::lock_guard lock(s.m);
     s.plans.clear();

@@ -24,8 +24,14 @@ struct Call {
 // Starts recording (clearing what was recorded) or stops.
 void Record(bool on);
 std::vector<Call> Recorded();
-// Drops every plan and the record.
+// Drops every plan and the record (and the lock wait set below).
 void Reset();
+
+// How long LockExclusive waits for a lock that another program holds:
+// kLockWait unless a test sets a shorter time (0: back to kLockWait).
+inline constexpr int kLockWaitMs = 30000;
+void SetLockWaitMs(int ms);
+int LockWaitMs();
 
 // ---- used by the platform calls -------------------------------------------
 // Counts a call; true when it is to fail (its error number in `error`).

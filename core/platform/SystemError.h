@@ -10,6 +10,8 @@ namespace homeplan {
 // Also a value of its own: the path names something that is not a regular
 // file (a folder, a FIFO, a device).
 inline constexpr int kErrNotRegularFile = -1000;
+// A lock another program held for longer than the program waits.
+inline constexpr int kErrLockTimeout = -1001;
 
 inline std::string SystemErrorText(int err) {
     switch (err) {
@@ -17,6 +19,10 @@ inline std::string SystemErrorText(int err) {
         return "原因不明のエラーです";
     case kErrNotRegularFile:
         return "フォルダ、FIFO、デバイスなどで、通常のファイルではありません";
+    case kErrLockTimeout:
+        return "ほかのプログラム（この PC か別の "
+               "PC）が書き込み中のまま、待っても終わりませんでした。"
+               "しばらくしてからやり直してください";
     case ENOENT:
         return "ファイルまたはフォルダがありません";
     case EACCES:

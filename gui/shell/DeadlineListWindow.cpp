@@ -197,6 +197,8 @@ void DeadlineListWindow::ListAll() {
     std::vector<std::string> files;
     try {
         files = DuePlanFiles(p);
+        for (const std::string& f : files) // no line of a batch a kill cut off
+            TakeBackCutBatch(f);
         o = ReadWorkOverview(files, true);
     } catch (const std::exception& e) {
         msg::ReportError(this, e);

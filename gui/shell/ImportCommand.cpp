@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace homeplan;
@@ -46,19 +47,31 @@ int RunImportCommand(int argc, char** argv) {
 
     // Plan lines go only into a plan file (never a master, a record file or
     // a file of the sets themselves); a batch a kill cut off is taken back.
+    std::optional<PlanBatch> batch;
     try {
         if (const std::string why = RefusePlanLines(dataFile); !why.empty()) {
             Report(QString::fromUtf8(why.c_str()) + U("何も書き込んでいません。"));
             return 1;
         }
         RecoverCutBatch(dataFile);
+        batch.emplace(dataFile);
     } catch (const std::exception& e) {
         Report(msg::ErrorText(e));
         return 1;
     }
 
     bool refused = false;
-    std::vector<ImportedPlan> taken;
+    // What is said of each plan of the batch after its commit: its title and
+    // how its client differs from the client master. The plans themselves
+    // go with their set, their lines wait in the batch's staging file:
+    // memory holds one set at a time.
+    struct Taken {
+        QString title;
+        std::vector<QString> masterNotes;
+    };
+    std::vector<Taken> taken;
+    // The client master, read once (only compared, never written here).
+    std::optional<std::vector<ClientRecord>> master;
     std::vector<ImportSet> sets = FindSets(inputs);
     int files = 0, found = 0;
     for (ImportSet& set : sets) {
@@ -91,28 +104,51 @@ int RunImportCommand(int argc, char** argv) {
             if (!p.importable()) {
                 Report(title + U(": 取り込めません。"));
                 refused = true;
-            } else {
-                taken.push_back(std::move(p));
+                continue;
             }
+            // A plan with changes not agreed to is only looked up.
+            try {
+                batch->Add(
+                    {p.recordLine, p.clientName, p.planDate, accept, accept || p.changes.empty()});
+            } catch (const std::exception& e) {
+                Report(msg::ErrorText(e));
+                return 1;
+            }
+            Taken t{title, {}};
+            try {
+                if (p.client && !master) master = ReadClientFile(kClientFileName);
+            } catch (const std::exception& e) {
+                Report(msg::ErrorText(e));
+                return 1;
+            }
+            if (!p.client) {
+            } else if (const auto at = FindMasterClient(*master, *p.client); !at) {
+                t.masterNotes.push_back(title + U(": 利用者マスター（Riyou.txt）にない利用者です"
+                                                  "（画面の「連携CSV取込」で追加できます）。"));
+            } else {
+                for (const ClientDifference& d : CompareClient((*master)[*at], *p.client))
+                    t.masterNotes.push_back(title + U(": 利用者マスターと違う項目 ") +
+                                            QString::fromUtf8(d.caption) + U(": 「") +
+                                            FromSjis(d.current) + U("」→ 取込「") +
+                                            FromSjis(d.incoming) + U("」（変更していません）"));
+            }
+            taken.push_back(std::move(t));
         }
+        set.plans.clear();
+        set.plans.shrink_to_fit();
     }
     std::size_t written = 0, there = 0;
-    std::vector<const ImportedPlan*> in; // the plans written
+    std::vector<const Taken*> in; // the plans written
     try {
         if (!taken.empty()) {
             // One batch under the file's lock: what the file holds is looked
             // at in the same lock as the write.
-            std::vector<BatchPlan> batch;
-            // A plan with changes not agreed to is only looked up.
-            for (const ImportedPlan& p : taken)
-                batch.push_back(
-                    {p.recordLine, p.clientName, p.planDate, accept, accept || p.changes.empty()});
-            const BatchOutcome done = AppendPlanBatch(dataFile, batch);
+            const BatchOutcome done = batch->Commit();
             // A notice of several lines goes out as several lines.
             for (const QString& l : QString::fromUtf8(done.notice.c_str()).split(QLatin1Char('\n')))
                 if (!l.isEmpty()) Report(l);
             for (std::size_t i = 0; i < taken.size(); ++i) {
-                const QString title = PlanTitle(taken[i]);
+                const QString& title = taken[i].title;
                 if (done.written[i]) {
                     ++written;
                     in.push_back(&taken[i]);
@@ -133,22 +169,9 @@ int RunImportCommand(int argc, char** argv) {
                 }
             }
         }
-        // The client master is only compared here.
-        const std::vector<ClientRecord> master = ReadClientFile(kClientFileName);
-        for (const ImportedPlan* plan : in) {
-            const ImportedPlan& p = *plan;
-            if (!p.client) continue;
-            const auto at = FindMasterClient(master, *p.client);
-            if (!at) {
-                Report(PlanTitle(p) + U(": 利用者マスター（Riyou.txt）にない利用者です"
-                                        "（画面の「連携CSV取込」で追加できます）。"));
-                continue;
-            }
-            for (const ClientDifference& d : CompareClient(master[*at], *p.client))
-                Report(PlanTitle(p) + U(": 利用者マスターと違う項目 ") +
-                       QString::fromUtf8(d.caption) + U(": 「") + FromSjis(d.current) +
-                       U("」→ 取込「") + FromSjis(d.incoming) + U("」（変更していません）"));
-        }
+        for (const Taken* t : in)
+            for (const QString& note : t->masterNotes)
+                Report(note);
     } catch (const std::exception& e) {
         Report(msg::ErrorText(e));
         return 1;

@@ -266,10 +266,10 @@ void ImportWindow::ImportCheckedPlans() {
     try {
         // One batch: what the file holds is looked at again under the lock
         // of the write, so that two imports at once never give two copies.
-        std::vector<BatchPlan> batch;
+        PlanBatch batch(Path(dataFile));
         for (const ImportedPlan* p : plans)
-            batch.push_back({p->recordLine, p->clientName, p->planDate, true});
-        const BatchOutcome done = AppendPlanBatch(Path(dataFile), batch);
+            batch.Add({p->recordLine, p->clientName, p->planDate, true});
+        const BatchOutcome done = batch.Commit();
         if (!done.notice.empty()) msg::Info(this, QString::fromUtf8(done.notice.c_str()));
         for (std::size_t i = 0; i < plans.size(); ++i) {
             if (done.written[i] && !first) first = done.written[i];

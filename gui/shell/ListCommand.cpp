@@ -60,6 +60,14 @@ int RunListCommand(const char* dataFile) {
         return 1;
     }
     PrintBadLines(dataFile, bad);
+    // A listing only reads: a batch a kill cut off is left for the next
+    // save, import or reading on the screen to take back, and not listed.
+    if (const auto whole = CommittedLength(dataFile))
+        PrintError(QString::fromUtf8("注意: 「%1」の %2 バイト目から後は、途中で止まった取込の"
+                                     "書きかけのため一覧に入れていません（次の保存・取込か、"
+                                     "画面の「ﾃﾞｰﾀ読込」で取り消されます）。")
+                       .arg(PathFromBytes(dataFile))
+                       .arg(*whole + 1));
     return 0;
 }
 

@@ -93,6 +93,7 @@ void LoadPlanDialog::listFile(const QString& path) {
     SetCaption(LabelFile, U("ファイル：") + QDir::toNativeSeparators(path));
     PlanListing listing;
     try {
+        TakeBackCutBatch(PathBytes(path)); // no line of a batch a kill cut off
         listing = history::Listing(PathBytes(path));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);

@@ -9,6 +9,7 @@
 #include "core/masters/Prefs.h"
 #include "core/plan/DueReminder.h"
 #include "core/plan/HistoryCache.h"
+#include "core/plan/PlanFile.h"
 #include "gui/masters/AuthorMasterWindow.h"
 #include "gui/masters/ClientMasterWindow.h"
 #include "gui/masters/OfficeMasterWindow.h"
@@ -347,8 +348,10 @@ void MainWindow::ShowDueReminder() {
                 this, [this, text] { applyDueReminder(text); }, Qt::QueuedConnection);
             // Then what ﾃﾞｰﾀ読込 lists first, while the user looks at the window.
             try {
-                if (const std::string last = LastPlanFile(prefs); !last.empty())
+                if (const std::string last = LastPlanFile(prefs); !last.empty()) {
+                    TakeBackCutBatch(last);
                     history::PrepareListing(last);
+                }
             } catch (const std::exception&) {
             }
         });

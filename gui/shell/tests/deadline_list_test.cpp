@@ -7,6 +7,7 @@
 #include "core/plan/DueReminder.h"
 #include "core/plan/HistoryCache.h"
 #include "core/plan/PlanFile.h"
+#include "core/platform/Platform.h"
 #include "core/records/Assessment.h"
 #include "gui/sheets/PlanSave.h"
 #include "gui/sheets/Sheet1Editor.h"
@@ -623,4 +624,43 @@ TEST_F(DueListTest, TheWindowPaintsBeforeTheStartUpLineAndMayCloseMeanwhile) {
     QCoreApplication::processEvents();
     MainWindow::beforeDueReading = nullptr;
     OpenWindows();
+}
+
+// A batch that a killed import cut off is taken back by the start (its
+// start-up line reads the file) and never listed by 期限一覧; while another
+// program holds the file, the file stays as it is and the lists still leave
+// the batch out.
+TEST_F(DueListTest, ACutBatchIsTakenBackAtTheStartAndNeverListed) {
+    const std::string before =
+        BuildRecordLine(DuePlan("山田", "令和08年1月15日", "要介護２", "令和08年3月31日")) + "\r\n";
+    const std::string batch =
+        BuildRecordLine(DuePlan("佐藤", "令和08年1月1日", "要介護１", "令和08年1月10日")) + "\r\n" +
+        BuildRecordLine(DuePlan("鈴木", "令和08年1月1日", "要介護１", "令和08年1月10日")) + "\r\n";
+    const std::string left = before + batch.substr(0, batch.size() - 50);
+    WriteBytes(QStringLiteral("plan.csv"), left);
+    WriteBytes(QStringLiteral("plan.csv.appending"),
+               "homeplan-batch " + std::to_string(before.size()) + " " +
+                   std::to_string(before.size() + batch.size()) + "\r\n");
+    rememberPlanFile();
+#ifndef _WIN32
+    {
+        const int other = platform::OpenForAppend(PathBytes(planPath_));
+        ASSERT_TRUE(platform::LockExclusive(other));
+        CloseWindows();
+        OpenWindows();
+        EXPECT_FALSE(StartUpLine()->isHidden());
+        openThroughMenu();
+        EXPECT_EQ(names(), QStringList({U("山田")}));
+        EXPECT_EQ(ReadBytes(QStringLiteral("plan.csv")), left);
+        platform::CloseFd(other);
+    }
+#endif
+    CloseWindows();
+    OpenWindows();
+    EXPECT_FALSE(StartUpLine()->isHidden());
+    EXPECT_EQ(ReadBytes(QStringLiteral("plan.csv")), before);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("plan.csv.appending")));
+    openThroughMenu();
+    EXPECT_EQ(names(), QStringList({U("山田")}));
+    EXPECT_EQ(shown(), QStringList());
 }

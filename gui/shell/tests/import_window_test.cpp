@@ -612,7 +612,7 @@ TEST(ImportCommand, AKillAtAnyMomentThenTheReRunGivesEachPlanOnce) {
     ASSERT_EQ(ListPlanFile("plans.txt").entries.size(), 2001u);
 
     std::mt19937 rng(2027);
-    int killed = 0, lost = 0, twice = 0, torn = 0;
+    int killed = 0, lost = 0, twice = 0, torn = 0, staged = 0, journals = 0;
     for (int run = 0; run < runs; ++run) {
         WriteBytes(QStringLiteral("plans.txt"), earlier);
         QProcess p;
@@ -628,6 +628,11 @@ TEST(ImportCommand, AKillAtAnyMomentThenTheReRunGivesEachPlanOnce) {
         }
         p.waitForFinished(120000);
         torn += ListPlanFile("plans.txt").entries.back().unfinished ? 1 : 0;
+        auto stagingFiles = [] {
+            return QDir().entryList({QStringLiteral("plans.txt.*.staging")}, QDir::Files).size();
+        };
+        staged += stagingFiles() > 0 ? 1 : 0;
+        journals += QFile::exists(QStringLiteral("plans.txt.appending")) ? 1 : 0;
         // The re-run, to its end.
         const test::ProgramRun again = test::RunProgram(QStringLiteral(HOMEPLAN_EXE), args);
         EXPECT_TRUE(again.exitCode == 0 || again.exitCode == 1)
@@ -639,6 +644,8 @@ TEST(ImportCommand, AKillAtAnyMomentThenTheReRunGivesEachPlanOnce) {
             anyTorn = anyTorn || e.unfinished;
         }
         EXPECT_FALSE(anyTorn);
+        EXPECT_EQ(stagingFiles(), 0);
+        EXPECT_FALSE(QFile::exists(QStringLiteral("plans.txt.appending")));
         EXPECT_EQ(test::ReadBytes(QStringLiteral("plans.txt")).substr(0, earlier.size()), earlier);
         lost += static_cast<int>(2001 - copies.size());
         EXPECT_EQ(copies.size(), 2001u) << "run " << run << ", exit " << again.exitCode << ": "
@@ -648,7 +655,8 @@ TEST(ImportCommand, AKillAtAnyMomentThenTheReRunGivesEachPlanOnce) {
     }
     std::cout << "[ kills    ] " << runs << " runs of --import-careplan (one run: " << whole
               << " ms), " << killed << " killed, " << torn << " left a torn line, lost " << lost
-              << ", duplicated " << twice << "\n";
+              << ", duplicated " << twice << "; " << staged << " left a staging file, " << journals
+              << " a journal\n";
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(twice, 0);
 }

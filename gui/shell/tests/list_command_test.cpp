@@ -42,6 +42,27 @@ TEST(ListCommand, PrintsTheEntriesOfTheLoadDialog) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("3"))) << r.err.toStdString(); // the broken line
 }
 
+// A listing only reads: the lines of a batch a kill cut off are not listed,
+// the command says so, and the file stays as it is.
+TEST(ListCommand, ACutBatchIsLeftAloneAndNotListed) {
+    test::ScopedWorkDir dir;
+    const std::string before = BuildRecordLine(test::SampleRecord("A", "R1")) + "\r\n";
+    const std::string left = before + BuildRecordLine(test::SampleRecord("B", "R2")) + "\r\n" +
+                             BuildRecordLine(test::SampleRecord("C", "R3")).substr(0, 300);
+    test::WriteBytes(dir.file(QStringLiteral("plan.csv")), left);
+    test::WriteBytes(dir.file(QStringLiteral("plan.csv.appending")),
+                     "homeplan-batch " + std::to_string(before.size()) + " " +
+                         std::to_string(left.size() + 5000) + "\r\n");
+    const test::ProgramRun r = ListCommand(dir.file(QStringLiteral("plan.csv")));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8("1\tA / R1 / 要介護３\n"));
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("途中で止まった取込")) &&
+                r.err.contains(QStringLiteral("%1 ").arg(before.size() + 1)))
+        << r.err.toStdString();
+    EXPECT_EQ(test::ReadBytes(dir.file(QStringLiteral("plan.csv"))), left);
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("plan.csv.appending"))));
+}
+
 TEST(ListCommand, UnreadableFileFailsWithAMessage) {
     test::ScopedWorkDir dir;
     test::ProgramRun r = ListCommand(dir.file(QStringLiteral("missing.csv")));

@@ -2,6 +2,7 @@
 #include "gui/shell/LoadPlanDialog.h"
 
 #include "core/plan/PlanFile.h"
+#include "core/platform/Platform.h"
 #include "core/platform/SafeFile.h"
 #include "core/text/CommaText.h"
 #include "gui/sheets/PlanLoad.h"
@@ -294,4 +295,34 @@ TEST_F(ReadDTTest, AMasterFileIsRefusedAsNoPlanFile) {
     EXPECT_TRUE(boxes[0].contains(U("計画データのファイルではありません")))
         << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("Riyou.txt"))) << boxes[0].toStdString();
+}
+
+// A batch that a killed import cut off is never listed: while another
+// program holds the file, ﾃﾞｰﾀ読込 leaves the file as it is and lists only
+// what came before the batch; once the file is free, listing it takes the
+// batch back.
+TEST_F(ReadDTTest, ACutBatchIsNeverListedAndTakenBackWhenTheFileIsFree) {
+    const std::string before = Line("A", "R1") + "\r\n";
+    const std::string batch = Line("B", "R2") + "\r\n" + Line("C", "R3") + "\r\n";
+    const std::string left = before + batch.substr(0, batch.size() - 100);
+    WriteBytes(QStringLiteral("plan.csv"), left);
+    WriteBytes(QStringLiteral("plan.csv.appending"),
+               "homeplan-batch " + std::to_string(before.size()) + " " +
+                   std::to_string(before.size() + batch.size()) + "\r\n");
+    const std::string path = PathBytes(file(QStringLiteral("plan.csv")));
+#ifndef _WIN32
+    {
+        const int other = platform::OpenForAppend(path); // another program at work
+        ASSERT_TRUE(platform::LockExclusive(other));
+        list(file(QStringLiteral("plan.csv")));
+        EXPECT_EQ(entries(), QStringList({U("A / R1 / L")}));
+        EXPECT_EQ(ReadBytes(QStringLiteral("plan.csv")), left);
+        platform::CloseFd(other);
+    }
+#endif
+    list(file(QStringLiteral("plan.csv")));
+    EXPECT_EQ(entries(), QStringList({U("A / R1 / L")}));
+    EXPECT_EQ(ReadBytes(QStringLiteral("plan.csv")), before);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("plan.csv.appending")));
+    EXPECT_EQ(shown(), QStringList());
 }
