@@ -147,13 +147,13 @@ void PlanRecord::setSheet2Row(int row, const Sheet2Row& v) {
 }
 
 std::vector<Sheet2Row> PlanRecord::sheet2Rows() const {
-    int last = sheet2RowCount();
-    while (last > 1 && IsBlankSheet2Row(sheet2Row(last)))
-        --last;
+    // Each row made once; the blank ones at the end go again.
     std::vector<Sheet2Row> rows;
-    rows.reserve(static_cast<std::size_t>(last));
-    for (int row = 1; row <= last; ++row)
+    rows.reserve(static_cast<std::size_t>(sheet2RowCount()));
+    for (int row = 1; row <= sheet2RowCount(); ++row)
         rows.push_back(sheet2Row(row));
+    while (rows.size() > 1 && IsBlankSheet2Row(rows.back()))
+        rows.pop_back();
     return rows;
 }
 
