@@ -121,7 +121,31 @@ std::string Sheet2BoxName(const Sheet2Column& column, int row);
 // first 927 fields reads a longer plan as its first four rows.
 constexpr int kSheet2LaterRowsCountField = kPlanFieldCount + 2;
 constexpr int kSheet2LaterRowsFirstField = kPlanFieldCount + 3;
-using StoredSheet2Row = std::array<std::string, 11>; // by kSheet2Columns, as stored
+constexpr std::size_t kSheet2ColumnCount = 11;
+
+// Those rows as the line stores them (memos folded): eleven values a row in
+// kSheet2Columns order, end to end in one text, so that a plan read from its
+// line makes one string of them rather than one a value.
+class StoredSheet2Rows {
+  public:
+    std::size_t size() const { return ends_.size() / kSheet2ColumnCount; }
+    bool empty() const { return ends_.empty(); }
+    void clear();
+    // Value `column` of later row `row` (both from 0).
+    std::string_view value(std::size_t row, std::size_t column) const;
+    // Appends a row's values in column order.
+    void appendRow(const std::array<std::string, kSheet2ColumnCount>& values);
+    // Replaces the values of row `row`.
+    void setRow(std::size_t row, const std::array<std::string, kSheet2ColumnCount>& values);
+    // Takes `rows` rows whose values are end to end in `text`, value i
+    // ending at ends[i] (more values than that are left out).
+    void take(std::string&& text, std::vector<std::uint32_t>&& ends, std::size_t rows);
+    bool operator==(const StoredSheet2Rows&) const = default;
+
+  private:
+    std::string text_;
+    std::vector<std::uint32_t> ends_; // where each value ends in text_
+};
 
 // A row of no text whose mark is as a fresh sheet has it: what the rows
 // after the last written one hold.
@@ -156,8 +180,8 @@ struct PlanMadeFrom {
 
 struct PlanRecord {
     std::array<std::string, kPlanFieldCount> f{};
-    PlanMadeFrom madeFrom;                  // fields 927 and 928, when the plan has them
-    std::vector<StoredSheet2Row> laterRows; // sheet (2) rows 5, 6, ...
+    PlanMadeFrom madeFrom;      // fields 927 and 928, when the plan has them
+    StoredSheet2Rows laterRows; // sheet (2) rows 5, 6, ...
 
     // A plan whose every control is untouched: empty texts, white cells at
     // rest with the window-text colour, the four marks of sheet (2) set.

@@ -363,3 +363,31 @@ TEST(Sheet2Rows, TheRowsOfASheetComeBackFromTheirPlaces) {
     EXPECT_EQ(laid.rows, rows);
     EXPECT_TRUE(laid.notes.empty());
 }
+
+// Rows after the fourth are kept end to end in one text: a row changed in
+// the middle, made longer, shorter or empty, leaves every other row as it
+// was, and the record is the one the rows make when set all at once.
+TEST(Sheet2Rows, AChangedLaterRowLeavesTheOthersAsTheyWere) {
+    std::vector<Sheet2Row> rows = Rows(12);
+    PlanRecord r = PlanRecord::Blank();
+    r.setSheet2Rows(rows);
+    Sheet2Row longer = Row(70);
+    longer.services += "\r\n" + std::string(300, 'x');
+    const struct {
+        int row;
+        Sheet2Row value;
+    } changes[] = {{7, longer},
+                   {12, Sheet2Row{"n", "", "", "", "", "s", "", "", "", "", ""}},
+                   {5, Sheet2Row{}},
+                   {7, Row(7)}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.row);
+        r.setSheet2Row(c.row, c.value);
+        rows[static_cast<std::size_t>(c.row - 1)] = c.value;
+        PlanRecord whole = PlanRecord::Blank();
+        whole.setSheet2Rows(rows);
+        EXPECT_EQ(r.sheet2Rows(), rows);
+        EXPECT_EQ(r, whole);
+        EXPECT_EQ(ParseRecordLine(BuildRecordLine(r)), whole);
+    }
+}
