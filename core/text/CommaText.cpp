@@ -204,7 +204,7 @@ std::size_t SplitCommaTextPacked(std::string_view line, std::size_t count,
                 out.emplace_back(f.begin, f.end);
             return;
         }
-        if (restEnds.empty()) // what is left of the line holds them all
+        if (restEnds.empty() && f.begin) // what is left of the line holds them all
             rest.reserve(static_cast<std::size_t>(line.data() + line.size() - f.begin));
         if (f.doubled)
             rest += f.value();
