@@ -93,31 +93,43 @@ std::string FoldTypedBackslashes(std::string_view text) {
 
 namespace {
 
-// Bit i of `lead` for a byte of p[0, 64) that IsLeadByte takes, of `yen` for
-// a 0x5C byte. Sixteen bytes at a time where the processor has SSE2.
-void ByteMasks(const unsigned char* p, std::uint64_t& lead, std::uint64_t& yen) {
+// Bit i of `lead` for a byte of text[at + i] that IsLeadByte takes, of `yen`
+// for a 0x5C byte, over the 64 bytes from `at` (none past the end).
+// Sixteen bytes at a time where the processor has SSE2; the last piece of a
+// text of 16 bytes or more is the 16 bytes that end it, shifted.
+void ByteMasks(std::string_view text, std::size_t at, std::uint64_t& lead, std::uint64_t& yen) {
     lead = yen = 0;
+    const auto* const p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = std::min<std::size_t>(64, text.size() - at);
+    std::size_t k = 0;
 #if defined(__SSE2__)
     auto in = [](__m128i v, unsigned char first, unsigned char last) {
         const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(first)));
         return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(last - first))), d);
     };
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    auto piece = [&](const unsigned char* from, int drop) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         const __m128i leads =
             _mm_or_si128(in(v, kLeadFirst[0], kLeadLast[0]), in(v, kLeadFirst[1], kLeadLast[1]));
-        const auto l = static_cast<std::uint32_t>(_mm_movemask_epi8(leads));
+        const auto l = static_cast<std::uint32_t>(_mm_movemask_epi8(leads)) >> drop;
         const auto y =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
-        lead |= std::uint64_t{l} << (16 * k);
-        yen |= std::uint64_t{y} << (16 * k);
-    }
-#else
-    for (int i = 0; i < 64; ++i) {
-        lead |= std::uint64_t{IsLeadByte(p[i])} << i;
-        yen |= std::uint64_t{p[i] == '\\'} << i;
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))) >>
+            drop;
+        lead |= std::uint64_t{l} << k;
+        yen |= std::uint64_t{y} << k;
+    };
+    for (; k + 16 <= n; k += 16)
+        piece(p + at + k, 0);
+    if (k < n && text.size() >= 16) {
+        const std::size_t q = n - k; // 1..15 bytes, the text's last
+        piece(p + text.size() - 16, static_cast<int>(16 - q));
+        k = n;
     }
 #endif
+    for (; k < n; ++k) {
+        lead |= std::uint64_t{IsLeadByte(p[at + k])} << k;
+        yen |= std::uint64_t{p[at + k] == '\\'} << k;
+    }
 }
 
 // The bytes of a block that are the second byte of a double-byte character
@@ -158,18 +170,11 @@ std::string UnescapeBreaks(std::string_view text) {
         onHeap.resize(blocks);
         breaks = onHeap.data();
     }
-    const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
     std::uint64_t carry = 0;
     std::size_t count = 0;
     for (std::size_t b = 0; b < blocks; ++b) {
-        unsigned char last[64] = {}; // the end of the text, made a whole block
-        const unsigned char* p = data + 64 * b;
-        if (text.size() - 64 * b < 64) {
-            std::memcpy(last, p, text.size() - 64 * b);
-            p = last;
-        }
         std::uint64_t lead, yen;
-        ByteMasks(p, lead, yen);
+        ByteMasks(text, 64 * b, lead, yen);
         breaks[b] = yen & ~SecondBytesAfterOddRuns(lead, carry);
         for (std::uint64_t m = breaks[b]; m; m &= m - 1) // few: no call for a popcount
             ++count;
