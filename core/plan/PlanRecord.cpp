@@ -47,12 +47,9 @@ void CheckRow(int row, int count) {
     if (row < 1 || row > count) throw CoreError("計画書（２）の行番号が範囲外です。");
 }
 
-// A later row's value as stored and as shown: the memos fold their breaks.
+// A later row's value as stored: the memos fold their breaks.
 std::string StoredText(const Sheet2Column& c, std::string_view shown) {
     return c.box == Sheet2Box::Memo ? EscapeBreaks(shown) : std::string(shown);
-}
-std::string ShownText(const Sheet2Column& c, std::string_view stored) {
-    return c.box == Sheet2Box::Memo ? UnescapeBreaks(stored) : std::string(stored);
 }
 std::array<std::string, kSheet2ColumnCount> StoredRow(const Sheet2Row& v) {
     std::array<std::string, kSheet2ColumnCount> stored;
@@ -132,6 +129,18 @@ std::string_view StoredSheet2Rows::value(std::size_t row, std::size_t column) co
     return std::string_view(text_).substr(begin, ends_.at(i) - begin);
 }
 
+std::array<std::string_view, kSheet2ColumnCount> StoredSheet2Rows::row(std::size_t row) const {
+    if (row >= size()) throw CoreError("計画書（２）の行番号が範囲外です。");
+    std::array<std::string_view, kSheet2ColumnCount> out;
+    const std::size_t first = row * kSheet2ColumnCount;
+    std::size_t begin = first == 0 ? 0 : ends_[first - 1];
+    for (std::size_t k = 0; k < kSheet2ColumnCount; ++k) {
+        out[k] = std::string_view(text_).substr(begin, ends_[first + k] - begin);
+        begin = ends_[first + k];
+    }
+    return out;
+}
+
 void StoredSheet2Rows::appendRow(const std::array<std::string, kSheet2ColumnCount>& values) {
     for (const std::string& v : values) {
         text_ += v;
@@ -178,9 +187,14 @@ namespace {
 // Row `row` (checked) into `v`, whose texts are empty.
 void FillSheet2Row(const PlanRecord& r, int row, Sheet2Row& v) {
     if (row > kSheet2Rows) {
-        const auto later = static_cast<std::size_t>(row - kSheet2Rows - 1);
-        for (std::size_t i = 0; i < kSheet2ColumnCount; ++i)
-            v.*kSheet2Columns[i].value = ShownText(kSheet2Columns[i], r.laterRows.value(later, i));
+        const auto values = r.laterRows.row(static_cast<std::size_t>(row - kSheet2Rows - 1));
+        for (std::size_t i = 0; i < kSheet2ColumnCount; ++i) {
+            std::string& shown = v.*kSheet2Columns[i].value;
+            if (kSheet2Columns[i].box == Sheet2Box::Memo)
+                shown = UnescapeBreaks(values[i]);
+            else
+                shown.assign(values[i]);
+        }
         return;
     }
     for (const Sheet2Column& c : kSheet2Columns)

@@ -133,6 +133,8 @@ class StoredSheet2Rows {
     void clear();
     // Value `column` of later row `row` (both from 0).
     std::string_view value(std::size_t row, std::size_t column) const;
+    // Every value of later row `row`, in column order.
+    std::array<std::string_view, kSheet2ColumnCount> row(std::size_t row) const;
     // Appends a row's values in column order.
     void appendRow(const std::array<std::string, kSheet2ColumnCount>& values);
     // Replaces the values of row `row`.
