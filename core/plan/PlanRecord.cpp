@@ -64,7 +64,7 @@ std::string LaterRowMeaning(int row, const Sheet2Column& c) {
 
 } // namespace
 
-const std::array<Sheet2Column, 11> kSheet2Columns = {{
+const std::array<Sheet2Column, kSheet2ColumnCount> kSheet2Columns = {{
     {&Sheet2Row::needs, Sheet2Box::Memo, 0, "生活全般の解決すべき課題（ニーズ）"},
     {&Sheet2Row::longGoal, Sheet2Box::Memo, 4, "長期目標"},
     {&Sheet2Row::longPeriod, Sheet2Box::Edit, 0, "長期目標の期間"},
@@ -225,7 +225,7 @@ std::vector<Sheet2Row> PlanRecord::sheet2Rows() const {
     std::vector<Sheet2Row> rows;
     rows.reserve(static_cast<std::size_t>(sheet2RowCount()));
     for (int row = 1; row <= sheet2RowCount(); ++row)
-        FillSheet2Row(*this, row, rows.emplace_back()); // in place: no move of its texts
+        FillSheet2Row(*this, row, rows.emplace_back()); // in place
     while (rows.size() > 1 && IsBlankSheet2Row(rows.back()))
         rows.pop_back();
     return rows;

@@ -107,7 +107,8 @@ struct Sheet2Column {
     int first;
     const char* meaning; // as the sheet names it (UTF-8): "長期目標の期間"
 };
-extern const std::array<Sheet2Column, 11> kSheet2Columns;
+constexpr std::size_t kSheet2ColumnCount = 11;
+extern const std::array<Sheet2Column, kSheet2ColumnCount> kSheet2Columns;
 // The field of a column's value in row 1..4.
 int Sheet2FieldOf(const Sheet2Column& column, int row);
 // The name of the box that shows it on the form: "Memo5", "Edit1", "Label19".
@@ -121,8 +122,6 @@ std::string Sheet2BoxName(const Sheet2Column& column, int row);
 // first 927 fields reads a longer plan as its first four rows.
 constexpr int kSheet2LaterRowsCountField = kPlanFieldCount + 2;
 constexpr int kSheet2LaterRowsFirstField = kPlanFieldCount + 3;
-constexpr std::size_t kSheet2ColumnCount = 11;
-
 // Those rows as the line stores them (memos folded): eleven values a row in
 // kSheet2Columns order, end to end in one text, so that a plan read from its
 // line makes one string of them rather than one a value.
