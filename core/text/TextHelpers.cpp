@@ -103,14 +103,20 @@ void ByteMasks(std::string_view text, std::size_t at, std::uint64_t& lead, std::
     const std::size_t n = std::min<std::size_t>(64, text.size() - at);
     std::size_t k = 0;
 #if defined(__SSE2__)
-    auto in = [](__m128i v, unsigned char first, unsigned char last) {
-        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(first)));
-        return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(last - first))), d);
-    };
+    // With bit 5 flipped the two ranges of lead bytes are one: 0xA1..0xDC.
+    constexpr unsigned char kFlip = 0x20;
+    static_assert((kLeadLast[0] ^ kFlip) + 1 == (kLeadFirst[1] ^ kFlip) &&
+                  (kLeadFirst[0] & kFlip) == 0 && (kLeadLast[1] & kFlip) != 0 &&
+                  (kLeadFirst[0] & 0xE0) == (kLeadLast[0] & 0xE0) &&
+                  (kLeadFirst[1] & 0xE0) == (kLeadLast[1] & 0xE0));
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(kFlip));
+    const __m128i low = _mm_set1_epi8(static_cast<char>(kLeadFirst[0] ^ kFlip));
+    const __m128i span =
+        _mm_set1_epi8(static_cast<char>((kLeadLast[1] ^ kFlip) - (kLeadFirst[0] ^ kFlip)));
     auto piece = [&](const unsigned char* from, int drop) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i leads =
-            _mm_or_si128(in(v, kLeadFirst[0], kLeadLast[0]), in(v, kLeadFirst[1], kLeadLast[1]));
+        const __m128i d = _mm_sub_epi8(_mm_xor_si128(v, flip), low);
+        const __m128i leads = _mm_cmpeq_epi8(_mm_min_epu8(d, span), d);
         const auto l = static_cast<std::uint32_t>(_mm_movemask_epi8(leads)) >> drop;
         const auto y =
             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))) >>
