@@ -6,9 +6,6 @@
 #include "core/plan/WeekCellRules.h"
 #include "core/platform/SafeFile.h"
 
-#include <map>
-#include <tuple>
-
 namespace homeplan::exchange::parts {
 
 // Why a date of the files is not taken: the same days as the export writes.
