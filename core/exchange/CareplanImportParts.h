@@ -104,10 +104,11 @@ class PlanBuilder {
         plan_.errors.push_back({files_.names[Index(kind)], row.line, ColumnOf(kind, column),
                                 std::move(message), std::move(value)});
     }
-    // Puts a text into a field; a text the field shows otherwise is listed.
-    void Put(FileKind kind, const CsvRow& row, const std::string& what, int index,
-             std::string text) {
-        if (!IsFoldedField(index) && text.find_first_of("\r\n") != std::string::npos) {
+    // A text as a field of the plan can hold it: line breaks in a one-line
+    // field become blanks, a typed "\" in a folded one becomes "￥" (listed).
+    std::string Fit(FileKind kind, const CsvRow& row, const std::string& what, bool folded,
+                    std::string text) {
+        if (!folded && text.find_first_of("\r\n") != std::string::npos) {
             std::string one;
             for (std::size_t i = 0; i < text.size(); ++i) {
                 if (text[i] == '\r' || text[i] == '\n') {
@@ -120,13 +121,19 @@ class PlanBuilder {
             Note(kind, row, what + ": 1行の欄のため、改行を空白にします。", text);
             text = std::move(one);
         }
-        if (IsFoldedField(index)) {
+        if (folded) {
             std::string kept = FoldTypedBackslashes(text);
             if (kept != text)
                 Note(kind, row, what + ": 計画の欄では「\\」が改行になるため、「￥」にします。",
                      text);
             text = std::move(kept);
         }
+        return text;
+    }
+    // Puts a text into a field; a text the field shows otherwise is listed.
+    void Put(FileKind kind, const CsvRow& row, const std::string& what, int index,
+             std::string text) {
+        text = Fit(kind, row, what, IsFoldedField(index), std::move(text));
         r_.setText(index, text);
         if (r_.text(index) != text)
             Note(kind, row, what + ": 計画の欄に入れると表示が変わります。", text);

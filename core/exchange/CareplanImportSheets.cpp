@@ -2,11 +2,9 @@
 // record.
 #include "core/exchange/CareplanImportParts.h"
 
+#include "core/plan/Sheet2Structure.h"
 #include "core/plan/WeekCellRules.h"
 #include "core/platform/SafeFile.h"
-
-#include <map>
-#include <tuple>
 
 namespace homeplan::exchange::parts {
 
@@ -134,34 +132,61 @@ void PlanBuilder::Supplement(const CsvRow& row) {
     plan_.client = std::move(c);
 }
 
+namespace {
+
+// Why the layout of sheet (2) differs from the numbers of a row.
+const char* LayoutMessage(Sheet2Layout what) {
+    switch (what) {
+    case Sheet2Layout::Reordered:
+        return "行の順が課題ＮＯ・援助目標ＮＯ・援助内容ＮＯの順ではないため、番号の順に並べます。";
+    case Sheet2Layout::SameNumbers:
+        return "課題・援助目標・援助内容の番号が前の行と同じです（同じ目標の次の援助内容として"
+               "取り込みます）。";
+    case Sheet2Layout::NumberGap:
+        return "番号が 1 から続いていません（番号を詰めて取り込みます。送り直すと番号が変わり"
+               "ます）。";
+    case Sheet2Layout::NoNeedText:
+        return "新しい課題ＮＯの行に課題がないため、上の課題の続きとして取り込みます。";
+    case Sheet2Layout::NoGoalText:
+        return "新しい援助目標ＮＯの行に上と違う目標がないため、上の目標の援助内容として取り込み"
+               "ます。";
+    case Sheet2Layout::OtherNeed:
+        return "課題ＮＯが上の行と同じですが課題が違うため、別の課題として取り込みます。";
+    case Sheet2Layout::OtherGoal:
+        return "援助目標ＮＯが上の行と同じですが目標が違うため、別の目標として取り込みます。";
+    }
+    return "";
+}
+
+} // namespace
+
+// Every row of the file, placed by its numbers (LaySheet2Rows): a value
+// written on a group's first row only, or again on each of its rows, is the
+// cell that continues the row above. A row without its three numbers
+// cannot be placed and keeps the plan out.
 void PlanBuilder::Sheet2(const std::vector<const CsvRow*>& rows) {
     const FileKind k = FileKind::Sheet2;
-    Sheet2Row prev;
-    std::string prevNeed, prevGoal;
-    std::vector<std::tuple<std::string, std::string, std::string>> seen;
-    int row = 0;
+    std::vector<NumberedSheet2Row> numbered;
+    bool placed = true;
     for (const CsvRow* rp : rows) {
         const CsvRow& l = *rp;
-        std::string need = Value(k, l, 5), goal = Value(k, l, 7), content = Value(k, l, 12);
-        for (std::size_t c : {5, 7, 12}) {
-            const std::string v = Value(k, l, c);
-            if (!v.empty() && (!AllDigits(v) || v.size() > 2 || v == "0" || v == "00"))
-                Note(k, l, ColumnOf(k, c) + ": 1〜99 の番号ではありません。", v);
+        NumberedSheet2Row n;
+        int* const numbers[3] = {&n.need, &n.goal, &n.service};
+        const std::size_t columns[3] = {5, 7, 12};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string v(TrimBlanks(l.at(columns[i])));
+            const int number = AllDigits(v) && v.size() <= 2 ? std::stoi(v) : 0;
+            if (number < 1) {
+                Error(k, l, columns[i],
+                      v.empty() ? "番号がないため、計画書（２）のどの課題・目標の行かわかりません。"
+                                : "1〜99 の番号ではないため、計画書（２）のどの課題・目標の行か"
+                                  "わかりません。",
+                      v);
+                placed = false;
+            }
+            *numbers[i] = number;
         }
-        if (!need.empty() && !goal.empty() && !content.empty()) {
-            auto key = std::make_tuple(need, goal, content);
-            if (std::find(seen.begin(), seen.end(), key) != seen.end())
-                Note(k, l,
-                     "課題・援助目標・援助内容の番号が前の行と同じです（別の行として取り込みます）"
-                     "。");
-            seen.push_back(key);
-        }
-        if (++row > kSheet2Rows) {
-            Note(k, l, "計画書（２）は4行までのため、この行は取り込みません（値は課題）。",
-                 Value(k, l, 6));
-            continue;
-        }
-        Sheet2Row v;
+        Sheet2Row& v = n.row;
         v.needs = Value(k, l, 6);
         v.longGoal = Value(k, l, 8);
         v.shortGoal = Value(k, l, 9);
@@ -177,27 +202,26 @@ void PlanBuilder::Sheet2(const std::vector<const CsvRow*>& rows) {
         v.provider = Value(k, l, 17);
         v.frequency = Value(k, l, 18);
         v.servicePeriod = Value(k, l, 19);
-        // A value repeated on the printed sheet may be written on its
-        // group's first row only: the rows below show it again.
-        const bool sameNeed = row > 1 && !need.empty() && need == prevNeed;
-        const bool sameGoal = sameNeed && !goal.empty() && goal == prevGoal;
-        if (sameNeed && v.needs.empty()) v.needs = prev.needs;
-        if (sameGoal) {
-            if (v.longGoal.empty()) v.longGoal = prev.longGoal;
-            if (v.shortGoal.empty()) v.shortGoal = prev.shortGoal;
-            if (v.longPeriod.empty()) v.longPeriod = prev.longPeriod;
-            if (v.shortPeriod.empty()) v.shortPeriod = prev.shortPeriod;
-        }
-        // Each value through Put, so what a field shows otherwise is listed.
-        for (const Sheet2Column& c : kSheet2Columns) {
-            if (c.box == Sheet2Box::Label)
-                r_.f[Sheet2FieldOf(c, row)] = v.*c.value;
-            else
-                Put(k, l, c.meaning, Sheet2FieldOf(c, row), v.*c.value);
-        }
-        prev = r_.sheet2Row(row);
-        prevNeed = need;
-        prevGoal = goal;
+        for (const Sheet2Column& c : kSheet2Columns)
+            if (c.box != Sheet2Box::Label)
+                v.*c.value = Fit(k, l, c.meaning, c.box == Sheet2Box::Memo, v.*c.value);
+        numbered.push_back(std::move(n));
+    }
+    if (!placed || numbered.empty()) return;
+
+    const Sheet2Laid laid = LaySheet2Rows(numbered);
+    for (const Sheet2LayoutNote& n : laid.notes)
+        Note(k, *rows[n.input], LayoutMessage(n.what));
+    r_.setSheet2Rows(laid.rows);
+    // What a box shows otherwise (a lone line feed, say) is listed.
+    for (std::size_t i = 0; i < laid.rows.size() && static_cast<int>(i) < r_.sheet2RowCount();
+         ++i) {
+        const Sheet2Row shown = r_.sheet2Row(static_cast<int>(i) + 1);
+        for (const Sheet2Column& c : kSheet2Columns)
+            if (shown.*c.value != laid.rows[i].*c.value)
+                Note(k, *rows[laid.from[i]],
+                     std::string(c.meaning) + ": 計画の欄に入れると表示が変わります。",
+                     laid.rows[i].*c.value);
     }
 }
 

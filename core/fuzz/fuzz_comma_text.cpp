@@ -1,4 +1,4 @@
-// SplitCommaText on any bytes: the prefix split agrees with the full split,
+// SplitCommaText on any bytes: the prefix and packed splits agree with the full split,
 // every list of values survives JoinCommaText then SplitCommaText, and
 // HasCommas agrees with a plain count.
 #include "core/text/CommaText.h"
@@ -23,6 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (prefix != expected) std::abort();
     }
     if (SplitCommaText(JoinCommaText(fields)) != fields) std::abort();
+    // The packed split: the first values as strings, the rest end to end.
+    for (std::size_t n : {0u, 1u, 3u}) {
+        std::vector<std::string> first;
+        std::string rest;
+        std::vector<std::uint32_t> ends;
+        if (SplitCommaTextPacked(text, n, first, rest, ends) != fields.size()) std::abort();
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            const std::size_t b = i ? ends[i - 1] : 0;
+            first.push_back(rest.substr(b, ends[i] - b));
+        }
+        if (first != fields) std::abort();
+    }
 
     const auto commas = static_cast<std::size_t>(std::count(text.begin(), text.end(), ','));
     for (std::size_t n : {commas, commas + 1, commas / 2, commas > 0 ? commas - 1 : 0})

@@ -48,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool hasBreak = false;
         for (const std::string& f : r.f)
             hasBreak |= f.find_first_of("\r\n") != std::string::npos;
-        for (const StoredSheet2Row& row : r.laterRows)
-            for (const std::string& f : row)
-                hasBreak |= f.find_first_of("\r\n") != std::string::npos;
+        for (std::size_t row = 0; row < r.laterRows.size(); ++row)
+            for (std::size_t i = 0; i < kSheet2ColumnCount; ++i)
+                hasBreak |=
+                    r.laterRows.value(row, i).find_first_of("\r\n") != std::string_view::npos;
         for (const std::string* f : {&r.madeFrom.date, &r.madeFrom.id})
             hasBreak |= f->find_first_of("\r\n") != std::string::npos;
         if (!hasBreak) std::abort();

@@ -47,12 +47,15 @@ void CheckRow(int row, int count) {
     if (row < 1 || row > count) throw CoreError("計画書（２）の行番号が範囲外です。");
 }
 
-// A later row's value as stored and as shown: the memos fold their breaks.
+// A later row's value as stored: the memos fold their breaks.
 std::string StoredText(const Sheet2Column& c, std::string_view shown) {
     return c.box == Sheet2Box::Memo ? EscapeBreaks(shown) : std::string(shown);
 }
-std::string ShownText(const Sheet2Column& c, const std::string& stored) {
-    return c.box == Sheet2Box::Memo ? UnescapeBreaks(stored) : stored;
+std::array<std::string, kSheet2ColumnCount> StoredRow(const Sheet2Row& v) {
+    std::array<std::string, kSheet2ColumnCount> stored;
+    for (std::size_t i = 0; i < kSheet2ColumnCount; ++i)
+        stored[i] = StoredText(kSheet2Columns[i], v.*kSheet2Columns[i].value);
+    return stored;
 }
 
 std::string LaterRowMeaning(int row, const Sheet2Column& c) {
@@ -61,7 +64,7 @@ std::string LaterRowMeaning(int row, const Sheet2Column& c) {
 
 } // namespace
 
-const std::array<Sheet2Column, 11> kSheet2Columns = {{
+const std::array<Sheet2Column, kSheet2ColumnCount> kSheet2Columns = {{
     {&Sheet2Row::needs, Sheet2Box::Memo, 0, "生活全般の解決すべき課題（ニーズ）"},
     {&Sheet2Row::longGoal, Sheet2Box::Memo, 4, "長期目標"},
     {&Sheet2Row::longPeriod, Sheet2Box::Edit, 0, "長期目標の期間"},
@@ -117,31 +120,102 @@ void PlanRecord::setSheet1(const Sheet1Values& v) {
         setText(s.index, v.*s.value);
 }
 
+void StoredSheet2Rows::clear() {
+    text_.clear();
+    ends_.clear();
+}
+
+std::string_view StoredSheet2Rows::value(std::size_t row, std::size_t column) const {
+    const std::size_t i = row * kSheet2ColumnCount + column;
+    const std::size_t begin = i == 0 ? 0 : ends_.at(i - 1);
+    return std::string_view(text_).substr(begin, ends_.at(i) - begin);
+}
+
+std::array<std::string_view, kSheet2ColumnCount> StoredSheet2Rows::row(std::size_t row) const {
+    if (row >= size()) throw CoreError("計画書（２）の行番号が範囲外です。");
+    std::array<std::string_view, kSheet2ColumnCount> out;
+    const std::size_t first = row * kSheet2ColumnCount;
+    std::size_t begin = first == 0 ? 0 : ends_[first - 1];
+    for (std::size_t k = 0; k < kSheet2ColumnCount; ++k) {
+        out[k] = std::string_view(text_).substr(begin, ends_[first + k] - begin);
+        begin = ends_[first + k];
+    }
+    return out;
+}
+
+void StoredSheet2Rows::appendRow(const std::array<std::string, kSheet2ColumnCount>& values) {
+    for (const std::string& v : values) {
+        text_ += v;
+        ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    }
+}
+
+void StoredSheet2Rows::setRow(std::size_t row,
+                              const std::array<std::string, kSheet2ColumnCount>& values) {
+    if (row >= size()) throw CoreError("計画書（２）の行番号が範囲外です。");
+    const std::size_t first = row * kSheet2ColumnCount;
+    const std::size_t begin = first == 0 ? 0 : ends_[first - 1];
+    const std::size_t end = ends_[first + kSheet2ColumnCount - 1];
+    std::string middle;
+    for (const std::string& v : values)
+        middle += v;
+    text_.replace(begin, end - begin, middle);
+    std::size_t at = begin;
+    for (std::size_t k = 0; k < kSheet2ColumnCount; ++k) {
+        at += values[k].size();
+        ends_[first + k] = static_cast<std::uint32_t>(at);
+    }
+    const auto shift =
+        static_cast<std::int64_t>(middle.size()) - static_cast<std::int64_t>(end - begin);
+    for (std::size_t i = first + kSheet2ColumnCount; i < ends_.size(); ++i)
+        ends_[i] = static_cast<std::uint32_t>(ends_[i] + shift);
+}
+
+void StoredSheet2Rows::take(std::string&& text, std::vector<std::uint32_t>&& ends,
+                            std::size_t rows) {
+    text_ = std::move(text);
+    ends_ = std::move(ends);
+    ends_.resize(rows * kSheet2ColumnCount);
+    text_.resize(ends_.empty() ? 0 : ends_.back());
+}
+
 bool IsBlankSheet2Row(const Sheet2Row& r) {
     static const Sheet2Row kBlank = PlanRecord::Blank().sheet2Row(1);
     return r == kBlank;
 }
 
+namespace {
+
+// Row `row` (checked) into `v`, whose texts are empty.
+void FillSheet2Row(const PlanRecord& r, int row, Sheet2Row& v) {
+    if (row > kSheet2Rows) {
+        const auto values = r.laterRows.row(static_cast<std::size_t>(row - kSheet2Rows - 1));
+        for (std::size_t i = 0; i < kSheet2ColumnCount; ++i) {
+            std::string& shown = v.*kSheet2Columns[i].value;
+            if (kSheet2Columns[i].box == Sheet2Box::Memo)
+                shown = UnescapeBreaks(values[i]);
+            else
+                shown.assign(values[i]);
+        }
+        return;
+    }
+    for (const Sheet2Column& c : kSheet2Columns)
+        v.*c.value = r.text(Sheet2FieldOf(c, row));
+}
+
+} // namespace
+
 Sheet2Row PlanRecord::sheet2Row(int row) const {
     CheckRow(row, sheet2RowCount());
     Sheet2Row v;
-    if (row > kSheet2Rows) {
-        const StoredSheet2Row& stored = laterRows[static_cast<std::size_t>(row - kSheet2Rows - 1)];
-        for (std::size_t i = 0; i < kSheet2Columns.size(); ++i)
-            v.*kSheet2Columns[i].value = ShownText(kSheet2Columns[i], stored[i]);
-        return v;
-    }
-    for (const Sheet2Column& c : kSheet2Columns)
-        v.*c.value = text(Sheet2FieldOf(c, row));
+    FillSheet2Row(*this, row, v);
     return v;
 }
 
 void PlanRecord::setSheet2Row(int row, const Sheet2Row& v) {
     CheckRow(row, sheet2RowCount());
     if (row > kSheet2Rows) {
-        StoredSheet2Row& stored = laterRows[static_cast<std::size_t>(row - kSheet2Rows - 1)];
-        for (std::size_t i = 0; i < kSheet2Columns.size(); ++i)
-            stored[i] = StoredText(kSheet2Columns[i], v.*kSheet2Columns[i].value);
+        laterRows.setRow(static_cast<std::size_t>(row - kSheet2Rows - 1), StoredRow(v));
         return;
     }
     for (const Sheet2Column& c : kSheet2Columns)
@@ -149,13 +223,13 @@ void PlanRecord::setSheet2Row(int row, const Sheet2Row& v) {
 }
 
 std::vector<Sheet2Row> PlanRecord::sheet2Rows() const {
-    int last = sheet2RowCount();
-    while (last > 1 && IsBlankSheet2Row(sheet2Row(last)))
-        --last;
+    // Each row made once; the blank ones at the end go again.
     std::vector<Sheet2Row> rows;
-    rows.reserve(static_cast<std::size_t>(last));
-    for (int row = 1; row <= last; ++row)
-        rows.push_back(sheet2Row(row));
+    rows.reserve(static_cast<std::size_t>(sheet2RowCount()));
+    for (int row = 1; row <= sheet2RowCount(); ++row)
+        FillSheet2Row(*this, row, rows.emplace_back()); // in place
+    while (rows.size() > 1 && IsBlankSheet2Row(rows.back()))
+        rows.pop_back();
     return rows;
 }
 
@@ -163,12 +237,14 @@ void PlanRecord::setSheet2Rows(const std::vector<Sheet2Row>& rows) {
     std::size_t kept = rows.size();
     while (kept > static_cast<std::size_t>(kSheet2Rows) && IsBlankSheet2Row(rows[kept - 1]))
         --kept;
-    laterRows.assign(kept > static_cast<std::size_t>(kSheet2Rows) ? kept - kSheet2Rows : 0, {});
     static const Sheet2Row kBlank = Blank().sheet2Row(1);
-    for (int row = 1; row <= sheet2RowCount(); ++row)
+    for (int row = 1; row <= kSheet2Rows; ++row)
         setSheet2Row(row, static_cast<std::size_t>(row) <= kept
                               ? rows[static_cast<std::size_t>(row - 1)]
                               : kBlank);
+    laterRows.clear();
+    for (std::size_t i = kSheet2Rows; i < kept; ++i)
+        laterRows.appendRow(StoredRow(rows[i]));
 }
 
 void PlanRecord::takeSheet2(const PlanRecord& other) {
@@ -307,8 +383,10 @@ PartFields FieldsOf(PlanPart part) {
 namespace {
 
 // The rows after the fourth from the fields after the assessment: their
-// count, then eleven fields a row. An empty count (or none) is no rows.
-void ReadLaterRows(std::vector<std::string>& fields, PlanRecord& r) {
+// count (in `fields`, the first ones of the line), then eleven fields a row
+// (end to end in `rest`). An empty count (or none) is no rows.
+void ReadLaterRows(const std::vector<std::string>& fields, std::string&& rest,
+                   std::vector<std::uint32_t>&& restEnds, PlanRecord& r) {
     r.laterRows.clear();
     const std::size_t at = kSheet2LaterRowsCountField;
     if (fields.size() <= at || fields[at].empty()) return;
@@ -318,19 +396,14 @@ void ReadLaterRows(std::vector<std::string>& fields, PlanRecord& r) {
                             " 番目の項目（居宅サービス計画書（２） 5 行目以降の行数）が"
                             "0 以上の整数ではありません。",
                         fields[at]);
-    const std::size_t width = kSheet2Columns.size();
-    const std::size_t have = (fields.size() - kSheet2LaterRowsFirstField) / width;
+    const std::size_t have = restEnds.size() / kSheet2ColumnCount;
     if (have < static_cast<std::size_t>(count)) {
         const int row = kSheet2Rows + static_cast<int>(have) + 1;
         throw CoreError("計画データの居宅サービス計画書（２）が " + std::to_string(row) +
                         " 行目の途中で切れています（" + std::to_string(kSheet2Rows + count) +
                         " 行のはずです）。");
     }
-    r.laterRows.resize(static_cast<std::size_t>(count));
-    std::size_t i = kSheet2LaterRowsFirstField;
-    for (StoredSheet2Row& stored : r.laterRows)
-        for (std::string& v : stored)
-            v = std::move(fields[i++]);
+    r.laterRows.take(std::move(rest), std::move(restEnds), static_cast<std::size_t>(count));
 }
 
 } // namespace
@@ -355,9 +428,12 @@ PartRead ReadRecordPart(std::string_view line, PlanPart part, PlanRecord& out) {
         // to its end.
         out.laterRows.clear();
         if (HasCommas(line, kSheet2LaterRowsCountField)) {
-            std::vector<std::string> all = SplitCommaText(line);
+            std::vector<std::string> first;
+            std::string rest;
+            std::vector<std::uint32_t> restEnds;
+            SplitCommaTextPacked(line, kSheet2LaterRowsFirstField, first, rest, restEnds);
             try {
-                ReadLaterRows(all, out);
+                ReadLaterRows(first, std::move(rest), std::move(restEnds), out);
             } catch (const CoreError&) {
                 return PartRead::Short;
             }
@@ -387,24 +463,27 @@ std::string BuildRecordLine(const PlanRecord& r) {
         fields.push_back(r.madeFrom.id);
     }
     if (!r.laterRows.empty()) {
-        fields.reserve(kSheet2LaterRowsFirstField + r.laterRows.size() * kSheet2Columns.size());
+        fields.reserve(kSheet2LaterRowsFirstField + r.laterRows.size() * kSheet2ColumnCount);
         fields.push_back(std::to_string(r.laterRows.size()));
-        int row = kSheet2Rows;
-        for (const StoredSheet2Row& stored : r.laterRows) {
-            ++row;
-            for (std::size_t i = 0; i < stored.size(); ++i) {
-                if (stored[i].find_first_of("\r\n") != std::string::npos)
-                    throw CoreError(LaterRowMeaning(row, kSheet2Columns[i]) +
+        for (std::size_t later = 0; later < r.laterRows.size(); ++later)
+            for (std::size_t i = 0; i < kSheet2ColumnCount; ++i) {
+                const std::string_view v = r.laterRows.value(later, i);
+                if (v.find_first_of("\r\n") != std::string_view::npos)
+                    throw CoreError(LaterRowMeaning(kSheet2Rows + 1 + static_cast<int>(later),
+                                                    kSheet2Columns[i]) +
                                     "に改行が含まれているため保存できません。");
-                fields.push_back(stored[i]);
+                fields.emplace_back(v);
             }
-        }
     }
     return JoinCommaText(fields);
 }
 
 PlanRecord ParseRecordLine(std::string_view line) {
-    std::vector<std::string> fields = SplitCommaText(line);
+    // The rows after the fourth are kept end to end, as they are stored.
+    std::vector<std::string> fields;
+    std::string rest;
+    std::vector<std::uint32_t> restEnds;
+    SplitCommaTextPacked(line, kSheet2LaterRowsFirstField, fields, rest, restEnds);
     // Fields after the last one this layout knows are ignored.
     if (fields.size() < static_cast<std::size_t>(kPlanFieldCount)) {
         std::string msg = "計画データの項目数が " + std::to_string(fields.size()) + " です（" +
@@ -422,7 +501,7 @@ PlanRecord ParseRecordLine(std::string_view line) {
     if (fields.size() > static_cast<std::size_t>(kMadeFromIdField))
         r.madeFrom.id = std::move(fields[kMadeFromIdField]);
     CheckPlanRecord(r);
-    ReadLaterRows(fields, r);
+    ReadLaterRows(fields, std::move(rest), std::move(restEnds), r);
     return r;
 }
 

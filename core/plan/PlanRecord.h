@@ -107,7 +107,8 @@ struct Sheet2Column {
     int first;
     const char* meaning; // as the sheet names it (UTF-8): "長期目標の期間"
 };
-extern const std::array<Sheet2Column, 11> kSheet2Columns;
+constexpr std::size_t kSheet2ColumnCount = 11;
+extern const std::array<Sheet2Column, kSheet2ColumnCount> kSheet2Columns;
 // The field of a column's value in row 1..4.
 int Sheet2FieldOf(const Sheet2Column& column, int row);
 // The name of the box that shows it in the editor: rows 1-4 as the original
@@ -124,7 +125,31 @@ std::string Sheet2BoxName(const Sheet2Column& column, int row);
 // first 927 fields reads a longer plan as its first four rows.
 constexpr int kSheet2LaterRowsCountField = kPlanFieldCount + 2;
 constexpr int kSheet2LaterRowsFirstField = kPlanFieldCount + 3;
-using StoredSheet2Row = std::array<std::string, 11>; // by kSheet2Columns, as stored
+// Those rows as the line stores them (memos folded): eleven values a row in
+// kSheet2Columns order, end to end in one text, so that a plan read from its
+// line makes one string of them rather than one a value.
+class StoredSheet2Rows {
+  public:
+    std::size_t size() const { return ends_.size() / kSheet2ColumnCount; }
+    bool empty() const { return ends_.empty(); }
+    void clear();
+    // Value `column` of later row `row` (both from 0).
+    std::string_view value(std::size_t row, std::size_t column) const;
+    // Every value of later row `row`, in column order.
+    std::array<std::string_view, kSheet2ColumnCount> row(std::size_t row) const;
+    // Appends a row's values in column order.
+    void appendRow(const std::array<std::string, kSheet2ColumnCount>& values);
+    // Replaces the values of row `row`.
+    void setRow(std::size_t row, const std::array<std::string, kSheet2ColumnCount>& values);
+    // Takes `rows` rows whose values are end to end in `text`, value i
+    // ending at ends[i] (more values than that are left out).
+    void take(std::string&& text, std::vector<std::uint32_t>&& ends, std::size_t rows);
+    bool operator==(const StoredSheet2Rows&) const = default;
+
+  private:
+    std::string text_;
+    std::vector<std::uint32_t> ends_; // where each value ends in text_
+};
 
 // A row of no text whose mark is as a fresh sheet has it: what the rows
 // after the last written one hold.
@@ -159,8 +184,8 @@ struct PlanMadeFrom {
 
 struct PlanRecord {
     std::array<std::string, kPlanFieldCount> f{};
-    PlanMadeFrom madeFrom;                  // fields 927 and 928, when the plan has them
-    std::vector<StoredSheet2Row> laterRows; // sheet (2) rows 5, 6, ...
+    PlanMadeFrom madeFrom;      // fields 927 and 928, when the plan has them
+    StoredSheet2Rows laterRows; // sheet (2) rows 5, 6, ...
 
     // A plan whose every control is untouched: empty texts, white cells at
     // rest with the window-text colour, the four marks of sheet (2) set.

@@ -189,6 +189,31 @@ std::vector<std::string> SplitCommaTextPrefix(std::string_view line, std::size_t
     return out;
 }
 
+std::size_t SplitCommaTextPacked(std::string_view line, std::size_t count,
+                                 std::vector<std::string>& out, std::string& rest,
+                                 std::vector<std::uint32_t>& restEnds) {
+    out.clear();
+    out.reserve(count);
+    rest.clear();
+    restEnds.clear();
+    return Split(line, static_cast<std::size_t>(-1), [&](std::size_t i, const FieldRef& f) {
+        if (i < count) {
+            if (f.doubled)
+                out.push_back(f.value());
+            else
+                out.emplace_back(f.begin, f.end);
+            return;
+        }
+        if (restEnds.empty() && f.begin) // what is left of the line holds them all
+            rest.reserve(static_cast<std::size_t>(line.data() + line.size() - f.begin));
+        if (f.doubled)
+            rest += f.value();
+        else
+            rest.append(f.begin, f.end);
+        restEnds.push_back(static_cast<std::uint32_t>(rest.size()));
+    });
+}
+
 std::size_t SplitCommaTextSelected(std::string_view line, std::size_t count, std::uint64_t keep,
                                    std::vector<std::string>& out) {
     out.resize(count);

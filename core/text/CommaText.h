@@ -19,6 +19,14 @@ std::vector<std::string> SplitCommaText(std::string_view line);
 // as soon as they are found; fewer come back when the line holds fewer.
 std::vector<std::string> SplitCommaTextPrefix(std::string_view line, std::size_t count);
 
+// Splits `line` by the same rule: the first `count` values into `out` (as
+// SplitCommaTextPrefix), the values after them end to end into `rest`, the
+// end of each in `restEnds` (for many short values that are kept together).
+// Returns how many values the line holds.
+std::size_t SplitCommaTextPacked(std::string_view line, std::size_t count,
+                                 std::vector<std::string>& out, std::string& rest,
+                                 std::vector<std::uint32_t>& restEnds);
+
 // Scans the first `count` values (count <= 64) by the same rule but makes
 // only those whose bit is set in `keep` (bit i: value i) into strings, at
 // out[i]; `out` is resized to `count` and the other places are left as they

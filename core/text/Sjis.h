@@ -5,9 +5,13 @@
 
 namespace homeplan {
 
+// The bytes that lead a double-byte character of code page 932: two ranges.
+inline constexpr unsigned char kLeadFirst[2] = {0x81, 0xE0};
+inline constexpr unsigned char kLeadLast[2] = {0x9F, 0xFC};
+
 // True for the first byte of a double-byte character of code page 932.
 inline bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    return (c >= kLeadFirst[0] && c <= kLeadLast[0]) || (c >= kLeadFirst[1] && c <= kLeadLast[1]);
 }
 
 // Length in bytes of the character that starts at text[i] (1 or 2). A lead

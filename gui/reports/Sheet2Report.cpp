@@ -450,10 +450,11 @@ std::vector<Report> MakeSheet2Reports(const PlanRecord& plan, const PrintSetting
         int shape = 1, label = 2;
         Report r = Sheet2Page(plan, shape, label);
         FillRows(r, plan, pages[n], shape);
-        if (pages.size() > 1)
-            r.AddLabel(1, QStringLiteral("QRLabel_Page"), 900, 616,
-                       QStringLiteral("%1 / %2").arg(n + 1).arg(pages.size()), kGothic9, 133, -1,
-                       Qt::AlignRight);
+        // Every page says where it stands, a single one too ("1 / 1"), so
+        // that a sheet never lacks the foot a longer one has.
+        r.AddLabel(1, QStringLiteral("QRLabel_Page"), 900, 616,
+                   QStringLiteral("%1 / %2").arg(n + 1).arg(pages.size()), kGothic9, 133, -1,
+                   Qt::AlignRight);
         out.push_back(std::move(r));
     }
     return out;

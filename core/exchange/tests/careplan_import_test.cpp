@@ -7,6 +7,7 @@
 #include "core/exchange/CareplanImportClients.h"
 #include "core/masters/MasterLineMerge.h"
 #include "core/plan/PlanFile.h"
+#include "core/plan/Sheet2Structure.h"
 #include "core/platform/CoreError.h"
 #include "core/platform/SafeFile.h"
 #include "core/text/EraDate.h"
@@ -175,7 +176,8 @@ std::string Supplement(std::map<int, std::string> set = {}) {
     return Line(v);
 }
 std::string Sheet2(int need, int goal, int content, const std::string& needs,
-                   const std::string& goalText, const std::string& services) {
+                   const std::string& goalText, const std::string& services,
+                   std::map<int, std::string> set = {}) {
     std::vector<std::string> v(22, "");
     v[0] = "202407";
     v[1] = "131001";
@@ -188,6 +190,8 @@ std::string Sheet2(int need, int goal, int content, const std::string& needs,
     v[12] = std::to_string(content);
     v[13] = "\"" + services + "\"";
     v[14] = "Y";
+    for (auto& [c, val] : set)
+        v[static_cast<std::size_t>(c)] = val;
     return Line(v);
 }
 std::string Weekly(const std::string& service, const std::string& day, const std::string& from,
@@ -251,8 +255,10 @@ TEST(CareplanImport, ForeignSets) {
          {},
          [](const ImportSet& s) {
              const PlanRecord r = s.plans.at(0).record();
-             const char* needs[4] = {"歩きたい", "歩きたい", "歩きたい", "食事"};
-             const char* goals[4] = {"散歩", "散歩", "買物", ""};
+             // The cells that continue the row above stay empty, as the
+             // sheet holds them.
+             const char* needs[4] = {"歩きたい", "", "", "食事"};
+             const char* goals[4] = {"散歩", "", "買物", ""};
              for (int row = 1; row <= 4; ++row) {
                  EXPECT_EQ(Utf(r.sheet2Row(row).needs), needs[row - 1]) << row;
                  EXPECT_EQ(Utf(r.sheet2Row(row).longGoal), goals[row - 1]) << row;
@@ -307,17 +313,23 @@ TEST(CareplanImport, ForeignSets) {
              EXPECT_EQ(Utf(r.sheet2Row(1).needs), "歩き" + Utf(yen) + "たい表");
              EXPECT_EQ(Utf(r.text(OtherServices)), "福祉用具" + Utf(yen) + "貸与");
          }},
-        {"five sheet (2) rows",
+        {"rows out of order, a gap and the same numbers twice",
          L({Supplement()}),
          L({Sheet1()}),
-         L({Sheet2(1, 1, 1, "一", "", ""), Sheet2(2, 1, 1, "二", "", ""),
-            Sheet2(3, 1, 1, "三", "", ""), Sheet2(4, 1, 1, "四", "", ""),
-            Sheet2(5, 1, 1, "五", "", "")}),
+         L({Sheet2(3, 1, 1, "三", "", ""), Sheet2(1, 1, 1, "一", "", ""),
+            Sheet2(1, 1, 1, "", "", "また"), Sheet2(4, 1, 1, "四", "", ""),
+            Sheet2(6, 1, 1, "六", "", "")}),
          "",
          false,
-         {"4行までのため"},
+         {"2: 行の順が", "3: 課題・援助目標・援助内容の番号が前", "1: 番号が 1 から続いていません",
+          "5: 番号が 1 から"},
          [](const ImportSet& s) {
-             EXPECT_EQ(Utf(s.plans.at(0).record().sheet2Row(4).needs), "四");
+             const std::vector<Sheet2Row> rows = s.plans.at(0).record().sheet2Rows();
+             ASSERT_EQ(rows.size(), 5u);
+             const char* needs[5] = {"一", "", "三", "四", "六"};
+             for (std::size_t i = 0; i < 5; ++i)
+                 EXPECT_EQ(Utf(rows[i].needs), needs[i]) << i;
+             EXPECT_EQ(Utf(rows[1].services), "また");
          }},
         {"an unknown care level and a character outside code page 932",
          L({Supplement()}),
@@ -381,6 +393,202 @@ TEST(CareplanImport, ForeignSets) {
             }
         }
         c.check(set);
+    }
+}
+
+// A plan of twelve rows, its needs going on over several rows, exported and
+// imported comes back field by field (the rows after the fourth included),
+// and exported again gives the same files: the 課題/目標/内容 numbers too.
+TEST(CareplanImport, TwelveRowsComeBackWholeAndGoOutTheSame) {
+    std::mt19937 rng(3412);
+    Source src = GeneratedExchangeSource(rng, 5);
+    std::vector<Sheet2Row> rows;
+    for (int n = 1; n <= 12; ++n) {
+        const std::string s = std::to_string(n);
+        Sheet2Row r;
+        // Needs start on rows 1, 4, 8, 9; long-term goals go on in rows 3,
+        // 6, 7; short-term goals in 3 and 7: the rest are new goals.
+        const bool newNeed = n == 1 || n == 4 || n == 8 || n == 9;
+        r.needs = newNeed ? Sj("課題" + s + "\r\n二行目, \"引用\"") : "";
+        r.longGoal = newNeed || n == 2 || n == 5 || n == 10 ? Sj("長期" + s) : "";
+        r.shortGoal = n == 3 || n == 7 ? "" : Sj("短期" + s);
+        r.longPeriod = n % 3 ? Sj("R7.4-R8.3") : "";
+        r.shortPeriod = Sj("R7.4-R7.9 ") + s;
+        r.services = Sj("サービス" + s + "\r\n二行目");
+        r.covered = n % 4 ? Sj("○") : "";
+        r.kind = Sj("訪問介護");
+        r.provider = Sj("事業所") + s;
+        r.frequency = Sj("週" + s + "回");
+        r.servicePeriod = Sj("R7.4-R7.9");
+        rows.push_back(r);
+    }
+    src.plan.setSheet2Rows(rows);
+    ASSERT_EQ(src.plan.sheet2RowCount(), 12);
+
+    const ExportedSet exported = Export({src});
+    const ImportSet set = Convert(exported.files());
+    EXPECT_TRUE(set.issues.empty()) << set.issues.front().where();
+    ASSERT_EQ(set.plans.size(), 1u);
+    const ImportedPlan& p = set.plans[0];
+    ASSERT_TRUE(p.importable()) << (p.errors.empty() ? "" : p.errors.front().where());
+    EXPECT_EQ(Messages(p.changes), "");
+    const PlanRecord back = p.record();
+    EXPECT_EQ(FirstDifference(back, src.plan), "");
+    ASSERT_EQ(back.sheet2RowCount(), 12);
+    for (int row = 1; row <= 12; ++row)
+        for (const Sheet2Column& c : kSheet2Columns)
+            EXPECT_EQ(Utf(back.sheet2Row(row).*c.value), Utf(rows[row - 1].*c.value))
+                << row << " " << c.meaning;
+    EXPECT_EQ(BuildRecordLine(back), BuildRecordLine(src.plan));
+
+    Source again = src;
+    again.plan = back;
+    const ExportedSet second = Export({again});
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(second.bytes[k], exported.bytes[k]) << k;
+    // The numbers as they went out: needs on rows 1, 4, 8, 9.
+    const CsvFile sheet2 = ReadCsv(exported.bytes[2], "UP2KYO", 22);
+    ASSERT_EQ(sheet2.rows.size(), 12u);
+    const char* const numbers[12] = {"1-1-1", "1-2-1", "1-2-2", "2-1-1", "2-2-1", "2-3-1",
+                                     "2-3-2", "3-1-1", "4-1-1", "4-2-1", "4-3-1", "4-4-1"};
+    for (std::size_t i = 0; i < 12; ++i) {
+        const exchange::CsvRow& l = sheet2.rows[i];
+        EXPECT_EQ(std::string(l.at(5)) + "-" + std::string(l.at(7)) + "-" + std::string(l.at(12)),
+                  numbers[i])
+            << i + 1;
+    }
+}
+
+// A set from another system: seven needs and twelve services, the need and
+// goals written again on every row of their group (some on the first row
+// only), a header line and LF line ends. Every row comes in, the continued
+// cells empty, and the rows go out again with the numbers they came with.
+TEST(CareplanImport, AForeignSetOfSevenNeedsAndTwelveServicesComesInWhole) {
+    struct Row {
+        int need, goal, service;
+        const char *needs, *longGoal, *shortGoal, *services;
+    };
+    const Row given[12] = {
+        {1, 1, 1, "歩いて買物に行きたい", "近所の店まで歩ける", "室内を安全に歩ける", "歩行訓練"},
+        {1, 1, 2, "歩いて買物に行きたい", "近所の店まで歩ける", "室内を安全に歩ける",
+         "通所リハビリ"},
+        {1, 2, 1, "歩いて買物に行きたい", "近所の店まで歩ける", "屋外を杖で歩ける",
+         "福祉用具貸与（杖）"},
+        {2, 1, 1, "入浴したい", "週2回入浴できる", "見守りで入浴できる", "入浴介助"},
+        {3, 1, 1, "食事をとりたい", "栄養状態がよくなる", "毎食とる", "配食"},
+        {3, 1, 2, "", "", "", "調理の援助"},
+        {4, 1, 1, "薬を飲み忘れたくない", "服薬を自分で管理できる", "飲み忘れがない", "服薬確認"},
+        {5, 1, 1, "家族の負担を減らしたい", "介護の負担が軽くなる", "月1回休める", "短期入所"},
+        {5, 2, 1, "家族の負担を減らしたい", "介護の負担が軽くなる", "相談できる", "家族相談"},
+        {6, 1, 1, "友人と会いたい", "外出の機会を持つ", "週1回外出する", "通所介護"},
+        {7, 1, 1, "住まいを安全にしたい", "転ばない住まいになる", "手すりがつく", "住宅改修"},
+        {7, 1, 2, "住まいを安全にしたい", "転ばない住まいになる", "手すりがつく",
+         "特定福祉用具販売"},
+    };
+    std::string sheet2 = "CSVバージョン,保険者番号,被保険者番号\n";
+    for (const Row& r : given)
+        sheet2 += Sheet2(r.need, r.goal, r.service, r.needs, r.longGoal, r.services,
+                         {{9, std::string("\"") + r.shortGoal + "\""},
+                          {10, "\"令和7年4月から令和8年3月まで\""}}) +
+                  "\n";
+    SetBytes files;
+    const std::string bytes[4] = {Sj(L({Supplement()})), Sj(L({Sheet1()})), Sj(sheet2), ""};
+    for (std::size_t k = 0; k < 4; ++k) {
+        files.bytes[k] = bytes[k];
+        files.names[k] = "F" + std::to_string(k) + ".CSV";
+        files.present[k] = true;
+    }
+    const ImportSet set = Convert(files);
+    EXPECT_TRUE(set.issues.empty()) << set.issues.front().where();
+    ASSERT_EQ(set.plans.size(), 1u);
+    const ImportedPlan& p = set.plans[0];
+    ASSERT_TRUE(p.importable()) << (p.errors.empty() ? "" : p.errors.front().where());
+    EXPECT_EQ(Messages(p.changes), "");
+    const PlanRecord r = p.record();
+    const std::vector<Sheet2Row> rows = r.sheet2Rows();
+    ASSERT_EQ(rows.size(), 12u);
+    const std::vector<Sheet2Place> places = Sheet2Places(rows);
+    for (std::size_t i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i + 1);
+        const Row& g = given[i];
+        EXPECT_EQ(std::tie(places[i].need, places[i].goal, places[i].service),
+                  std::tie(g.need, g.goal, g.service));
+        const bool newNeed = i == 0 || g.need != given[i - 1].need;
+        const bool newGoal = newNeed || g.goal != given[i - 1].goal;
+        const bool newLong =
+            newNeed || (newGoal && std::string(g.longGoal) != given[i - 1].longGoal);
+        EXPECT_EQ(Utf(rows[i].needs), newNeed ? g.needs : "");
+        EXPECT_EQ(Utf(rows[i].longGoal), newLong ? g.longGoal : "");
+        EXPECT_EQ(Utf(rows[i].shortGoal), newGoal ? g.shortGoal : "");
+        EXPECT_EQ(Utf(rows[i].services), g.services);
+        EXPECT_EQ(Utf(rows[i].longPeriod), "令和7年4月から令和8年3月まで"); // as written
+        EXPECT_EQ(Utf(rows[i].covered), "○");
+    }
+    // Rows 5 on sit after the 927 fields: a reader of those sees four rows.
+    const PlanRecord first = ParseRecordLine(BuildRecordLine(r));
+    EXPECT_EQ(first.sheet2RowCount(), 12);
+
+    Source again;
+    again.plan = r;
+    again.client = p.client;
+    const Built out = BuildTables(again);
+    ASSERT_EQ(out.tables.sheet2.size(), 12u);
+    const CsvFile sent = ReadCsv(FormatLines(out.tables.sheet2), "UP2KYO", 22);
+    ASSERT_EQ(sent.rows.size(), 12u);
+    for (std::size_t i = 0; i < 12; ++i) {
+        const exchange::CsvRow& l = sent.rows[i];
+        EXPECT_EQ(std::string(l.at(5)) + "-" + std::string(l.at(7)) + "-" + std::string(l.at(12)),
+                  std::to_string(given[i].need) + "-" + std::to_string(given[i].goal) + "-" +
+                      std::to_string(given[i].service))
+            << i + 1;
+        EXPECT_EQ(Utf(std::string(l.at(13))), given[i].services);
+    }
+}
+
+// A row of sheet (2) that its numbers cannot place keeps the whole plan
+// out, and the problem names the file, the line and the column.
+TEST(CareplanImport, Sheet2RowsWithoutTheirNumbersKeepThePlanOut) {
+    struct Case {
+        int column; // of the number taken away or spoiled
+        const char* value;
+        const char* name;
+    } const cases[] = {
+        {7, "", "援助目標ＮＯ"},  {5, "", "課題ＮＯ"},    {12, "", "援助内容ＮＯ"},
+        {7, "0", "援助目標ＮＯ"}, {5, "100", "課題ＮＯ"}, {12, "x", "援助内容ＮＯ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        std::vector<std::string> lines = {Sheet2(1, 1, 1, "一", "目標", "内容"),
+                                          Sheet2(1, 1, 2, "", "", "次の内容"),
+                                          Sheet2(2, 1, 1, "二", "目標", "内容")};
+        // The middle row, its value replaced.
+        std::string& l = lines[1];
+        std::vector<std::string> v;
+        for (std::size_t b = 0, e; b <= l.size(); b = e + 1) {
+            e = std::min(l.find(',', b), l.size());
+            v.push_back(l.substr(b, e - b));
+        }
+        v[static_cast<std::size_t>(c.column)] = c.value;
+        l.clear();
+        for (std::size_t i = 0; i < v.size(); ++i)
+            l += (i ? "," : "") + v[i];
+        SetBytes files;
+        const std::string bytes[4] = {Sj(L({Supplement()})), Sj(L({Sheet1()})),
+                                      Sj(L({lines[0], lines[1], lines[2]})), ""};
+        for (std::size_t k = 0; k < 4; ++k) {
+            files.bytes[k] = bytes[k];
+            files.names[k] = "UP" + std::to_string(k) + ".CSV";
+            files.present[k] = true;
+        }
+        const ImportSet set = Convert(files);
+        ASSERT_EQ(set.plans.size(), 1u);
+        const ImportedPlan& p = set.plans[0];
+        EXPECT_FALSE(p.importable());
+        EXPECT_TRUE(p.recordLine.empty());
+        ASSERT_EQ(p.errors.size(), 1u);
+        EXPECT_EQ(p.errors[0].file, "UP2.CSV");
+        EXPECT_EQ(p.errors[0].line, 2);
+        EXPECT_EQ(p.errors[0].column, c.name);
     }
 }
 

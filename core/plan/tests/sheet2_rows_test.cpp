@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace homeplan;
 using namespace homeplan::PlanField;
 using homeplan::test::SampleRecord;
@@ -247,4 +250,161 @@ TEST(Sheet2Rows, EveryRowsBoxesAreNamedByOneRule) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Sheet2BoxName(kSheet2Columns[c.column], c.row), c.name) << c.name;
+}
+
+// Rows numbered elsewhere are laid out so that the rule above reads their
+// numbers back: continued cells empty, whether the other system wrote the
+// value on the group's first row only or on every row. Each case lists the
+// rows as given (numbers, need, long- and short-term goal), the rows laid
+// out (in order, "=" for a cell left empty) and the notes by input row.
+TEST(Sheet2Rows, NumberedRowsAreLaidOutByTheSameRule) {
+    struct In {
+        int need, goal, service;
+        const char *needs, *longGoal, *shortGoal;
+    };
+    struct Case {
+        const char* name;
+        std::vector<In> in;
+        std::vector<In> out; // numbers: what Sheet2Places gives the laid rows
+        std::vector<std::pair<std::size_t, Sheet2Layout>> notes;
+    };
+    const Case cases[] = {
+        {"first row only",
+         {{1, 1, 1, "N1", "L1", "S1"},
+          {1, 1, 2, "", "", ""},
+          {1, 2, 1, "", "", "S2"},
+          {1, 3, 1, "", "L2", ""},
+          {2, 1, 1, "N2", "", ""}},
+         {{1, 1, 1, "N1", "L1", "S1"},
+          {1, 1, 2, "", "", ""},
+          {1, 2, 1, "", "", "S2"},
+          {1, 3, 1, "", "L2", ""},
+          {2, 1, 1, "N2", "", ""}},
+         {}},
+        {"written again on every row",
+         {{1, 1, 1, "N1", "L1", "S1"},
+          {1, 1, 2, "N1", "L1", "S1"},
+          {1, 2, 1, "N1", "L1", "S2"},
+          {1, 2, 2, "N1", "L1", "S2"},
+          {2, 1, 1, "N1", "L1", "S1"}}, // a new need of the same words is a need
+         {{1, 1, 1, "N1", "L1", "S1"},
+          {1, 1, 2, "", "", ""},
+          {1, 2, 1, "", "", "S2"},
+          {1, 2, 2, "", "", ""},
+          {2, 1, 1, "N1", "L1", "S1"}},
+         {}},
+        {"out of order, a gap and the same numbers twice",
+         {{3, 1, 1, "N3", "L", "S"},
+          {1, 1, 1, "N1", "L", "S"},
+          {1, 1, 1, "", "", ""},
+          {1, 1, 4, "", "", ""}},
+         {{1, 1, 1, "N1", "L", "S"},
+          {1, 1, 2, "", "", ""},
+          {1, 1, 3, "", "", ""},
+          {2, 1, 1, "N3", "L", "S"}},
+         {{1, Sheet2Layout::Reordered},
+          {2, Sheet2Layout::SameNumbers},
+          {3, Sheet2Layout::NumberGap},
+          {0, Sheet2Layout::NumberGap}}},
+        {"numbers and texts that disagree",
+         {{1, 1, 1, "N1", "L1", "S1"},
+          {1, 1, 2, "N9", "", ""},   // another need under the same number
+          {1, 1, 3, "", "L9", "S1"}, // another goal under the same number
+          {2, 1, 1, "", "L1", "S3"}, // a new need without its words
+          {2, 2, 1, "", "L1", "S3"}, // a new goal without a goal of its own
+          {3, 1, 1, "", "", ""}},
+         {{1, 1, 1, "N1", "L1", "S1"},
+          {2, 1, 1, "N9", "", ""},
+          {2, 2, 1, "", "L9", "S1"},
+          {2, 3, 1, "", "L1", "S3"},
+          {2, 3, 2, "", "", ""},
+          {2, 3, 3, "", "", ""}},
+         {{1, Sheet2Layout::OtherNeed},
+          {2, Sheet2Layout::OtherGoal},
+          {3, Sheet2Layout::NoNeedText},
+          {4, Sheet2Layout::NoGoalText},
+          {5, Sheet2Layout::NoNeedText},
+          {5, Sheet2Layout::NoGoalText}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<NumberedSheet2Row> in;
+        for (const In& r : c.in) {
+            NumberedSheet2Row n{r.need, r.goal, r.service, {}};
+            n.row.needs = r.needs;
+            n.row.longGoal = r.longGoal;
+            n.row.shortGoal = r.shortGoal;
+            n.row.services = "svc" + std::to_string(in.size());
+            in.push_back(n);
+        }
+        const Sheet2Laid laid = LaySheet2Rows(in);
+        ASSERT_EQ(laid.rows.size(), c.out.size());
+        const std::vector<Sheet2Place> places = Sheet2Places(laid.rows);
+        for (std::size_t i = 0; i < c.out.size(); ++i) {
+            SCOPED_TRACE(i);
+            const In& w = c.out[i];
+            const Sheet2Row& got = laid.rows[i];
+            EXPECT_EQ(got.needs, w.needs);
+            EXPECT_EQ(got.longGoal, w.longGoal);
+            EXPECT_EQ(got.shortGoal, w.shortGoal);
+            // Every value that is not a continued cell stays with its row.
+            EXPECT_EQ(got.services, in[laid.from[i]].row.services);
+            EXPECT_EQ(std::tie(places[i].need, places[i].goal, places[i].service),
+                      std::tie(w.need, w.goal, w.service));
+        }
+        std::vector<std::pair<std::size_t, Sheet2Layout>> notes;
+        for (const Sheet2LayoutNote& n : laid.notes)
+            notes.emplace_back(n.input, n.what);
+        std::sort(notes.begin(), notes.end());
+        std::vector<std::pair<std::size_t, Sheet2Layout>> want = c.notes;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(notes, want);
+    }
+}
+
+// What the rule numbers comes back as it was: the rows of a sheet through
+// their places and back.
+TEST(Sheet2Rows, TheRowsOfASheetComeBackFromTheirPlaces) {
+    std::vector<Sheet2Row> rows = Rows(12);
+    for (int i : {1, 2, 4, 5, 6, 8, 9, 10}) // continued needs
+        rows[static_cast<std::size_t>(i)].needs.clear();
+    for (int i : {2, 5, 6, 9}) // continued long-term goals
+        rows[static_cast<std::size_t>(i)].longGoal.clear();
+    for (int i : {2, 6}) // continued short-term goals
+        rows[static_cast<std::size_t>(i)].shortGoal.clear();
+    const std::vector<Sheet2Place> places = Sheet2Places(rows);
+    std::vector<NumberedSheet2Row> in;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        in.push_back({places[i].need, places[i].goal, places[i].service, rows[i]});
+    const Sheet2Laid laid = LaySheet2Rows(in);
+    EXPECT_EQ(laid.rows, rows);
+    EXPECT_TRUE(laid.notes.empty());
+}
+
+// Rows after the fourth are kept end to end in one text: a row changed in
+// the middle, made longer, shorter or empty, leaves every other row as it
+// was, and the record is the one the rows make when set all at once.
+TEST(Sheet2Rows, AChangedLaterRowLeavesTheOthersAsTheyWere) {
+    std::vector<Sheet2Row> rows = Rows(12);
+    PlanRecord r = PlanRecord::Blank();
+    r.setSheet2Rows(rows);
+    Sheet2Row longer = Row(70);
+    longer.services += "\r\n" + std::string(300, 'x');
+    const struct {
+        int row;
+        Sheet2Row value;
+    } changes[] = {{7, longer},
+                   {12, Sheet2Row{"n", "", "", "", "", "s", "", "", "", "", ""}},
+                   {5, Sheet2Row{}},
+                   {7, Row(7)}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.row);
+        r.setSheet2Row(c.row, c.value);
+        rows[static_cast<std::size_t>(c.row - 1)] = c.value;
+        PlanRecord whole = PlanRecord::Blank();
+        whole.setSheet2Rows(rows);
+        EXPECT_EQ(r.sheet2Rows(), rows);
+        EXPECT_EQ(r, whole);
+        EXPECT_EQ(ParseRecordLine(BuildRecordLine(r)), whole);
+    }
 }

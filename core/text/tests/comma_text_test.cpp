@@ -131,6 +131,32 @@ TEST(CommaText, SelectedValuesMatchTheFullSplit) {
     }
 }
 
+// The packed split gives the full split's values: the first ones as
+// strings, the rest end to end, for every place of the cut, over the split
+// table's lines (an empty last value after a trailing comma among them).
+TEST(CommaText, PackedValuesMatchTheFullSplit) {
+    std::vector<std::string> lines = {"p,q,", "a,\"b,c\",\"d\"\"e\",,f", ","};
+    for (const auto& c : commatext_cases::SplitCases())
+        lines.push_back(c.line);
+    for (const std::string& line : lines) {
+        const V all = SplitCommaText(line);
+        for (std::size_t count = 0; count <= all.size() + 1; ++count) {
+            V first{"old"};
+            std::string rest = "old";
+            std::vector<std::uint32_t> ends{7};
+            const std::size_t found =
+                homeplan::SplitCommaTextPacked(line, count, first, rest, ends);
+            EXPECT_EQ(found, all.size()) << line;
+            V got = first;
+            for (std::size_t i = 0; i < ends.size(); ++i)
+                got.push_back(rest.substr(i ? ends[i - 1] : 0, ends[i] - (i ? ends[i - 1] : 0)));
+            EXPECT_EQ(got, all) << line << " cut at " << count;
+            EXPECT_EQ(first.size(), std::min(count, all.size())) << line;
+            EXPECT_EQ(rest.size(), ends.empty() ? 0 : ends.back()) << line;
+        }
+    }
+}
+
 // Counting commas gives the plain count's answer for every threshold around
 // the true count, with commas at the edges of the 256-byte steps and beyond
 // them, inside quotes and among double-byte characters.

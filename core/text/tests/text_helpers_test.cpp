@@ -26,6 +26,46 @@ TEST(EscapeBreaks, FoldsAndUnfolds) {
     EXPECT_EQ(UnescapeBreaks(EscapeBreaks(text)), text);
 }
 
+// The unfolding finds its breaks 64 bytes at a time, from the runs of lead
+// bytes before each 0x5C; a walk by characters from the start is the plain
+// reading it must agree with. Texts of the bytes that make the cases (lead
+// bytes of both ranges, 0x5C, bytes that only trail or stand alone), and
+// runs of lead bytes of every length up to past two blocks, ending at every
+// place of a block.
+TEST(EscapeBreaks, UnfoldingAgreesWithAWalkByCharacters) {
+    auto walk = [](std::string_view text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t len = CharLength(text, i);
+            if (len == 1 && text[i] == '\\')
+                out += "\r\n";
+            else
+                out.append(text.substr(i, len));
+            i += len;
+        }
+        return out;
+    };
+    const char bytes[] = {'\\',   'a',    '\x40', '\x81', '\x9F', '\xE0',
+                          '\xFC', '\x80', '\xA0', '\xDF', '\xFD'};
+    std::uint32_t seed = 1;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        for (std::uint32_t len = next() % 200; len > 0; --len)
+            text += bytes[next() % sizeof bytes];
+        ASSERT_EQ(UnescapeBreaks(text), walk(text)) << n;
+    }
+    for (std::size_t before = 0; before < 64; ++before)
+        for (std::size_t run = 0; run <= 140; ++run) {
+            const std::string text = std::string(before, 'a') + std::string(run, '\x95') + "\\" +
+                                     std::string(run % 7, '\xE0') + "\\x\\";
+            ASSERT_EQ(UnescapeBreaks(text), walk(text)) << before << " " << run;
+        }
+}
+
 TEST(CutBytes, NeverHalvesADoubleByteCharacter) {
     const std::string s = "ab" + kHyo + kShin; // 6 bytes
     EXPECT_EQ(CutBytes(s, 12), s);

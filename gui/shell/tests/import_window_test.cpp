@@ -72,6 +72,24 @@ std::vector<Source> WriteSet(const QString& folder,
     return sources;
 }
 
+// Twelve rows of sheet (2) for a plan, a need going on over three rows and
+// goals over two: rows 5 on come in after the 927 fields.
+void GiveTwelveRows(Source& src) {
+    std::vector<Sheet2Row> rows;
+    for (int n = 1; n <= 12; ++n) {
+        const std::string k = std::to_string(n);
+        Sheet2Row r;
+        r.needs = n % 3 == 1 ? S("課題") + k : "";
+        r.longGoal = n % 2 ? S("長期目標") + k : "";
+        r.shortGoal = n % 4 == 3 ? "" : S("短期目標") + k;
+        r.services = S("サービス") + k + "\r\n" + S("二行目");
+        r.covered = S("○");
+        r.frequency = S("週") + k + S("回");
+        rows.push_back(r);
+    }
+    src.plan.setSheet2Rows(rows);
+}
+
 // The client of plan `index` as the import reads it from the set in `folder`.
 ClientRecord ImportedClient(const QString& folder, std::size_t index) {
     std::vector<ImportSet> sets = FindSets({QFile::encodeName(folder).toStdString()});
@@ -98,7 +116,8 @@ class ImportWindowTest : public test::WindowsTest {
 
 TEST_F(ImportWindowTest, MenuReadsASetAppendsThePlansAndTheClients) {
     QDir().mkdir(QStringLiteral("in"));
-    const std::vector<Source> sources = WriteSet(file(QStringLiteral("in")));
+    const std::vector<Source> sources =
+        WriteSet(file(QStringLiteral("in")), [](auto& s) { GiveTwelveRows(s[0]); });
     // The master knows the second client with another address.
     ClientRecord known = ImportedClient(file(QStringLiteral("in")), 1);
     known.address = S("古い住所");
@@ -143,6 +162,9 @@ TEST_F(ImportWindowTest, MenuReadsASetAppendsThePlansAndTheClients) {
     // The plans are the file's lines 2 and 3; the second exactly as sent.
     EXPECT_EQ(ReadRecordAtLine("Plans.txt", 3), sources[1].plan);
     EXPECT_EQ(ReadRecordAtLine("Plans.txt", 2).f[ClientName], sources[0].plan.f[ClientName]);
+    // Every row of the first plan's sheet (2), the ones after the fourth too.
+    ASSERT_EQ(sources[0].plan.sheet2RowCount(), 12);
+    EXPECT_EQ(ReadRecordAtLine("Plans.txt", 2).sheet2Rows(), sources[0].plan.sheet2Rows());
     // The master: the new client added, the known one left as it was.
     const std::vector<ClientRecord> master = ReadClientFile("Riyou.txt");
     ASSERT_EQ(master.size(), 2u);
@@ -285,7 +307,9 @@ test::ProgramRun ImportCommand(const QStringList& args) {
 TEST(ImportCommand, AppendsWithLineNumbersAndRefusesChangesUnlessAccepted) {
     test::ScopedWorkDir dir;
     QDir().mkdir(QStringLiteral("in"));
-    const std::vector<Source> sources = WriteSet(dir.file(QStringLiteral("in")));
+    const std::vector<Source> sources =
+        WriteSet(dir.file(QStringLiteral("in")), [](auto& s) { GiveTwelveRows(s[1]); });
+    ASSERT_EQ(sources[1].plan.sheet2RowCount(), 12);
     WriteBytes(QStringLiteral("Riyou.txt"), S("x,y") + "\r\n");
     const QString in = dir.file(QStringLiteral("in"));
     test::ProgramRun r = ImportCommand({QStringLiteral("plans.txt"), in});

@@ -447,6 +447,20 @@ TEST_F(SheetReports, Sheet2ItemsComeFromTheirFieldsAndPrintAsPlainText) {
     EXPECT_EQ(PrintedLines(page, QStringLiteral("QRlbl_10")), QStringList{});
     EXPECT_EQ(page.Find(QStringLiteral("QRlbl_13"))->rect,
               QRectF(kMarginDots + 998, body + 152, 30, 17));
+    // A sheet of one page has its foot too, below the table and clear of
+    // every other item of the form.
+    const PlacedItem* foot = page.Find(QStringLiteral("QRLabel_Page"));
+    ASSERT_NE(foot, nullptr);
+    EXPECT_EQ(PrintedLines(page, QStringLiteral("QRLabel_Page")),
+              QStringList{QStringLiteral("1 / 1")});
+    EXPECT_GE(foot->item->font.dots, Pt(7));
+    for (const PlacedItem& p : page.items) {
+        if (&p == foot) continue;
+        for (const PlacedLine& line : p.lines)
+            EXPECT_FALSE(line.rect.intersects(foot->lines.at(0).rect))
+                << p.item->name.toStdString();
+    }
+    EXPECT_GT(foot->rect.top(), page.Find(QStringLiteral("QRRichText28"))->rect.bottom());
 
     // A second fill leaves nothing of the first.
     PlanRecord second = PlanRecord::Blank();
@@ -476,6 +490,7 @@ TEST_F(SheetReports, Sheet2PdfPutsTheTextWhereTheLayoutSays) {
     WritePdf({&r}, pdf);
     const auto words = test::PdfWords(pdf, 1);
     const LaidOutPage page = r.Layout();
+    const double body = r.BandTop(1);
     struct Case {
         const char* word;
         const char* item;
@@ -489,6 +504,24 @@ TEST_F(SheetReports, Sheet2PdfPutsTheTextWhereTheLayoutSays) {
         EXPECT_NEAR(w->xMin, test::DotsToPt(line.left()), 0.5);
         EXPECT_NEAR(w->yMin, test::DotsToPt(line.top()), 2.0);
         EXPECT_NEAR(w->xMax, test::DotsToPt(line.right()), 1.0);
+    }
+    // The foot "1 / 1" at the bottom right, at 7 pt or more, under the
+    // table and touching no other word of the page.
+    std::vector<const test::PdfWord*> foot;
+    for (const test::PdfWord& w : words)
+        if (w.yMin > test::DotsToPt(body + 600) && w.xMin > test::DotsToPt(kMarginDots + 880))
+            foot.push_back(&w);
+    ASSERT_EQ(foot.size(), 3u);
+    EXPECT_EQ(foot[0]->text + foot[1]->text + foot[2]->text, QStringLiteral("1/1"));
+    for (const test::PdfWord* f : foot) {
+        EXPECT_GE(f->yMax - f->yMin, 7.0) << f->text.toStdString();
+        for (const test::PdfWord& w : words) {
+            if (&w == f) continue;
+            const QRectF box(QPointF(w.xMin, w.yMin), QPointF(w.xMax, w.yMax));
+            EXPECT_FALSE(
+                box.intersects(QRectF(QPointF(f->xMin, f->yMin), QPointF(f->xMax, f->yMax))))
+                << w.text.toStdString();
+        }
     }
     // The title stands 400 dots from the paper's left edge and 44 from its top.
     EXPECT_NEAR(test::FindWord(words, QString::fromUtf8("居宅サービス計画書（２）"))->xMin, 300,
