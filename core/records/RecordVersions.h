@@ -279,6 +279,13 @@ template <class R> std::vector<const R*> LatestVersions(const std::vector<R>& ve
     return out;
 }
 
+namespace detail {
+// The note of VersionNote for a version `v` that `sameId` versions of the
+// file carry the id of (itself included) and that replaces the version at
+// `replacedIndex` (ReplacedVersions; -1: none).
+std::string VersionNoteOf(const RecordVersion& v, std::size_t sameId, long replacedIndex);
+} // namespace detail
+
 // What is inconsistent about a version in the file (UTF-8, for a note beside
 // the record), or empty: an id another version carries too, a version that
 // names itself as replaced, or names a version that is not before it.
@@ -290,14 +297,25 @@ template <class R> std::string VersionNote(const std::vector<R>& versions, const
         sameId += versions[i].version.id == r.version.id;
         if (&versions[i] == &r) index = static_cast<long>(i);
     }
-    std::string note;
-    if (sameId > 1) note += "同じ番号（" + r.version.id + "）の記録がほかにもあります。";
-    if (!r.version.replaces.empty() && r.version.replaces == r.version.id)
-        note += "自分自身を置き換える記録です。";
-    else if (index >= 0 && !r.version.replaces.empty() &&
-             replaced[static_cast<std::size_t>(index)] < 0)
-        note += "置き換える前の記録（" + r.version.replaces + "）がこの記録より前にありません。";
-    return note;
+    // A version that is not one of `versions` is not noted for what it
+    // replaces.
+    return detail::VersionNoteOf(r.version, sameId,
+                                 index >= 0 ? replaced[static_cast<std::size_t>(index)] : 0);
+}
+
+// VersionNote of every version (in file order), in one pass over the file's
+// versions: what a list of all of them asks.
+template <class R> std::vector<std::string> VersionNotes(const std::vector<R>& versions) {
+    const std::vector<long> replaced = detail::ReplacedVersions(versions);
+    std::unordered_map<std::string_view, std::size_t> sameId;
+    for (const R& r : versions)
+        ++sameId[r.version.id];
+    std::vector<std::string> notes;
+    notes.reserve(versions.size());
+    for (std::size_t i = 0; i < versions.size(); ++i)
+        notes.push_back(detail::VersionNoteOf(versions[i].version, sameId[versions[i].version.id],
+                                              replaced[i]));
+    return notes;
 }
 
 // The versions of the record whose version `id` is given (the last one

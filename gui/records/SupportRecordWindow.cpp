@@ -250,6 +250,10 @@ void SupportRecordWindow::ReadEntries() {
             msg::ReportError(this, e);
         }
     }
+    replaced_ = ReplacedByLater(read_.versions);
+    tangled_.clear();
+    for (const std::string& note : VersionNotes(read_.versions))
+        tangled_.push_back(!note.empty());
     Refill();
 }
 
@@ -275,7 +279,6 @@ void SupportRecordWindow::Refill() {
     } catch (const CoreError&) {
     }
     const QString words = EditSearch->text().trimmed();
-    const std::vector<bool> replaced = ReplacedByLater(read_.versions);
     std::vector<SupportEntriesModel::Row> shown;
     for (std::size_t i : rows) {
         const SupportEntry& e = read_.versions[i];
@@ -284,12 +287,11 @@ void SupportRecordWindow::Refill() {
             !FromSjis(e.category).contains(words, Qt::CaseInsensitive))
             continue;
         using S = SupportEntriesModel::State;
-        const bool old = replaced[i];
         shown.push_back({i,
                          e.version.deleted ? S::Deleted
-                         : old             ? S::Replaced
+                         : replaced_[i]    ? S::Replaced
                                            : S::Latest,
-                         !VersionNote(read_.versions, e).empty()});
+                         tangled_[i]});
     }
     rows_->SetRows(&read_.versions, std::move(shown));
     GridEntries->resizeColumnToContents(ColDate);
