@@ -741,13 +741,19 @@ void ResetCounts() {
     g_counts = {};
 }
 
-PlanListing Listing(const std::string& planPath) {
+std::shared_ptr<const PlanListing> SharedListing(const std::string& planPath) {
     const Answers a = Refresh(planPath, "l");
-    const ListingPart* p = PartOf<ListingPart>(a, 'l');
-    if (!p) return ListPlanFile(planPath);
-    PlanListing out = p->listing;
-    RefuseIfNoPlan(planPath, out);
+    const auto it = a.find('l');
+    if (it == a.end()) return std::make_shared<const PlanListing>(ListPlanFile(planPath));
+    // Shares the part: it stays as long as the listing is looked at.
+    std::shared_ptr<const PlanListing> out(it->second,
+                                           &static_cast<const ListingPart&>(*it->second).listing);
+    RefuseIfNoPlan(planPath, *out);
     return out;
+}
+
+PlanListing Listing(const std::string& planPath) {
+    return *SharedListing(planPath);
 }
 
 void PrepareListing(const std::string& planPath) {

@@ -51,6 +51,9 @@ void ResetCounts();
 
 // ListPlanFile, from the summary.
 PlanListing Listing(const std::string& planPath);
+// The same, shared with the summary held in memory instead of copied (a
+// summary's listing never changes once made: more lines make another).
+std::shared_ptr<const PlanListing> SharedListing(const std::string& planPath);
 // Brings the summary of Listing into memory ahead of the list's opening
 // (the start does so on its own thread for the plan file last used, which
 // the load dialog lists first); nothing when no summary is kept.
