@@ -95,7 +95,8 @@ RecordFileRead<R> ClientVersions(const std::string& path, std::string_view clien
         return ReadRecordFile<R>(path, client);
     RecordFileRead<R> out;
     if (where.spots.empty()) return out;
-    LineReader reader(path, 4096, kMaxRecordLine + 1, true); // as ReadRecordFile reads
+    // As ReadRecordFile reads; a read for each line of a usual length.
+    LineReader reader(path, 2048, kMaxRecordLine + 1, true);
 
     std::string_view line;
     for (const ClientLines::Spot& s : where.spots) {
@@ -107,7 +108,7 @@ RecordFileRead<R> ClientVersions(const std::string& path, std::string_view clien
             out.unfinishedLine = s.line;
             continue;
         }
-        if (!reader.SeekTo(s.offset, s.line) || !reader.Next(line) || reader.overlong())
+        if (!reader.LineAt(s.offset, s.line, line) || reader.overlong())
             return ReadRecordFile<R>(path, client); // changed meanwhile
         try {
             R r = ParseVersionLine<R>(line);

@@ -81,10 +81,19 @@ bool LineReader::Fill() {
     }
     if (end_ == buf_.size()) // a line longer than the buffer
         buf_.resize(std::min(buf_.size() * 2, maxLine_));
-    std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
-    if (got == 0) {
-        if (std::ferror(f_)) throw CoreError(CannotRead(path_));
-        eof_ = true;
+    std::size_t got = 0;
+    if (positioned_) {
+        const std::int64_t n =
+            platform::ReadSomeAt(f_, bufOffset_ + end_, buf_.data() + end_, buf_.size() - end_);
+        if (n < 0) throw CoreError(CannotRead(path_));
+        got = static_cast<std::size_t>(n);
+        if (got == 0) eof_ = true;
+    } else {
+        got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
+        if (got == 0) {
+            if (std::ferror(f_)) throw CoreError(CannotRead(path_));
+            eof_ = true;
+        }
     }
     end_ += got;
     return got > 0;
@@ -183,11 +192,20 @@ bool LineReader::Next(std::string_view& line) {
 bool LineReader::SeekTo(std::uint64_t offset, long lineNumber) {
     if (!SeekStream(f_, offset)) return false;
     std::clearerr(f_);
-    eof_ = overlong_ = unterminated_ = skipping_ = dropLf_ = false;
+    eof_ = overlong_ = unterminated_ = skipping_ = dropLf_ = positioned_ = false;
     begin_ = end_ = scanned_ = 0;
     bufOffset_ = offset;
     lineNumber_ = lineNumber - 1;
     return true;
+}
+
+bool LineReader::LineAt(std::uint64_t offset, long lineNumber, std::string_view& line) {
+    eof_ = overlong_ = unterminated_ = skipping_ = dropLf_ = false;
+    positioned_ = true;
+    begin_ = end_ = scanned_ = 0;
+    bufOffset_ = offset;
+    lineNumber_ = lineNumber - 1;
+    return Next(line);
 }
 
 std::uint64_t CountLines(const std::string& path) {

@@ -3,6 +3,7 @@
 #include "core/platform/PlatformFaults.h"
 #include "core/platform/SystemError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -198,6 +199,17 @@ std::int64_t FileLength(int fd) {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(Handle(fd), &size)) return Fail(), -1;
     return size.QuadPart;
+}
+
+std::int64_t ReadSomeAt(std::FILE* f, std::uint64_t offset, char* buf, std::size_t n) {
+    OVERLAPPED ov{};
+    ov.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    if (!ReadFile(Handle(_fileno(f)), buf, want, &got, &ov))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (Fail(), -1);
+    return got;
 }
 
 bool ReadAt(int fd, std::int64_t offset, char* buf, std::size_t n) {
@@ -428,6 +440,15 @@ std::int64_t FileLength(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return Fail(), -1;
     return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t ReadSomeAt(std::FILE* f, std::uint64_t offset, char* buf, std::size_t n) {
+    for (;;) {
+        const ssize_t got = ::pread(fileno(f), buf, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return Fail(), -1;
+        return got;
+    }
 }
 
 bool ReadAt(int fd, std::int64_t offset, char* buf, std::size_t n) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace homeplan {
@@ -240,20 +241,25 @@ namespace detail {
 // replaced.
 template <class R> std::vector<long> ReplacedVersions(const std::vector<R>& versions) {
     std::vector<long> out(versions.size(), -1);
-    std::unordered_map<std::string_view, std::vector<long>> byId;
+    // The last version of each id so far, and for each version the one
+    // before it with the same id (-1: none).
+    std::unordered_map<std::string_view, long> lastOfId;
+    lastOfId.reserve(versions.size());
+    std::vector<long> earlierOfId(versions.size(), -1);
     for (std::size_t i = 0; i < versions.size(); ++i) {
         const RecordVersion& v = versions[i].version;
         if (!v.replaces.empty()) {
-            const auto it = byId.find(v.replaces);
-            if (it != byId.end()) {
+            const auto it = lastOfId.find(v.replaces);
+            if (it != lastOfId.end()) {
                 long pick = -1;
-                for (auto j = it->second.rbegin(); j != it->second.rend() && pick < 0; ++j)
-                    if (versions[static_cast<std::size_t>(*j)].version.client == v.client)
-                        pick = *j;
-                out[i] = pick >= 0 ? pick : it->second.back();
+                for (long j = it->second; j >= 0 && pick < 0;
+                     j = earlierOfId[static_cast<std::size_t>(j)])
+                    if (versions[static_cast<std::size_t>(j)].version.client == v.client) pick = j;
+                out[i] = pick >= 0 ? pick : it->second;
             }
         }
-        byId[v.id].push_back(static_cast<long>(i));
+        auto [it, added] = lastOfId.try_emplace(v.id, static_cast<long>(i));
+        if (!added) earlierOfId[i] = std::exchange(it->second, static_cast<long>(i));
     }
     return out;
 }
