@@ -6,6 +6,7 @@
 #include "core/text/CommaText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cstdio>
@@ -26,6 +27,9 @@ namespace {
 constexpr const char* kMagic = "homeplan summary 5\n";
 // The bytes before the summarised end that must still be the same.
 constexpr std::uint64_t kTailBytes = 4096;
+// The bytes read of the summaries' own files (ReadCounts::summaryBytes);
+// a block of the index is read outside the cache's lock.
+std::atomic<std::uint64_t> g_summaryBytes{0};
 
 // A hash of bytes, eight at a time (FNV-1a's constants on 64-bit words, the
 // last word padded with its length).
@@ -400,6 +404,7 @@ struct IndexPart : Part {
         const bool ok = platform::ReadSomeAt(f, found->at, bytes.data(), bytes.size()) ==
                         static_cast<std::int64_t>(bytes.size());
         std::fclose(f);
+        g_summaryBytes += bytes.size();
         if (!ok || Fnv(bytes) != found->hash) return std::nullopt;
         return Decode(bytes, found->count);
     }
@@ -413,6 +418,7 @@ struct IndexPart : Part {
         } catch (const std::exception&) {
             return false;
         }
+        g_summaryBytes += bytes.size();
         bool ok = true;
         std::map<std::string, std::vector<std::uint64_t>, std::less<>> all;
         const bool whole = EachBlock([&](std::string_view client, const Block& b) {
@@ -588,6 +594,7 @@ std::shared_ptr<Part> LoadIndexPart(const std::string& key) {
         ok = std::fread(head.data() + had, 1, head.size() - had, f) == head.size() - had;
     }
     std::fclose(f);
+    g_summaryBytes += head.size();
     if (!ok) return nullptr;
     const std::string_view body =
         std::string_view(head).substr(0, static_cast<std::size_t>(length));
@@ -616,6 +623,7 @@ std::shared_ptr<Part> LoadPart(const std::string& key, char kind) {
     } catch (const std::exception&) {
         return nullptr;
     }
+    g_summaryBytes += bytes.size();
     const std::string_view magic = kMagic;
     if (bytes.size() < magic.size() + 9 || !std::string_view(bytes).starts_with(magic) ||
         bytes[magic.size()] != kind)
@@ -872,12 +880,15 @@ void ForgetInMemory() {
 
 ReadCounts Counts() {
     std::lock_guard lock(g_mutex);
-    return g_counts;
+    ReadCounts c = g_counts;
+    c.summaryBytes = g_summaryBytes;
+    return c;
 }
 
 void ResetCounts() {
     std::lock_guard lock(g_mutex);
     g_counts = {};
+    g_summaryBytes = 0;
 }
 
 std::shared_ptr<const PlanListing> SharedListing(const std::string& planPath) {

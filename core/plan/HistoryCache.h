@@ -45,6 +45,7 @@ void ForgetInMemory();
 struct ReadCounts {
     std::uint64_t bytes = 0;
     int wholeReads = 0, partReads = 0;
+    std::uint64_t summaryBytes = 0; // read of the summaries' own files
 };
 ReadCounts Counts();
 void ResetCounts();
