@@ -239,7 +239,9 @@ namespace detail {
 // no chain of versions can run in a circle, a version that names itself
 // replaces nothing, and of two versions sharing an id only the one edited is
 // replaced.
-template <class R> std::vector<long> ReplacedVersions(const std::vector<R>& versions) {
+template <class R>
+std::vector<long> ReplacedVersions(const std::vector<R>& versions,
+                                   std::vector<std::size_t>* sameId = nullptr) {
     std::vector<long> out(versions.size(), -1);
     // The last version of each id so far, and for each version the one
     // before it with the same id (-1: none).
@@ -261,6 +263,17 @@ template <class R> std::vector<long> ReplacedVersions(const std::vector<R>& vers
         auto [it, added] = lastOfId.try_emplace(v.id, static_cast<long>(i));
         if (!added) earlierOfId[i] = std::exchange(it->second, static_cast<long>(i));
     }
+    // With `sameId`: how many versions carry each version's id.
+    if (sameId) {
+        sameId->assign(versions.size(), 0);
+        for (const auto& [id, last] : lastOfId) {
+            std::size_t n = 0;
+            for (long j = last; j >= 0; j = earlierOfId[static_cast<std::size_t>(j)])
+                ++n;
+            for (long j = last; j >= 0; j = earlierOfId[static_cast<std::size_t>(j)])
+                (*sameId)[static_cast<std::size_t>(j)] = n;
+        }
+    }
     return out;
 }
 } // namespace detail
@@ -277,11 +290,16 @@ template <class R> std::vector<bool> ReplacedByLater(const std::vector<R>& versi
     return gone;
 }
 
+// Whether a version is a latest one, given whether a later one replaces it.
+template <class R> bool IsLatest(const R& r, bool replacedByLater) {
+    return !r.version.deleted && !replacedByLater;
+}
+
 template <class R> std::vector<const R*> LatestVersions(const std::vector<R>& versions) {
     const std::vector<bool> gone = ReplacedByLater(versions);
     std::vector<const R*> out;
     for (std::size_t i = 0; i < versions.size(); ++i)
-        if (!versions[i].version.deleted && !gone[i]) out.push_back(&versions[i]);
+        if (IsLatest(versions[i], gone[i])) out.push_back(&versions[i]);
     return out;
 }
 
@@ -312,15 +330,12 @@ template <class R> std::string VersionNote(const std::vector<R>& versions, const
 // VersionNote of every version (in file order), in one pass over the file's
 // versions: what a list of all of them asks.
 template <class R> std::vector<std::string> VersionNotes(const std::vector<R>& versions) {
-    const std::vector<long> replaced = detail::ReplacedVersions(versions);
-    std::unordered_map<std::string_view, std::size_t> sameId;
-    for (const R& r : versions)
-        ++sameId[r.version.id];
+    std::vector<std::size_t> sameId;
+    const std::vector<long> replaced = detail::ReplacedVersions(versions, &sameId);
     std::vector<std::string> notes;
     notes.reserve(versions.size());
     for (std::size_t i = 0; i < versions.size(); ++i)
-        notes.push_back(detail::VersionNoteOf(versions[i].version, sameId[versions[i].version.id],
-                                              replaced[i]));
+        notes.push_back(detail::VersionNoteOf(versions[i].version, sameId[i], replaced[i]));
     return notes;
 }
 

@@ -250,7 +250,6 @@ void SupportRecordWindow::ReadEntries() {
             msg::ReportError(this, e);
         }
     }
-    replaced_ = ReplacedByLater(read_.versions);
     tangled_.clear();
     for (const std::string& note : VersionNotes(read_.versions))
         tangled_.push_back(!note.empty());
@@ -288,9 +287,9 @@ void SupportRecordWindow::Refill() {
             continue;
         using S = SupportEntriesModel::State;
         shown.push_back({i,
-                         e.version.deleted ? S::Deleted
-                         : replaced_[i]    ? S::Replaced
-                                           : S::Latest,
+                         e.version.deleted   ? S::Deleted
+                         : read_.replaced[i] ? S::Replaced
+                                             : S::Latest,
                          tangled_[i]});
     }
     rows_->SetRows(&read_.versions, std::move(shown));

@@ -86,9 +86,8 @@ class SupportRecordWindow : public QDialog {
     SupportEntriesModel* rows_ = nullptr;
     QString client_; // whose entries are listed
     homeplan::ClientEntries read_;
-    // Per version of read_: replaced by a later one (変更前), and its ids
-    // tangled in the file; made once a reading.
-    std::vector<bool> replaced_, tangled_;
+    // Per version of read_: its ids tangled in the file; made once a reading.
+    std::vector<bool> tangled_;
     homeplan::FieldBinding<homeplan::SupportEntry> entry_; // the entry in hand
     std::string inHand_; // version id of the entry being edited, or empty
     bool modified_ = false;
