@@ -44,8 +44,10 @@ class SupportRecordWindow : public QDialog {
     QPushButton* BtnClose = nullptr;
 
     enum Column { ColDate, ColTime, ColCategory, ColContent, ColState, ColumnCount };
-    // Rows measured for the width of the date column.
-    static constexpr int kDateWidthSample = 50;
+    // Rows measured for the width of the date column: about as many as the
+    // list shows at once (each costs a layout of its text, some 10 µs, at
+    // every refill of the list).
+    static constexpr int kDateWidthSample = 12;
     static constexpr int kIndexRole = Qt::UserRole; // of a row: index into the versions read
 
     // Shows the window with the lists read again.
