@@ -202,13 +202,20 @@ std::int64_t FileLength(int fd) {
 }
 
 std::int64_t ReadSomeAt(std::FILE* f, std::uint64_t offset, char* buf, std::size_t n) {
+    // A read at an offset moves a synchronous handle's file pointer: it is
+    // put back, so that the stream reads on where it was.
+    const HANDLE h = Handle(_fileno(f));
+    LARGE_INTEGER zero{}, was{};
+    if (!SetFilePointerEx(h, zero, &was, FILE_CURRENT)) return Fail(), -1;
     OVERLAPPED ov{};
     ov.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
     ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
-    if (!ReadFile(Handle(_fileno(f)), buf, want, &got, &ov))
-        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (Fail(), -1);
+    const bool ok = ReadFile(h, buf, want, &got, &ov) != 0;
+    const DWORD error = ok ? 0 : GetLastError();
+    SetFilePointerEx(h, was, nullptr, FILE_BEGIN);
+    if (!ok) return error == ERROR_HANDLE_EOF ? 0 : (SetLastError(error), Fail(), -1);
     return got;
 }
 
