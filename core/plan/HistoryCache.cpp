@@ -6,11 +6,13 @@
 #include "core/text/CommaText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,9 +24,12 @@ namespace {
 
 // Raised with every change of what a summary holds or how it is written:
 // summaries of another version are not read.
-constexpr const char* kMagic = "homeplan summary 4\n";
+constexpr const char* kMagic = "homeplan summary 5\n";
 // The bytes before the summarised end that must still be the same.
 constexpr std::uint64_t kTailBytes = 4096;
+// The bytes read of the summaries' own files (ReadCounts::summaryBytes);
+// a block of the index is read outside the cache's lock.
+std::atomic<std::uint64_t> g_summaryBytes{0};
 
 // A hash of bytes, eight at a time (FNV-1a's constants on 64-bit words, the
 // last word padded with its length).
@@ -329,35 +334,111 @@ constexpr std::uint64_t kMaxSpotOffset = (std::uint64_t{1} << 40) - 1;
 constexpr long kMaxSpotLine = (1L << 22) - 1;
 
 struct IndexPart : Part {
-    // Per client: the spots decoded, or (as read from disk) where the coded
-    // spots are in `coded`: a client's spots are decoded only when asked for.
+    // Per client: the spots decoded (what was read from the file, or a part
+    // brought up to date).
     std::map<std::string, std::vector<std::uint64_t>, std::less<>> byClient;
-    std::shared_ptr<const std::string> coded;
-    std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> codedAt; // at, count
+    // As read from disk: where each client's block of coded spots is in the
+    // summary file `file`, and its hash; a block is read (and checked) only
+    // when its client is asked for, so that the support record of one client
+    // reads the directory and one block, not the spots of every client.
+    struct Block {
+        std::uint64_t at = 0;
+        std::size_t count = 0, length = 0;
+        std::uint64_t hash = 0;
+    };
+    std::string file; // empty: every client is in byClient
+    // The directory as read (checked when loaded), looked through by name
+    // rather than taken apart into a map for the one client asked for.
+    std::shared_ptr<const std::string> directory;
+    std::uint64_t blocksAt = 0; // where the first block is in the file
+
+    // Calls take(name, block) for each entry of the directory, in order,
+    // until it returns true; false when the directory is broken.
+    template <class Take> bool EachBlock(Take&& take) const {
+        if (!directory) return true;
+        In in{*directory};
+        std::uint64_t at = blocksAt;
+        for (std::size_t n = in.Count(); n > 0 && in.ok; --n) {
+            const std::size_t nameLength = in.Count();
+            if (!in.ok) break;
+            const std::string_view name = in.d.substr(in.at, nameLength);
+            in.at += nameLength;
+            Block b;
+            b.count = static_cast<std::size_t>(in.U());
+            b.length = static_cast<std::size_t>(in.U());
+            b.hash = in.U();
+            b.at = at;
+            if (!in.ok || b.count > b.length) return false; // a spot takes a byte at least
+            at += b.length;
+            if (take(name, b)) return true;
+        }
+        return in.ok && in.at == in.d.size();
+    }
+
     char Kind() const override { return 'i'; }
     std::unique_ptr<Part> Clone() const override { return std::make_unique<IndexPart>(*this); }
 
-    static std::vector<std::uint64_t> Decode(const std::string& bytes, std::size_t at,
-                                             std::size_t count) {
-        In in{bytes, at};
+    static std::optional<std::vector<std::uint64_t>> Decode(std::string_view bytes,
+                                                            std::size_t count) {
+        In in{bytes};
         std::vector<std::uint64_t> spots(count);
         std::uint64_t last = 0;
         for (std::uint64_t& s : spots)
             s = last = last + in.U();
+        if (!in.ok || in.at != bytes.size()) return std::nullopt;
         return spots;
     }
-    std::vector<std::uint64_t> SpotsOf(std::string_view client) const {
+    // nullopt when the summary file no longer holds the block as the
+    // directory describes it (replaced or broken since).
+    std::optional<std::vector<std::uint64_t>> SpotsOf(std::string_view client) const {
         if (auto it = byClient.find(client); it != byClient.end()) return it->second;
-        if (auto it = codedAt.find(client); it != codedAt.end())
-            return Decode(*coded, it->second.first, it->second.second);
-        return {};
+        std::optional<Block> found;
+        EachBlock([&](std::string_view name, const Block& b) {
+            if (name == client) found = b;
+            return found.has_value();
+        });
+        if (!found || file.empty()) return std::vector<std::uint64_t>{};
+        std::FILE* f = platform::OpenRegularForRead(file);
+        if (!f) return std::nullopt;
+        std::string bytes(found->length, '\0');
+        const bool ok = platform::ReadSomeAt(f, found->at, bytes.data(), bytes.size()) ==
+                        static_cast<std::int64_t>(bytes.size());
+        std::fclose(f);
+        g_summaryBytes += bytes.size();
+        if (!ok || Fnv(bytes) != found->hash) return std::nullopt;
+        return Decode(bytes, found->count);
     }
-    // Every client's spots decoded, before spots are added.
-    void DecodeAll() {
-        for (const auto& [client, where] : codedAt)
-            byClient[client] = Decode(*coded, where.first, where.second);
-        codedAt.clear();
-        coded.reset();
+    // Every client's spots decoded, before spots are added or the part is
+    // written; false when the summary file no longer holds them.
+    bool DecodeAll() {
+        if (file.empty()) return true;
+        std::string bytes;
+        try {
+            bytes = ReadWholeFile(file);
+        } catch (const std::exception&) {
+            return false;
+        }
+        g_summaryBytes += bytes.size();
+        bool ok = true;
+        std::map<std::string, std::vector<std::uint64_t>, std::less<>> all;
+        const bool whole = EachBlock([&](std::string_view client, const Block& b) {
+            std::optional<std::vector<std::uint64_t>> spots;
+            if (b.at <= bytes.size() && b.length <= bytes.size() - b.at) {
+                const std::string_view block = std::string_view(bytes).substr(b.at, b.length);
+                if (Fnv(block) == b.hash) spots = Decode(block, b.count);
+            }
+            if (spots) all.emplace(client, std::move(*spots));
+            ok = spots.has_value();
+            return !ok;
+        });
+        if (!ok || !whole) return false;
+        byClient = std::move(all);
+        directory.reset();
+        file.clear();
+        return true;
+    }
+    void Complete(const std::string&) override {
+        if (!DecodeAll()) readWhole = true;
     }
     void Take(std::string_view line, const LineReader& reader) override {
         thread_local std::vector<std::string> f;
@@ -365,48 +446,57 @@ struct IndexPart : Part {
         // Only a line that starts with the name as the program writes it is
         // that client's (the readers look for that start).
         if (!line.starts_with(detail::LinePrefixOf(f[0]))) return;
-        if (reader.lineOffset() > kMaxSpotOffset || reader.lineNumber() > kMaxSpotLine) {
-            readWhole = true; // too big to index: read as without a summary
+        if (reader.lineOffset() > kMaxSpotOffset || reader.lineNumber() > kMaxSpotLine ||
+            !DecodeAll()) {
+            readWhole = true; // too big to index, or gone: read as without a summary
             return;
         }
-        if (coded) DecodeAll();
         const std::uint64_t spot =
             reader.lineOffset() << 24 | static_cast<std::uint64_t>(reader.lineNumber()) << 2 |
             (RecordOverlong(line, reader) ? 1u : 0u) | (reader.unterminated() ? 2u : 0u);
         byClient[f[0]].push_back(spot);
     }
-    void Save(Out& o) const override {
-        std::map<std::string_view, std::vector<std::uint64_t>> all;
-        for (const auto& [client, spots] : byClient)
-            all[client] = spots;
-        for (const auto& [client, where] : codedAt)
-            all[client] = Decode(*coded, where.first, where.second);
-        o.U(all.size());
-        for (const auto& [client, spots] : all) {
-            o.S(client);
-            o.U(spots.size());
+    // The file's layout: the magic and kind, the length H of what comes
+    // before the blocks (8 bytes), the header and the directory (per client:
+    // name, count of spots, length and hash of its block), the hash of those
+    // H bytes (8 bytes), then the blocks in the directory's order.
+    void Save(Out&) const override {} // FileBytes instead, which writes the directory first
+    std::string FileBytes(Out o, const std::function<void(Out&)>& header) const {
+        const std::size_t lengthAt = o.s.size();
+        o.s.append(8, '\0');
+        header(o);
+        std::string coded;
+        o.U(byClient.size());
+        for (const auto& [client, spots] : byClient) {
             Out block;
             std::uint64_t last = 0;
             for (std::uint64_t s : spots)
                 block.U(s - last), last = s;
-            o.S(block.s);
+            o.S(client);
+            o.U(spots.size()), o.U(block.s.size()), o.U(Fnv(block.s));
+            coded += block.s;
         }
+        PutWord(o.s, lengthAt, o.s.size());
+        const std::uint64_t sum = Fnv(o.s);
+        o.s.append(8, '\0');
+        PutWord(o.s, o.s.size() - 8, sum);
+        return std::move(o.s) + coded;
     }
-    void LoadCoded(std::shared_ptr<const std::string> bytes, In& in) {
-        const std::string_view body = in.d;
-        for (std::size_t n = in.Count(); n > 0 && in.ok; --n) {
-            std::string client = in.S();
-            const std::size_t count = in.Count();
-            const std::size_t length = in.Count();
-            if (!in.ok || count > length) return void(in.ok = false);
-            codedAt[std::move(client)] = {in.at, count};
-            if (length > body.size() - std::min(in.at, body.size())) return void(in.ok = false);
-            in.at += length;
-        }
-        coded = std::move(bytes);
+    void Load(In&) override {} // LoadIndexPart instead, which reads the directory alone
+    static void PutWord(std::string& s, std::size_t at, std::uint64_t v) {
+        for (int i = 0; i < 8; ++i)
+            s[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i) & 0xFF);
     }
-    void Load(In&) override {} // LoadCoded instead, which keeps the bytes
 };
+
+std::uint64_t WordAt(std::string_view s, std::size_t at) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v |= static_cast<std::uint64_t>(
+                 static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]))
+             << (8 * i);
+    return v;
+}
 
 std::unique_ptr<Part> MakePart(char kind) {
     switch (kind) {
@@ -443,14 +533,30 @@ std::string SummaryFileOf(const std::string& key, char kind) {
                                 platform::NativePath(Hex(Fnv(key)) + "-" + kind + ".sum"));
 }
 
-std::string Bytes(const std::string& key, const Part& p) {
-    Out o;
-    o.s = kMagic;
-    o.s += p.Kind();
+// What every summary file holds after its magic and kind.
+void PutHeader(Out& o, const std::string& key, const Part& p) {
     o.S(key);
     o.U(p.stamp.size), o.I(p.stamp.modified), o.I(p.stamp.changed);
     o.U(p.stamp.device), o.U(p.stamp.file);
     o.U(p.end), o.I(p.lines), o.U(p.tailHash);
+}
+// False when the header is of another file.
+bool GetHeader(In& in, const std::string& key, Part& p) {
+    if (in.S() != key) return false;
+    p.stamp.size = in.U(), p.stamp.modified = in.I(), p.stamp.changed = in.I();
+    p.stamp.device = in.U(), p.stamp.file = in.U();
+    p.end = in.U(), p.lines = static_cast<long>(in.I()), p.tailHash = in.U();
+    return in.ok;
+}
+
+std::string Bytes(const std::string& key, const Part& p) {
+    Out o;
+    o.s = kMagic;
+    o.s += p.Kind();
+    if (p.Kind() == 'i')
+        return static_cast<const IndexPart&>(p).FileBytes(std::move(o),
+                                                          [&](Out& h) { PutHeader(h, key, p); });
+    PutHeader(o, key, p);
     p.Save(o);
     const std::uint64_t sum = Fnv(o.s);
     for (int i = 0; i < 8; ++i)
@@ -458,9 +564,56 @@ std::string Bytes(const std::string& key, const Part& p) {
     return std::move(o.s);
 }
 
+// What the directory of an index part may take, so that a broken length
+// asks for no more memory than that.
+constexpr std::uint64_t kMaxDirectory = std::uint64_t{256} << 20;
+
+// The index part on disk with its directory alone (the blocks stay in the
+// file); nullptr when missing, broken, of another version or of another
+// file.
+std::shared_ptr<Part> LoadIndexPart(const std::string& key) {
+    const std::string path = SummaryFileOf(key, 'i');
+    std::FILE* f = platform::OpenRegularForRead(path);
+    if (!f) return nullptr;
+    // Mostly the directory is in the first read.
+    std::string head(16 * 1024, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    const std::string_view magic = kMagic;
+    const std::size_t lengthAt = magic.size() + 1;
+    std::uint64_t length = 0;
+    bool ok = head.size() >= lengthAt + 8 && std::string_view(head).starts_with(magic) &&
+              head[magic.size()] == 'i';
+    if (ok) {
+        length = WordAt(head, lengthAt);
+        // Never more than the file holds.
+        ok = length >= lengthAt + 8 && length <= kMaxDirectory;
+    }
+    if (ok && head.size() < length + 8) {
+        const std::size_t had = head.size();
+        head.resize(static_cast<std::size_t>(length) + 8);
+        ok = std::fread(head.data() + had, 1, head.size() - had, f) == head.size() - had;
+    }
+    std::fclose(f);
+    g_summaryBytes += head.size();
+    if (!ok) return nullptr;
+    const std::string_view body =
+        std::string_view(head).substr(0, static_cast<std::size_t>(length));
+    if (Fnv(body) != WordAt(head, body.size())) return nullptr;
+    In in{body, lengthAt + 8};
+    auto p = std::make_shared<IndexPart>();
+    if (!GetHeader(in, key, *p)) return nullptr;
+    p->directory = std::make_shared<const std::string>(body.substr(in.at));
+    p->blocksAt = body.size() + 8;
+    if (!p->EachBlock([](std::string_view, const IndexPart::Block&) { return false; }))
+        return nullptr;
+    p->file = path;
+    return p;
+}
+
 // The summary part on disk; nullptr when missing, broken, of another
 // version or of another file.
 std::shared_ptr<Part> LoadPart(const std::string& key, char kind) {
+    if (kind == 'i') return LoadIndexPart(key);
     std::string bytes;
     try {
         std::error_code ec;
@@ -470,6 +623,7 @@ std::shared_ptr<Part> LoadPart(const std::string& key, char kind) {
     } catch (const std::exception&) {
         return nullptr;
     }
+    g_summaryBytes += bytes.size();
     const std::string_view magic = kMagic;
     if (bytes.size() < magic.size() + 9 || !std::string_view(bytes).starts_with(magic) ||
         bytes[magic.size()] != kind)
@@ -479,18 +633,11 @@ std::shared_ptr<Part> LoadPart(const std::string& key, char kind) {
         sum |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[bytes.size() - 8 + i]))
                << (8 * i);
     if (Fnv(std::string_view(bytes).substr(0, bytes.size() - 8)) != sum) return nullptr;
-    auto held = std::make_shared<const std::string>(std::move(bytes));
-    const std::string_view body = std::string_view(*held).substr(0, held->size() - 8);
+    const std::string_view body = std::string_view(bytes).substr(0, bytes.size() - 8);
     In in{body, magic.size() + 1};
     std::shared_ptr<Part> p = MakePart(kind);
-    if (in.S() != key) return nullptr;
-    p->stamp.size = in.U(), p->stamp.modified = in.I(), p->stamp.changed = in.I();
-    p->stamp.device = in.U(), p->stamp.file = in.U();
-    p->end = in.U(), p->lines = static_cast<long>(in.I()), p->tailHash = in.U();
-    if (kind == 'i')
-        static_cast<IndexPart&>(*p).LoadCoded(held, in);
-    else
-        p->Load(in);
+    if (!GetHeader(in, key, *p)) return nullptr;
+    p->Load(in);
     if (!in.ok || in.at != body.size()) return nullptr;
     return p;
 }
@@ -650,12 +797,12 @@ Answers Refresh(const std::string& path, std::string_view wanted, std::string_vi
             const bool steady = platform::StampOf(path, after) && after.size == reader.consumed();
             const std::optional<std::uint64_t> hash = TailHash(path, newEnd);
             for (const std::shared_ptr<Part>& p : group) {
+                p->Complete(path);
                 if (p->readWhole) {
-                    if (end != 0) return {}; // cannot add to it: read as without it
                     held.erase(p->Kind());
+                    if (end != 0) return {}; // cannot add to it: read as without it
                     continue;
                 }
-                p->Complete(path);
                 const bool changed = newEnd != end || !(p->stamp == after) || end == 0;
                 p->end = newEnd;
                 p->lines = newLines;
@@ -733,21 +880,30 @@ void ForgetInMemory() {
 
 ReadCounts Counts() {
     std::lock_guard lock(g_mutex);
-    return g_counts;
+    ReadCounts c = g_counts;
+    c.summaryBytes = g_summaryBytes;
+    return c;
 }
 
 void ResetCounts() {
     std::lock_guard lock(g_mutex);
     g_counts = {};
+    g_summaryBytes = 0;
+}
+
+std::shared_ptr<const PlanListing> SharedListing(const std::string& planPath) {
+    const Answers a = Refresh(planPath, "l");
+    const auto it = a.find('l');
+    if (it == a.end()) return std::make_shared<const PlanListing>(ListPlanFile(planPath));
+    // Shares the part: it stays as long as the listing is looked at.
+    std::shared_ptr<const PlanListing> out(it->second,
+                                           &static_cast<const ListingPart&>(*it->second).listing);
+    RefuseIfNoPlan(planPath, *out);
+    return out;
 }
 
 PlanListing Listing(const std::string& planPath) {
-    const Answers a = Refresh(planPath, "l");
-    const ListingPart* p = PartOf<ListingPart>(a, 'l');
-    if (!p) return ListPlanFile(planPath);
-    PlanListing out = p->listing;
-    RefuseIfNoPlan(planPath, out);
-    return out;
+    return *SharedListing(planPath);
 }
 
 void PrepareListing(const std::string& planPath) {
@@ -825,7 +981,9 @@ bool LinesOfClient(const std::string& path, std::string_view client, ClientLines
     const Answers a = Refresh(path, "i");
     const IndexPart* p = PartOf<IndexPart>(a, 'i');
     if (!p) return false;
-    for (std::uint64_t s : p->SpotsOf(client))
+    const std::optional<std::vector<std::uint64_t>> spots = p->SpotsOf(client);
+    if (!spots) return false; // the summary changed meanwhile: read as without it
+    for (std::uint64_t s : *spots)
         out.spots.push_back(
             {static_cast<long>(s >> 2 & kMaxSpotLine), s >> 24, (s & 1) != 0, (s & 2) != 0});
     return true;

@@ -45,12 +45,16 @@ void ForgetInMemory();
 struct ReadCounts {
     std::uint64_t bytes = 0;
     int wholeReads = 0, partReads = 0;
+    std::uint64_t summaryBytes = 0; // read of the summaries' own files
 };
 ReadCounts Counts();
 void ResetCounts();
 
 // ListPlanFile, from the summary.
 PlanListing Listing(const std::string& planPath);
+// The same, shared with the summary held in memory instead of copied (a
+// summary's listing never changes once made: more lines make another).
+std::shared_ptr<const PlanListing> SharedListing(const std::string& planPath);
 // Brings the summary of Listing into memory ahead of the list's opening
 // (the start does so on its own thread for the plan file last used, which
 // the load dialog lists first); nothing when no summary is kept.
@@ -92,7 +96,8 @@ RecordFileRead<R> ClientVersions(const std::string& path, std::string_view clien
         return ReadRecordFile<R>(path, client);
     RecordFileRead<R> out;
     if (where.spots.empty()) return out;
-    LineReader reader(path, 4096, kMaxRecordLine + 1, true); // as ReadRecordFile reads
+    // As ReadRecordFile reads; a read for each line of a usual length.
+    LineReader reader(path, 2048, kMaxRecordLine + 1, true);
 
     std::string_view line;
     for (const ClientLines::Spot& s : where.spots) {
@@ -104,7 +109,7 @@ RecordFileRead<R> ClientVersions(const std::string& path, std::string_view clien
             out.unfinishedLine = s.line;
             continue;
         }
-        if (!reader.SeekTo(s.offset, s.line) || !reader.Next(line) || reader.overlong())
+        if (!reader.LineAt(s.offset, s.line, line) || reader.overlong())
             return ReadRecordFile<R>(path, client); // changed meanwhile
         try {
             R r = ParseVersionLine<R>(line);

@@ -90,10 +90,19 @@ bool LineReader::Fill() {
                    ? 0
                    : static_cast<std::size_t>(std::min<std::uint64_t>(want, *limit_ - at));
     }
-    std::size_t got = want ? std::fread(buf_.data() + end_, 1, want, f_) : 0;
-    if (got == 0) {
-        if (want && std::ferror(f_)) throw CoreError(CannotRead(path_));
-        eof_ = true;
+    std::size_t got = 0;
+    if (positioned_) {
+        const std::int64_t n =
+            want ? platform::ReadSomeAt(f_, bufOffset_ + end_, buf_.data() + end_, want) : 0;
+        if (n < 0) throw CoreError(CannotRead(path_));
+        got = static_cast<std::size_t>(n);
+        if (got == 0) eof_ = true;
+    } else {
+        got = want ? std::fread(buf_.data() + end_, 1, want, f_) : 0;
+        if (got == 0) {
+            if (want && std::ferror(f_)) throw CoreError(CannotRead(path_));
+            eof_ = true;
+        }
     }
     end_ += got;
     return got > 0;
@@ -192,11 +201,20 @@ bool LineReader::Next(std::string_view& line) {
 bool LineReader::SeekTo(std::uint64_t offset, long lineNumber) {
     if (!SeekStream(f_, offset)) return false;
     std::clearerr(f_);
-    eof_ = overlong_ = unterminated_ = skipping_ = dropLf_ = false;
+    eof_ = overlong_ = unterminated_ = skipping_ = dropLf_ = positioned_ = false;
     begin_ = end_ = scanned_ = 0;
     bufOffset_ = offset;
     lineNumber_ = lineNumber - 1;
     return true;
+}
+
+bool LineReader::LineAt(std::uint64_t offset, long lineNumber, std::string_view& line) {
+    eof_ = overlong_ = unterminated_ = skipping_ = dropLf_ = false;
+    positioned_ = true;
+    begin_ = end_ = scanned_ = 0;
+    bufOffset_ = offset;
+    lineNumber_ = lineNumber - 1;
+    return Next(line);
 }
 
 std::uint64_t CountLines(const std::string& path) {

@@ -51,6 +51,11 @@ class LineReader {
     // Continues reading at a byte offset, counting lines from `lineNumber`
     // (the number the line starting there has). False when it cannot seek.
     bool SeekTo(std::uint64_t offset, long lineNumber);
+    // The line that starts at byte `offset` (numbered `lineNumber`), read
+    // by positioned reads that leave the stream alone (one call for a line
+    // shorter than the chunk): for readers that pick lines here and there.
+    // False when the file ends there. Next continues after it.
+    bool LineAt(std::uint64_t offset, long lineNumber, std::string_view& line);
     // The offset of the first byte not handed out yet (after Next returned
     // false: where the file ended).
     std::uint64_t consumed() const { return bufOffset_ + begin_; }
@@ -72,7 +77,8 @@ class LineReader {
     long lineNumber_ = 0;
     std::uint64_t lineOffset_ = 0;
     bool loneCr_ = false;
-    bool dropLf_ = false; // an overlong line ended at a CR: an LF next belongs to it
+    bool dropLf_ = false;     // an overlong line ended at a CR: an LF next belongs to it
+    bool positioned_ = false; // reading by offset (LineAt), not from the stream
     // Opened by path: where the whole bytes end (CommittedLength); nothing
     // after it is read.
     std::optional<std::uint64_t> limit_;

@@ -204,6 +204,24 @@ std::int64_t FileLength(int fd) {
     return size.QuadPart;
 }
 
+std::int64_t ReadSomeAt(std::FILE* f, std::uint64_t offset, char* buf, std::size_t n) {
+    // A read at an offset moves a synchronous handle's file pointer: it is
+    // put back, so that the stream reads on where it was.
+    const HANDLE h = Handle(_fileno(f));
+    LARGE_INTEGER zero{}, was{};
+    if (!SetFilePointerEx(h, zero, &was, FILE_CURRENT)) return Fail(), -1;
+    OVERLAPPED ov{};
+    ov.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    const bool ok = ReadFile(h, buf, want, &got, &ov) != 0;
+    const DWORD error = ok ? 0 : GetLastError();
+    SetFilePointerEx(h, was, nullptr, FILE_BEGIN);
+    if (!ok) return error == ERROR_HANDLE_EOF ? 0 : (SetLastError(error), Fail(), -1);
+    return got;
+}
+
 bool ReadAt(int fd, std::int64_t offset, char* buf, std::size_t n) {
     OVERLAPPED ov{};
     ov.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
@@ -438,6 +456,15 @@ std::int64_t FileLength(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return Fail(), -1;
     return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t ReadSomeAt(std::FILE* f, std::uint64_t offset, char* buf, std::size_t n) {
+    for (;;) {
+        const ssize_t got = ::pread(fileno(f), buf, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return Fail(), -1;
+        return got;
+    }
 }
 
 bool ReadAt(int fd, std::int64_t offset, char* buf, std::size_t n) {

@@ -79,6 +79,11 @@ int LastErrorNumber();
 // kErrNotRegularFile from core/platform/SystemError.h). nullptr on failure
 // (LastErrorText tells why).
 std::FILE* OpenRegularForRead(const std::string& path);
+// Reads up to n bytes of an open file at an offset in one call where the
+// system allows (pread / ReadFile at an offset), leaving the stream's own
+// position and buffer alone: how many were read (0 at the end), -1 on
+// failure.
+std::int64_t ReadSomeAt(std::FILE* f, std::uint64_t offset, char* buf, std::size_t n);
 
 // What a file is at this moment: enough to tell that it only grew, that it
 // was replaced by another file, or that it was written in place.

@@ -48,11 +48,25 @@ MonitoringStatus MonitoringOf(const CalDate& today, std::optional<CalDate> planD
     MonitoringStatus s;
     const CalMonth now = MonthOf(today), last = Previous(now);
     bool visitedLast = false;
-    for (const CalDate& v : visits) {
-        if (today < v) continue;
+    auto take = [&](const CalDate& v) {
         if (!s.lastVisit || *s.lastVisit < v) s.lastVisit = v;
         if (MonthOf(v) == now) s.visitedThisMonth = true;
         if (MonthOf(v) == last) visitedLast = true;
+    };
+    if (std::is_sorted(visits.begin(), visits.end())) {
+        // In date order, as the readers give them (years of them): from the
+        // last one up to today back to the month before this one.
+        const CalDate firstOfLast{last.year, last.month, 1};
+        for (auto v = std::upper_bound(visits.begin(), visits.end(), today);
+             v != visits.begin() && !(*std::prev(v) < firstOfLast);)
+            take(*--v);
+        if (!s.lastVisit) {
+            const auto upToToday = std::upper_bound(visits.begin(), visits.end(), today);
+            if (upToToday != visits.begin()) s.lastVisit = *std::prev(upToToday);
+        }
+    } else {
+        for (const CalDate& v : visits)
+            if (!(today < v)) take(v);
     }
     if (Needs(last, planDate, planEnd) && !visitedLast) {
         s.state = MonitoringState::Missed;

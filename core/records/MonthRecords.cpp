@@ -130,9 +130,9 @@ ClientEntries ClientEntriesOf(RecordFileRead<SupportEntry>&& read) {
     out.versions = std::move(read.versions);
     out.badLines = std::move(read.badLines);
     out.unfinishedLine = read.unfinishedLine;
-    const SupportEntry* first = out.versions.data();
-    for (const SupportEntry* e : LatestVersions(out.versions))
-        out.latest.push_back(static_cast<std::size_t>(e - first));
+    out.replaced = ReplacedByLater(out.versions);
+    for (std::size_t i = 0; i < out.versions.size(); ++i)
+        if (IsLatest(out.versions[i], out.replaced[i])) out.latest.push_back(i);
     std::sort(out.latest.begin(), out.latest.end(), [&](std::size_t a, std::size_t b) {
         return out.versions[a].Before(out.versions[b]);
     });

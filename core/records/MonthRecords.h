@@ -90,6 +90,7 @@ bool AddSupportCategory(Prefs& prefs, const std::string& category);
 struct ClientEntries {
     std::vector<SupportEntry> versions; // every version of the client, file order
     std::vector<std::size_t> latest;    // indexes into versions, sorted (SupportEntry::Before)
+    std::vector<bool> replaced;         // per version: a later one replaces it (ReplacedByLater)
     std::vector<long> badLines;
     long unfinishedLine = 0;
 };

@@ -159,6 +159,16 @@ std::vector<std::string> SplitVersionHead(std::string_view line, std::size_t own
     return all;
 }
 
+std::string VersionNoteOf(const RecordVersion& v, std::size_t sameId, long replacedIndex) {
+    std::string note;
+    if (sameId > 1) note += "同じ番号（" + v.id + "）の記録がほかにもあります。";
+    if (!v.replaces.empty() && v.replaces == v.id)
+        note += "自分自身を置き換える記録です。";
+    else if (!v.replaces.empty() && replacedIndex < 0)
+        note += "置き換える前の記録（" + v.replaces + "）がこの記録より前にありません。";
+    return note;
+}
+
 std::string LinePrefixOf(std::string_view client) {
     // JoinCommaText of one value, plus the comma that follows it.
     return JoinCommaText({std::string(client), std::string()});

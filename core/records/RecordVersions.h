@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace homeplan {
@@ -412,22 +413,40 @@ namespace detail {
 // no chain of versions can run in a circle, a version that names itself
 // replaces nothing, and of two versions sharing an id only the one edited is
 // replaced.
-template <class R> std::vector<long> ReplacedVersions(const std::vector<R>& versions) {
+template <class R>
+std::vector<long> ReplacedVersions(const std::vector<R>& versions,
+                                   std::vector<std::size_t>* sameId = nullptr) {
     std::vector<long> out(versions.size(), -1);
-    std::unordered_map<std::string_view, std::vector<long>> byId;
+    // The last version of each id so far, and for each version the one
+    // before it with the same id (-1: none).
+    std::unordered_map<std::string_view, long> lastOfId;
+    lastOfId.reserve(versions.size());
+    std::vector<long> earlierOfId(versions.size(), -1);
     for (std::size_t i = 0; i < versions.size(); ++i) {
         const RecordVersion& v = versions[i].version;
         if (!v.replaces.empty()) {
-            const auto it = byId.find(v.replaces);
-            if (it != byId.end()) {
+            const auto it = lastOfId.find(v.replaces);
+            if (it != lastOfId.end()) {
                 long pick = -1;
-                for (auto j = it->second.rbegin(); j != it->second.rend() && pick < 0; ++j)
-                    if (versions[static_cast<std::size_t>(*j)].version.client == v.client)
-                        pick = *j;
-                out[i] = pick >= 0 ? pick : it->second.back();
+                for (long j = it->second; j >= 0 && pick < 0;
+                     j = earlierOfId[static_cast<std::size_t>(j)])
+                    if (versions[static_cast<std::size_t>(j)].version.client == v.client) pick = j;
+                out[i] = pick >= 0 ? pick : it->second;
             }
         }
-        byId[v.id].push_back(static_cast<long>(i));
+        auto [it, added] = lastOfId.try_emplace(v.id, static_cast<long>(i));
+        if (!added) earlierOfId[i] = std::exchange(it->second, static_cast<long>(i));
+    }
+    // With `sameId`: how many versions carry each version's id.
+    if (sameId) {
+        sameId->assign(versions.size(), 0);
+        for (const auto& [id, last] : lastOfId) {
+            std::size_t n = 0;
+            for (long j = last; j >= 0; j = earlierOfId[static_cast<std::size_t>(j)])
+                ++n;
+            for (long j = last; j >= 0; j = earlierOfId[static_cast<std::size_t>(j)])
+                (*sameId)[static_cast<std::size_t>(j)] = n;
+        }
     }
     return out;
 }
@@ -445,13 +464,25 @@ template <class R> std::vector<bool> ReplacedByLater(const std::vector<R>& versi
     return gone;
 }
 
+// Whether a version is a latest one, given whether a later one replaces it.
+template <class R> bool IsLatest(const R& r, bool replacedByLater) {
+    return !r.version.deleted && !replacedByLater;
+}
+
 template <class R> std::vector<const R*> LatestVersions(const std::vector<R>& versions) {
     const std::vector<bool> gone = ReplacedByLater(versions);
     std::vector<const R*> out;
     for (std::size_t i = 0; i < versions.size(); ++i)
-        if (!versions[i].version.deleted && !gone[i]) out.push_back(&versions[i]);
+        if (IsLatest(versions[i], gone[i])) out.push_back(&versions[i]);
     return out;
 }
+
+namespace detail {
+// The note of VersionNote for a version `v` that `sameId` versions of the
+// file carry the id of (itself included) and that replaces the version at
+// `replacedIndex` (ReplacedVersions; -1: none).
+std::string VersionNoteOf(const RecordVersion& v, std::size_t sameId, long replacedIndex);
+} // namespace detail
 
 // What is inconsistent about a version in the file (UTF-8, for a note beside
 // the record), or empty: an id another version carries too, a version that
@@ -464,14 +495,22 @@ template <class R> std::string VersionNote(const std::vector<R>& versions, const
         sameId += versions[i].version.id == r.version.id;
         if (&versions[i] == &r) index = static_cast<long>(i);
     }
-    std::string note;
-    if (sameId > 1) note += "同じ番号（" + r.version.id + "）の記録がほかにもあります。";
-    if (!r.version.replaces.empty() && r.version.replaces == r.version.id)
-        note += "自分自身を置き換える記録です。";
-    else if (index >= 0 && !r.version.replaces.empty() &&
-             replaced[static_cast<std::size_t>(index)] < 0)
-        note += "置き換える前の記録（" + r.version.replaces + "）がこの記録より前にありません。";
-    return note;
+    // A version that is not one of `versions` is not noted for what it
+    // replaces.
+    return detail::VersionNoteOf(r.version, sameId,
+                                 index >= 0 ? replaced[static_cast<std::size_t>(index)] : 0);
+}
+
+// VersionNote of every version (in file order), in one pass over the file's
+// versions: what a list of all of them asks.
+template <class R> std::vector<std::string> VersionNotes(const std::vector<R>& versions) {
+    std::vector<std::size_t> sameId;
+    const std::vector<long> replaced = detail::ReplacedVersions(versions, &sameId);
+    std::vector<std::string> notes;
+    notes.reserve(versions.size());
+    for (std::size_t i = 0; i < versions.size(); ++i)
+        notes.push_back(detail::VersionNoteOf(versions[i].version, sameId[i], replaced[i]));
+    return notes;
 }
 
 // The versions of the record whose version `id` is given (the last one

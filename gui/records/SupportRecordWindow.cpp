@@ -250,6 +250,9 @@ void SupportRecordWindow::ReadEntries() {
             msg::ReportError(this, e);
         }
     }
+    tangled_.clear();
+    for (const std::string& note : VersionNotes(read_.versions))
+        tangled_.push_back(!note.empty());
     Refill();
 }
 
@@ -275,7 +278,6 @@ void SupportRecordWindow::Refill() {
     } catch (const CoreError&) {
     }
     const QString words = EditSearch->text().trimmed();
-    const std::vector<bool> replaced = ReplacedByLater(read_.versions);
     std::vector<SupportEntriesModel::Row> shown;
     for (std::size_t i : rows) {
         const SupportEntry& e = read_.versions[i];
@@ -284,12 +286,11 @@ void SupportRecordWindow::Refill() {
             !FromSjis(e.category).contains(words, Qt::CaseInsensitive))
             continue;
         using S = SupportEntriesModel::State;
-        const bool old = replaced[i];
         shown.push_back({i,
-                         e.version.deleted ? S::Deleted
-                         : old             ? S::Replaced
-                                           : S::Latest,
-                         !VersionNote(read_.versions, e).empty()});
+                         e.version.deleted   ? S::Deleted
+                         : read_.replaced[i] ? S::Replaced
+                                             : S::Latest,
+                         tangled_[i]});
     }
     rows_->SetRows(&read_.versions, std::move(shown));
     GridEntries->resizeColumnToContents(ColDate);

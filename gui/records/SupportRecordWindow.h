@@ -44,8 +44,10 @@ class SupportRecordWindow : public QDialog {
     QPushButton* BtnClose = nullptr;
 
     enum Column { ColDate, ColTime, ColCategory, ColContent, ColState, ColumnCount };
-    // Rows measured for the width of the date column.
-    static constexpr int kDateWidthSample = 50;
+    // Rows measured for the width of the date column: about as many as the
+    // list shows at once (each costs a layout of its text, some 10 µs, at
+    // every refill of the list).
+    static constexpr int kDateWidthSample = 12;
     static constexpr int kIndexRole = Qt::UserRole; // of a row: index into the versions read
 
     // Shows the window with the lists read again.
@@ -86,6 +88,8 @@ class SupportRecordWindow : public QDialog {
     SupportEntriesModel* rows_ = nullptr;
     QString client_; // whose entries are listed
     homeplan::ClientEntries read_;
+    // Per version of read_: its ids tangled in the file; made once a reading.
+    std::vector<bool> tangled_;
     homeplan::FieldBinding<homeplan::SupportEntry> entry_; // the entry in hand
     std::string inHand_; // version id of the entry being edited, or empty
     bool modified_ = false;

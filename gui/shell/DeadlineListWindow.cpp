@@ -262,7 +262,7 @@ void DeadlineListWindow::chooseFile() {
 void DeadlineListWindow::ListFile(const QString& path) {
     // A file picked here joins the list wherever it is, as the last used.
     try {
-        history::Listing(FileBytes(path)); // refused when it holds no plan
+        history::SharedListing(FileBytes(path)); // refused when it holds no plan
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;

@@ -91,19 +91,19 @@ void LoadPlanDialog::chooseFile() {
 void LoadPlanDialog::listFile(const QString& path) {
     plans_->Clear();
     SetCaption(LabelFile, U("ファイル：") + QDir::toNativeSeparators(path));
-    PlanListing listing;
+    std::shared_ptr<const PlanListing> listing;
     try {
         TakeBackCutBatch(PathBytes(path)); // no line of a batch a kill cut off
-        listing = history::Listing(PathBytes(path));
+        listing = history::SharedListing(PathBytes(path));
     } catch (const std::exception& e) {
         msg::ReportError(this, e);
         return;
     }
-    plans_->SetEntries(std::move(listing.entries));
+    plans_->SetListing(listing);
     Label1->show();
-    if (!listing.badLines.empty())
+    if (!listing->badLines.empty())
         msg::Error(this, U("次の行は計画データとして読めないため、一覧に入れていません：\n") +
-                             LineList(listing.badLines));
+                             LineList(listing->badLines));
 }
 
 void LoadPlanDialog::loadSelected() {

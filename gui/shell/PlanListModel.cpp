@@ -7,19 +7,19 @@ using namespace homeplan;
 
 PlanListModel::PlanListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void PlanListModel::SetEntries(std::vector<PlanListEntry> entries) {
+void PlanListModel::SetListing(std::shared_ptr<const PlanListing> listing) {
     beginResetModel();
-    entries_ = std::move(entries);
+    listing_ = std::move(listing);
     endResetModel();
 }
 
 int PlanListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() || !listing_ ? 0 : static_cast<int>(listing_->entries.size());
 }
 
 QVariant PlanListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const PlanListEntry& e = entries_[static_cast<std::size_t>(index.row())];
+    const PlanListEntry& e = listing_->entries[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
         return FromSjis(e.text());

@@ -90,8 +90,10 @@ int RunRecordPdfCommand(const char* keikaFile, const char* client, const char* f
             Fail(U("注意: %1 %2 行目は支援経過の記録として読めないため、入れていません。")
                      .arg(PathFromBytes(keikaFile))
                      .arg(bad));
+        const std::vector<std::string> notes = VersionNotes(read.versions);
         for (const SupportEntry* e : chosen)
-            if (const std::string note = VersionNote(read.versions, *e); !note.empty())
+            if (const std::string& note = notes[static_cast<std::size_t>(e - read.versions.data())];
+                !note.empty())
                 Fail(U("注意: %1 %2 行目: ").arg(PathFromBytes(keikaFile)).arg(e->version.line) +
                      QString::fromUtf8(note.c_str()));
         if (chosen.empty()) {

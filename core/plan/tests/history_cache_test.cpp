@@ -395,6 +395,98 @@ TEST_F(HistoryCache, ABrokenMissingOrUnwritableSummaryIsReadAsWithoutOne) {
     }
 }
 
+// The support record of one client reads the directory of the record
+// index and that client's block, not the spots of every client. A block that
+// no longer holds what the directory says (broken, or the summary replaced
+// by another program meanwhile) is read as without a summary; the other
+// clients still come from theirs.
+TEST_F(HistoryCache, OneClientsRecordReadsItsOwnBlockOfTheIndex) {
+    Folder f;
+    // An index well past the first read of its directory: 300 clients of
+    // 60 entries, appended at once.
+    std::vector<std::string> clients;
+    std::string lines;
+    for (int c = 0; c < 300; ++c)
+        clients.push_back("客" + std::to_string(100 + c));
+    for (int i = 0; i < 60; ++i)
+        for (const std::string& client : clients) {
+            SupportEntry e;
+            e.version.client = S(client.c_str());
+            e.version.id = "v" + std::to_string(lines.size());
+            e.version.writtenAt = "2025/01/01 10:00:00";
+            e.date = FormatShortDate({2021 + i / 12, 1 + i % 12, 1 + i % 28});
+            e.category = MonitoringCategory();
+            e.content = S("訪問しました");
+            lines += VersionLine(e) + "\r\n";
+        }
+    AppendBytes(f.keika, lines);
+    auto entries = [&](const std::string& client, bool cached) {
+        const ClientEntries e = cached ? history::SupportEntries(f.keika, S(client.c_str()))
+                                       : ReadClientEntries(f.keika, S(client.c_str()));
+        std::string o;
+        for (std::size_t i : e.latest)
+            o += std::to_string(e.versions[i].version.line) + " " + e.versions[i].date + "\n";
+        return o + std::to_string(e.versions.size());
+    };
+    auto fromSummary = [&](const std::string& client) {
+        history::ClientLines where;
+        return history::LinesOfClient(f.keika, S(client.c_str()), where) && !where.spots.empty();
+    };
+    const std::string first = clients.front();
+    const std::string last = "山田"; // the last name in the index's order: its block ends the file
+    ASSERT_EQ(entries(first, true), entries(first, false));
+    fs::path index;
+    for (const auto& e : fs::directory_iterator(history::SummaryFolder()))
+        if (e.path().string().ends_with("-i.sum") &&
+            FileBytes(e.path().string()).find(f.keika) != std::string::npos)
+            index = e.path();
+    ASSERT_FALSE(index.empty());
+
+    Restart();
+    history::ResetCounts();
+    EXPECT_EQ(entries(first, true), entries(first, false));
+    const std::uint64_t read = history::Counts().summaryBytes;
+    EXPECT_GT(read, 0u);
+    EXPECT_LT(read, fs::file_size(index) / 4) << "the whole index was read";
+
+    // A byte of the last block spoiled.
+    const std::string whole = FileBytes(index.string());
+    std::string spoiled = whole;
+    spoiled.back() ^= 1;
+    WriteFile(index.string(), spoiled);
+    Restart();
+    EXPECT_FALSE(fromSummary(last));
+    EXPECT_EQ(entries(last, true), entries(last, false));
+    EXPECT_TRUE(fromSummary(first));
+    EXPECT_EQ(entries(first, true), entries(first, false));
+
+    // Another program on this PC replaces the summary after the directory
+    // was read: here with the summary of before the file grew.
+    WriteFile(index.string(), whole);
+    Restart();
+    for (int i = 0; i < 3; ++i)
+        f.Visit(first.c_str(), 2026, 2, 1 + i);
+    ASSERT_EQ(entries(clients[1], true), entries(clients[1], false)); // the new summary
+    ASSERT_NE(FileBytes(index.string()), whole);
+    WriteFile(index.string(), whole);
+    EXPECT_EQ(entries(first, true), entries(first, false));
+    EXPECT_EQ(entries(clients[2], true), entries(clients[2], false));
+
+    // Lines of no client appended to a file whose index was read by its
+    // directory alone: the index written anew keeps every block.
+    Restart();
+    ASSERT_EQ(entries(clients[3], true), entries(clients[3], false)); // up to date
+    Restart();
+    ASSERT_EQ(entries(clients[3], true), entries(clients[3], false));
+    AppendBytes(f.keika, "\r\n");
+    ASSERT_EQ(entries(clients[3], true), entries(clients[3], false));
+    Restart();
+    for (const std::string& c : {first, clients[4], last}) {
+        EXPECT_TRUE(fromSummary(c)) << c;
+        EXPECT_EQ(entries(c, true), entries(c, false)) << c;
+    }
+}
+
 TEST_F(HistoryCache, TheSummaryLivesInItsOwnFolderNeverBesideTheFiles) {
     Folder f;
     std::vector<std::string> names;

@@ -174,6 +174,56 @@ TEST_F(PlanFileTest, OverlongLinesEndedByACrAreSkippedWhole) {
     }
 }
 
+// A line read where it starts (LineAt, in any order) is the line a reading
+// from the start gives there, with its number and marks; the stream the
+// reader was given stays where it was.
+TEST_F(PlanFileTest, ALineReadAtItsOffsetIsTheLineReadInTurn) {
+    const std::string texts[] = {
+        "one\ntwo\r\n\r\nthree\r\n" + std::string(30, 'x') + "\r\nlast",
+        "cr\ronly\rlines\r",
+        "mixed\r\nends\nand\rcr\r\r\nx",
+        "too long a line\r\nok\r12345678\r\n",
+    };
+    struct Seen {
+        std::string text;
+        std::uint64_t offset;
+        long number;
+        bool overlong, unterminated;
+    };
+    for (const bool loneCr : {false, true})
+        for (const std::string& text : texts)
+            for (std::size_t chunk : {1u, 3u, 64u}) {
+                SCOPED_TRACE(::testing::Message() << "text " << &text - texts << " chunk " << chunk
+                                                  << " lone CR " << loneCr);
+                write(text);
+                std::vector<Seen> inTurn;
+                {
+                    LineReader reader(path(), chunk, 8, loneCr);
+                    std::string_view line;
+                    while (reader.Next(line))
+                        inTurn.push_back({std::string(line), reader.lineOffset(),
+                                          reader.lineNumber(), reader.overlong(),
+                                          reader.unterminated()});
+                }
+                std::FILE* f = std::fopen(path().c_str(), "rb");
+                ASSERT_NE(f, nullptr);
+                std::fseek(f, 5, SEEK_SET);
+                LineReader reader(f, chunk, 8, loneCr);
+                std::string_view line;
+                for (auto it = inTurn.rbegin(); it != inTurn.rend(); ++it) {
+                    ASSERT_TRUE(reader.LineAt(it->offset, it->number, line));
+                    EXPECT_EQ(line, it->text);
+                    EXPECT_EQ(reader.lineOffset(), it->offset);
+                    EXPECT_EQ(reader.lineNumber(), it->number);
+                    EXPECT_EQ(reader.overlong(), it->overlong);
+                    EXPECT_EQ(reader.unterminated(), it->unterminated);
+                }
+                EXPECT_FALSE(reader.LineAt(text.size(), 99, line)); // the end of the file
+                EXPECT_EQ(std::ftell(f), 5);
+                std::fclose(f);
+            }
+}
+
 // "1,2,...,n": a line of n fields.
 static std::string Numbers(int n) {
     std::string out = "1";

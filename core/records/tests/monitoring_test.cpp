@@ -154,6 +154,27 @@ TEST(Monitoring, MonthsAndVisitsGiveTheState) {
          S::Missed,
          {2026, 4},
          true},
+        {"years of monthly visits, the last one after today",
+         D(2026, 5, 10),
+         D(2021, 4, 1),
+         none,
+         [] {
+             std::vector<CalDate> v;
+             for (int m = 0; m < 62; ++m)
+                 v.push_back(D(2021 + (3 + m) / 12, 1 + (3 + m) % 12, 15));
+             return v; // 2021/04/15 .. 2026/05/15
+         }(),
+         S::Open,
+         {2026, 5},
+         true},
+        {"only visits long ago",
+         D(2026, 5, 10),
+         D(2021, 4, 1),
+         none,
+         {D(2023, 1, 5), D(2024, 4, 30)},
+         S::Missed,
+         {2026, 4},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +182,15 @@ TEST(Monitoring, MonthsAndVisitsGiveTheState) {
         EXPECT_EQ(s.state, c.state);
         EXPECT_EQ(s.month, c.month);
         EXPECT_EQ(s.Wanted(), c.wanted);
+        // Visits in any order tell the same (the readers give them in date
+        // order, which is looked at from its end).
+        std::vector<CalDate> shuffled(c.visits.rbegin(), c.visits.rend());
+        if (shuffled.size() > 2) std::swap(shuffled.front(), shuffled[shuffled.size() / 2]);
+        const MonitoringStatus u = MonitoringOf(c.today, c.plan, c.end, shuffled);
+        EXPECT_EQ(u.state, s.state);
+        EXPECT_EQ(u.month, s.month);
+        EXPECT_EQ(u.lastVisit, s.lastVisit);
+        EXPECT_EQ(u.visitedThisMonth, s.visitedThisMonth);
     }
     // The threshold day is the user's.
     EXPECT_EQ(MonitoringOf(D(2026, 5, 11), D(2026, 1, 1), none, {D(2026, 4, 1)}, 10).state,

@@ -625,8 +625,12 @@ TEST(RecordVersions, NoChainCycleOrDuplicateIdHidesARecord) {
             latest.push_back(static_cast<std::size_t>(e - versions.data()));
         EXPECT_EQ(latest, c.latest);
         std::vector<std::size_t> noted;
-        for (std::size_t i = 0; i < versions.size(); ++i)
+        const std::vector<std::string> notes = VersionNotes(versions);
+        ASSERT_EQ(notes.size(), versions.size());
+        for (std::size_t i = 0; i < versions.size(); ++i) {
             if (!VersionNote(versions, versions[i]).empty()) noted.push_back(i);
+            EXPECT_EQ(notes[i], VersionNote(versions, versions[i])) << i;
+        }
         EXPECT_EQ(noted, c.noted);
         // The history of a latest version never runs away.
         for (const SupportEntry* e : LatestVersions(versions))

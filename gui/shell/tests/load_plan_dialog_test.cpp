@@ -1,6 +1,7 @@
 // The load dialog: listing a file, and what a double-click does.
 #include "gui/shell/LoadPlanDialog.h"
 
+#include "core/plan/HistoryCache.h"
 #include "core/plan/PlanFile.h"
 #include "core/platform/Platform.h"
 #include "core/platform/SafeFile.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace homeplan;
@@ -288,13 +290,20 @@ TEST_F(ReadDTTest, AMasterFileIsRefusedAsNoPlanFile) {
     WriteBytes(QStringLiteral("Riyou.txt"),
                ToSjis(U("0001,山田 太郎,1930/04/01,東京都,継続,認定済,,,,要介護２,,,,,,\r\n"
                         "0002,佐藤 花子,,大阪府,,,,,,,,,,,,\r\n")));
-    list(file(QStringLiteral("Riyou.txt")));
-    EXPECT_TRUE(entries().isEmpty());
-    const QStringList boxes = shown();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(U("計画データのファイルではありません")))
-        << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Riyou.txt"))) << boxes[0].toStdString();
+    // Read as it is, and through a summary of the file made, then used.
+    QTemporaryDir summaries;
+    for (const bool withSummaries : {false, true, true}) {
+        SCOPED_TRACE(withSummaries);
+        history::SetSummaryFolder(withSummaries ? summaries.path().toStdString() : std::string());
+        list(file(QStringLiteral("Riyou.txt")));
+        EXPECT_TRUE(entries().isEmpty());
+        const QStringList boxes = shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(U("計画データのファイルではありません")))
+            << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("Riyou.txt"))) << boxes[0].toStdString();
+    }
+    history::SetSummaryFolder({});
 }
 
 // A batch that a killed import cut off is never listed: while another
