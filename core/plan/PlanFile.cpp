@@ -59,7 +59,8 @@ std::string LineMessage(long line, const std::string& what) {
 LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t maxLine, bool loneCr)
     : path_(path), f_(OpenForReading(path)), owned_(true),
       maxLine_(std::max<std::size_t>(maxLine, 1)),
-      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)), loneCr_(loneCr),
+      bufSize_(std::clamp<std::size_t>(chunk, 1, maxLine_)),
+      buf_(std::make_unique_for_overwrite<char[]>(bufSize_)), loneCr_(loneCr),
       limit_(CommittedLength(path)) {
     // The reader's buffer is the only one: chunks go straight into it.
     std::setvbuf(f_, nullptr, _IONBF, 0);
@@ -67,7 +68,8 @@ LineReader::LineReader(const std::string& path, std::size_t chunk, std::size_t m
 
 LineReader::LineReader(std::FILE* stream, std::size_t chunk, std::size_t maxLine, bool loneCr)
     : f_(stream), owned_(false), maxLine_(std::max<std::size_t>(maxLine, 1)),
-      buf_(std::clamp<std::size_t>(chunk, 1, maxLine_)), loneCr_(loneCr) {}
+      bufSize_(std::clamp<std::size_t>(chunk, 1, maxLine_)),
+      buf_(std::make_unique_for_overwrite<char[]>(bufSize_)), loneCr_(loneCr) {}
 
 LineReader::~LineReader() {
     if (owned_ && f_) std::fclose(f_);
@@ -75,15 +77,20 @@ LineReader::~LineReader() {
 
 bool LineReader::Fill() {
     if (begin_ > 0) { // keep the unfinished line, at the front
-        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        std::memmove(buf_.get(), buf_.get() + begin_, end_ - begin_);
         bufOffset_ += begin_;
         end_ -= begin_;
         scanned_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buf_.size()) // a line longer than the buffer
-        buf_.resize(std::min(buf_.size() * 2, maxLine_));
-    std::size_t want = buf_.size() - end_;
+    if (end_ == bufSize_ && bufSize_ < maxLine_) { // a line longer than the buffer
+        const std::size_t size = std::min(bufSize_ * 2, maxLine_);
+        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(size);
+        std::memcpy(grown.get(), buf_.get(), end_);
+        buf_ = std::move(grown);
+        bufSize_ = size;
+    }
+    std::size_t want = bufSize_ - end_;
     if (limit_) { // never past the whole bytes
         const std::uint64_t at = bufOffset_ + end_;
         want = at >= *limit_
@@ -93,12 +100,12 @@ bool LineReader::Fill() {
     std::size_t got = 0;
     if (positioned_) {
         const std::int64_t n =
-            want ? platform::ReadSomeAt(f_, bufOffset_ + end_, buf_.data() + end_, want) : 0;
+            want ? platform::ReadSomeAt(f_, bufOffset_ + end_, buf_.get() + end_, want) : 0;
         if (n < 0) throw CoreError(CannotRead(path_));
         got = static_cast<std::size_t>(n);
         if (got == 0) eof_ = true;
     } else {
-        got = want ? std::fread(buf_.data() + end_, 1, want, f_) : 0;
+        got = want ? std::fread(buf_.get() + end_, 1, want, f_) : 0;
         if (got == 0) {
             if (want && std::ferror(f_)) throw CoreError(CannotRead(path_));
             eof_ = true;
@@ -111,7 +118,7 @@ bool LineReader::Fill() {
 bool LineReader::Next(std::string_view& line) {
     overlong_ = unterminated_ = false;
     for (;;) {
-        char* base = buf_.data();
+        char* base = buf_.get();
         if (skipping_) { // the rest of an overlong line, up to its LF
             auto* nl = static_cast<char*>(std::memchr(base + begin_, '\n', end_ - begin_));
             if (loneCr_)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,7 +72,10 @@ class LineReader {
     bool unterminated_ = false;
     bool skipping_ = false; // discarding the rest of an overlong line
     std::size_t maxLine_;
-    std::vector<char> buf_;
+    // Left unfilled: a load reads one line of a big buffer, and filling
+    // it with zeros first cost more than the reading.
+    std::size_t bufSize_;
+    std::unique_ptr<char[]> buf_;
     std::size_t begin_ = 0, end_ = 0, scanned_ = 0;
     std::uint64_t bufOffset_ = 0; // file offset of buf_[0]
     long lineNumber_ = 0;
