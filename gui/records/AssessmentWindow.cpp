@@ -383,7 +383,7 @@ void AssessmentWindow::printAssessment() {
 // Item 7 and the marked items into sheet (1)'s 課題分析の結果 box and as
 // new needs into the empty rows of sheet (2). Text already in the box is
 // replaced only when the user agrees; a row with any text is never
-// written over: the needs that find no empty row are named instead.
+// written over: the needs that find no empty row get rows of their own.
 void AssessmentWindow::carryIntoPlan() {
     if (modified_ || inHand_.version.id.empty()) {
         msg::Info(this, U("アセスメントを保存してから計画書へ入れてください。"));
@@ -405,10 +405,9 @@ void AssessmentWindow::carryIntoPlan() {
         sheet1.intentions = carried.resultBox;
 
     // Sheet (2): a row is empty when none of its boxes holds text (the
-    // insurance mark aside).
-    std::vector<Sheet2Row> rows;
-    for (int row = 1; row <= kSheet2Rows; ++row)
-        rows.push_back(plan.sheet2Row(row));
+    // insurance mark aside). Needs that find no empty row go into new rows
+    // at the end, marked as a fresh sheet's rows are.
+    std::vector<Sheet2Row> rows = plan.sheet2Rows();
     std::vector<bool> empty;
     for (const Sheet2Row& row : rows) {
         bool none = true;
@@ -418,19 +417,21 @@ void AssessmentWindow::carryIntoPlan() {
         empty.push_back(none);
     }
     const std::vector<int> at = RowsForNeeds(empty, carried.needs.size());
-    QStringList leftOut;
     int filled = 0;
+    int added = 0;
     for (std::size_t i = 0; i < at.size(); ++i) {
         if (at[i] == 0) {
-            leftOut << FromSjis(carried.needs[i]);
-            continue;
+            Sheet2Row fresh = PlanRecord::Blank().sheet2Row(1);
+            fresh.needs = carried.needs[i];
+            rows.push_back(std::move(fresh));
+            ++added;
+        } else {
+            rows[static_cast<std::size_t>(at[i] - 1)].needs = carried.needs[i];
         }
-        rows[static_cast<std::size_t>(at[i] - 1)].needs = carried.needs[i];
         ++filled;
     }
     plan.setSheet1(sheet1);
-    for (int row = 1; row <= kSheet2Rows; ++row)
-        plan.setSheet2Row(row, rows[static_cast<std::size_t>(row - 1)]);
+    plan.setSheet2Rows(rows);
     plan.madeFrom = {inHand_.date, inHand_.version.id};
     // The sheets show the plan with the assessment in it: a change of the
     // user's, as if typed.
@@ -439,9 +440,10 @@ void AssessmentWindow::carryIntoPlan() {
     if (filled > 0) plan_.markChanged(Sheet::Two);
     QString done =
         U("計画書（１）の「課題分析の結果」と計画書（２）の %1 行に入れました。").arg(filled);
-    if (!leftOut.isEmpty())
-        done += U("\n計画書（２）に空いている行がないため、次の課題は入れていません：\n") +
-                leftOut.join(QLatin1Char('\n'));
+    if (added > 0)
+        done +=
+            U("\n計画書（２）に空いている行がなかった %1 件の課題は、下に行を加えて入れました。")
+                .arg(added);
     msg::Info(this, done);
 }
 

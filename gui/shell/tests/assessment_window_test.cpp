@@ -318,17 +318,24 @@ TEST_F(AssessmentWindowTest, CarriedIntoANewPlan) {
               U("アセスメント（課題分析）　実施日 2026/04/01　に基づく計画"));
     EXPECT_EQ(InHand().madeFrom(), plan.madeFrom);
 
-    // The same again: the box now holds the same text (no question); rows
-    // 4 takes the first need, the second finds no row.
+    // The same again: the box now holds the same text (no question). The
+    // plan as loaded has three rows (the empty fourth is no row), so both
+    // needs get rows of their own below, with the fresh mark; no row is
+    // written over.
     Click(w, "BtnToPlan");
     boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(U("計画書（２）の 1 行に入れました"))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(U("空いている行がないため、次の課題は入れていません：\n夜間に1回"
-                                    "トイレに起きる。")))
+    EXPECT_TRUE(boxes[0].contains(U("計画書（２）の 2 行に入れました"))) << boxes[0].toStdString();
+    EXPECT_TRUE(
+        boxes[0].contains(U("空いている行がなかった 2 件の課題は、下に行を加えて入れました")))
         << boxes[0].toStdString();
     EXPECT_EQ(FindControl<LimitedMemo>(s2, QStringLiteral("Memo4"))->toPlainText(),
               U("入浴に見守りが要る。"));
+    EXPECT_EQ(FindControl<LimitedMemo>(s2, QStringLiteral("Memo1_5"))->toPlainText(),
+              U("夜間に1回トイレに起きる。"));
+    ASSERT_EQ(InHand().sheet2().size(), 5u);
+    EXPECT_EQ(InHand().sheet2()[4].covered, PlanRecord::Blank().sheet2Row(1).covered);
+    EXPECT_EQ(InHand().sheet2()[2], plan.sheet2Row(3));
     // Answered no, the box keeps its text.
     s1->Memo[1]->setPlainText(U("書き直した文"));
     msg::QueueAnswer(false);
