@@ -594,9 +594,15 @@ void WriteAtEnd(const std::string& path, const std::string& what, int fd, std::i
                 std::int64_t length, const std::function<bool()>& write, bool journal,
                 const std::string& notice, int plans) {
     namespace os = platform;
-    if (journal)
+    if (journal) {
         WriteFileAtomically(JournalFor(path), "homeplan-batch " + std::to_string(oldLength) + " " +
                                                   std::to_string(oldLength + length) + "\r\n");
+        // The journal's name on the disk before the first byte of the batch:
+        // after a power cut, bytes of a batch without it could not be told
+        // from saved plans.
+        const std::filesystem::path folder = os::NativePath(path).parent_path();
+        os::SyncFolder(folder.empty() ? std::string(".") : os::PathString(folder));
+    }
     if (write() && os::SyncFd(fd)) {
         if (journal) RemoveJournal(path);
         return;
