@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
             ::testing::InitGoogleTest(&argc, argv);
             return RUN_ALL_TESTS();
         }
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + HOMEPLAN_TEST_SCREEN);
     // Qt's file dialog keeps its columns and places in the user's settings:
     // each run starts without them and leaves the user's alone.
     QTemporaryDir config;

@@ -12,7 +12,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace homeplan {
 
@@ -80,6 +83,19 @@ void ShowModeless(QWidget* w) {
 }
 
 void SetOuterGeometry(QWidget* w, int left, int top, int outerWidth, int outerHeight) {
+    // A place and size remembered on another screen (a larger one, or a
+    // second one no longer there) would open the window out of sight: it
+    // is kept on the screen it is on, else the first, and within it.
+    QScreen* screen = QGuiApplication::screenAt(QPoint(left + outerWidth / 2, top + 12));
+    if (!screen) screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        outerWidth = std::min(outerWidth, room.width());
+        outerHeight = std::min(outerHeight, room.height());
+        left = std::clamp(left, room.left(), room.left() + room.width() - outerWidth);
+        top = std::clamp(top, room.top(), room.top() + room.height() - outerHeight);
+    }
     // A sizeable frame of the designed look: 4 pixels each side, a 23-pixel
     // caption above the client area.
     w->move(left, top);

@@ -34,7 +34,9 @@ QFont FileNameFont(int pixelHeight);
 QColor FromStoredColor(std::int32_t c);
 std::int32_t ToStoredColor(const QColor& c);
 
-// The outer size and position of a window as designed (frame included).
+// The outer size and position of a window as designed (frame included),
+// kept on a screen and within it (a place remembered on a larger or a
+// missing second screen).
 void SetOuterGeometry(QWidget* w, int left, int top, int outerWidth, int outerHeight);
 // Shows a modeless window, or brings it to the front when it is open.
 void ShowModeless(QWidget* w);

@@ -9,6 +9,7 @@
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
+#include "gui/widgets/UserSettings.h"
 #include "tests/TestUtil.h"
 #include "tests/UserInput.h"
 
@@ -17,11 +18,13 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -777,4 +780,41 @@ TEST_F(Keikaku2Test, TheWindowFitsTheScreenAndKeepsItsSize) {
     QTest::mouseClick(sheet->backButton(), Qt::LeftButton);
     Make();
     EXPECT_EQ(sheet->size(), QSize(1100, 650));
+}
+
+// A place and size remembered on a larger screen, or on a second screen no
+// longer there, open the window on the screen and within it.
+TEST_F(Keikaku2Test, APlaceOrSizeFromAnotherScreenOpensOnThisOne) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(room.size(), QSize(1366, 768)) << "the tests' screen";
+    struct Case {
+        int left, top;
+        QSize outer;
+    };
+    const Case cases[] = {
+        {100, 50, QSize(1900, 1100)},    // a larger screen's size
+        {2000, 300, QSize(1000, 600)},   // a second screen to the right
+        {-1500, -900, QSize(1000, 600)}, // one to the upper left
+        {1300, 700, QSize(1000, 600)},   // hanging over the corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        settings.Sheet2Left = c.left;
+        settings.Sheet2Top = c.top;
+        RememberWindowSize("sheet2", c.outer);
+        Make();
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        const QRect outer(sheet->pos(), sheet->size() + QSize(8, 27));
+        EXPECT_TRUE(room.contains(outer))
+            << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+        sheet->close();
+    }
+    // Within the screen, the place and size are kept as they were.
+    settings.Sheet2Left = 30;
+    settings.Sheet2Top = 40;
+    RememberWindowSize("sheet2", QSize(1000, 600));
+    Make();
+    EXPECT_EQ(sheet->pos(), QPoint(30, 40));
+    EXPECT_EQ(sheet->size(), QSize(992, 573));
 }
