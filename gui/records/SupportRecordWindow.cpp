@@ -28,8 +28,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <future>
-#include <system_error>
 
 using namespace homeplan;
 
@@ -209,16 +207,6 @@ void SupportRecordWindow::connectChanges() {
 void SupportRecordWindow::Open() {
     filling_ = true;
     RefillNames(ComboClient, ClientNames());
-    filling_ = false;
-    // The client's entries are read on a thread while the other lists are
-    // filled and the window is laid out; they are listed before it paints.
-    readLater_ = true;
-    if (ComboClient->currentIndex() < 0 && ComboClient->count() > 0)
-        ComboClient->setCurrentIndex(0);
-    else
-        ReadEntries();
-    readLater_ = false;
-    filling_ = true;
     RefillNames(ComboAuthor, AuthorNames());
     const QString category = ComboCategory->currentText();
     ComboCategory->clear();
@@ -230,10 +218,13 @@ void SupportRecordWindow::Open() {
     }
     ComboCategory->setEditText(category);
     filling_ = false;
+    if (ComboClient->currentIndex() < 0 && ComboClient->count() > 0)
+        ComboClient->setCurrentIndex(0);
+    else
+        ReadEntries();
     show();
     raise();
     activateWindow();
-    TakeEntries();
 }
 
 void SupportRecordWindow::takeClient() {
@@ -252,33 +243,10 @@ void SupportRecordWindow::ReadEntries() {
     client_ = ComboClient->currentText();
     rows_->Clear(); // its rows point into what was read
     read_ = {};
-    tangled_.clear();
-    reading_ = {};
     if (!client_.isEmpty()) {
-        std::string client = ToSjis(client_);
         try {
-            reading_ = std::async(std::launch::async, [client] {
-                return history::SupportEntries(kSupportFileName, client);
-            });
-        } catch (const std::system_error&) { // no thread to spare: read here
-            std::promise<ClientEntries> now;
-            try {
-                now.set_value(history::SupportEntries(kSupportFileName, client));
-            } catch (...) {
-                now.set_exception(std::current_exception());
-            }
-            reading_ = now.get_future();
-        }
-    }
-    if (!readLater_) TakeEntries();
-}
-
-void SupportRecordWindow::TakeEntries() {
-    if (reading_.valid()) {
-        try {
-            read_ = reading_.get();
+            read_ = history::SupportEntries(kSupportFileName, ToSjis(client_));
         } catch (const std::exception& e) {
-            read_ = {};
             msg::ReportError(this, e);
         }
     }

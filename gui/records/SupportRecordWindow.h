@@ -6,7 +6,6 @@
 #include "gui/widgets/FieldBinding.h"
 
 #include <QDialog>
-#include <future>
 
 class LimitedMemo;
 class QBoxLayout;
@@ -76,11 +75,8 @@ class SupportRecordWindow : public QDialog {
     void saveEntry();
     void deleteEntry();
     void printEntries();
-    // Reads the client's entries again and redraws the list; while Open
-    // fills the rest of the window, only starts the reading.
+    // Reads the client's entries again and redraws the list.
     void ReadEntries();
-    // Lists the entries of the reading started, when it is done.
-    void TakeEntries();
     void Refill();
     void ClearEntry();
     void ShowEntry(const homeplan::SupportEntry& e);
@@ -92,8 +88,6 @@ class SupportRecordWindow : public QDialog {
     SupportEntriesModel* rows_ = nullptr;
     QString client_; // whose entries are listed
     homeplan::ClientEntries read_;
-    std::future<homeplan::ClientEntries> reading_; // of client_, not yet listed
-    bool readLater_ = false;
     // Per version of read_: its ids tangled in the file; made once a reading.
     std::vector<bool> tangled_;
     homeplan::FieldBinding<homeplan::SupportEntry> entry_; // the entry in hand
