@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -657,6 +659,48 @@ TEST_F(RecordWindowsTest, UnreadableLinesAreNamedAndTangledEntriesShown) {
     EXPECT_TRUE(boxes[0].contains(U("Kaigi.txt の 1 行目は会議の記録として読めない")))
         << boxes[0].toStdString();
     EXPECT_EQ(C<QComboBox>(Meeting(), "ComboMeetings")->count(), 1);
+}
+
+// The window opens on the first client with their entries listed, with and
+// without summaries; a record file that cannot be read is named in a box and
+// leaves the list empty.
+TEST_F(RecordWindowsTest, OpeningListsTheFirstClientsEntriesOrNamesTheFile) {
+    for (auto [client, date] : {std::pair{"山田　花子", "2026/04/10"},
+                                {"佐藤　一郎", "2026/04/11"},
+                                {"山田　花子", "2026/04/02"}}) {
+        SupportEntry e;
+        e.version.client = S(client);
+        e.date = date;
+        e.category = S("電話");
+        e.content = S("内容");
+        AppendVersion("Keika.txt", e);
+    }
+    QTemporaryDir summaries;
+    for (const QString& folder : {QString(), summaries.path(), summaries.path()}) {
+        history::SetSummaryFolder(folder.toStdString());
+        CloseWindows(); // a new start
+        OpenWindows();
+        Choose("支援経過");
+        ASSERT_NE(Support(), nullptr);
+        EXPECT_TRUE(Support()->isVisible());
+        EXPECT_EQ(C<QComboBox>(Support(), "ComboClient")->currentText(), U("山田　花子"));
+        EXPECT_EQ(Column(SupportRecordWindow::ColDate),
+                  (QStringList{U("2026/04/02"), U("2026/04/10")}))
+            << folder.toStdString();
+        EXPECT_EQ(C<QLabel>(Support(), "LabelCount")->text(), U("2 件"));
+        EXPECT_TRUE(shown().isEmpty());
+    }
+    history::SetSummaryFolder({});
+    ASSERT_TRUE(QFile::remove(QStringLiteral("Keika.txt")));
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("Keika.txt")));
+    CloseWindows();
+    OpenWindows();
+    Choose("支援経過");
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(U("|")).toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Keika.txt"))) << boxes[0].toStdString();
+    EXPECT_EQ(RowCount(C<QTableView>(Support(), "GridEntries")), 0);
+    EXPECT_EQ(C<QLabel>(Support(), "LabelCount")->text(), U("0 件"));
 }
 
 // A meeting of fifteen, typed as the user types it: twelve rows to begin
