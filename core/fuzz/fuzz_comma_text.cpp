@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::uint32_t> ends;
         if (SplitCommaTextPacked(text, n, first, rest, ends) != fields.size()) std::abort();
         for (std::size_t i = 0; i < ends.size(); ++i) {
-            const std::size_t b = i ? ends[i - 1] : 0;
+            const std::size_t b = i ? ends[i - 1] + 1 : 0;
             first.push_back(rest.substr(b, ends[i] - b));
         }
         if (first != fields) std::abort();
