@@ -165,6 +165,7 @@ bool PlainPieceEnds(const char* p, const char* end, std::vector<std::uint32_t>& 
                     bool sixteenAtATime) {
     const char* const from = p;
     const std::size_t had = ends.size();
+    ends.reserve(had + static_cast<std::size_t>(end - p) / 32 + 8);
     auto fail = [&] {
         ends.resize(had);
         return false;
