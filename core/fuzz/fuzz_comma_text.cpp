@@ -23,14 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (prefix != expected) std::abort();
     }
     if (SplitCommaText(JoinCommaText(fields)) != fields) std::abort();
-    // The packed split: the first values as strings, the rest end to end.
+    // The packed split: the first values as strings, the rest joined by
+    // commas; scanned 16 bytes at a time or byte by byte alike.
     for (std::size_t n : {0u, 1u, 3u}) {
-        std::vector<std::string> first;
-        std::string rest;
-        std::vector<std::uint32_t> ends;
+        std::vector<std::string> first, firstPlain;
+        std::string rest, restPlain;
+        std::vector<std::uint32_t> ends, endsPlain;
         if (SplitCommaTextPacked(text, n, first, rest, ends) != fields.size()) std::abort();
+        SplitCommaTextPacked(text, n, firstPlain, restPlain, endsPlain, false);
+        if (firstPlain != first || restPlain != rest || endsPlain != ends) std::abort();
         for (std::size_t i = 0; i < ends.size(); ++i) {
-            const std::size_t b = i ? ends[i - 1] : 0;
+            const std::size_t b = i ? ends[i - 1] + 1 : 0;
             first.push_back(rest.substr(b, ends[i] - b));
         }
         if (first != fields) std::abort();

@@ -125,26 +125,32 @@ void StoredSheet2Rows::clear() {
     ends_.clear();
 }
 
+std::size_t StoredSheet2Rows::begin(std::size_t i) const {
+    return i == 0 ? 0 : ends_[i - 1] + 1; // after the comma
+}
+
 std::string_view StoredSheet2Rows::value(std::size_t row, std::size_t column) const {
     const std::size_t i = row * kSheet2ColumnCount + column;
-    const std::size_t begin = i == 0 ? 0 : ends_.at(i - 1);
-    return std::string_view(text_).substr(begin, ends_.at(i) - begin);
+    if (i >= ends_.size()) throw CoreError("計画書（２）の行番号が範囲外です。");
+    return std::string_view(text_).substr(begin(i), ends_[i] - begin(i));
 }
 
 std::array<std::string_view, kSheet2ColumnCount> StoredSheet2Rows::row(std::size_t row) const {
     if (row >= size()) throw CoreError("計画書（２）の行番号が範囲外です。");
     std::array<std::string_view, kSheet2ColumnCount> out;
     const std::size_t first = row * kSheet2ColumnCount;
-    std::size_t begin = first == 0 ? 0 : ends_[first - 1];
+    const char* const text = text_.data();
+    std::size_t from = begin(first);
     for (std::size_t k = 0; k < kSheet2ColumnCount; ++k) {
-        out[k] = std::string_view(text_).substr(begin, ends_[first + k] - begin);
-        begin = ends_[first + k];
+        out[k] = std::string_view(text + from, ends_[first + k] - from);
+        from = ends_[first + k] + 1;
     }
     return out;
 }
 
 void StoredSheet2Rows::appendRow(const std::array<std::string, kSheet2ColumnCount>& values) {
     for (const std::string& v : values) {
+        if (!ends_.empty()) text_.push_back(',');
         text_ += v;
         ends_.push_back(static_cast<std::uint32_t>(text_.size()));
     }
@@ -154,19 +160,17 @@ void StoredSheet2Rows::setRow(std::size_t row,
                               const std::array<std::string, kSheet2ColumnCount>& values) {
     if (row >= size()) throw CoreError("計画書（２）の行番号が範囲外です。");
     const std::size_t first = row * kSheet2ColumnCount;
-    const std::size_t begin = first == 0 ? 0 : ends_[first - 1];
+    const std::size_t from = begin(first);
     const std::size_t end = ends_[first + kSheet2ColumnCount - 1];
     std::string middle;
-    for (const std::string& v : values)
-        middle += v;
-    text_.replace(begin, end - begin, middle);
-    std::size_t at = begin;
     for (std::size_t k = 0; k < kSheet2ColumnCount; ++k) {
-        at += values[k].size();
-        ends_[first + k] = static_cast<std::uint32_t>(at);
+        if (k > 0) middle.push_back(',');
+        middle += values[k];
+        ends_[first + k] = static_cast<std::uint32_t>(from + middle.size());
     }
+    text_.replace(from, end - from, middle);
     const auto shift =
-        static_cast<std::int64_t>(middle.size()) - static_cast<std::int64_t>(end - begin);
+        static_cast<std::int64_t>(middle.size()) - static_cast<std::int64_t>(end - from);
     for (std::size_t i = first + kSheet2ColumnCount; i < ends_.size(); ++i)
         ends_[i] = static_cast<std::uint32_t>(ends_[i] + shift);
 }

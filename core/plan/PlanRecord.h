@@ -126,7 +126,8 @@ std::string Sheet2BoxName(const Sheet2Column& column, int row);
 constexpr int kSheet2LaterRowsCountField = kPlanFieldCount + 2;
 constexpr int kSheet2LaterRowsFirstField = kPlanFieldCount + 3;
 // Those rows as the line stores them (memos folded): eleven values a row in
-// kSheet2Columns order, end to end in one text, so that a plan read from its
+// kSheet2Columns order, in one text with a comma between each two (as the
+// line has them when no value needs quotes), so that a plan read from its
 // line makes one string of them rather than one a value.
 class StoredSheet2Rows {
   public:
@@ -141,12 +142,13 @@ class StoredSheet2Rows {
     void appendRow(const std::array<std::string, kSheet2ColumnCount>& values);
     // Replaces the values of row `row`.
     void setRow(std::size_t row, const std::array<std::string, kSheet2ColumnCount>& values);
-    // Takes `rows` rows whose values are end to end in `text`, value i
-    // ending at ends[i] (more values than that are left out).
+    // Takes `rows` rows whose values are in `text` with a comma between each
+    // two, value i ending at ends[i] (more values than that are left out).
     void take(std::string&& text, std::vector<std::uint32_t>&& ends, std::size_t rows);
     bool operator==(const StoredSheet2Rows&) const = default;
 
   private:
+    std::size_t begin(std::size_t i) const; // where value i begins in text_
     std::string text_;
     std::vector<std::uint32_t> ends_; // where each value ends in text_
 };

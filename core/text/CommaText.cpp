@@ -83,12 +83,23 @@ struct FieldRef {
     }
 };
 
+// Where a scan stopped: how many values it found, the byte after the last
+// separator it read, and whether an empty value is still due there (the
+// limit was reached just before the empty value that a comma at the very end
+// of the line stands for).
+struct ScanEnd {
+    std::size_t count = 0;
+    const char* at = nullptr;
+    bool emptyDue = false;
+};
+
 // Scans values from `line` until `limit` values were found, handing each to
-// take(index, FieldRef); returns how many were found.
-template <class Take> std::size_t Split(std::string_view line, std::size_t limit, Take&& take) {
+// take(index, FieldRef).
+template <class Take> ScanEnd ScanValues(std::string_view line, std::size_t limit, Take&& take) {
     const char* p = line.data();
     const char* const end = p + line.size();
     std::size_t count = 0;
+    bool emptyDue = false;
     auto skipBlanks = [&] {
         while (p < end && IsBlank(static_cast<unsigned char>(*p)))
             ++p;
@@ -129,12 +140,64 @@ template <class Take> std::size_t Split(std::string_view line, std::size_t limit
         take(count++, f);
         skipBlanks();
         if (p < end && *p == ',') {
-            if (p + 1 == end && count < limit) take(count++, FieldRef{});
+            if (p + 1 == end) {
+                if (count < limit)
+                    take(count++, FieldRef{});
+                else
+                    emptyDue = true;
+            }
             ++p;
             skipBlanks();
         }
     }
-    return count;
+    return {count, p, emptyDue};
+}
+
+// Returns how many values were found.
+template <class Take> std::size_t Split(std::string_view line, std::size_t limit, Take&& take) {
+    return ScanValues(line, limit, take).count;
+}
+
+// When [p, end) holds neither a quote nor a blank, its values are exactly
+// the pieces between its commas: `ends` gets the end of each piece (from p)
+// and the answer is true. Otherwise false, with `ends` as it was.
+bool PlainPieceEnds(const char* p, const char* end, std::vector<std::uint32_t>& ends,
+                    bool sixteenAtATime) {
+    const char* const from = p;
+    const std::size_t had = ends.size();
+    ends.reserve(had + static_cast<std::size_t>(end - p) / 32 + 8);
+    auto fail = [&] {
+        ends.resize(had);
+        return false;
+    };
+#if defined(__SSE2__)
+    if (sixteenAtATime) {
+        const __m128i limit = _mm_set1_epi8(32);
+        const __m128i comma = _mm_set1_epi8(',');
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i zero = _mm_setzero_si128();
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i blank = _mm_andnot_si128(_mm_cmpeq_epi8(v, zero),
+                                                   _mm_cmpeq_epi8(_mm_min_epu8(v, limit), v));
+            if (_mm_movemask_epi8(_mm_or_si128(blank, _mm_cmpeq_epi8(v, quote)))) return fail();
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
+                 mask; mask &= mask - 1)
+                ends.push_back(static_cast<std::uint32_t>(p - from) +
+                               static_cast<std::uint32_t>(__builtin_ctz(mask)));
+            p += 16;
+        }
+    }
+#else
+    (void)sixteenAtATime;
+#endif
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || IsBlank(c)) return fail();
+        if (c == ',') ends.push_back(static_cast<std::uint32_t>(p - from));
+    }
+    ends.push_back(static_cast<std::uint32_t>(end - from));
+    return true;
 }
 
 void SplitInto(std::string_view line, std::size_t limit, std::vector<std::string>& out) {
@@ -191,27 +254,42 @@ std::vector<std::string> SplitCommaTextPrefix(std::string_view line, std::size_t
 
 std::size_t SplitCommaTextPacked(std::string_view line, std::size_t count,
                                  std::vector<std::string>& out, std::string& rest,
-                                 std::vector<std::uint32_t>& restEnds) {
+                                 std::vector<std::uint32_t>& restEnds, bool sixteenAtATime) {
     out.clear();
     out.reserve(count);
     rest.clear();
     restEnds.clear();
-    return Split(line, static_cast<std::size_t>(-1), [&](std::size_t i, const FieldRef& f) {
-        if (i < count) {
-            if (f.doubled)
-                out.push_back(f.value());
-            else
-                out.emplace_back(f.begin, f.end);
-            return;
-        }
-        if (restEnds.empty() && f.begin) // what is left of the line holds them all
-            rest.reserve(static_cast<std::size_t>(line.data() + line.size() - f.begin));
+    const ScanEnd head = ScanValues(line, count, [&](std::size_t, const FieldRef& f) {
         if (f.doubled)
-            rest += f.value();
+            out.push_back(f.value());
         else
-            rest.append(f.begin, f.end);
-        restEnds.push_back(static_cast<std::uint32_t>(rest.size()));
+            out.emplace_back(f.begin, f.end);
     });
+    const char* const end = line.data() + line.size();
+    if (head.emptyDue) {
+        restEnds.push_back(0);
+        return head.count + 1;
+    }
+    if (head.count < count || head.at == end) return head.count;
+    // The rest of the line is kept as it stands when it is plain values
+    // between commas, as the rows after the fourth are; otherwise each value
+    // is undone and the values are joined by commas.
+    if (PlainPieceEnds(head.at, end, restEnds, sixteenAtATime)) {
+        rest.assign(head.at, end);
+        return head.count + restEnds.size();
+    }
+    rest.reserve(static_cast<std::size_t>(end - head.at));
+    const std::size_t more =
+        Split(std::string_view(head.at, static_cast<std::size_t>(end - head.at)),
+              static_cast<std::size_t>(-1), [&](std::size_t, const FieldRef& f) {
+                  if (!restEnds.empty()) rest.push_back(',');
+                  if (f.doubled)
+                      rest += f.value();
+                  else
+                      rest.append(f.begin, f.end);
+                  restEnds.push_back(static_cast<std::uint32_t>(rest.size()));
+              });
+    return head.count + more;
 }
 
 std::size_t SplitCommaTextSelected(std::string_view line, std::size_t count, std::uint64_t keep,

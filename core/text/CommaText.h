@@ -20,12 +20,16 @@ std::vector<std::string> SplitCommaText(std::string_view line);
 std::vector<std::string> SplitCommaTextPrefix(std::string_view line, std::size_t count);
 
 // Splits `line` by the same rule: the first `count` values into `out` (as
-// SplitCommaTextPrefix), the values after them end to end into `rest`, the
-// end of each in `restEnds` (for many short values that are kept together).
-// Returns how many values the line holds.
+// SplitCommaTextPrefix), the values after them into `rest`, one comma
+// between each two, and the end of each in `restEnds` (value i is
+// rest[restEnds[i - 1] + 1, restEnds[i]), the first from 0), for many short
+// values that are kept together. A rest of plain values (no quote, no blank)
+// is copied as it stands. Returns how many values the line holds.
+// `sixteenAtATime` false scans the rest byte by byte where it would take
+// sixteen bytes at a time (the same result).
 std::size_t SplitCommaTextPacked(std::string_view line, std::size_t count,
                                  std::vector<std::string>& out, std::string& rest,
-                                 std::vector<std::uint32_t>& restEnds);
+                                 std::vector<std::uint32_t>& restEnds, bool sixteenAtATime = true);
 
 // Scans the first `count` values (count <= 64) by the same rule but makes
 // only those whose bit is set in `keep` (bit i: value i) into strings, at

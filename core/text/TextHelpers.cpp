@@ -163,8 +163,6 @@ std::uint64_t SecondBytesAfterOddRuns(std::uint64_t lead, std::uint64_t& carry) 
 } // namespace
 
 std::string UnescapeBreaks(std::string_view text) {
-    // Without a 0x5C byte there is nothing to unfold.
-    if (text.find('\\') == std::string_view::npos) return std::string(text);
     // A 0x5C byte is a break unless it is the second byte of a double-byte
     // character. The breaks of each 64 bytes first, so that the text is
     // made once at its size; the runs between breaks are copied whole.
@@ -185,6 +183,7 @@ std::string UnescapeBreaks(std::string_view text) {
         for (std::uint64_t m = breaks[b]; m; m &= m - 1) // few: no call for a popcount
             ++count;
     }
+    if (count == 0) return std::string(text);
     std::string out(text.size() + count, '\0');
     char* d = out.data();
     std::size_t run = 0; // the start of the bytes not yet copied

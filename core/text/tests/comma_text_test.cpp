@@ -132,27 +132,35 @@ TEST(CommaText, SelectedValuesMatchTheFullSplit) {
 }
 
 // The packed split gives the full split's values: the first ones as
-// strings, the rest end to end, for every place of the cut, over the split
-// table's lines (an empty last value after a trailing comma among them).
+// strings, the rest joined by commas, for every place of the cut, over the
+// split table's lines (an empty last value after a trailing comma among
+// them) and over lines of plain values longer than a 16-byte step, which are
+// copied as they stand; the byte-by-byte scan gives the same.
 TEST(CommaText, PackedValuesMatchTheFullSplit) {
-    std::vector<std::string> lines = {"p,q,", "a,\"b,c\",\"d\"\"e\",,f", ","};
+    std::vector<std::string> lines = {"p,q,", "a,\"b,c\",\"d\"\"e\",,f", ",",
+                                      "a,bcdefghijklmnopq,,\x95\\\x83\\,rstuvwxyz0123456789,,",
+                                      "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z \"q\""};
     for (const auto& c : commatext_cases::SplitCases())
         lines.push_back(c.line);
     for (const std::string& line : lines) {
         const V all = SplitCommaText(line);
         for (std::size_t count = 0; count <= all.size() + 1; ++count) {
-            V first{"old"};
-            std::string rest = "old";
-            std::vector<std::uint32_t> ends{7};
-            const std::size_t found =
-                homeplan::SplitCommaTextPacked(line, count, first, rest, ends);
-            EXPECT_EQ(found, all.size()) << line;
-            V got = first;
-            for (std::size_t i = 0; i < ends.size(); ++i)
-                got.push_back(rest.substr(i ? ends[i - 1] : 0, ends[i] - (i ? ends[i - 1] : 0)));
-            EXPECT_EQ(got, all) << line << " cut at " << count;
-            EXPECT_EQ(first.size(), std::min(count, all.size())) << line;
-            EXPECT_EQ(rest.size(), ends.empty() ? 0 : ends.back()) << line;
+            for (const bool sixteen : {true, false}) {
+                V first{"old"};
+                std::string rest = "old";
+                std::vector<std::uint32_t> ends{7};
+                const std::size_t found =
+                    homeplan::SplitCommaTextPacked(line, count, first, rest, ends, sixteen);
+                EXPECT_EQ(found, all.size()) << line;
+                V got = first;
+                for (std::size_t i = 0; i < ends.size(); ++i) {
+                    const std::size_t b = i ? ends[i - 1] + 1 : 0;
+                    got.push_back(rest.substr(b, ends[i] - b));
+                }
+                EXPECT_EQ(got, all) << line << " cut at " << count << " sixteen " << sixteen;
+                EXPECT_EQ(first.size(), std::min(count, all.size())) << line;
+                EXPECT_EQ(rest.size(), ends.empty() ? 0 : ends.back()) << line;
+            }
         }
     }
 }
