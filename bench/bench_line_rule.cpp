@@ -11,6 +11,8 @@
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 
+#include "bench/OffscreenApp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,7 +26,7 @@ namespace {
 
 double FitSeconds(EditorsLineRule& rule, std::size_t bytes, int times) {
     PlanRecord p = PlanRecord::Blank();
-    p.f[PlanField::Sheet2Memo(1)] = std::string(bytes, 'a');
+    p.f[PlanField::Intentions] = std::string(bytes, 'a'); // a memo of sheet (1)
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < times; ++i)
         benchmark::DoNotOptimize(rule(p));
@@ -48,10 +50,7 @@ BENCHMARK(BM_LineRuleLongText)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    msg::SetTestMode(true);
+    const bench::OffscreenApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

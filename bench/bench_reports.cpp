@@ -12,12 +12,14 @@
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 
+#include "bench/OffscreenApp.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 using namespace homeplan;
@@ -142,12 +144,7 @@ BENCHMARK(BM_PreviewWindowFirstPicture)->DenseRange(0, 2)->Unit(benchmark::kMill
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    msg::SetTestMode(true);
-    QTemporaryDir work;
-    QDir::setCurrent(work.path());
+    const bench::OffscreenApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

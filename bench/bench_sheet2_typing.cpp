@@ -19,6 +19,8 @@
 #include "gui/widgets/LimitedMemo.h"
 #include "gui/widgets/MsgBox.h"
 
+#include "bench/OffscreenApp.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -126,13 +128,7 @@ double Showing(Window& w, const PlanRecord& plan) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    msg::SetTestMode(true);
-    QTemporaryDir work;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path())); // the window's size
-    QDir::setCurrent(work.path());
+    const bench::OffscreenApp app(argc, argv);
 
     const bool showingOnly = argc > 1 && std::string_view(argv[1]) == "showing";
     std::vector<double> four, forty;

@@ -8,6 +8,7 @@
 #include "gui/widgets/FormControls.h"
 #include "gui/widgets/MsgBox.h"
 
+#include "bench/OffscreenApp.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 using namespace homeplan;
@@ -45,13 +47,8 @@ BENCHMARK(BM_WindowAfterOneClick)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    msg::SetTestMode(true);
-    QTemporaryDir work;
-    QDir::setCurrent(work.path());
-    bench::WriteTicketFolder(std::filesystem::path(work.path().toStdString()),
+    const bench::OffscreenApp app(argc, argv);
+    bench::WriteTicketFolder(std::filesystem::path(app.folder().toStdString()),
                              HOMEPLAN_SOURCE_DIR "/demo", 40);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
