@@ -57,8 +57,9 @@ std::vector<std::string> DuePlanFiles(const Prefs& prefs) {
 WorkOverview ReadWorkOverview(const std::vector<std::string>& planFiles, bool several) {
     WorkOverview o;
     const MasterCertDates master = ReadMasterCertDates(kClientFileName);
-    o.due = several || planFiles.size() != 1 ? history::OverviewOfFiles(planFiles, master)
-                                             : history::Overview(planFiles.front(), master);
+    o.due = several || planFiles.size() != 1
+                ? history::SharedOverviewOfFiles(planFiles, master)
+                : std::make_shared<const DueOverview>(history::Overview(planFiles.front(), master));
     std::error_code ec;
     if (std::filesystem::exists(kSupportFileName, ec)) try {
             o.visits = history::SharedMonitoringVisits(kSupportFileName);
@@ -84,10 +85,10 @@ std::string DueReminderText(const Prefs& prefs, const CalDate& today) {
     if (!o.visitsError.empty()) return {};
     if (o.visits)
         for (const ClientMonitoring& m : MonitoringOverview(
-                 o.due, *o.visits, today, prefs.GetInt(kMonitoringDayKey, kDefaultMonitoringDay)))
+                 *o.due, *o.visits, today, prefs.GetInt(kMonitoringDayKey, kDefaultMonitoringDay)))
             visits += m.status.Wanted();
     int past = 0, soon = 0;
-    for (const DueLine& l : DueLines(o.due, today, kDueReminderDays))
+    for (const DueLine& l : DueLines(*o.due, today, kDueReminderDays))
         ++(l.daysLeft < 0 ? past : soon);
     std::string text;
     if (past != 0 || soon != 0)

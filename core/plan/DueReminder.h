@@ -38,7 +38,8 @@ std::vector<std::string> DuePlanFiles(const Prefs& prefs);
 // plan, and, when the working folder keeps a support record ("Keika.txt"),
 // the monitoring visits. Read through the summaries (core/plan/HistoryCache.h).
 struct WorkOverview {
-    DueOverview due;
+    // Never null; shared with the overview the summaries keep in memory.
+    std::shared_ptr<const DueOverview> due = std::make_shared<const DueOverview>();
     // Null when the working folder keeps no support record.
     std::shared_ptr<const std::map<std::string, std::vector<CalDate>>> visits;
     std::string visitsError; // the support record could not be read (UTF-8)

@@ -849,7 +849,7 @@ struct OverviewMemo {
     std::vector<std::string> paths;
     std::vector<std::shared_ptr<const Part>> heads;
     MasterCertDates master;
-    DueOverview overview;
+    std::shared_ptr<const DueOverview> overview;
 };
 std::mutex g_memoMutex;
 std::optional<OverviewMemo> g_overviewMemo;
@@ -934,6 +934,11 @@ DueOverview Overview(const std::string& planPath, const MasterCertDates& master)
 
 DueOverview OverviewOfFiles(const std::vector<std::string>& planPaths,
                             const MasterCertDates& master) {
+    return *SharedOverviewOfFiles(planPaths, master);
+}
+
+std::shared_ptr<const DueOverview> SharedOverviewOfFiles(const std::vector<std::string>& planPaths,
+                                                         const MasterCertDates& master) {
     std::vector<std::shared_ptr<const Part>> heads;
     for (const std::string& path : planPaths) {
         const Answers a = Refresh(path, "h");
@@ -942,7 +947,8 @@ DueOverview OverviewOfFiles(const std::vector<std::string>& planPaths,
         heads.push_back(it->second);
     }
     if (heads.size() != planPaths.size())
-        return BuildDueOverviewOfFiles(planPaths, master, Overview);
+        return std::make_shared<const DueOverview>(
+            BuildDueOverviewOfFiles(planPaths, master, Overview));
     {
         std::lock_guard lock(g_memoMutex);
         if (g_overviewMemo && g_overviewMemo->paths == planPaths &&
@@ -950,10 +956,10 @@ DueOverview OverviewOfFiles(const std::vector<std::string>& planPaths,
             return g_overviewMemo->overview;
     }
     std::size_t next = 0;
-    DueOverview out = BuildDueOverviewOfFiles(
+    auto out = std::make_shared<const DueOverview>(BuildDueOverviewOfFiles(
         planPaths, master, [&](const std::string& path, const MasterCertDates& m) {
             return OverviewOfHeads(static_cast<const HeadsPart&>(*heads[next++]).heads, path, m);
-        });
+        }));
     std::lock_guard lock(g_memoMutex);
     g_overviewMemo = OverviewMemo{planPaths, std::move(heads), master, out};
     return out;

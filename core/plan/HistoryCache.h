@@ -68,6 +68,11 @@ std::vector<std::string> PlanFilesIn(const std::string& folder);
 DueOverview Overview(const std::string& planPath, const MasterCertDates& master);
 DueOverview OverviewOfFiles(const std::vector<std::string>& planPaths,
                             const MasterCertDates& master);
+// The same, shared with the overview held in memory instead of copied (an
+// office's overview is a list of hundreds of clients, read at every opening
+// of the deadline list).
+std::shared_ptr<const DueOverview> SharedOverviewOfFiles(const std::vector<std::string>& planPaths,
+                                                         const MasterCertDates& master);
 // ReadMonitoringVisits, from the summary.
 std::map<std::string, std::vector<CalDate>> MonitoringVisits(const std::string& keikaPath);
 // The same, shared with the summary held in memory instead of copied.

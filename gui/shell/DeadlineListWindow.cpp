@@ -226,13 +226,13 @@ void DeadlineListWindow::ListAll() {
     LabelFile->setToolTip(names.join(QLatin1Char('\n')));
     Refill();
     QStringList problems;
-    for (const auto& [file, lines] : overview_.badLinesOf)
+    for (const auto& [file, lines] : overview_->badLinesOf)
         problems << QDir::toNativeSeparators(PathFromBytes(file)) + U("：") + LineList(lines);
     if (!problems.isEmpty())
         msg::Error(this, U("次の行は計画データとして読めないため、一覧に入れていません：\n") +
                              problems.join(QLatin1Char('\n')));
     QStringList unreadable;
-    for (const auto& [file, why] : overview_.unreadable)
+    for (const auto& [file, why] : overview_->unreadable)
         unreadable << QString::fromUtf8(why.c_str());
     if (!unreadable.isEmpty())
         msg::Error(this,
@@ -278,14 +278,14 @@ void DeadlineListWindow::Refill() {
     const int assessmentInterval = SpinAssessmentInterval->value();
     std::vector<ClientMonitoring> monitoring;
     if (visits_)
-        monitoring = MonitoringOverview(overview_, *visits_, today, SpinMonitorDay->value());
+        monitoring = MonitoringOverview(*overview_, *visits_, today, SpinMonitorDay->value());
     // Each client's last assessment by name (the first one read of a name).
     std::unordered_map<std::string_view, const LastAssessment*> assessedOf;
     for (const LastAssessment& a : assessments_)
         assessedOf.emplace(a.client, &a);
     std::vector<DueListModel::Row> rows;
-    for (std::size_t ci = 0; ci < overview_.clients.size(); ++ci) {
-        const ClientDue& c = overview_.clients[ci];
+    for (std::size_t ci = 0; ci < overview_->clients.size(); ++ci) {
+        const ClientDue& c = overview_->clients[ci];
         if (!filter.isEmpty() && !FromSjis(c.name).contains(filter, Qt::CaseInsensitive)) continue;
         DueListModel::Row row;
         row.client = &c;

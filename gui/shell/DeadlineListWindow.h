@@ -90,7 +90,9 @@ class DeadlineListWindow : public QDialog {
     void loadPlanOfRow(int row);
     void SavePrefs();
     DueListModel* rows_ = nullptr;
-    homeplan::DueOverview overview_;
+    // Shared with the overview the summaries keep; never null.
+    std::shared_ptr<const homeplan::DueOverview> overview_ =
+        std::make_shared<const homeplan::DueOverview>();
     // Monitoring visits of the support record in the working folder; none
     // read when there is no such file (monitoring is then not shown).
     std::shared_ptr<const std::map<std::string, std::vector<homeplan::CalDate>>> visits_;

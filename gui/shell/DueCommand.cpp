@@ -116,7 +116,7 @@ int RunDueCommand(int argc, char** argv) {
         WorkOverview work =
             ReadWorkOverview(o.several ? o.files : std::vector<std::string>{o.dataFile}, o.several);
         if (!work.visitsError.empty()) throw CoreError(work.visitsError);
-        overview = std::move(work.due);
+        overview = *work.due;
         // An office that keeps no support record in the working folder is
         // not told about the monthly visits.
         if (work.visits)
