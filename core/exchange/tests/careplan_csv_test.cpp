@@ -24,9 +24,7 @@
 #include <unistd.h>
 
 // The kill test at the end runs the export in a child process (POSIX).
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
+#include "tests/KillChild.h"
 
 using namespace homeplan;
 using namespace homeplan::exchange;
@@ -827,40 +825,21 @@ TEST(ExchangeFiles, AKillAtAnyInstantLeavesWholeSetsOnly) {
     const fs::path out = f.path_ / "out";
     const std::string stamp = "20261217093000";
 
-    auto runChild = [&](long delayMicros, bool& killed) {
+    const auto exportInChild = [&] {
         fs::remove_all(out);
         fs::create_directory(out);
-        const pid_t child = fork();
-        if (child == 0) {
-            try {
-                ExportPlan(src, {0, 1}, out.string(), stamp);
-            } catch (...) {
-                _exit(3);
-            }
-            _exit(0);
-        }
-        if (delayMicros >= 0) {
-            usleep(static_cast<useconds_t>(delayMicros));
-            kill(child, SIGKILL);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        killed = WIFSIGNALED(status);
-        return status;
+        return [&] { ExportPlan(src, {0, 1}, out.string(), stamp); };
     };
     // How long one export takes, to spread the kills over it.
     bool killed = false;
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(runChild(-1, killed), 0);
-    const long whole = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
-            .count());
+    const long whole = test::WholeRunMicros(exportInChild());
+    ASSERT_GE(whole, 0);
 
     std::mt19937 rng(2026);
     int kills = 0, partial = 0, leftovers = 0, complete = 0, completedByRecovery = 0;
     for (int run = 0; run < runs; ++run) {
         const long delay = std::uniform_int_distribution<long>(0, whole * 9 / 10)(rng);
-        runChild(delay, killed);
+        test::RunChildKilledAfter(exportInChild(), delay, killed);
         kills += killed;
         // The next export begins by putting the folder right; then it finds
         // the sets that are there or writes them.

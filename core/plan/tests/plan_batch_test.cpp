@@ -27,6 +27,7 @@
 #include <random>
 
 #ifndef _WIN32
+#include "tests/KillChild.h"
 #include "tests/SmallDisk.h"
 
 #include <csignal>
@@ -357,37 +358,19 @@ TEST_F(PlanTargetTest, AKillAtAnyInstantThenTheReRunGivesEachPlanOnce) {
     const std::vector<BatchPlan> batch = Batch(lines);
     const std::string earlier = Plan(5000), saved = Plan(5001);
 
-    auto runChild = [&](long delayMicros, bool& killed) {
+    const auto importInChild = [&] {
         Write("plans.csv", earlier + "\r\n");
-        const pid_t child = fork();
-        if (child == 0) {
-            try {
-                AppendPlanBatch("plans.csv", batch);
-            } catch (...) {
-                _exit(3);
-            }
-            _exit(0);
-        }
-        if (delayMicros >= 0) {
-            usleep(static_cast<useconds_t>(delayMicros));
-            kill(child, SIGKILL);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        killed = WIFSIGNALED(status);
-        return status;
+        return [&] { AppendPlanBatch("plans.csv", batch); };
     };
     bool killed = false;
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(runChild(-1, killed), 0);
-    const long whole = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
-            .count());
+    const long whole = test::WholeRunMicros(importInChild());
+    ASSERT_GE(whole, 0);
 
     std::mt19937 rng(32);
     int kills = 0, torn = 0, lost = 0, duplicated = 0, takenBack = 0, staged = 0;
     for (int run = 0; run < runs; ++run) {
-        runChild(std::uniform_int_distribution<long>(0, whole)(rng), killed);
+        test::RunChildKilledAfter(importInChild(),
+                                  std::uniform_int_distribution<long>(0, whole)(rng), killed);
         kills += killed;
         torn += Copies("plans.csv").count("") ? 1 : 0;
         takenBack += fs::exists("plans.csv.appending") ? 1 : 0;

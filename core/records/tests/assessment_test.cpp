@@ -9,15 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/KillChild.h"
 #include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
-#ifndef _WIN32
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 using namespace homeplan;
 
@@ -306,28 +302,21 @@ TEST_F(AssessmentFiles, AKillDuringASaveLosesNothingSaved) {
     for (int run = 0; run < 25; ++run) {
         int pipefd[2];
         ASSERT_EQ(pipe(pipefd), 0);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(pipefd[0]);
-            for (int i = 0;; ++i) {
-                AssessmentRecord a = Sample(kYamada, "2026/04/01", "k");
-                a.item(1) = big;
-                a.item(2) = std::to_string(run) + "/" + std::to_string(i);
-                try {
+        bool killed = false;
+        test::RunChildKilledAfter(
+            [&] {
+                close(pipefd[0]);
+                for (int i = 0;; ++i) {
+                    AssessmentRecord a = Sample(kYamada, "2026/04/01", "k");
+                    a.item(1) = big;
+                    a.item(2) = std::to_string(run) + "/" + std::to_string(i);
                     SaveAssessment(path, a);
-                } catch (...) {
-                    _exit(1);
+                    const char done = 1; // reported only once the save returned
+                    if (write(pipefd[1], &done, 1) != 1) _exit(2);
                 }
-                const char done = 1; // reported only once the save returned
-                if (write(pipefd[1], &done, 1) != 1) _exit(2);
-            }
-        }
-        close(pipefd[1]);
-        usleep(static_cast<useconds_t>(
-            std::uniform_int_distribution<long>(0, 4 * static_cast<long>(one) + 1000)(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+            },
+            std::uniform_int_distribution<long>(0, 4 * static_cast<long>(one) + 1000)(rng), killed);
+        close(pipefd[1]); // the child is gone: what it reported ends here
         char buf[256];
         for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;)
             saved += n;

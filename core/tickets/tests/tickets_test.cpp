@@ -19,11 +19,7 @@
 #include <fstream>
 #include <functional>
 
-#ifndef _WIN32
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include "tests/KillChild.h"
 
 using namespace homeplan;
 
@@ -697,19 +693,18 @@ TEST_F(TicketFiles, AKillDuringASaveLeavesEveryEarlierVersionWhole) {
     for (int round = 0; round < 20; ++round) {
         const std::size_t before = ReadTicketFile(path).versions.size();
         const std::string bytesBefore = ReadWholeFile(path);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            for (int i = 0;; ++i) {
-                TicketRecord t = Ticket(round % 2 ? kYamada : kSato, "202701", i);
-                try {
-                    AppendVersion(path, t);
-                } catch (...) {
+        bool killed = false;
+        test::RunChildKilledAfter(
+            [&] {
+                for (int i = 0;; ++i) {
+                    TicketRecord t = Ticket(round % 2 ? kYamada : kSato, "202701", i);
+                    try {
+                        AppendVersion(path, t);
+                    } catch (...) {
+                    }
                 }
-            }
-        }
-        usleep(static_cast<useconds_t>(2000 + 1500 * round));
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+            },
+            2000 + 1500 * round, killed);
         const TicketFile read = ReadTicketFile(path);
         EXPECT_TRUE(read.badLines.empty()) << round;
         // The earlier versions are still there, byte for byte.
