@@ -42,16 +42,8 @@ using homeplan::test::WriteBytes;
 
 namespace {
 
-class RecordWindowsTest : public homeplan::test::WindowsTest {
+class RecordWindowsTest : public homeplan::test::RecordFolderTest {
   protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        WriteBytes(QStringLiteral("Riyou.txt"),
-                   S("1,山田　花子,1940/01/02,住所,初回,認定済,2025/06/01,2025/06/01,2026/05/31,"
-                     "要介護２,\r\n2,佐藤　一郎,1938/03/04,住所,初回,認定済,2025/06/01,2025/06/01,"
-                     "2026/05/31,要介護１,\r\n"));
-        WriteBytes(QStringLiteral("Jisya.txt"), S("事業所,所在地,鈴木　ケア\r\n"));
-    }
     // 記録 → `caption`, as the user chooses it.
     void Choose(const char* caption) {
         QMenu* menu = Windows().main->menuBar()->findChild<QMenu*>(QStringLiteral("Record1"));
